@@ -1,0 +1,71 @@
+#include "common/globals.h"
+
+#include <cstring>
+
+int32_t gl_toggle[74];
+double gl_xyz_dir[6];
+double gl_stress_scale;
+double gl_deform_scale;
+double gl_cohesion[4];
+double gl_friction[4];
+double gl_tension[4];
+double gl_strike[2];
+double gl_dip[2];
+double gl_rake[2];
+int32_t gl_firstZone[3];
+int32_t gl_secondZone[3];
+char gl_FileName[kFileNameSize];
+char gl_FaultName[kSurfaceNameSize];
+char gl_PolylineName[kSurfaceNameSize];
+char gl_firstZoneName[kZoneNameSize];
+char gl_secondZoneName[kZoneNameSize];
+char gl_movBlock[kZoneNameSize];
+char gl_refBlock[kZoneNameSize];
+int64_t gl_numNodesDEM;
+int64_t gl_numMat;
+int64_t gl_numNodesFault;
+int64_t gl_numElemsFault;
+int64_t gl_numNodesPolyline;
+int64_t gl_numElemsPolyline;
+int64_t gl_numNodesFEM;
+int64_t gl_numElemsFEM;
+int32_t gl_numZonesFEM;
+int32_t* gl_numZonesFEM_arr;
+double gl_rot[3][3];
+double gl_rot_t[3][3];
+
+void ResetParameterSet() {
+  std::memset(gl_toggle, 0, sizeof gl_toggle);
+  const double axes[6] = {90, 0, 0, 0, 0, -90};
+  std::memcpy(gl_xyz_dir, axes, sizeof axes);
+  gl_stress_scale = -1e-06;
+  gl_deform_scale = 1;
+  for (int i = 0; i < 4; ++i) {
+    gl_cohesion[i] = 10;
+    gl_friction[i] = 30;
+    gl_tension[i] = 0;
+  }
+  for (int i = 0; i < 2; ++i) {
+    gl_strike[i] = 45;
+    gl_dip[i] = 45;
+    gl_rake[i] = 0;
+  }
+  for (int i = 0; i < 3; ++i) gl_firstZone[i] = gl_secondZone[i] = 1;
+  gl_FileName[0] = gl_FaultName[0] = gl_PolylineName[0] = '\0';
+  gl_firstZoneName[0] = gl_secondZoneName[0] = gl_movBlock[0] = gl_refBlock[0] = '\0';
+  gl_numNodesDEM = gl_numMat = 0;
+  gl_numNodesFault = gl_numElemsFault = gl_numNodesPolyline = gl_numElemsPolyline = 0;
+  gl_numNodesFEM = gl_numElemsFEM = 0;
+  gl_numZonesFEM = 0;
+  delete[] gl_numZonesFEM_arr;
+  gl_numZonesFEM_arr = nullptr;
+  std::memset(gl_rot, 0, sizeof gl_rot);
+  std::memset(gl_rot_t, 0, sizeof gl_rot_t);
+}
+
+namespace {
+// The parameter set takes its initial values when the library is loaded.
+struct InitialValues {
+  InitialValues() { ResetParameterSet(); }
+} initialValues;
+}  // namespace
