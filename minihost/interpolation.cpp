@@ -7,6 +7,8 @@
 #include <thread>
 #include <utility>
 
+#include "minihost/host_state.h"
+
 namespace minihost {
 namespace {
 
@@ -279,3 +281,119 @@ bool InterpolateInverseDistance(const std::vector<Point3>& points,
 }
 
 }  // namespace minihost
+
+// ---- The host operation ------------------------------------------------------------------
+
+namespace {
+
+using minihost::DataSet;
+using minihost::FieldStore;
+using minihost::Zone;
+
+// The coordinate variables: "X", "Y", "Z" by name, else the first three variables.
+bool CoordinateVars(const DataSet& d, int32_t out[3]) {
+  const char* names[3] = {"X", "Y", "Z"};
+  for (int a = 0; a < 3; ++a) {
+    out[a] = d.FindVar(names[a]);
+    if (out[a] < 0) out[a] = a < static_cast<int32_t>(d.varNames.size()) ? a : -1;
+    if (out[a] < 0) return false;
+  }
+  return true;
+}
+
+// Node-located values of a variable in a zone (0-based indices); null when not node-located.
+const FieldStore* NodalField(const Zone& z, int32_t var) {
+  if (var < 0 || var >= static_cast<int32_t>(z.vars.size())) return nullptr;
+  const FieldStore* f = z.vars[static_cast<size_t>(var)].data.get();
+  if (!f || f->location != ValueLocation_Nodal) return nullptr;
+  if (static_cast<int64_t>(f->values.size()) < z.NumNodes()) return nullptr;
+  return f;
+}
+
+bool PointsOf(const Zone& z, const int32_t coord[3], std::vector<minihost::Point3>& out) {
+  const FieldStore* c[3];
+  for (int a = 0; a < 3; ++a) {
+    c[a] = NodalField(z, coord[a]);
+    if (!c[a]) return false;
+  }
+  const int64_t n = z.NumNodes();
+  for (int64_t i = 0; i < n; ++i) {
+    out.push_back({c[0]->values[i], c[1]->values[i], c[2]->values[i]});
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" bool TecUtilInverseDistInterpolation(Set_pa sourceZones, int32_t destZone, Set_pa vars,
+                                                double exponent, double minRadius,
+                                                PtSelection_e selection, int32_t numPoints) {
+  DataSet& d = minihost::Host().data;
+  const int32_t numZones = static_cast<int32_t>(d.zones.size());
+  if (!sourceZones || !vars || destZone < 1 || destZone > numZones) return false;
+  if (selection != PtSelection_All && selection != PtSelection_NearestN &&
+      selection != PtSelection_OctantN) {
+    return false;
+  }
+  int32_t coord[3];
+  if (!CoordinateVars(d, coord)) return false;
+
+  std::vector<int32_t> srcZones, varIdx;
+  for (int64_t k = 1; k <= TecUtilSetGetMemberCount(sourceZones); ++k) {
+    const int64_t z = TecUtilSetGetMember(sourceZones, k);
+    if (z < 1 || z > numZones) return false;
+    srcZones.push_back(static_cast<int32_t>(z - 1));
+  }
+  for (int64_t k = 1; k <= TecUtilSetGetMemberCount(vars); ++k) {
+    const int64_t v = TecUtilSetGetMember(vars, k);
+    if (v < 1 || v > static_cast<int64_t>(d.varNames.size())) return false;
+    varIdx.push_back(static_cast<int32_t>(v - 1));
+  }
+  if (srcZones.empty() || varIdx.empty()) return false;
+
+  // Source points and their values, copied before anything is written (the destination may
+  // be a source, or share storage with one).
+  std::vector<minihost::Point3> points;
+  std::vector<std::vector<double>> values(varIdx.size());
+  for (int32_t z : srcZones) {
+    const Zone& zone = d.zones[static_cast<size_t>(z)];
+    if (!PointsOf(zone, coord, points)) return false;
+    for (size_t v = 0; v < varIdx.size(); ++v) {
+      const FieldStore* f = NodalField(zone, varIdx[v]);
+      if (!f) return false;
+      values[v].insert(values[v].end(), f->values.begin(), f->values.begin() + zone.NumNodes());
+    }
+  }
+  Zone& dest = d.zones[static_cast<size_t>(destZone - 1)];
+  std::vector<minihost::Point3> queries;
+  if (!PointsOf(dest, coord, queries)) return false;
+  std::vector<FieldStore*> targets;
+  for (int32_t v : varIdx) {
+    FieldStore* f = const_cast<FieldStore*>(NodalField(dest, v));
+    if (!f) return false;
+    targets.push_back(f);
+  }
+
+  std::vector<std::vector<double>> results(varIdx.size(), std::vector<double>(queries.size()));
+  std::vector<const double*> valuePtrs;
+  std::vector<double*> resultPtrs;
+  for (size_t v = 0; v < varIdx.size(); ++v) {
+    valuePtrs.push_back(values[v].data());
+    resultPtrs.push_back(results[v].data());
+  }
+  minihost::IdwOptions o;
+  o.exponent = exponent;
+  o.minRadius = minRadius;
+  o.selection = selection;
+  o.numPoints = numPoints;
+  if (!minihost::InterpolateInverseDistance(points, valuePtrs, queries, resultPtrs, o)) {
+    return false;
+  }
+  for (size_t v = 0; v < targets.size(); ++v) {
+    FieldStore* f = targets[v];
+    for (size_t i = 0; i < queries.size(); ++i) {
+      f->values[i] = minihost::RoundToType(f->type, results[v][i]);
+    }
+  }
+  return true;
+}

@@ -11,6 +11,7 @@
 #include "common/addon.h"
 #include "common/dem_file.h"
 #include "common/material_file.h"
+#include "minihost/host_state.h"
 
 namespace {
 
@@ -31,20 +32,20 @@ class TempFile {
   std::string path_;
 };
 
-// What a run showed: the dialog text (host error dialog, which the stand-in host writes to
-// standard error) and the console.
+// What a run showed: the host's error dialogs and the console.
 struct Shown {
-  std::string dialog, console;
+  std::vector<std::string> dialogs;
+  std::string console;
 };
 
 Shown Capture(AddOnKind kind, const std::function<void()>& run) {
   SetCurrentAddOn(kind);
-  testing::internal::CaptureStderr();
+  minihost::ClearHostLogs();
   testing::internal::CaptureStdout();
   run();
   Shown s;
   s.console = testing::internal::GetCapturedStdout();
-  s.dialog = testing::internal::GetCapturedStderr();
+  s.dialogs = minihost::Host().errorMessages;
   SetCurrentAddOn(AddOnKind::Dialog);
   return s;
 }
@@ -53,11 +54,11 @@ Shown Capture(AddOnKind kind, const std::function<void()>& run) {
 // alone, or the dialog and one console line.
 void ExpectMessage(const Shown& s, AddOnKind kind, const std::string& message) {
   if (message.empty()) {
-    EXPECT_EQ(s.dialog, "");
+    EXPECT_TRUE(s.dialogs.empty());
     EXPECT_EQ(s.console, "");
     return;
   }
-  EXPECT_NE(s.dialog.find(message), std::string::npos) << "dialog: " << s.dialog;
+  EXPECT_EQ(s.dialogs, std::vector<std::string>{message});
   EXPECT_EQ(s.console, kind == AddOnKind::Command ? message + "\n" : "");
 }
 
