@@ -118,6 +118,17 @@ int32_t Tension73_LBL_T7_1 = -2;
 int32_t Friction71_LBL_T7_1 = -2;
 int32_t Cohesion72_LBL_T7_1 = -2;
 
+void (*gl_getDlgTabHook[8])() = {};
+void (*gl_setDlgTabHook[8])() = {};
+
+void ReadDialogPage(int page) {
+  if (page >= 1 && page <= 7 && gl_getDlgTabHook[page]) gl_getDlgTabHook[page]();
+}
+
+void ShowDialogPage(int page) {
+  if (page >= 1 && page <= 7 && gl_setDlgTabHook[page]) gl_setDlgTabHook[page]();
+}
+
 void ResetDialogHandles() {
   for (int32_t* handle :
        {&Dialog1Manager,       &TAB1_TB_D1,           &Tab1_1Manager,        &PlotScale_LBL_T1_1,
