@@ -211,22 +211,6 @@ bool Toolkit::SwitchPage(int32_t tab, int32_t position) {
   return true;
 }
 
-void Toolkit::AnswerNextFileDialog(const std::string& path) {
-  fileAnswers_.emplace_back(path);
-}
-
-void Toolkit::CancelNextFileDialog() {
-  fileAnswers_.emplace_back(std::nullopt);
-}
-
-std::optional<std::string> Toolkit::TakeFileAnswer(const FileDialogRequest& request) {
-  fileRequests_.push_back(request);
-  if (fileAnswers_.empty()) return std::nullopt;
-  std::optional<std::string> answer = std::move(fileAnswers_.front());
-  fileAnswers_.pop_front();
-  return answer;
-}
-
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
   for (unsigned char ch : text) {
@@ -286,8 +270,6 @@ std::vector<std::string> Toolkit::Dump() const {
 
 void Toolkit::Reset() {
   items_.clear();
-  fileAnswers_.clear();
-  fileRequests_.clear();
   error_.clear();
 }
 

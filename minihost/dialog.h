@@ -8,8 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,13 +47,6 @@ struct Control {
   int32_t currentPage = kTecGUIBadId;  // tab control
 };
 
-// What the add-on asked of the last file dialog.
-struct FileDialogRequest {
-  std::string title;
-  std::string defaultName;
-  std::string filter;
-};
-
 class Toolkit {
  public:
   // ---- Building (the host side of host/tecgui.h) ----
@@ -91,28 +82,18 @@ class Toolkit {
   bool SwitchPage(int32_t tab, int32_t position);
   const std::string& Error() const { return error_; }
 
-  // ---- File dialogs: answers are used in order; with none queued the dialog is cancelled. ----
-  void AnswerNextFileDialog(const std::string& path);
-  void CancelNextFileDialog();
-  // Used by the host's file dialog: the next answer (nullopt = cancel), recording the request.
-  std::optional<std::string> TakeFileAnswer(const FileDialogRequest& request);
-  const std::vector<FileDialogRequest>& FileRequests() const { return fileRequests_; }
-  size_t PendingFileAnswers() const { return fileAnswers_.size(); }
-
   // One JSON object per control of the pages of the first dialog, in page and creation order:
   // page, number, kind, text, sensitive, value (toggle state, null otherwise), items,
   // selection.
   std::vector<std::string> Dump() const;
 
-  // Forgets every dialog, control and queued answer.
+  // Forgets every dialog and control.
   void Reset();
 
  private:
   bool Usable(int32_t handle, ControlKind kind, Control** out);
 
   std::vector<Control> items_;  // item with handle h at index h - 1
-  std::deque<std::optional<std::string>> fileAnswers_;
-  std::vector<FileDialogRequest> fileRequests_;
   std::string error_;
 };
 

@@ -177,17 +177,6 @@ TEST_F(ToolkitTest, TextFieldsFormatAndParseNumbers) {
   EXPECT_FALSE(TecGUITextFieldGetDouble(button, &v));
 }
 
-TEST_F(ToolkitTest, FileDialogAnswersAreUsedInOrderAndCancelWhenNoneIsQueued) {
-  Gui().AnswerNextFileDialog("/data/a.txt");
-  Gui().CancelNextFileDialog();
-  EXPECT_EQ(Gui().TakeFileAnswer({"DEM", "", "*.txt"}), std::optional<std::string>("/data/a.txt"));
-  EXPECT_EQ(Gui().TakeFileAnswer({"DEM", "", "*.txt"}), std::nullopt);
-  EXPECT_EQ(Gui().TakeFileAnswer({"Other", "", "*.dat"}), std::nullopt);
-  ASSERT_EQ(Gui().FileRequests().size(), 3u);
-  EXPECT_EQ(Gui().FileRequests()[2].title, "Other");
-  EXPECT_EQ(Gui().FileRequests()[2].filter, "*.dat");
-}
-
 TEST_F(ToolkitTest, DumpGivesOneJsonObjectPerControl) {
   TecGUIToggleSet(toggle, true);
   TecGUISetSensitivity(button, false);
