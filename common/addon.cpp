@@ -8,8 +8,12 @@ namespace {
 AddOnKind currentAddOn = AddOnKind::Dialog;
 }
 
-AddOnKind CurrentAddOn() { return currentAddOn; }
-void SetCurrentAddOn(AddOnKind kind) { currentAddOn = kind; }
+AddOnKind CurrentAddOn() {
+  return currentAddOn;
+}
+void SetCurrentAddOn(AddOnKind kind) {
+  currentAddOn = kind;
+}
 
 void (*gl_refreshPage1Hook)() = nullptr;
 
@@ -19,7 +23,9 @@ void ConsoleLine(const std::string& line) {
   std::fflush(stdout);
 }
 
-void ShowError(const std::string& message) { ShowError(message, message); }
+void ShowError(const std::string& message) {
+  ShowError(message, message);
+}
 
 void ShowError(const std::string& dialogText, const std::string& commandText) {
   if (IsCommandAddOn()) {

@@ -10,7 +10,9 @@ enum class AddOnKind { Dialog, Command };
 // (Dialog until then).
 AddOnKind CurrentAddOn();
 void SetCurrentAddOn(AddOnKind kind);
-inline bool IsCommandAddOn() { return CurrentAddOn() == AddOnKind::Command; }
+inline bool IsCommandAddOn() {
+  return CurrentAddOn() == AddOnKind::Command;
+}
 
 // An error message: the host's error dialog; the command add-on also writes it to standard
 // output as one line.

@@ -56,7 +56,10 @@ enum MessageBoxType_e : int32_t {
   MessageBox_Question = 3
 };
 
-enum SelectFileOption_e : int32_t { SelectFileOption_ReadSingleFile = 0, SelectFileOption_WriteFile = 1 };
+enum SelectFileOption_e : int32_t {
+  SelectFileOption_ReadSingleFile = 0,
+  SelectFileOption_WriteFile = 1
+};
 
 // ---- Handles -------------------------------------------------------------------------------
 
@@ -84,7 +87,8 @@ AddOn_pa TecUtilAddOnRegister(int32_t hostVersion, const char* name, const char*
 bool TecUtilMenuAddOption(const char* menuPath, const char* label, char mnemonic,
                           MenuCallback_pf callback);
 bool TecUtilMacroAddCommandCallback(const char* addOnId, MacroCommandCallback_pf callback);
-// Arguments: "CallbackFunction" (function), "StateChangeMode" (int), "StateChangeCallbackAPI" (int).
+// Arguments: "CallbackFunction" (function), "StateChangeMode" (int), "StateChangeCallbackAPI"
+// (int).
 bool TecUtilStateChangeAddCallbackX(ArgList_pa args);
 
 // ---- Locks ---------------------------------------------------------------------------------

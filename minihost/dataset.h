@@ -4,6 +4,7 @@
 // (host/tecutil.h) translate them to the 1-based numbers the add-ons see.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,8 +32,8 @@ struct NodeToElem {
 };
 
 struct Connectivity {
-  int32_t nodesPerElem = 0;     // corners per element (0 for polyhedra and polygons)
-  std::vector<int64_t> nodes;   // 0-based node indices, element by element
+  int32_t nodesPerElem = 0;    // corners per element (0 for polyhedra and polygons)
+  std::vector<int64_t> nodes;  // 0-based node indices, element by element
   // Face-based zones (FEPOLYGON, FEPOLYHEDRON): faces with their nodes and neighbours.
   std::vector<int64_t> faceNodeOffsets;  // faces + 1 entries into faceNodes
   std::vector<int64_t> faceNodes;        // 0-based node indices
@@ -49,14 +50,18 @@ struct ZoneVar {
 struct Zone {
   std::string name;
   ZoneType_e type = ZoneType_Ordered;
-  int64_t iMax = 0, jMax = 0, kMax = 0;  // ordered: I, J, K; element zones: nodes, elements, corners/faces
+  int64_t iMax = 0, jMax = 0,
+          kMax = 0;  // ordered: I, J, K; element zones: nodes, elements, corners/faces
   int32_t strand = 0;
   double solutionTime = 0.0;
-  std::vector<ZoneVar> vars;  // one per data-set variable
+  std::vector<ZoneVar> vars;           // one per data-set variable
   std::shared_ptr<Connectivity> conn;  // null for ordered zones
 
   bool IsFiniteElement() const { return type != ZoneType_Ordered; }
-  int64_t NumNodes() const { return IsFiniteElement() ? iMax : iMax * std::max<int64_t>(jMax, 1) * std::max<int64_t>(kMax, 1); }
+  int64_t NumNodes() const {
+    return IsFiniteElement() ? iMax
+                             : iMax * std::max<int64_t>(jMax, 1) * std::max<int64_t>(kMax, 1);
+  }
   int64_t NumElems() const;
   // Number of values a field of this zone holds at the given location.
   int64_t FieldSize(ValueLocation_e location) const;

@@ -1,0 +1,176 @@
+#include "common/utilities.h"
+
+#include <cstring>
+#include <vector>
+
+#include "common/addon.h"
+#include "common/globals.h"
+
+bool Check_Model() {
+  if (!TecUtilDataSetIsAvailable()) {
+    ShowError("No data are available. Load a model first!");
+    return false;
+  }
+  const ZoneType_e type = TecUtilZoneGetType(1);
+  if (type != ZoneType_FETetra && type != ZoneType_FEBrick && type != ZoneType_FEPolyhedron) {
+    ShowError("A 3D Finite Element model must be loaded.");
+    return false;
+  }
+  if (!TecUtilVarGetNumByName("X") || !TecUtilVarGetNumByName("Y") ||
+      !TecUtilVarGetNumByName("Z")) {
+    ShowError("Model-coordinates X or Y or Z are missing in the data set! ");
+    return false;
+  }
+  for (const char* name :
+       {"XX Stress", "YY Stress", "ZZ Stress", "XY Stress", "YZ Stress", "ZX Stress"}) {
+    if (!TecUtilVarGetNumByName(name)) {
+      ShowError("At least one stress component is missing in the data set! ");
+      return false;
+    }
+  }
+  for (const char* name : {"X Displacement", "Y Displacement", "Z Displacement"}) {
+    if (!TecUtilVarGetNumByName(name)) {
+      ShowError("At least one displacement component is missing in the data set! ");
+      return false;
+    }
+  }
+  return true;
+}
+
+void Zone_Counts(int32_t zone, int64_t* nodes, int64_t* elems) {
+  TecUtilZoneGetInfo(zone, nodes, elems, nullptr);
+}
+
+void Release_FE_Zone_List() {
+  delete[] gl_numZonesFEM_arr;
+  gl_numZonesFEM_arr = nullptr;
+}
+
+void Build_FE_Zone_List() {
+  Release_FE_Zone_List();
+  const int32_t numZones = TecUtilDataSetIsAvailable() ? TecUtilDataSetGetNumZones() : 0;
+  if (numZones < 1) {
+    gl_numNodesFEM = gl_numElemsFEM = 0;
+    gl_numZonesFEM = 0;
+    gl_numZonesFEM_arr = new int32_t[1]{0};
+    return;
+  }
+  Zone_Counts(1, &gl_numNodesFEM, &gl_numElemsFEM);
+  std::vector<int32_t> matching;
+  for (int32_t z = 1; z <= numZones; ++z) {
+    int64_t nodes = 0, elems = 0;
+    Zone_Counts(z, &nodes, &elems);
+    if (nodes == gl_numNodesFEM && elems == gl_numElemsFEM) matching.push_back(z);
+  }
+  gl_numZonesFEM = static_cast<int32_t>(matching.size());
+  gl_numZonesFEM_arr = new int32_t[matching.size() + 1]();
+  for (size_t i = 0; i < matching.size(); ++i) gl_numZonesFEM_arr[i + 1] = matching[i];
+}
+
+bool Add_Var_to_DataSet(const char* name, FieldDataType_e type, ValueLocation_e location,
+                        bool shareWithAllZones) {
+  const int32_t numZones = TecUtilDataSetGetNumZones();
+  std::vector<int32_t> types(static_cast<size_t>(std::max(numZones, 1)), type);
+  std::vector<int32_t> locations(static_cast<size_t>(std::max(numZones, 1)), location);
+  ArgList_pa args = TecUtilArgListAlloc();
+  TecUtilArgListAppendString(args, "Name", name);
+  TecUtilArgListAppendArray(args, "VarDataType", types.data());
+  TecUtilArgListAppendArray(args, "ValueLocation", locations.data());
+  TecUtilArgListAppendInt(args, "ShareVarWithAllZones", shareWithAllZones ? 1 : 0);
+  const bool added = TecUtilDataSetAddVarX(args);
+  TecUtilArgListDealloc(&args);
+  return added;
+}
+
+bool Create_Var_Double(const char* name) {
+  if (TecUtilVarGetNumByName(name)) return true;
+  return Add_Var_to_DataSet(name, FieldDataType_Double, ValueLocation_Nodal, false);
+}
+
+bool Create_Var_Double_Cell(const char* name) {
+  if (TecUtilVarGetNumByName(name)) return true;
+  return Add_Var_to_DataSet(name, FieldDataType_Double, ValueLocation_CellCentered, false);
+}
+
+bool Add_Zone_to_DataSet(const char* name, int64_t iMax, int64_t jMax, ZoneType_e type,
+                         int32_t strand, int32_t sourceZone) {
+  const int32_t numVars = TecUtilDataSetGetNumVars();
+  const double time = TecUtilZoneGetSolutionTime(sourceZone);
+  std::vector<int32_t> types(static_cast<size_t>(std::max(numVars, 1)));
+  std::vector<int32_t> locations(static_cast<size_t>(std::max(numVars, 1)));
+  for (int32_t v = 1; v <= numVars; ++v) {
+    types[static_cast<size_t>(v - 1)] = TecUtilDataValueGetType(sourceZone, v);
+    locations[static_cast<size_t>(v - 1)] = TecUtilDataValueGetLocation(sourceZone, v);
+  }
+  ArgList_pa args = TecUtilArgListAlloc();
+  bool ok = TecUtilArgListAppendString(args, "Name", name) &&
+            TecUtilArgListAppendInt(args, "IMax", iMax) &&
+            TecUtilArgListAppendInt(args, "JMax", jMax) &&
+            TecUtilArgListAppendInt(args, "ZoneType", type) &&
+            TecUtilArgListAppendArray(args, "VarDataType", types.data()) &&
+            TecUtilArgListAppendArray(args, "ValueLocation", locations.data()) &&
+            TecUtilArgListAppendDouble(args, "SolutionTime", time) &&
+            TecUtilArgListAppendInt(args, "StrandID", strand);
+  TecUtilDataSetAddZoneX(args);
+  TecUtilArgListDealloc(&args);
+  return ok;
+}
+
+void Delete_Zone(int32_t zone) {
+  Set_pa set = TecUtilSetAlloc(true);
+  TecUtilSetAddMember(set, zone, true);
+  if (!TecUtilSetIsEmpty(set)) TecUtilDataSetDeleteZone(set);
+  TecUtilSetDealloc(&set);
+}
+
+void Delete_Var(int32_t var) {
+  Set_pa set = TecUtilSetAlloc(true);
+  TecUtilSetAddMember(set, var, true);
+  if (!TecUtilSetIsEmpty(set)) TecUtilDataSetDeleteVar(set);
+  TecUtilSetDealloc(&set);
+}
+
+void Delete_Vars(std::initializer_list<int32_t> vars) {
+  Set_pa set = TecUtilSetAlloc(true);
+  for (int32_t v : vars)
+    if (v) TecUtilSetAddMember(set, v, true);
+  if (!TecUtilSetIsEmpty(set)) TecUtilDataSetDeleteVar(set);
+  TecUtilSetDealloc(&set);
+}
+
+int32_t GetZoneNumberByName(const char* name, int32_t count) {
+  for (int32_t z = 1; z <= count; ++z) {
+    char* zoneName = nullptr;
+    TecUtilZoneGetName(z, &zoneName);
+    const bool same = zoneName && std::strcmp(zoneName, name) == 0;
+    TecUtilStringDealloc(&zoneName);
+    if (same) return z;
+  }
+  return 0;
+}
+
+void percent(int64_t done, int64_t total) {
+  // Evaluated in this form on purpose: it decides which calls report (1000 -> 100 gives 9).
+  const int32_t p = static_cast<int32_t>((1.0 - (total - done) / (total + 0.0)) * 100.0);
+  if (p % 10 == 0) TecUtilStatusCheckPercentDone(p);
+}
+
+void Notify_Vars_Altered(const int32_t* vars, int count) {
+  Set_pa set = TecUtilSetAlloc(true);
+  for (int i = 0; i < count; ++i)
+    if (vars[i]) TecUtilSetAddMember(set, vars[i], true);
+  TecUtilStateChanged(StateChange_VarsAltered, set);
+  TecUtilSetDealloc(&set);
+}
+
+void Notify_Vars_Altered(std::initializer_list<int32_t> vars) {
+  Notify_Vars_Altered(vars.begin(), static_cast<int>(vars.size()));
+}
+
+void Notify_All_Vars_Altered() {
+  Set_pa set = TecUtilSetAlloc(true);
+  const int32_t numVars = TecUtilDataSetGetNumVars();
+  for (int32_t v = 1; v <= numVars; ++v) TecUtilSetAddMember(set, v, true);
+  TecUtilStateChanged(StateChange_VarsAltered, set);
+  TecUtilSetDealloc(&set);
+}

@@ -1,0 +1,56 @@
+// Model access shared by both add-ons: the model check, the FE zone list, creation and
+// deletion of variables and zones, zone lookup by name, progress and change notification.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+
+#include "host/tecutil.h"
+
+// Written where a result is undefined; a stored value within 1e-10 of it counts as the marker.
+constexpr double kNoValue = -999.0;
+inline bool IsNoValue(double v) {
+  return std::fabs(v + 999.0) < 1e-10;
+}
+
+// The five checks of a usable model, in order; shows the message of the first that fails.
+bool Check_Model();
+
+// Rebuilds gl_numNodesFEM, gl_numElemsFEM, gl_numZonesFEM and gl_numZonesFEM_arr from the
+// data set: every zone with the node and element counts of zone 1. Without a data set the
+// list is empty.
+void Build_FE_Zone_List();
+// Releases the FE zone list array (the count keeps its value).
+void Release_FE_Zone_List();
+
+// Adds a variable to every zone; true when the host added it.
+bool Add_Var_to_DataSet(const char* name, FieldDataType_e type, ValueLocation_e location,
+                        bool shareWithAllZones);
+// Creates a double, node-located variable unless one of that name exists (true then).
+bool Create_Var_Double(const char* name);
+// Creates a double, cell-centred variable unless one of that name exists (true then).
+bool Create_Var_Double_Cell(const char* name);
+// Appends a zone copying the variable layout and solution time of the source zone.
+bool Add_Zone_to_DataSet(const char* name, int64_t iMax, int64_t jMax, ZoneType_e type,
+                         int32_t strand, int32_t sourceZone);
+void Delete_Zone(int32_t zone);
+void Delete_Var(int32_t var);
+
+// First zone among 1..count whose name equals the given one exactly; 0 when none does.
+int32_t GetZoneNumberByName(const char* name, int32_t count);
+
+// Progress: passes the percentage to the host whenever it is a multiple of ten.
+void percent(int64_t done, int64_t total);
+
+// Signals a variables-altered change for the non-zero variable numbers given.
+void Notify_Vars_Altered(std::initializer_list<int32_t> vars);
+void Notify_Vars_Altered(const int32_t* vars, int count);
+// Signals that every variable of the data set changed.
+void Notify_All_Vars_Altered();
+
+// Deletes the non-zero variables given, in one request.
+void Delete_Vars(std::initializer_list<int32_t> vars);
+
+// Node and element counts of a zone (I and J of the host).
+void Zone_Counts(int32_t zone, int64_t* nodes, int64_t* elems);

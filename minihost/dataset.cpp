@@ -1,0 +1,197 @@
+#include "minihost/dataset.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+namespace minihost {
+
+double RoundToType(FieldDataType_e type, double value) {
+  switch (type) {
+    case FieldDataType_Float:
+      if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
+        return value > 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
+      return static_cast<double>(static_cast<float>(value));
+    case FieldDataType_Int32:
+    case FieldDataType_Int16:
+    case FieldDataType_Byte:
+    case FieldDataType_Bit: {
+      if (std::isnan(value)) return 0.0;
+      double lo = -2147483648.0, hi = 2147483647.0;
+      if (type == FieldDataType_Int16) lo = -32768.0, hi = 32767.0;
+      if (type == FieldDataType_Byte) lo = 0.0, hi = 255.0;
+      if (type == FieldDataType_Bit) lo = 0.0, hi = 1.0;
+      return std::clamp(std::round(value), lo, hi);
+    }
+    default:
+      return value;
+  }
+}
+
+int64_t Zone::NumElems() const {
+  if (IsFiniteElement()) return jMax;
+  int64_t e = 1;
+  for (int64_t d : {iMax, jMax, kMax})
+    if (d > 1) e *= d - 1;
+  return (iMax > 1 || jMax > 1 || kMax > 1) ? e : 0;
+}
+
+int64_t Zone::FieldSize(ValueLocation_e location) const {
+  if (location == ValueLocation_CellCentered) {
+    if (IsFiniteElement()) return jMax;
+    // Ordered zones store cell values on the node grid, as the host's file format does.
+    return NumNodes();
+  }
+  return NumNodes();
+}
+
+void DataSet::Clear() {
+  title.clear();
+  varNames.clear();
+  zones.clear();
+}
+
+static bool EqualNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+int32_t DataSet::FindVar(const std::string& name) const {
+  for (size_t v = 0; v < varNames.size(); ++v)
+    if (EqualNoCase(varNames[v], name)) return static_cast<int32_t>(v);
+  return -1;
+}
+
+int32_t DataSet::AddVar(const std::string& name, const std::vector<FieldDataType_e>& types,
+                        const std::vector<ValueLocation_e>& locations, bool shared) {
+  varNames.push_back(name);
+  std::shared_ptr<FieldStore> first;
+  for (size_t z = 0; z < zones.size(); ++z) {
+    Zone& zone = zones[z];
+    if (shared && first) {
+      zone.vars.push_back({first});
+      continue;
+    }
+    auto store = std::make_shared<FieldStore>();
+    store->type = z < types.size() ? types[z] : FieldDataType_Double;
+    store->location = z < locations.size() ? locations[z] : ValueLocation_Nodal;
+    store->values.assign(static_cast<size_t>(zone.FieldSize(store->location)), 0.0);
+    zone.vars.push_back({store});
+    if (!first) first = store;
+  }
+  return static_cast<int32_t>(varNames.size() - 1);
+}
+
+int32_t DataSet::AddZone(Zone zone, const std::vector<FieldDataType_e>& types,
+                         const std::vector<ValueLocation_e>& locations) {
+  zone.vars.clear();
+  for (size_t v = 0; v < varNames.size(); ++v) {
+    auto store = std::make_shared<FieldStore>();
+    store->type = v < types.size() ? types[v] : FieldDataType_Double;
+    store->location = v < locations.size() ? locations[v] : ValueLocation_Nodal;
+    store->values.assign(static_cast<size_t>(zone.FieldSize(store->location)), 0.0);
+    zone.vars.push_back({store});
+  }
+  if (zone.IsFiniteElement() && !zone.conn) {
+    auto conn = std::make_shared<Connectivity>();
+    switch (zone.type) {
+      case ZoneType_FETriangle:
+        conn->nodesPerElem = 3;
+        break;
+      case ZoneType_FEQuad:
+        conn->nodesPerElem = 4;
+        break;
+      case ZoneType_FETetra:
+        conn->nodesPerElem = 4;
+        break;
+      case ZoneType_FEBrick:
+        conn->nodesPerElem = 8;
+        break;
+      case ZoneType_FELineSeg:
+        conn->nodesPerElem = 2;
+        break;
+      default:
+        conn->nodesPerElem = 0;
+        break;
+    }
+    if (conn->nodesPerElem > 0) {
+      zone.kMax = conn->nodesPerElem;
+      conn->nodes.assign(static_cast<size_t>(zone.jMax * conn->nodesPerElem), 0);
+    }
+    zone.conn = conn;
+  }
+  zones.push_back(std::move(zone));
+  return static_cast<int32_t>(zones.size() - 1);
+}
+
+void DataSet::DeleteVars(const std::vector<int32_t>& sortedIndices) {
+  for (auto it = sortedIndices.rbegin(); it != sortedIndices.rend(); ++it) {
+    int32_t v = *it;
+    if (v < 0 || v >= static_cast<int32_t>(varNames.size())) continue;
+    varNames.erase(varNames.begin() + v);
+    for (Zone& zone : zones)
+      if (v < static_cast<int32_t>(zone.vars.size())) zone.vars.erase(zone.vars.begin() + v);
+  }
+}
+
+void DataSet::DeleteZones(const std::vector<int32_t>& sortedIndices) {
+  for (auto it = sortedIndices.rbegin(); it != sortedIndices.rend(); ++it) {
+    int32_t z = *it;
+    if (z < 0 || z >= static_cast<int32_t>(zones.size())) continue;
+    zones.erase(zones.begin() + z);
+  }
+}
+
+const NodeToElem& DataSet::NodeToElemMap(int32_t zoneIndex) {
+  Zone& zone = zones.at(static_cast<size_t>(zoneIndex));
+  static const NodeToElem empty;
+  if (!zone.conn) return empty;
+  Connectivity& c = *zone.conn;
+  if (c.nodeToElem) return *c.nodeToElem;
+  auto map = std::make_shared<NodeToElem>();
+  const int64_t numNodes = zone.NumNodes();
+  map->offsets.assign(static_cast<size_t>(numNodes + 1), 0);
+  // Pairs (node, element), each element listed once per distinct node it contains.
+  std::vector<std::pair<int64_t, int64_t>> pairs;
+  auto addPair = [&](int64_t node, int64_t elem) {
+    if (node >= 0 && node < numNodes && elem >= 0) pairs.emplace_back(node, elem);
+  };
+  if (c.nodesPerElem > 0) {
+    const int64_t npe = c.nodesPerElem;
+    const int64_t numElems = static_cast<int64_t>(c.nodes.size()) / npe;
+    pairs.reserve(c.nodes.size());
+    for (int64_t e = 0; e < numElems; ++e)
+      for (int64_t k = 0; k < npe; ++k) {
+        int64_t node = c.nodes[static_cast<size_t>(e * npe + k)];
+        bool seen = false;
+        for (int64_t j = 0; j < k; ++j) seen |= c.nodes[static_cast<size_t>(e * npe + j)] == node;
+        if (!seen) addPair(node, e);
+      }
+  } else {
+    const size_t faces = c.faceNodeOffsets.empty() ? 0 : c.faceNodeOffsets.size() - 1;
+    for (size_t f = 0; f < faces; ++f)
+      for (int64_t i = c.faceNodeOffsets[f]; i < c.faceNodeOffsets[f + 1]; ++i) {
+        int64_t node = c.faceNodes[static_cast<size_t>(i)];
+        if (f < c.leftElems.size()) addPair(node, c.leftElems[f]);
+        if (f < c.rightElems.size()) addPair(node, c.rightElems[f]);
+      }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  }
+  for (const auto& p : pairs) ++map->offsets[static_cast<size_t>(p.first + 1)];
+  for (int64_t n = 0; n < numNodes; ++n)
+    map->offsets[static_cast<size_t>(n + 1)] += map->offsets[static_cast<size_t>(n)];
+  map->elems.assign(pairs.size(), 0);
+  std::vector<int64_t> fill(map->offsets.begin(), map->offsets.end() - 1);
+  for (const auto& p : pairs)
+    map->elems[static_cast<size_t>(fill[static_cast<size_t>(p.first)]++)] = p.second;
+  c.nodeToElem = map;
+  return *map;
+}
+
+}  // namespace minihost
