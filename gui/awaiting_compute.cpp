@@ -10,9 +10,6 @@ void NotBuilt(const char* name) {
 }
 }  // namespace
 
-void Adjust_Dlg() {
-  if (gl_refreshPage1Hook) gl_refreshPage1Hook();
-}
 void Fault_to_List(int32_t list, int32_t) {
   TecGUIListDeleteAllItems(list);
 }

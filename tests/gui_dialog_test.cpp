@@ -175,6 +175,24 @@ TEST_F(DialogTest, AxisFieldsKeepTheRemainderOf360WithTheSignTyped) {
   EXPECT_EQ(Text(Edit17_TF_T1_1), "-2.000e-06");
 }
 
+TEST_F(DialogTest, AdjustShowsTheFrameItBuilt) {
+  Open(2);
+  Type(Edit11_TF_T1_1, "30");
+  Type(Edit13_TF_T1_1, "120");
+  Type(Edit14_TF_T1_1, "0");
+  Press(Adjust1_BTN_T1_1);
+  // X and Y horizontal: Z = X x Y points straight down.
+  EXPECT_EQ(Text(Edit16_TF_T1_1), "  90.000");
+  EXPECT_NEAR(gl_rot[2][2], 1.0, 1e-12);
+  EXPECT_NEAR(gl_rot_t[1][0], gl_rot[0][1], 1e-15);
+  // Y is turned to be perpendicular to X, which stays as typed.
+  Type(Edit13_TF_T1_1, "100");
+  Page(2);
+  EXPECT_EQ(Text(Edit11_TF_T1_1), "  30.000");
+  EXPECT_EQ(Text(Edit13_TF_T1_1), " 120.000");
+  LocksBalanced();
+}
+
 TEST_F(DialogTest, MaterialFieldsStoreAbsoluteValues) {
   Open(2);
   Page(3);
