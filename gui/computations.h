@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-// Geo frame from gl_xyz_dir; ends by showing page 1.
-void Adjust_Dlg();
 // Fills a page-6 list with the internal surfaces and selects the item.
 void Fault_to_List(int32_t list, int32_t item);
 
