@@ -57,7 +57,7 @@ int Usage(const std::string& problem) {
 // Reading and writing data files: the host's data-file reader and writer.
 bool ReadDataSet(const std::string& file, std::string* error) {
 #ifdef MINIHOST_HAVE_DATAFILE
-  return minihost::ReadDataFile(file, &Host().data, error);
+  return minihost::ReadDataFile(file, Host().data, *error);
 #else
   *error = file + ": this build of minihost has no data-file reader";
   return false;
@@ -66,7 +66,7 @@ bool ReadDataSet(const std::string& file, std::string* error) {
 
 bool WriteDataSet(const std::string& file, std::string* error) {
 #ifdef MINIHOST_HAVE_DATAFILE
-  return minihost::WriteDataFile(Host().data, file, error);
+  return minihost::WriteDataFile(file, Host().data, *error);
 #else
   *error = file + ": this build of minihost has no data-file writer";
   return false;
