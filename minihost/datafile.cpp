@@ -466,6 +466,11 @@ class Reader {
     SkipBlanks();
     const char* pos = p_;
     const char* e = p_ < end_ ? ScanInt(p_, end_, value) : nullptr;
+    if (!e && p_ < end_) {
+      // In a header a number may also close a list, as in VARSHARELIST=([4,17]=1).
+      auto r = std::from_chars(p_, end_, value);
+      if (r.ec == std::errc() && r.ptr < end_ && *r.ptr == ')') e = r.ptr;
+    }
     if (!e)
       return Fail(pos < end_ ? pos : LastLinePos(), "expected a whole number after " + key + "=");
     p_ = e;

@@ -36,7 +36,7 @@ struct Grid {
   void Position(int block, int i, int j, int k, double p[3]) const {
     const double y = kLengthY * j / n;
     const double top = Topography(y);
-    const double z = -kDepth + (top + kDepth) * k / n;
+    const double z = k == n ? top : -kDepth + (top + kDepth) * k / n;
     const double xf = FaultX(z);
     const double x = block == 0 ? xf * i / n : xf + (kLengthX - xf) * i / n;
     p[0] = x;
