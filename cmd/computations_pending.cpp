@@ -22,10 +22,3 @@ bool Load_Dlg3() { return NotAvailable("The material load step"); }
 bool CmdCalculate_Dlg32() { return NotAvailable("The fracture potential computation"); }
 bool CmdCalculate_Dlg4() { return NotAvailable("The Coulomb failure stress computation"); }
 bool CmdCalculate_Dlg5() { return NotAvailable("The slip and dilation tendency computation"); }
-bool Load_Dlg61() { return NotAvailable("The internal surface load step"); }
-bool CmdCalculate_Dlg61() { return NotAvailable("The internal surface computation"); }
-bool CmdCalculate_Dlg62() { return NotAvailable("The fault slip computation"); }
-bool Load_Dlg71() { return NotAvailable("The external surface load step"); }
-bool CmdCalculate_Dlg71() { return NotAvailable("The external surface computation"); }
-bool Load_Dlg72() { return NotAvailable("The polyline load step"); }
-bool CmdCalculate_Dlg72() { return NotAvailable("The external polyline computation"); }

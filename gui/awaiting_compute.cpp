@@ -10,13 +10,6 @@ void NotBuilt(const char* name) {
 }
 }  // namespace
 
-void Adjust_Dlg() {
-  if (gl_refreshPage1Hook) gl_refreshPage1Hook();
-}
-void Fault_to_List(int32_t list, int32_t) {
-  TecGUIListDeleteAllItems(list);
-}
-
 void Calculate_Dlg11() {
   NotBuilt("Calculate_Dlg11");
 }
@@ -43,25 +36,4 @@ void Calculate_Dlg4() {
 }
 void Calculate_Dlg5() {
   NotBuilt("Calculate_Dlg5");
-}
-void Load_Dlg61() {
-  NotBuilt("Load_Dlg61");
-}
-void Calculate_Dlg61() {
-  NotBuilt("Calculate_Dlg61");
-}
-void Calculate_Dlg62() {
-  NotBuilt("Calculate_Dlg62");
-}
-void Load_Dlg71() {
-  NotBuilt("Load_Dlg71");
-}
-void Calculate_Dlg71() {
-  NotBuilt("Calculate_Dlg71");
-}
-void Load_Dlg72() {
-  NotBuilt("Load_Dlg72");
-}
-void Calculate_Dlg72() {
-  NotBuilt("Calculate_Dlg72");
 }

@@ -3,10 +3,9 @@
 
 #include <cstdint>
 
-// Geo frame from gl_xyz_dir; ends by showing page 1.
-void Adjust_Dlg();
-// Fills a page-6 list with the internal surfaces and selects the item.
-void Fault_to_List(int32_t list, int32_t item);
+#include "common/numerics.h"  // Adjust_Dlg: geo frame from gl_xyz_dir, then page 1 shown
+#include "compute/extsurface.h"
+#include "compute/intsurface.h"
 
 void Calculate_Dlg11();
 void Load_Dlg1();
@@ -17,10 +16,3 @@ void Load_Dlg3();
 void Calculate_Dlg32();
 void Calculate_Dlg4();
 void Calculate_Dlg5();
-void Load_Dlg61();
-void Calculate_Dlg61();
-void Calculate_Dlg62();
-void Load_Dlg71();
-void Calculate_Dlg71();
-void Load_Dlg72();
-void Calculate_Dlg72();
