@@ -239,21 +239,29 @@ void ParallelFor(size_t count, size_t workPerItem, int32_t threads, Fn fn) {
 
 }  // namespace
 
-bool InterpolateInverseDistance(const std::vector<Point3>& points,
-                                const std::vector<const double*>& values,
-                                const std::vector<Point3>& queries,
-                                const std::vector<double*>& results, const IdwOptions& options) {
-  if (points.empty() || values.size() != results.size()) return false;
-  if (points.size() > std::numeric_limits<uint32_t>::max()) return false;
-  const bool all = options.selection == PtSelection_All;
-  if (!all && options.numPoints < 1) return false;
+namespace {
 
-  if (all) {
+inline bool IsFinite(const Point3& p) {
+  return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
+// Interpolation from finite source points; a query that is not finite gets not-a-number.
+void InterpolateFinite(const std::vector<Point3>& points, const std::vector<const double*>& values,
+                       const std::vector<Point3>& queries, const std::vector<double*>& results,
+                       const IdwOptions& options) {
+  auto undefined = [&](size_t j) {
+    for (double* r : results) r[j] = std::numeric_limits<double>::quiet_NaN();
+  };
+  if (options.selection == PtSelection_All) {
     ParallelFor(queries.size(), points.size(), options.threads, [&](size_t b, size_t e) {
       std::vector<Cand> cands(points.size());
       std::vector<double> acc(values.size());
       for (size_t j = b; j < e; ++j) {
         const Point3& q = queries[j];
+        if (!IsFinite(q)) {
+          undefined(j);
+          continue;
+        }
         for (size_t i = 0; i < points.size(); ++i) {
           const double dx = points[i][0] - q[0], dy = points[i][1] - q[1], dz = points[i][2] - q[2];
           cands[i] = {dx * dx + dy * dy + dz * dz, static_cast<uint32_t>(i)};
@@ -261,7 +269,7 @@ bool InterpolateInverseDistance(const std::vector<Point3>& points,
         Blend(cands, values, results, j, options, acc);
       }
     });
-    return true;
+    return;
   }
 
   CloudAdaptor cloud{points};
@@ -274,9 +282,43 @@ bool InterpolateInverseDistance(const std::vector<Point3>& points,
     Searcher searcher(tree, inTreeOrder, options);
     std::vector<double> acc(values.size());
     for (size_t j = b; j < e; ++j) {
-      Blend(searcher.Select(queries[j]), values, results, j, options, acc);
+      if (IsFinite(queries[j])) {
+        Blend(searcher.Select(queries[j]), values, results, j, options, acc);
+      } else {
+        undefined(j);
+      }
     }
   });
+}
+
+}  // namespace
+
+bool InterpolateInverseDistance(const std::vector<Point3>& points,
+                                const std::vector<const double*>& values,
+                                const std::vector<Point3>& queries,
+                                const std::vector<double*>& results, const IdwOptions& options) {
+  if (values.size() != results.size()) return false;
+  if (options.selection != PtSelection_All && options.numPoints < 1) return false;
+  if (points.size() > std::numeric_limits<uint32_t>::max()) return false;
+  size_t finite = 0;
+  for (const Point3& p : points) finite += IsFinite(p) ? 1 : 0;
+  if (finite == 0) return false;
+  if (finite == points.size()) {
+    InterpolateFinite(points, values, queries, results, options);
+    return true;
+  }
+  // Points that are not finite have no place: leave them out, with their values.
+  std::vector<Point3> kept;
+  std::vector<std::vector<double>> keptValues(values.size());
+  std::vector<const double*> keptPtrs;
+  kept.reserve(finite);
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (!IsFinite(points[i])) continue;
+    kept.push_back(points[i]);
+    for (size_t v = 0; v < values.size(); ++v) keptValues[v].push_back(values[v][i]);
+  }
+  for (const auto& kv : keptValues) keptPtrs.push_back(kv.data());
+  InterpolateFinite(kept, keptPtrs, queries, results, options);
   return true;
 }
 

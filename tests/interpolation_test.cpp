@@ -193,6 +193,24 @@ TEST(InverseDistance, ThreadsDoNotChangeTheResult) {
   EXPECT_EQ(r1, r4);
 }
 
+TEST(InverseDistance, PointsThatAreNotFiniteHaveNoPlace) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const std::vector<Point3> pts{{nan, 0, 0}, {1, 0, 0}, {0, inf, 0}, {3, 0, 0}};
+  const std::vector<double> v{1000, 10, 1000, 30};
+  const std::vector<Point3> q{{2, 0, 0}, {0, nan, 0}};
+  for (PtSelection_e sel : {PtSelection_All, PtSelection_NearestN, PtSelection_OctantN}) {
+    IdwOptions o;
+    o.selection = sel;
+    std::vector<double> r(2);
+    ASSERT_TRUE(InterpolateInverseDistance(pts, {v.data()}, q, {r.data()}, o));
+    EXPECT_DOUBLE_EQ(r[0], 20);  // halfway between the two finite points
+    EXPECT_TRUE(std::isnan(r[1]));
+  }
+  std::vector<double> r(1);
+  EXPECT_FALSE(
+      InterpolateInverseDistance({{nan, 0, 0}}, {v.data()}, {{0, 0, 0}}, {r.data()}, IdwOptions()));
+}
+
 TEST(InverseDistance, RefusesWhatItCannotDo) {
   std::vector<double> r(1);
   IdwOptions o;
