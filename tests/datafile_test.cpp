@@ -559,6 +559,13 @@ TEST(DataFileRead, CellCentredOrderedValuesGoToTheirCellsOnTheNodeGrid) {
     expect[0] = 101, expect[1] = 102, expect[3] = 103, expect[4] = 104;
     EXPECT_EQ(c, expect);
   }
+  // Regression: an ordered zone with a dimension of 0 has no cells either.
+  const DataSet empty = MustRead(
+      "VARIABLES = \"X\" \"C\"\n"
+      "ZONE I=0, J=3, K=2, DATAPACKING=BLOCK, VARLOCATION=([2]=CELLCENTERED)\n"
+      "ZONE I=1\n1 2\n");
+  ASSERT_EQ(empty.zones.size(), 2u);
+  EXPECT_TRUE(empty.zones[0].vars[1].data->values.empty());
 }
 
 // ---- Malformed files ------------------------------------------------------------------------
