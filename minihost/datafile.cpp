@@ -1366,9 +1366,12 @@ class Writer {
       auto nodeOk = [&](int64_t n) { return n >= 0 && n < zone.iMax; };
       if (IsFaceBased(zone.type)) {
         const size_t faces = static_cast<size_t>(std::max<int64_t>(zone.kMax, 0));
-        bool ok = c->faceNodeOffsets.size() == faces + 1 && c->leftElems.size() == faces &&
-                  c->rightElems.size() == faces && c->faceNodeOffsets[0] == 0 &&
-                  c->faceNodeOffsets[faces] == static_cast<int64_t>(c->faceNodes.size());
+        // A zone without faces may hold no offsets at all.
+        const bool none = faces == 0 && c->faceNodeOffsets.empty() && c->faceNodes.empty() &&
+                          c->leftElems.empty() && c->rightElems.empty();
+        bool ok = none || (c->faceNodeOffsets.size() == faces + 1 && c->leftElems.size() == faces &&
+                           c->rightElems.size() == faces && c->faceNodeOffsets[0] == 0 &&
+                           c->faceNodeOffsets[faces] == static_cast<int64_t>(c->faceNodes.size()));
         for (size_t f = 0; ok && f < faces; ++f) {
           int64_t cnt = c->faceNodeOffsets[f + 1] - c->faceNodeOffsets[f];
           ok = zone.type == ZoneType_FEPolygon ? cnt == 2 : cnt >= 1;
@@ -1514,7 +1517,7 @@ class Writer {
       return;
     }
     if (zone.type == ZoneType_FEPolyhedron) {
-      std::vector<int64_t> counts(c.faceNodeOffsets.size() - 1);
+      std::vector<int64_t> counts(c.faceNodeOffsets.empty() ? 0 : c.faceNodeOffsets.size() - 1);
       for (size_t f = 0; f < counts.size(); ++f)
         counts[f] = c.faceNodeOffsets[f + 1] - c.faceNodeOffsets[f];
       WriteIndices(counts, 0, 16);
