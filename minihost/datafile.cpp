@@ -879,7 +879,7 @@ class Reader {
       ReadWord();
       if (!SkipAuxData(w, false)) return false;
     }
-    if (static_cast<uint64_t>(zi + 1) * nv > 4 * static_cast<uint64_t>(end_ - begin_) + kSlack)
+    if (static_cast<uint64_t>(zi + 1) * nv > 4 * static_cast<uint64_t>(end_ - begin_) + kFieldSlack)
       return Fail(zonePos, ZoneLabel() +
                                ": more zones times variables than a file of this size "
                                "can describe");
@@ -1237,9 +1237,9 @@ class Reader {
   DataSet ds_;
   bool haveVars_ = false;
   // Values that passive variables may still claim (zeros not backed by data in the file).
-  uint64_t passiveBudget_ = static_cast<uint64_t>(end_ - begin_) + kSlack;
-  // Variables of all zones, each an allocation even when empty: bounded by the file size.
-  static constexpr uint64_t kSlack = 1000000;
+  uint64_t passiveBudget_ = static_cast<uint64_t>(end_ - begin_) + (uint64_t{1} << 20);
+  // Fields of all zones, each an allocation even when empty: bounded by the file size.
+  static constexpr uint64_t kFieldSlack = uint64_t{1} << 16;
 };
 
 // ---- Writer --------------------------------------------------------------------------------
