@@ -151,6 +151,13 @@ TEST_F(ProtocolTest, FracturePotentialUniformAndFromFile) {
   EXPECT_EQ(Looks(Calculate32_BTN_T3_1), "Calculate");
   EXPECT_FALSE(IsSensitive(Calculate31_BTN_T3_1));
   EXPECT_FALSE(IsSensitive(Load3_BTN_T3_1));
+  // An edit on the page returns it to not loaded; load again to compute.
+  Type(Edit32_TF_T3_1, "12");
+  EXPECT_EQ(Looks(Calculate32_BTN_T3_1), "Calculate (insensitive)");
+  EXPECT_TRUE(IsSensitive(Load3_BTN_T3_1));
+  EXPECT_TRUE(IsSensitive(Calculate31_BTN_T3_1));
+  AnswerFile(File("materials.txt"));
+  Press(Load3_BTN_T3_1);
   Run(Calculate32_BTN_T3_1);
   ExpectSeenOnly("Running");
   // Back to not loaded.
