@@ -1,16 +1,16 @@
 // The load steps and command variants of the computations that the macro commands run. Each
-// reports whether it did what it was asked; its messages have been shown when it answers false.
+// reports whether it did what it was asked (its messages shown when it did not); a command
+// variant without a result is taken as done when it returns.
 #pragma once
 
-bool CmdCalculate_Dlg11();  // geo-coordinates
-bool Load_Dlg1();           // topography file count
-bool CmdCalculate_Dlg12();  // true vertical depth
-bool CmdCalculate_Dlg2();   // stress attributes
-bool CmdCalculate_Dlg31();  // fracture potential, uniform parameters
-bool Load_Dlg3();           // material file count
-bool CmdCalculate_Dlg32();  // fracture potential per material
-bool CmdCalculate_Dlg4();   // Coulomb failure stress
-bool CmdCalculate_Dlg5();   // slip and dilation tendency
+#include "compute/coulomb.h"
+#include "compute/fp.h"
+#include "compute/general.h"
+#include "compute/slip.h"
+#include "compute/stress.h"
+#include "compute/tvd.h"
+
+// Not in this build yet (cmd/computations_pending.cpp).
 bool Load_Dlg61();          // internal surface file count
 bool CmdCalculate_Dlg61();  // internal surface stresses
 bool CmdCalculate_Dlg62();  // fault slip

@@ -10,9 +10,6 @@ void NotBuilt(const char* name) {
 }
 }  // namespace
 
-void Adjust_Dlg() {
-  if (gl_refreshPage1Hook) gl_refreshPage1Hook();
-}
 void Fault_to_List(int32_t list, int32_t) {
   TecGUIListDeleteAllItems(list);
 }
@@ -20,23 +17,8 @@ void Fault_to_List(int32_t list, int32_t) {
 void Calculate_Dlg11() {
   NotBuilt("Calculate_Dlg11");
 }
-void Load_Dlg1() {
-  NotBuilt("Load_Dlg1");
-}
-void Calculate_Dlg12() {
-  NotBuilt("Calculate_Dlg12");
-}
 void Calculate_Dlg2() {
   NotBuilt("Calculate_Dlg2");
-}
-void Calculate_Dlg31() {
-  NotBuilt("Calculate_Dlg31");
-}
-void Load_Dlg3() {
-  NotBuilt("Load_Dlg3");
-}
-void Calculate_Dlg32() {
-  NotBuilt("Calculate_Dlg32");
 }
 void Calculate_Dlg4() {
   NotBuilt("Calculate_Dlg4");

@@ -3,17 +3,15 @@
 
 #include <cstdint>
 
-// Geo frame from gl_xyz_dir; ends by showing page 1.
-void Adjust_Dlg();
 // Fills a page-6 list with the internal surfaces and selects the item.
 void Fault_to_List(int32_t list, int32_t item);
 
 void Calculate_Dlg11();
-void Load_Dlg1();
+bool Load_Dlg1();
 void Calculate_Dlg12();
 void Calculate_Dlg2();
 void Calculate_Dlg31();
-void Load_Dlg3();
+bool Load_Dlg3();
 void Calculate_Dlg32();
 void Calculate_Dlg4();
 void Calculate_Dlg5();
