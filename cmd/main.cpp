@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "cmd/computations.h"
@@ -207,37 +206,20 @@ bool InputFileReadable() {
   return true;
 }
 
-// Runs a computation; one that reports no result counts as done when it returns.
-template <typename Computation>
-bool Ran(Computation computation) {
-  if constexpr (std::is_void_v<decltype(computation())>) {
-    computation();
-    return true;
-  } else {
-    return computation();
-  }
-}
-
-// A cumulative range asked for whose zone names were not both found: the computation has
-// printed which and stored 0 for it.
-bool RangeNotFound(int32_t cumulativeToggle, int slot) {
-  return cumulativeToggle == 1 && (gl_firstZone[slot] == 0 || gl_secondZone[slot] == 0);
-}
-
 // ---- The commands: arguments, then load step and computation ----------------------------------
 
 bool ArgsGeoCoordinates(ArgReader& a) {
   return a.Axes() && a.Int(&gl_toggle[11]) && a.Int(&gl_toggle[12]) && a.Int(&gl_toggle[13]);
 }
 bool RunGeoCoordinates() {
-  return Ran(CmdCalculate_Dlg11);
+  return CmdCalculate_Dlg11();
 }
 
 bool ArgsTvd(ArgReader& a) {
   return a.Axes() && a.Real(&gl_deform_scale) && a.Path();
 }
 bool RunTvd() {
-  return InputFileReadable() && Load_Dlg1() && Ran(CmdCalculate_Dlg12);
+  return InputFileReadable() && Load_Dlg1() && CmdCalculate_Dlg12();
 }
 
 bool ArgsStress(ArgReader& a) {
@@ -247,7 +229,7 @@ bool ArgsStress(ArgReader& a) {
   return true;
 }
 bool RunStress() {
-  return Ran(CmdCalculate_Dlg2);
+  return CmdCalculate_Dlg2();
 }
 
 int32_t fpMode = 0;  // the mode of the "fp" command being run
@@ -257,8 +239,8 @@ bool ArgsFp(ArgReader& a) {
   return a.Real(&gl_friction[0]) && a.Real(&gl_cohesion[0]) && a.Real(&gl_tension[0]);
 }
 bool RunFp() {
-  if (fpMode == 0) return Ran(CmdCalculate_Dlg31);
-  return InputFileReadable() && Load_Dlg3() && Ran(CmdCalculate_Dlg32);
+  if (fpMode == 0) return CmdCalculate_Dlg31();
+  return InputFileReadable() && Load_Dlg3() && CmdCalculate_Dlg32();
 }
 
 bool ZoneRange(ArgReader& a, const int32_t* cumulativeToggle) {
@@ -276,7 +258,7 @@ bool ArgsCfs(ArgReader& a) {
          a.Int(&gl_toggle[43]) && ZoneRange(a, &gl_toggle[43]);
 }
 bool RunCfs() {
-  return Ran(CmdCalculate_Dlg4) && !RangeNotFound(gl_toggle[43], 0);
+  return CmdCalculate_Dlg4();
 }
 
 bool ArgsSdt(ArgReader& a) {
@@ -285,14 +267,14 @@ bool ArgsSdt(ArgReader& a) {
          a.Int(&gl_toggle[52]) && a.Int(&gl_toggle[53]) && ZoneRange(a, &gl_toggle[53]);
 }
 bool RunSdt() {
-  return Ran(CmdCalculate_Dlg5) && !RangeNotFound(gl_toggle[53], 1);
+  return CmdCalculate_Dlg5();
 }
 
 bool ArgsIntSurface(ArgReader& a) {
   return a.Real(&gl_stress_scale) && a.Int(&gl_toggle[61]) && a.Path();
 }
 bool RunIntSurface() {
-  return InputFileReadable() && Load_Dlg61() && Ran(CmdCalculate_Dlg61);
+  return InputFileReadable() && Load_Dlg61() && CmdCalculate_Dlg61();
 }
 
 bool ArgsIntSurfaceSlip(ArgReader& a) {
@@ -301,7 +283,7 @@ bool ArgsIntSurfaceSlip(ArgReader& a) {
          a.Text(gl_refBlock, sizeof gl_refBlock, "reference block name: ", "Reference block name");
 }
 bool RunIntSurfaceSlip() {
-  return Ran(CmdCalculate_Dlg62);
+  return CmdCalculate_Dlg62();
 }
 
 bool ArgsExtSurface(ArgReader& a) {
@@ -315,14 +297,14 @@ bool ArgsExtSurface(ArgReader& a) {
   return a.Path();
 }
 bool RunExtSurface() {
-  return InputFileReadable() && Load_Dlg71() && Ran(CmdCalculate_Dlg71);
+  return InputFileReadable() && Load_Dlg71() && CmdCalculate_Dlg71();
 }
 
 bool ArgsExtPolyline(ArgReader& a) {
   return a.Real(&gl_stress_scale) && a.Real(&gl_deform_scale) && a.Path();
 }
 bool RunExtPolyline() {
-  return InputFileReadable() && Load_Dlg72() && Ran(CmdCalculate_Dlg72);
+  return InputFileReadable() && Load_Dlg72() && CmdCalculate_Dlg72();
 }
 
 struct Command {

@@ -14,8 +14,9 @@
 
 namespace {
 
-void Coulomb_Failure_Stress(bool command) {
-  if (gl_toggle[41] + gl_toggle[42] + gl_toggle[43] == 0) return;
+// False when the command's cumulative range names a zone that does not exist.
+bool Coulomb_Failure_Stress(bool command) {
+  if (gl_toggle[41] + gl_toggle[42] + gl_toggle[43] == 0) return true;
   if (command) {
     gl_cohesion[1] = std::fabs(gl_cohesion[1]);
     gl_friction[1] = std::fabs(gl_friction[1]);
@@ -88,6 +89,7 @@ void Coulomb_Failure_Stress(bool command) {
   }
   Notify_Vars_Altered({cfsVar, stepVar, cumulativeDone ? cumVar : 0});
   Delete_Vars({scratchVar});
+  return gl_toggle[43] != 1 || cumulativeDone;
 }
 
 }  // namespace
@@ -96,6 +98,6 @@ void Calculate_Dlg4() {
   Coulomb_Failure_Stress(false);
 }
 
-void CmdCalculate_Dlg4() {
-  Coulomb_Failure_Stress(true);
+bool CmdCalculate_Dlg4() {
+  return Coulomb_Failure_Stress(true);
 }

@@ -7,4 +7,5 @@
 // Dialog variant: shows "Running" on the page button while it runs.
 void Calculate_Dlg4();
 // Command variant: absolute friction, cohesion and tension; the range comes by zone names.
-void CmdCalculate_Dlg4();
+// False when the command could not do what it was asked.
+bool CmdCalculate_Dlg4();

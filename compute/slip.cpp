@@ -19,8 +19,9 @@ int32_t Create_And_Find(const char* name) {
   return TecUtilVarGetNumByName(name);
 }
 
-void Slip_Dilation_Tendency(bool command) {
-  if (gl_toggle[51] + gl_toggle[52] + gl_toggle[53] == 0) return;
+// False when the command's cumulative range names a zone that does not exist.
+bool Slip_Dilation_Tendency(bool command) {
+  if (gl_toggle[51] + gl_toggle[52] + gl_toggle[53] == 0) return true;
   if (command) {
     if (gl_numZonesFEM == 1) gl_toggle[52] = gl_toggle[53] = 0;
     gl_cohesion[2] = std::fabs(gl_cohesion[2]);
@@ -109,6 +110,7 @@ void Slip_Dilation_Tendency(bool command) {
   Notify_Vars_Altered({stVar, dtVar, rakeVar, stStepVar, dtStepVar, cumulativeDone ? stCumVar : 0,
                        cumulativeDone ? dtCumVar : 0});
   Delete_Vars({scratchST, scratchDT, scratchRake});
+  return gl_toggle[53] != 1 || cumulativeDone;
 }
 
 }  // namespace
@@ -117,6 +119,6 @@ void Calculate_Dlg5() {
   Slip_Dilation_Tendency(false);
 }
 
-void CmdCalculate_Dlg5() {
-  Slip_Dilation_Tendency(true);
+bool CmdCalculate_Dlg5() {
+  return Slip_Dilation_Tendency(true);
 }

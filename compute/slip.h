@@ -8,4 +8,5 @@
 void Calculate_Dlg5();
 // Command variant: absolute friction and cohesion; no changes with a single listed zone; the
 // range comes by zone names.
-void CmdCalculate_Dlg5();
+// False when the command could not do what it was asked.
+bool CmdCalculate_Dlg5();

@@ -93,7 +93,8 @@ void Calculate_Dlg2() {
   TecGUIButtonSetText(Calculate2_BTN_T2_1, "Calculate");
 }
 
-void CmdCalculate_Dlg2() {
+bool CmdCalculate_Dlg2() {
   Adjust_Dlg();
   Stress_Attributes();
+  return true;
 }

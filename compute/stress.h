@@ -9,7 +9,7 @@
 // Dialog variant: uses the geo frame as last built and shows "Running" on the page button.
 void Calculate_Dlg2();
 // Command variant: rebuilds the geo frame from gl_xyz_dir first.
-void CmdCalculate_Dlg2();
+bool CmdCalculate_Dlg2();
 
 // The 25 result variables in creation order: the switch that creates each, its name and the
 // attribute it receives.

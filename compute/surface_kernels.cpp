@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/numerics.h"
+#include "common/utilities.h"
+
 namespace {
 
 double Dot(const double a[3], const double b[3]) {
@@ -24,9 +27,6 @@ void NormaliseIfPositive(double v[3]) {
   if (len > 0)
     for (int i = 0; i < 3; ++i) v[i] /= len;
 }
-
-constexpr double kPi = 3.141592653589793;
-constexpr double kNoValue = -999.0;  // no-value marker
 
 }  // namespace
 
@@ -70,4 +70,13 @@ TriangleTendencies TendenciesOnTriangle(double sigmaN, double tau, double s1, do
   r.dilationTendency = std::fabs(s1 - s3) > 1e-20 ? (s1 - sigmaN) / (s1 - s3) : 1;
   r.coulomb = sigmaN < -tension ? kNoValue : tau - sigmaN * mu - cohesion;
   return r;
+}
+
+void ScaledPrincipalRange(const double c[6], double scale, double* s1, double* s3) {
+  double S[3][3], d[3], v[3][3];
+  int rotations = 0;
+  stress_tensor_from_components(c, scale, S);
+  eigen33(S, d, v, rotations);
+  *s1 = d[0];
+  *s3 = d[2];
 }

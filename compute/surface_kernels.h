@@ -31,3 +31,7 @@ struct TriangleTendencies {
 
 TriangleTendencies TendenciesOnTriangle(double sigmaN, double tau, double s1, double s3, double mu,
                                         double cohesion, double tension);
+
+// Largest and smallest principal value of the tensor of components c (XX, YY, ZZ, XY, YZ, ZX)
+// times scale.
+void ScaledPrincipalRange(const double c[6], double scale, double* s1, double* s3);
