@@ -21,8 +21,7 @@ namespace {
 class CommandStops : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = ::testing::TempDir() + "command_stops";
-    std::system(("rm -rf '" + dir_ + "' && mkdir -p '" + dir_ + "'").c_str());
+    dir_ = cmdtest::ScratchDir("command_stops");
     DemoOptions options;
     options.size = 2;
     DataSet model;

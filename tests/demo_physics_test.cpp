@@ -36,8 +36,7 @@ class DemoJob : public ::testing::Test {
     SetAddOnFolder(SABRE_LIB_DIR);
     ClearHostLogs();
     options_.size = 6;
-    dir_ = ::testing::TempDir() + "demo_job";
-    std::system(("rm -rf '" + dir_ + "' && mkdir -p '" + dir_ + "'").c_str());
+    dir_ = cmdtest::ScratchDir("demo_job");
     BuildDemoDataSet(options_, &Host().data);
     std::string error;
     ASSERT_TRUE(WriteDemoInputs(options_, dir_, &error)) << error;
