@@ -360,20 +360,27 @@ bool WriteDemoInputs(const DemoOptions& options, const std::string& folder, std:
 
 std::vector<VarRange> VariableRanges(const DataSet& data, size_t firstVar) {
   std::vector<VarRange> ranges;
+  if (data.zones.empty()) return ranges;
+  const Zone& first = data.zones[0];
+  auto isStep = [&](const Zone& z) { return z.iMax == first.iMax && z.jMax == first.jMax; };
   for (size_t v = firstVar; v < data.varNames.size(); ++v) {
     VarRange r;
     r.name = data.varNames[v];
-    bool any = false;
+    r.onSteps = v < first.vars.size() && first.vars[v].data &&
+                first.vars[v].data->location == ValueLocation_Nodal;
     for (const Zone& z : data.zones) {
-      if (v >= z.vars.size() || !z.vars[v].data) continue;
+      if (v >= z.vars.size() || !z.vars[v].data || isStep(z) != r.onSteps) continue;
       const std::vector<double>& values = z.vars[v].data->values;
-      if (std::all_of(values.begin(), values.end(), [](double x) { return x == 0.0; })) continue;
+      if (!r.onSteps &&
+          std::all_of(values.begin(), values.end(), [](double x) { return x == 0.0; }))
+        continue;
       ++r.zones;
       for (double x : values) {
         if (std::fabs(x + 999) < 1e-10 || std::fabs(x + 9999) < 1e-10 || std::isnan(x)) continue;
-        if (!any || x < r.min) r.min = x;
-        if (!any || x > r.max) r.max = x;
-        any = true;
+        x += 0.0;  // no negative zero in the table
+        if (!r.any || x < r.min) r.min = x;
+        if (!r.any || x > r.max) r.max = x;
+        r.any = true;
       }
     }
     ranges.push_back(r);

@@ -75,11 +75,15 @@ struct DemoFiles {
   static constexpr const char* kPolyline = "well.txt";
 };
 
-// Range of one variable over the values that are not the no-value markers -999 and -9999, over
-// the zones where it is not zero everywhere.
+// Range of one result variable over the values that are not the no-value markers -999 and
+// -9999. A node-located variable is taken over the steps (the zones shaped like zone 1), where
+// the computations write it; values interpolated onto surfaces are left out. A cell-centred
+// one over the other zones where it is not zero everywhere (the surface results).
 struct VarRange {
   std::string name;
   double min = 0, max = 0;
+  bool any = false;  // some value counted
+  bool onSteps = true;
   int zones = 0;  // zones that contributed
 };
 std::vector<VarRange> VariableRanges(const DataSet& data, size_t firstVar);

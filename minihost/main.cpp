@@ -230,10 +230,15 @@ int RunDemo(int argc, char** argv) {
   }
 #endif
 
-  std::printf("\nResult variables (over the zones where they were written, without -999/-9999):\n");
-  std::printf("  %-34s %14s %14s %6s\n", "variable", "min", "max", "zones");
-  for (const minihost::VarRange& r : minihost::VariableRanges(Host().data, modelVars))
-    std::printf("  %-34s %14.6g %14.6g %6d\n", r.name.c_str(), r.min, r.max, r.zones);
+  std::printf("\nResult variables (values -999 and -9999 left out):\n");
+  std::printf("  %-30s %14s %14s  %s\n", "variable", "min", "max", "zones");
+  for (const minihost::VarRange& r : minihost::VariableRanges(Host().data, modelVars)) {
+    const std::string where = std::to_string(r.zones) + (r.onSteps ? " steps" : " surface zones");
+    if (r.any)
+      std::printf("  %-30s %14.6g %14.6g  %s\n", r.name.c_str(), r.min, r.max, where.c_str());
+    else
+      std::printf("  %-30s %14s %14s  %s\n", r.name.c_str(), "-", "-", where.c_str());
+  }
   std::printf("\n%zu zones, %zu variables; macro run in %.2f s\n", Host().data.zones.size(),
               Host().data.varNames.size(), runSeconds);
 #ifdef MINIHOST_HAVE_DATAFILE

@@ -127,6 +127,14 @@ inline Outcome RunMinihost(const std::string& args) {
   return o;
 }
 
+// A fresh, empty folder of this test process (parallel test processes get their own).
+inline std::string ScratchDir(const std::string& name) {
+  const std::string dir = ::testing::TempDir() + name + "_" + std::to_string(getpid());
+  const std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  return dir;
+}
+
 inline bool FileExists(const std::string& path) {
   return access(path.c_str(), F_OK) == 0;
 }

@@ -13,6 +13,7 @@
 #include "minihost/datafile.h"
 #include "minihost/demo.h"
 #include "minihost/macro.h"
+#include "tests/command_harness.h"
 
 using namespace minihost;
 
@@ -190,8 +191,7 @@ TEST_F(DemoModel, ContactTractionsOnFaultNodesOnly) {
 }
 
 TEST_F(DemoModel, InputFilesNameNodesOfTheModel) {
-  const std::string dir = ::testing::TempDir() + "demo_inputs";
-  std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
+  const std::string dir = cmdtest::ScratchDir("demo_inputs");
   std::string error;
   ASSERT_TRUE(WriteDemoInputs(options_, dir, &error)) << error;
   const auto& idValues = Values(data_, 0, "Node UserID");
@@ -230,7 +230,7 @@ TEST_F(DemoModel, InputFilesNameNodesOfTheModel) {
 }
 
 TEST_F(DemoModel, DataFileRoundTrip) {
-  const std::string path = ::testing::TempDir() + "demo_model.dat";
+  const std::string path = cmdtest::ScratchDir("demo_round_trip") + "/model.dat";
   std::string error;
   ASSERT_TRUE(WriteDataFile(path, data_, error)) << error;
   DataSet back;

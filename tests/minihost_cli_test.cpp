@@ -16,9 +16,8 @@ namespace {
 class MinihostCli : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = ::testing::TempDir() + "minihost_cli_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::system(("rm -rf '" + dir_ + "' && mkdir -p '" + dir_ + "'").c_str());
+    dir_ = cmdtest::ScratchDir(std::string("minihost_cli_") +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   std::string dir_;
