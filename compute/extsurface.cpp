@@ -215,7 +215,7 @@ bool RunExternal(bool surfaceRun) {
     return false;
   }
   for (int32_t i = 1; i <= gl_numZonesFEM; ++i)
-    TransferResults(gl_numZonesFEM_arr[i], zoneMap[i - 1], g.coords);
+    TransferResults(surface::FeZone(i), zoneMap[i - 1], g.coords);
 
   int32_t exist[kExistTableSize] = {};
   const int numExisting = Get_exist_var_(exist);

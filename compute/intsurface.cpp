@@ -73,7 +73,7 @@ std::vector<double> ReferenceGeometry(int32_t zone, int64_t numNodes) {
 void CopyNodeValues(const std::vector<int32_t>& zoneMap, const std::vector<int64_t>& modelNode) {
   const int32_t numVars = TecUtilDataSetGetNumVars();
   for (int32_t i = 1; i <= gl_numZonesFEM; ++i) {
-    const int32_t fe = gl_numZonesFEM_arr[i];
+    const int32_t fe = surface::FeZone(i);
     const int32_t dest = zoneMap[i - 1];
     for (int32_t v = 1; v <= numVars; ++v) {
       if (TecUtilDataValueGetLocation(fe, v) != ValueLocation_Nodal) continue;
@@ -321,8 +321,8 @@ bool RunFaultSlip(bool command) {
   const int32_t zonesBefore = TecUtilDataSetGetNumZones();
   std::vector<int32_t> moving(gl_numZonesFEM), reference(gl_numZonesFEM);
   for (int32_t j = 1; j <= gl_numZonesFEM; ++j) {
-    moving[j - 1] = GetNumFaultZone(gl_numZonesFEM_arr[j], command ? 1 : gl_firstZone[2]);
-    reference[j - 1] = GetNumFaultZone(gl_numZonesFEM_arr[j], command ? 2 : gl_secondZone[2]);
+    moving[j - 1] = GetNumFaultZone(surface::FeZone(j), command ? 1 : gl_firstZone[2]);
+    reference[j - 1] = GetNumFaultZone(surface::FeZone(j), command ? 2 : gl_secondZone[2]);
   }
   if (moving.empty() || !moving[0]) {
     if (command) ConsoleLine("moving block does not exist!");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/globals.h"
 #include "host/tecutil.h"
 
 namespace surface {
@@ -35,6 +36,11 @@ std::vector<FieldData_pa> WriteRefs(int32_t zone, const std::vector<int32_t>& va
 // "Z Displacement".
 std::vector<int32_t> CoordinateVars();
 std::vector<int32_t> DisplacementVars();
+
+// Zone number of entry i (1-based) of the FE zone list.
+inline int32_t FeZone(int32_t i) {
+  return gl_numZonesFEM_arr ? gl_numZonesFEM_arr[i] : i;
+}
 
 // Builds the geo frame from the current axes when it has never been built (all zero).
 void EnsureGeoFrame();

@@ -540,6 +540,28 @@ TEST(ExtPolyline, UniformFieldOnSegmentsWithRecomputedAttributes) {
   EXPECT_GT(FindSurfaceZone("Well 2", 2), 0);
 }
 
+TEST(ExtPolyline, RecomputedAttributesFollowAModelFrameThatIsNotZUp) {
+  // Model X east, Y up: Z = X x Y points south. The largest compression along model Y is
+  // vertical, the one along model Z horizontal north-south.
+  BuildUniformBlock(1, {"S1", "S1pl", "SV", "SHmax", "Shmin"});
+  const double s[6] = {-10e6, -30e6, -20e6, 0, 0, 0};
+  const char* names[6] = {"XX Stress", "YY Stress", "ZZ Stress",
+                          "XY Stress", "YZ Stress", "ZX Stress"};
+  for (int c = 0; c < 6; ++c) SetField(names[c], 1, [&](int64_t, int) { return s[c]; });
+  const double axes[6] = {90, 0, 0, -90, 0, 0};
+  std::memcpy(gl_xyz_dir, axes, sizeof axes);
+  std::strcpy(gl_FileName, WriteFile("well_frame", kWellFile).c_str());
+  ASSERT_TRUE(Load_Dlg72() && CmdCalculate_Dlg72());
+  const int32_t z = FindSurfaceZone("Well", 1);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(Field(z, "S1")[k], 30, 1e-9);
+    EXPECT_NEAR(Field(z, "S1pl")[k], 90, 1e-9);
+    EXPECT_NEAR(Field(z, "SV")[k], 30, 1e-9);
+    EXPECT_NEAR(Field(z, "SHmax")[k], 20, 1e-9);
+    EXPECT_NEAR(Field(z, "Shmin")[k], 10, 1e-9);
+  }
+}
+
 TEST(ExtPolyline, FailuresReportAndCreateNothing) {
   const struct {
     const char* label;
