@@ -297,7 +297,7 @@ TEST(FaultSlip, DownDipOnSixtyDegreePlaneUniformFieldAndCleanUp) {
       common);
   // Refresh the surface zones from the displaced model.
   for (const char* f : {"mov", "ref"}) {
-    std::strcpy(gl_FileName, (testing::TempDir() + "surfaces_" + f + ".txt").c_str());
+    std::strcpy(gl_FileName, TestFilePath(f).c_str());
     ASSERT_TRUE(Load_Dlg61() && CmdCalculate_Dlg61());
   }
   const int32_t zones = NumZones();
@@ -325,7 +325,7 @@ TEST(FaultSlip, HorizontalSurfaceGetsFiniteSlip) {
   BuildSlipModel({1, 0, 0}, {0, 1, 0}, 1);  // the plane z = 0, normal up
   Displace(1, {0.2, 0, 0}, {0, 0, 0});      // block A moves east
   for (const char* f : {"mov", "ref"}) {
-    std::strcpy(gl_FileName, (testing::TempDir() + "surfaces_" + f + ".txt").c_str());
+    std::strcpy(gl_FileName, TestFilePath(f).c_str());
     ASSERT_TRUE(Load_Dlg61() && CmdCalculate_Dlg61());
   }
   ASSERT_TRUE(CmdCalculate_Dlg62());
@@ -358,7 +358,7 @@ TEST(FaultSlip, NeverBuiltGeoFrameIsBuiltFromTheAxes) {
   BuildSlipModel({0, 1, 0}, {0.5, 0, -kS60}, 1);
   Displace(1, {0.25, 0, -0.5 * kS60}, {0, 0, 0});  // 0.5 down dip
   for (const char* f : {"mov", "ref"}) {
-    std::strcpy(gl_FileName, (testing::TempDir() + "surfaces_" + f + ".txt").c_str());
+    std::strcpy(gl_FileName, TestFilePath(f).c_str());
     ASSERT_TRUE(Load_Dlg61() && CmdCalculate_Dlg61());
   }
   // X north, Y west, Z up: the plane now strikes west and dips north.
