@@ -68,7 +68,9 @@ std::string ltrim(const std::string& s) {
 }
 
 // A copy of the text without leading and trailing blanks and unprintable characters.
-std::string trim(const char* text) { return ltrim(rtrim(text)); }
+std::string trim(const char* text) {
+  return ltrim(rtrim(text));
+}
 
 // A real in the manner of "%lf": leading blanks skipped, trailing text ignored.
 bool ParseReal(const char* text, double* value) {
@@ -209,10 +211,16 @@ bool InputFileReadable() {
 bool ArgsGeoCoordinates(ArgReader& a) {
   return a.Axes() && a.Int(&gl_toggle[11]) && a.Int(&gl_toggle[12]) && a.Int(&gl_toggle[13]);
 }
-bool RunGeoCoordinates() { return CmdCalculate_Dlg11(); }
+bool RunGeoCoordinates() {
+  return CmdCalculate_Dlg11();
+}
 
-bool ArgsTvd(ArgReader& a) { return a.Axes() && a.Real(&gl_deform_scale) && a.Path(); }
-bool RunTvd() { return InputFileReadable() && Load_Dlg1() && CmdCalculate_Dlg12(); }
+bool ArgsTvd(ArgReader& a) {
+  return a.Axes() && a.Real(&gl_deform_scale) && a.Path();
+}
+bool RunTvd() {
+  return InputFileReadable() && Load_Dlg1() && CmdCalculate_Dlg12();
+}
 
 bool ArgsStress(ArgReader& a) {
   if (!a.Axes() || !a.Real(&gl_stress_scale)) return false;
@@ -220,7 +228,9 @@ bool ArgsStress(ArgReader& a) {
     if (!a.Int(&gl_toggle[i])) return false;
   return true;
 }
-bool RunStress() { return CmdCalculate_Dlg2(); }
+bool RunStress() {
+  return CmdCalculate_Dlg2();
+}
 
 int32_t fpMode = 0;  // the mode of the "fp" command being run
 bool ArgsFp(ArgReader& a) {
@@ -235,10 +245,10 @@ bool RunFp() {
 
 bool ZoneRange(ArgReader& a, const int32_t* cumulativeToggle) {
   if (a.Pending(cumulativeToggle) != 1) return true;
-  return a.Text(gl_firstZoneName, sizeof gl_firstZoneName, "first zone name: ",
-                "First zone name") &&
-         a.Text(gl_secondZoneName, sizeof gl_secondZoneName, "second zone name: ",
-                "Second zone name");
+  return a.Text(gl_firstZoneName, sizeof gl_firstZoneName,
+                "first zone name: ", "First zone name") &&
+         a.Text(gl_secondZoneName, sizeof gl_secondZoneName,
+                "second zone name: ", "Second zone name");
 }
 
 bool ArgsCfs(ArgReader& a) {
@@ -247,27 +257,34 @@ bool ArgsCfs(ArgReader& a) {
          a.Real(&gl_tension[1]) && a.Int(&gl_toggle[41]) && a.Int(&gl_toggle[42]) &&
          a.Int(&gl_toggle[43]) && ZoneRange(a, &gl_toggle[43]);
 }
-bool RunCfs() { return CmdCalculate_Dlg4(); }
+bool RunCfs() {
+  return CmdCalculate_Dlg4();
+}
 
 bool ArgsSdt(ArgReader& a) {
   return a.Axes() && a.Real(&gl_stress_scale) && a.Real(&gl_strike[1]) && a.Real(&gl_dip[1]) &&
          a.Real(&gl_friction[2]) && a.Real(&gl_cohesion[2]) && a.Int(&gl_toggle[51]) &&
          a.Int(&gl_toggle[52]) && a.Int(&gl_toggle[53]) && ZoneRange(a, &gl_toggle[53]);
 }
-bool RunSdt() { return CmdCalculate_Dlg5(); }
+bool RunSdt() {
+  return CmdCalculate_Dlg5();
+}
 
 bool ArgsIntSurface(ArgReader& a) {
   return a.Real(&gl_stress_scale) && a.Int(&gl_toggle[61]) && a.Path();
 }
-bool RunIntSurface() { return InputFileReadable() && Load_Dlg61() && CmdCalculate_Dlg61(); }
+bool RunIntSurface() {
+  return InputFileReadable() && Load_Dlg61() && CmdCalculate_Dlg61();
+}
 
 bool ArgsIntSurfaceSlip(ArgReader& a) {
   return a.Real(&gl_stress_scale) && a.Real(&gl_deform_scale) &&
          a.Text(gl_movBlock, sizeof gl_movBlock, "moving block name: ", "Moving block name") &&
-         a.Text(gl_refBlock, sizeof gl_refBlock, "reference block name: ",
-                "Reference block name");
+         a.Text(gl_refBlock, sizeof gl_refBlock, "reference block name: ", "Reference block name");
 }
-bool RunIntSurfaceSlip() { return CmdCalculate_Dlg62(); }
+bool RunIntSurfaceSlip() {
+  return CmdCalculate_Dlg62();
+}
 
 bool ArgsExtSurface(ArgReader& a) {
   if (!a.Real(&gl_stress_scale) || !a.Real(&gl_deform_scale) || !a.Int(&gl_toggle[71]) ||
@@ -275,17 +292,20 @@ bool ArgsExtSurface(ArgReader& a) {
     return false;
   const bool tendency = a.Pending(&gl_toggle[72]) == 1;
   const bool coulomb = a.Pending(&gl_toggle[73]) == 1;
-  if ((tendency || coulomb) && !(a.Real(&gl_friction[3]) && a.Real(&gl_cohesion[3])))
-    return false;
+  if ((tendency || coulomb) && !(a.Real(&gl_friction[3]) && a.Real(&gl_cohesion[3]))) return false;
   if (coulomb && !a.Real(&gl_tension[3])) return false;
   return a.Path();
 }
-bool RunExtSurface() { return InputFileReadable() && Load_Dlg71() && CmdCalculate_Dlg71(); }
+bool RunExtSurface() {
+  return InputFileReadable() && Load_Dlg71() && CmdCalculate_Dlg71();
+}
 
 bool ArgsExtPolyline(ArgReader& a) {
   return a.Real(&gl_stress_scale) && a.Real(&gl_deform_scale) && a.Path();
 }
-bool RunExtPolyline() { return InputFileReadable() && Load_Dlg72() && CmdCalculate_Dlg72(); }
+bool RunExtPolyline() {
+  return InputFileReadable() && Load_Dlg72() && CmdCalculate_Dlg72();
+}
 
 struct Command {
   const char* word;
@@ -374,8 +394,8 @@ void StateChangeCallback(StateChange_e, Set_pa) {}
 extern "C" __attribute__((visibility("default"))) void InitTecAddOn113(void) {
   SetCurrentAddOn(AddOnKind::Command);
   TecUtilLockOn();
-  AddOnID = TecUtilAddOnRegister(110, "SabrevaneCmd", "V1.0(2019.1.0.99403) Mar 13 2020",
-                                 SABRE_AUTHOR);
+  AddOnID =
+      TecUtilAddOnRegister(110, "SabrevaneCmd", "V1.0(2019.1.0.99403) Mar 13 2020", SABRE_AUTHOR);
   TecUtilMacroAddCommandCallback("SabrevaneCmd", MacroCommandCallback);
   ArgList_pa args = TecUtilArgListAlloc();
   TecUtilArgListAppendFunction(args, "CallbackFunction",

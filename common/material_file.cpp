@@ -10,24 +10,9 @@
 #include "common/addon.h"
 #include "common/input_messages.h"
 #include "common/line_reader.h"
+#include "common/numerics.h"
 
 namespace {
-
-// Stable ascending index sort of the IDs (equal IDs keep their file order); index[i] is the
-// position before the sort of the value now at i.
-// TODO: use sort_vector/resort_vector of common/numerics.h once it is on main.
-void SortIds(int64_t* values, int64_t* index, int64_t n) {
-  for (int64_t i = 0; i < n; ++i) index[i] = i;
-  std::stable_sort(index, index + n,
-                   [values](int64_t a, int64_t b) { return values[a] < values[b]; });
-  std::vector<int64_t> copy(values, values + n);
-  for (int64_t i = 0; i < n; ++i) values[i] = copy[index[i]];
-}
-
-void ResortByIndex(double* values, const int64_t* index, int64_t n) {
-  std::vector<double> copy(values, values + n);
-  for (int64_t i = 0; i < n; ++i) values[i] = copy[index[i]];
-}
 
 bool ParseInt(const char*& p, int64_t* value) {
   const char* s = p;
@@ -129,10 +114,10 @@ bool Read_FP_Data(const char* fileName, int64_t* ids, double* cohesion, double* 
 
   // Sort by ID and carry the parameters along.
   std::vector<int64_t> index(static_cast<size_t>(found));
-  SortIds(ids, index.data(), found);
-  ResortByIndex(cohesion, index.data(), found);
-  ResortByIndex(friction, index.data(), found);
-  ResortByIndex(tension, index.data(), found);
+  sort_vector(ids, index.data(), found);
+  resort_vector(cohesion, index.data(), found);
+  resort_vector(friction, index.data(), found);
+  resort_vector(tension, index.data(), found);
 
   for (int64_t i = 0; i < found; ++i) {
     // Written so that a NaN parameter fails as well.

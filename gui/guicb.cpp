@@ -8,6 +8,7 @@
 #include "common/browse_file.h"
 #include "common/dialog_handles.h"
 #include "common/globals.h"
+#include "common/numerics.h"
 #include "common/utilities.h"
 #include "gui/computations.h"
 #include "gui/main.h"

@@ -39,12 +39,14 @@ std::string AddOnFolder() {
   return ProgramFolder() + "/../lib";
 }
 
-void SetAddOnFolder(const std::string& folder) { FolderSetting() = folder; }
+void SetAddOnFolder(const std::string& folder) {
+  FolderSetting() = folder;
+}
 
 std::string AddOnLibraryPath(const std::string& nameOrPath) {
-  const bool isPath = nameOrPath.find('/') != std::string::npos ||
-                      (nameOrPath.size() > 3 &&
-                       nameOrPath.compare(nameOrPath.size() - 3, 3, ".so") == 0);
+  const bool isPath =
+      nameOrPath.find('/') != std::string::npos ||
+      (nameOrPath.size() > 3 && nameOrPath.compare(nameOrPath.size() - 3, 3, ".so") == 0);
   if (isPath) return nameOrPath;
   return AddOnFolder() + "/lib" + nameOrPath + ".so";
 }

@@ -462,10 +462,18 @@ class Reader {
     out.assign(s, p_);
     return true;
   }
+  // End of a number in a record, which may be followed by ')', ']' or '='.
+  const char* RecordTokenEnd() const {
+    const char* e = p_;
+    while (e < end_ && !IsValueSep(*e) && *e != '#' && *e != ')' && *e != ']' && *e != '=' &&
+           *e != '(' && *e != '[')
+      ++e;
+    return e;
+  }
   bool ReadInteger(int64_t& value, const std::string& key) {
     SkipBlanks();
     const char* pos = p_;
-    const char* e = p_ < end_ ? ScanInt(p_, end_, value) : nullptr;
+    const char* e = p_ < end_ ? ScanInt(p_, RecordTokenEnd(), value) : nullptr;
     if (!e)
       return Fail(pos < end_ ? pos : LastLinePos(), "expected a whole number after " + key + "=");
     p_ = e;
@@ -480,7 +488,7 @@ class Reader {
   bool ReadReal(double& value, const std::string& key) {
     SkipBlanks();
     const char* pos = p_;
-    const char* e = p_ < end_ ? ScanDouble(p_, end_, value) : nullptr;
+    const char* e = p_ < end_ ? ScanDouble(p_, RecordTokenEnd(), value) : nullptr;
     if (!e) return Fail(pos < end_ ? pos : LastLinePos(), "expected a number after " + key + "=");
     p_ = e;
     return true;
@@ -612,9 +620,11 @@ class Reader {
         p_ = e;
       }
       if (first < 1 || last < first || last > static_cast<int64_t>(nv))
-        return Fail(pos, "variable numbers " + std::to_string(first) +
-                             (last != first ? "-" + std::to_string(last) : std::string()) + " in " +
-                             key + " are outside 1.." + std::to_string(nv));
+        return Fail(pos,
+                    (last != first ? "variables " + std::to_string(first) + "-" +
+                                         std::to_string(last) + " in " + key + " are"
+                                   : "variable " + std::to_string(first) + " in " + key + " is") +
+                        " outside 1.." + std::to_string(nv));
       for (int64_t v = first; v <= last; ++v) in[static_cast<size_t>(v - 1)] = 1;
     }
   }
@@ -722,7 +732,7 @@ class Reader {
       }
       if (source < 1 || source > zone)
         return Fail(pos, "VARSHARELIST names zone " + std::to_string(source) +
-                             ", expected a zone in 1.." + std::to_string(zone));
+                             ", expected an earlier zone");
       for (size_t v = 0; v < nv; ++v)
         if (set[v]) h.shareZone[v] = static_cast<int32_t>(source - 1);
     }
@@ -941,7 +951,7 @@ class Reader {
       if (h.connShareZone < 1 || h.connShareZone > nz)
         return Fail(h.connSharePos, "CONNECTIVITYSHAREZONE names zone " +
                                         std::to_string(h.connShareZone) +
-                                        ", expected a zone in 1.." + std::to_string(nz));
+                                        ", expected an earlier zone");
       const Zone& src = ds_.zones[static_cast<size_t>(h.connShareZone - 1)];
       if (src.type != zone.type || src.iMax != zone.iMax || src.jMax != zone.jMax || !src.conn)
         return Fail(h.connSharePos, "CONNECTIVITYSHAREZONE=" + std::to_string(h.connShareZone) +
@@ -1020,8 +1030,7 @@ class Reader {
       if (__builtin_mul_overflow(nodes, static_cast<int64_t>(cols.size()), &total) ||
           !RoomFor(total))
         return Fail(LastLinePos(), "the file ends in the values of " + ZoneLabel() + " (expected " +
-                                       std::to_string(nodes) + " points of " +
-                                       std::to_string(cols.size()) + " values)");
+                                       std::to_string(nodes) + " points)");
       for (size_t v : cols) zone.vars[v].data->values.resize(static_cast<size_t>(nodes));
       if (!ReadPoints(zone, cols, nodes)) return false;
       for (size_t v : cols) RoundValues(*zone.vars[v].data);
@@ -1051,11 +1060,15 @@ class Reader {
     } else {
       conn->nodesPerElem = CornersPerElem(zone.type);
       int64_t n = 0;
-      if (__builtin_mul_overflow(zone.jMax, static_cast<int64_t>(conn->nodesPerElem), &n) ||
-          !RoomFor(n))
-        return Fail(LastLinePos(), "the file ends in the connectivity of " + ZoneLabel() +
-                                       " (expected " + std::to_string(zone.jMax) + " * " +
-                                       std::to_string(conn->nodesPerElem) + " numbers)");
+      const bool overflow =
+          __builtin_mul_overflow(zone.jMax, static_cast<int64_t>(conn->nodesPerElem), &n);
+      if (overflow || !RoomFor(n))
+        return Fail(
+            LastLinePos(),
+            "the file ends in the connectivity of " + ZoneLabel() + " (expected " +
+                (overflow ? std::to_string(zone.jMax) + " * " + std::to_string(conn->nodesPerElem)
+                          : std::to_string(n)) +
+                " numbers)");
       conn->nodes.resize(static_cast<size_t>(n));
       if (!ReadIndices(conn->nodes.data(), n, 1, zone.iMax, "node number", "connectivity"))
         return false;
@@ -1099,8 +1112,7 @@ class Reader {
         p = SkipValueSeps(p, end);
         if (p == end)
           return Fail(LastLinePos(), "the file ends in the values of " + ZoneLabel() +
-                                         " (expected " + std::to_string(nodes) + " points of " +
-                                         std::to_string(cols.size()) + " values)");
+                                         " (expected " + std::to_string(nodes) + " points)");
         const char* e = ScanDouble(p, end, dst[c][i]);
         if (!e)
           return Fail(p, "expected a number in the values of " + VarLabel(cols[c]) + ", found " +
@@ -1152,6 +1164,7 @@ class Reader {
     const int64_t total = h.totalFaceNodes;
     c.nodesPerElem = 0;
     c.faceNodeOffsets.assign(1, 0);
+    if (!CheckRoom(total, "face nodes")) return false;
     if (zone.type == ZoneType_FEPolyhedron) {
       if (!CheckRoom(faces, "face node counts")) return false;
       std::vector<int64_t> counts(static_cast<size_t>(faces));
@@ -1159,19 +1172,17 @@ class Reader {
                        "face node counts"))
         return false;
       c.faceNodeOffsets.resize(static_cast<size_t>(faces) + 1);
+      // Each count is at most `total`, which is at most the file size: the sum cannot overflow.
       int64_t sum = 0;
       for (int64_t f = 0; f < faces; ++f) {
-        sum += counts[static_cast<size_t>(f)];  // each count <= total, so no overflow
-        if (sum > total) break;
+        sum += counts[static_cast<size_t>(f)];
         c.faceNodeOffsets[static_cast<size_t>(f) + 1] = sum;
       }
       if (sum != total)
-        return Fail(p_,
-                    "the face node counts of " + ZoneLabel() + " add up to " +
-                        (sum > total ? "more than " + std::to_string(total) : std::to_string(sum)) +
-                        ", expected TOTALNUMFACENODES=" + std::to_string(total));
+        return Fail(p_, "the face node counts of " + ZoneLabel() + " add up to " +
+                            std::to_string(sum) +
+                            ", expected TOTALNUMFACENODES=" + std::to_string(total));
     } else {
-      if (!CheckRoom(total, "face nodes")) return false;
       c.faceNodeOffsets.resize(static_cast<size_t>(faces) + 1);
       for (int64_t f = 0; f <= faces; ++f) c.faceNodeOffsets[static_cast<size_t>(f)] = 2 * f;
     }
@@ -1530,11 +1541,10 @@ class Writer {
       char* p = out_.Reserve(n * 25 + 2);
       for (size_t k = 0; k < n; ++k, ++i) {
         p = std::to_chars(p, p + 24, v[i]).ptr;
-        *p++ = (i + 1) % kPerLine == 0 ? '\n' : ' ';
+        *p++ = (i + 1) % kPerLine == 0 || i + 1 == v.size() ? '\n' : ' ';
       }
       out_.Commit(p);
     }
-    if (v.size() % kPerLine != 0) out_.Put("\n");
   }
   void WriteFloats(const std::vector<double>& v) {
     size_t i = 0;
@@ -1543,11 +1553,10 @@ class Writer {
       char* p = out_.Reserve(n * 17 + 2);
       for (size_t k = 0; k < n; ++k, ++i) {
         p = std::to_chars(p, p + 16, static_cast<float>(v[i])).ptr;
-        *p++ = (i + 1) % kPerLine == 0 ? '\n' : ' ';
+        *p++ = (i + 1) % kPerLine == 0 || i + 1 == v.size() ? '\n' : ' ';
       }
       out_.Commit(p);
     }
-    if (v.size() % kPerLine != 0) out_.Put("\n");
   }
   // Indices written `offset`-based (-1 + 1 = 0 for "none"), `perLine` to a line.
   void WriteIndices(const std::vector<int64_t>& v, int64_t offset, size_t perLine) {
@@ -1557,11 +1566,10 @@ class Writer {
       char* p = out_.Reserve(n * 21 + 2);
       for (size_t k = 0; k < n; ++k, ++i) {
         p = std::to_chars(p, p + 20, v[i] + offset).ptr;
-        *p++ = (i + 1) % perLine == 0 ? '\n' : ' ';
+        *p++ = (i + 1) % perLine == 0 || i + 1 == v.size() ? '\n' : ' ';
       }
       out_.Commit(p);
     }
-    if (v.size() % perLine != 0) out_.Put("\n");
   }
 
   const DataSet& ds_;
@@ -1569,6 +1577,16 @@ class Writer {
 };
 
 }  // namespace
+
+const char* ZoneTypeKeyword(ZoneType_e type) {
+  const char* name = ZoneTypeName(type);
+  return name ? name : "?";
+}
+
+const char* DataTypeKeyword(FieldDataType_e type) {
+  const char* name = DataTypeName(type);
+  return name ? name : "?";
+}
 
 bool ReadDataText(const char* text, std::size_t size, const std::string& fileName, DataSet& out,
                   std::string& error) {

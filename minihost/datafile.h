@@ -30,4 +30,8 @@ bool ReadDataText(const char* text, std::size_t size, const std::string& fileNam
 // complete: a failed write leaves no partial file and never touches an existing `path`.
 bool WriteDataFile(const std::string& path, const DataSet& data, std::string& error);
 
+// The file's words for a zone type ("FEBRICK") and a data type ("DOUBLE"); "?" when unknown.
+const char* ZoneTypeKeyword(ZoneType_e type);
+const char* DataTypeKeyword(FieldDataType_e type);
+
 }  // namespace minihost

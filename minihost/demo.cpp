@@ -36,7 +36,7 @@ struct Grid {
   void Position(int block, int i, int j, int k, double p[3]) const {
     const double y = kLengthY * j / n;
     const double top = Topography(y);
-    const double z = -kDepth + (top + kDepth) * k / n;
+    const double z = k == n ? top : -kDepth + (top + kDepth) * k / n;
     const double xf = FaultX(z);
     const double x = block == 0 ? xf * i / n : xf + (kLengthX - xf) * i / n;
     p[0] = x;
@@ -70,15 +70,43 @@ void CompressiveStress(double depth, int step, double s[6]) {
 }
 
 enum DemoVar {
-  kX, kY, kZ, kUserId, kDispX, kDispY, kDispZ, kXX, kYY, kZZ, kXY, kYZ, kZX,
-  kContactX, kContactY, kContactP, kMaterial, kNumDemoVars
+  kX,
+  kY,
+  kZ,
+  kUserId,
+  kDispX,
+  kDispY,
+  kDispZ,
+  kXX,
+  kYY,
+  kZZ,
+  kXY,
+  kYZ,
+  kZX,
+  kContactX,
+  kContactY,
+  kContactP,
+  kMaterial,
+  kNumDemoVars
 };
 
-const char* const kVarNames[kNumDemoVars] = {
-    "X", "Y", "Z", "Node UserID", "X Displacement", "Y Displacement", "Z Displacement",
-    "XX Stress", "YY Stress", "ZZ Stress", "XY Stress", "YZ Stress", "ZX Stress",
-    "Contact, X Component Traction", "Contact, Y Component Traction", "Contact Pressure",
-    "Material ID"};
+const char* const kVarNames[kNumDemoVars] = {"X",
+                                             "Y",
+                                             "Z",
+                                             "Node UserID",
+                                             "X Displacement",
+                                             "Y Displacement",
+                                             "Z Displacement",
+                                             "XX Stress",
+                                             "YY Stress",
+                                             "ZZ Stress",
+                                             "XY Stress",
+                                             "YZ Stress",
+                                             "ZX Stress",
+                                             "Contact, X Component Traction",
+                                             "Contact, Y Component Traction",
+                                             "Contact Pressure",
+                                             "Material ID"};
 
 std::shared_ptr<FieldStore> NewField(ValueLocation_e location, int64_t count) {
   auto f = std::make_shared<FieldStore>();
@@ -143,10 +171,14 @@ void BuildDemoDataSet(const DemoOptions& options, DataSet* data) {
     for (int k = 0; k < n; ++k)
       for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i, ++e) {
-          const int64_t c[8] = {g.Node(b, i, j, k),         g.Node(b, i + 1, j, k),
-                                g.Node(b, i + 1, j + 1, k), g.Node(b, i, j + 1, k),
-                                g.Node(b, i, j, k + 1),     g.Node(b, i + 1, j, k + 1),
-                                g.Node(b, i + 1, j + 1, k + 1), g.Node(b, i, j + 1, k + 1)};
+          const int64_t c[8] = {g.Node(b, i, j, k),
+                                g.Node(b, i + 1, j, k),
+                                g.Node(b, i + 1, j + 1, k),
+                                g.Node(b, i, j + 1, k),
+                                g.Node(b, i, j, k + 1),
+                                g.Node(b, i + 1, j, k + 1),
+                                g.Node(b, i + 1, j + 1, k + 1),
+                                g.Node(b, i, j + 1, k + 1)};
           double dsum = 0;
           for (int q = 0; q < 8; ++q) {
             conn->nodes[size_t(e) * 8 + q] = c[q];
@@ -250,12 +282,12 @@ bool WriteDemoInputs(const DemoOptions& options, const std::string& folder, std:
     int64_t e = 1;
     for (int k = 0; k < n; ++k)
       for (int j = 0; j < n; ++j, ++e)
-        s << e << ", " << g.UserId(g.Node(b, i, j, k)) << ", "
-          << g.UserId(g.Node(b, i, j + 1, k)) << ", " << g.UserId(g.Node(b, i, j + 1, k + 1))
-          << ", " << g.UserId(g.Node(b, i, j, k + 1)) << "\n";
+        s << e << ", " << g.UserId(g.Node(b, i, j, k)) << ", " << g.UserId(g.Node(b, i, j + 1, k))
+          << ", " << g.UserId(g.Node(b, i, j + 1, k + 1)) << ", "
+          << g.UserId(g.Node(b, i, j, k + 1)) << "\n";
     s << "**\n";
-    if (!WriteText(dir + "/" + (b == 0 ? DemoFiles::kFootwall : DemoFiles::kHangingWall),
-                   s.str(), error))
+    if (!WriteText(dir + "/" + (b == 0 ? DemoFiles::kFootwall : DemoFiles::kHangingWall), s.str(),
+                   error))
       return false;
   }
 
@@ -294,7 +326,8 @@ bool WriteDemoInputs(const DemoOptions& options, const std::string& folder, std:
     s.str("");
     s << "** Well path, coordinates in model axes (m)\n*NAME,Well-1\n*NODE\n";
     int id = 9001;
-    for (int q = 0; q <= 8; ++q) s << id++ << ", 400.0, 1000.0, " << Num(-10 - 790.0 * q / 8) << "\n";
+    for (int q = 0; q <= 8; ++q)
+      s << id++ << ", 400.0, 1000.0, " << Num(-10 - 790.0 * q / 8) << "\n";
     for (int q = 1; q <= 10; ++q) {
       const double t = q / 10.0;
       s << id++ << ", " << Num(400 + 2000 * t) << ", 1000.0, " << Num(-800 - 800 * t) << "\n";
@@ -320,8 +353,7 @@ bool WriteDemoInputs(const DemoOptions& options, const std::string& folder, std:
     << id << "intsurface, -1e-6, 1, |MFBD|/" << DemoFiles::kFootwall << "'\n"
     << id << "intsurface, -1e-6, 1, |MFBD|/" << DemoFiles::kHangingWall << "'\n"
     << id << "intsurfaceslip, -1e-6, 1, Hangingwall, Footwall'\n"
-    << id << "extsurface, -1e-6, 1, 1, 1, 1, 30, 5, 0, |MFBD|/" << DemoFiles::kExtSurface
-    << "'\n"
+    << id << "extsurface, -1e-6, 1, 1, 1, 1, 30, 5, 0, |MFBD|/" << DemoFiles::kExtSurface << "'\n"
     << id << "extpolyline, -1e-6, 1, |MFBD|/" << DemoFiles::kPolyline << "'\n";
   return WriteText(dir + "/" + DemoFiles::kMacro, s.str(), error);
 }

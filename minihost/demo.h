@@ -27,30 +27,32 @@
 namespace minihost {
 
 struct DemoOptions {
-  int size = 10;   // elements along each edge of each block
-  int steps = 3;   // number of steps
+  int size = 10;  // elements along each edge of each block
+  int steps = 3;  // number of steps
 };
 
 // The physical constants of the demo, for the tests that check its results.
 namespace demo {
-constexpr double kLengthX = 3000.0;       // east-west extent, m
-constexpr double kLengthY = 2000.0;       // north-south extent, m
-constexpr double kDepth = 2000.0;         // bottom of the model below Z = 0, m
-constexpr double kTopoAmplitude = 30.0;   // ground surface: Z = A sin(2 pi Y / Ly), m
-constexpr double kFaultTopX = 900.0;      // X of the fault trace at Z = 0, m
-constexpr double kFaultStrike = 0.0;      // degrees
-constexpr double kFaultDip = 60.0;        // degrees, dipping east
-constexpr double kDensity = 2500.0;       // kg/m^3
-constexpr double kGravity = 9.81;         // m/s^2
-constexpr double kSHmaxAzimuth = 15.0;    // degrees clockwise from north
-constexpr double kSHmaxRatio = 0.85;      // SHmax / SV
-constexpr double kShminRatio1 = 0.65;     // Shmin / SV in step 1
-constexpr double kShminRatioStep = 0.05;  // decrease of Shmin / SV per step
-constexpr double kSlipPerStep = 0.5;      // hanging-wall down-dip slip per step, m
+constexpr double kLengthX = 3000.0;         // east-west extent, m
+constexpr double kLengthY = 2000.0;         // north-south extent, m
+constexpr double kDepth = 2000.0;           // bottom of the model below Z = 0, m
+constexpr double kTopoAmplitude = 30.0;     // ground surface: Z = A sin(2 pi Y / Ly), m
+constexpr double kFaultTopX = 900.0;        // X of the fault trace at Z = 0, m
+constexpr double kFaultStrike = 0.0;        // degrees
+constexpr double kFaultDip = 60.0;          // degrees, dipping east
+constexpr double kDensity = 2500.0;         // kg/m^3
+constexpr double kGravity = 9.81;           // m/s^2
+constexpr double kSHmaxAzimuth = 15.0;      // degrees clockwise from north
+constexpr double kSHmaxRatio = 0.85;        // SHmax / SV
+constexpr double kShminRatio1 = 0.65;       // Shmin / SV in step 1
+constexpr double kShminRatioStep = 0.05;    // decrease of Shmin / SV per step
+constexpr double kSlipPerStep = 0.5;        // hanging-wall down-dip slip per step, m
 constexpr double kExtensionPerStep = 1e-5;  // east-west strain per step
 
 // Shmin / SV in a step (1-based).
-inline double ShminRatio(int step) { return kShminRatio1 - kShminRatioStep * (step - 1); }
+inline double ShminRatio(int step) {
+  return kShminRatio1 - kShminRatioStep * (step - 1);
+}
 }  // namespace demo
 
 // Fills the data set with the demo model (replacing what it held).

@@ -72,8 +72,7 @@ bool Tokenize(const std::string& text, const std::string& file, std::vector<Toke
       int version = 0;
       char rest = 0;
       if (std::sscanf(header.c_str(), "#!MC %d %c", &version, &rest) != 1 || version <= 0) {
-        *error = Where(file, line) + "expected the macro header #!MC 1410, found '" + header +
-                 "'";
+        *error = Where(file, line) + "expected the macro header #!MC 1410, found '" + header + "'";
         return false;
       }
       headerSeen = true;
@@ -119,8 +118,8 @@ bool Tokenize(const std::string& text, const std::string& file, std::vector<Toke
         ++j;
       }
       if (!closed) {
-        *error = Where(file, startLine) + "the text quoted with " + std::string(1, c) +
-                 " is not closed";
+        *error =
+            Where(file, startLine) + "the text quoted with " + std::string(1, c) + " is not closed";
         return false;
       }
       tokens->push_back({Token::Quoted, value, startLine});
@@ -154,8 +153,7 @@ bool Group(const std::vector<Token>& tokens, const std::string& file,
   for (size_t i = 0; i < tokens.size();) {
     const Token& t = tokens[i];
     if (t.kind != Token::Directive) {
-      *error = Where(file, t.line) + "expected a command beginning with $!, found '" + t.text +
-               "'";
+      *error = Where(file, t.line) + "expected a command beginning with $!, found '" + t.text + "'";
       return false;
     }
     Statement s;
@@ -265,8 +263,8 @@ bool ParseMacro(const std::string& text, const std::string& fileName, Macro* mac
           c.command = o.second.text;
           haveCommand = true;
         } else {
-          *error = Where(fileName, o.second.line) + "unknown option " + o.first +
-                   " of $!ADDONCOMMAND";
+          *error =
+              Where(fileName, o.second.line) + "unknown option " + o.first + " of $!ADDONCOMMAND";
           return false;
         }
       }
@@ -318,8 +316,8 @@ RunStatus RunMacro(const Macro& macro, const MacroHooks& hooks) {
         break;
       case MacroCommand::ReadDataSet:
       case MacroCommand::WriteDataSet: {
-        const auto& hook = c.kind == MacroCommand::ReadDataSet ? hooks.readDataSet
-                                                               : hooks.writeDataSet;
+        const auto& hook =
+            c.kind == MacroCommand::ReadDataSet ? hooks.readDataSet : hooks.writeDataSet;
         if (!hook) {
           std::fprintf(stderr, "%sdata files cannot be %s by this host\n", where.c_str(),
                        c.kind == MacroCommand::ReadDataSet ? "read" : "written");

@@ -93,8 +93,8 @@ struct Options {
   int size = 0;
 };
 
-bool ParseOptions(int argc, char** argv, bool allowData, bool allowOut, bool allowSize,
-                  Options* o, std::string* problem) {
+bool ParseOptions(int argc, char** argv, bool allowData, bool allowOut, bool allowSize, Options* o,
+                  std::string* problem) {
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](std::string* into) {

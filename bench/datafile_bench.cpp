@@ -1,0 +1,155 @@
+// Reading and writing large data files: MB/s each way on a generated ~200 MB model
+// (one brick zone, ten double variables, as a finite-element code writes a step).
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "minihost/datafile.h"
+
+using namespace minihost;
+
+namespace {
+
+constexpr int64_t kCells = 96;  // 97^3 = 912,673 nodes, 884,736 bricks
+
+DataSet MakeModel() {
+  DataSet ds;
+  ds.title = "benchmark model";
+  ds.varNames = {"X",         "Y",         "Z",         "XX Stress", "YY Stress",
+                 "ZZ Stress", "XY Stress", "YZ Stress", "ZX Stress", "Material ID"};
+  const int64_t n1 = kCells + 1;
+  Zone z;
+  z.name = "Step 1";
+  z.type = ZoneType_FEBrick;
+  z.iMax = n1 * n1 * n1;
+  z.jMax = kCells * kCells * kCells;
+  z.kMax = 8;
+  z.strand = 1;
+  z.solutionTime = 1.0;
+  std::mt19937_64 gen(42);
+  std::uniform_real_distribution<double> stress(-5e7, 5e7);
+  for (size_t v = 0; v < ds.varNames.size(); ++v) {
+    auto f = std::make_shared<FieldStore>();
+    f->location = v == 9 ? ValueLocation_CellCentered : ValueLocation_Nodal;
+    f->values.resize(static_cast<size_t>(z.FieldSize(f->location)));
+    for (size_t i = 0; i < f->values.size(); ++i) {
+      if (v < 3) {
+        const int64_t c[3] = {static_cast<int64_t>(i) % n1, static_cast<int64_t>(i) / n1 % n1,
+                              static_cast<int64_t>(i) / (n1 * n1)};
+        f->values[i] = 12.5 * static_cast<double>(c[v]) + 1e-3 * stress(gen) / 5e7;
+      } else if (v < 9) {
+        f->values[i] = stress(gen);
+      } else {
+        f->values[i] = static_cast<double>(i / 100000);
+      }
+    }
+    z.vars.push_back({f});
+  }
+  auto conn = std::make_shared<Connectivity>();
+  conn->nodesPerElem = 8;
+  conn->nodes.reserve(static_cast<size_t>(z.jMax) * 8);
+  auto node = [&](int64_t i, int64_t j, int64_t k) { return i + n1 * (j + n1 * k); };
+  for (int64_t k = 0; k < kCells; ++k)
+    for (int64_t j = 0; j < kCells; ++j)
+      for (int64_t i = 0; i < kCells; ++i)
+        for (int64_t n : {node(i, j, k), node(i + 1, j, k), node(i + 1, j + 1, k),
+                          node(i, j + 1, k), node(i, j, k + 1), node(i + 1, j, k + 1),
+                          node(i + 1, j + 1, k + 1), node(i, j + 1, k + 1)})
+          conn->nodes.push_back(n);
+  z.conn = conn;
+  ds.zones.push_back(std::move(z));
+  return ds;
+}
+
+struct Fixture {
+  std::string dir, path;
+  DataSet model;
+  int64_t bytes = 0;
+  Fixture() {
+    char tmpl[] = "/tmp/datafile_bench.XXXXXX";
+    dir = mkdtemp(tmpl);
+    path = dir + "/model.dat";
+    model = MakeModel();
+    std::string error;
+    if (!WriteDataFile(path, model, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    bytes = static_cast<int64_t>(std::filesystem::file_size(path));
+  }
+  ~Fixture() { std::filesystem::remove_all(dir); }
+};
+
+// File size and throughput (shown as "MB=.../s").
+void Report(benchmark::State& state, int64_t bytes) {
+  state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["MB"] = benchmark::Counter(static_cast<double>(bytes) / 1e6,
+                                            benchmark::Counter::kIsIterationInvariantRate);
+}
+
+Fixture& Shared() {
+  static Fixture f;
+  return f;
+}
+
+void BM_WriteDataFile(benchmark::State& state) {
+  Fixture& f = Shared();
+  const std::string out = f.dir + "/written.dat";
+  for (auto _ : state) {
+    std::string error;
+    if (!WriteDataFile(out, f.model, error)) state.SkipWithError(error.c_str());
+  }
+  Report(state, f.bytes);
+}
+BENCHMARK(BM_WriteDataFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ReadDataFile(benchmark::State& state) {
+  Fixture& f = Shared();
+  for (auto _ : state) {
+    DataSet ds;
+    std::string error;
+    if (!ReadDataFile(f.path, ds, error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(ds.zones.data());
+  }
+  Report(state, f.bytes);
+}
+BENCHMARK(BM_ReadDataFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A file as a Fortran program writes it: every value with a D exponent and leading blanks,
+// which takes the reader's slower path for unusual number forms.
+void BM_ReadFortranDataFile(benchmark::State& state) {
+  Fixture& f = Shared();
+  const std::string path = f.dir + "/fortran.dat";
+  constexpr int64_t kNodes = 1000000;
+  {
+    FILE* out = std::fopen(path.c_str(), "w");
+    std::fprintf(out, "VARIABLES = X, Y, Z\nZONE T=fortran, I=%lld, DATAPACKING=BLOCK\n",
+                 static_cast<long long>(kNodes));
+    std::mt19937_64 gen(7);
+    std::uniform_real_distribution<double> value(-1e4, 1e4);
+    char buf[64];
+    for (int64_t i = 0; i < 3 * kNodes; ++i) {
+      std::snprintf(buf, sizeof buf, "%23.15E", value(gen));
+      for (char* c = buf; *c; ++c)
+        if (*c == 'E') *c = 'D';
+      std::fputs(buf, out);
+      if (i % 4 == 3) std::fputc('\n', out);
+    }
+    std::fclose(out);
+  }
+  const int64_t bytes = static_cast<int64_t>(std::filesystem::file_size(path));
+  for (auto _ : state) {
+    DataSet ds;
+    std::string error;
+    if (!ReadDataFile(path, ds, error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(ds.zones.data());
+  }
+  Report(state, bytes);
+}
+BENCHMARK(BM_ReadFortranDataFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
