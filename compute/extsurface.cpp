@@ -241,24 +241,10 @@ bool FinishDlg7(int32_t pressed, bool ok) {
   return ok;
 }
 
-// Asks the dialog user for the file of a load; false when cancelled.
-bool ChooseFile(const char* title) {
-  if (IsCommandAddOn()) return true;
-  char* name = nullptr;
-  gl_FileName[0] = '\0';
-  if (TecUtilDialogGetFileName(SelectFileOption_ReadSingleFile, &name, title, "", "*.txt") &&
-      name) {
-    std::strncpy(gl_FileName, name, kFileNameSize - 1);
-    gl_FileName[kFileNameSize - 1] = '\0';
-  }
-  TecUtilStringDealloc(&name);
-  return gl_FileName[0] != '\0';
-}
-
 }  // namespace
 
 bool Load_Dlg71() {
-  if (!ChooseFile("External surface")) return false;
+  if (!surface::ChooseInputFile("External surface")) return false;
   int64_t nodes = 0, elems = 0;
   if (!Read_Fault_Data_Dim(gl_FileName, false, &nodes, &elems)) {
     ShowError("wrong input file!");
@@ -278,7 +264,7 @@ bool Load_Dlg71() {
 }
 
 bool Load_Dlg72() {
-  if (!ChooseFile("External polyline")) return false;
+  if (!surface::ChooseInputFile("External polyline")) return false;
   int64_t nodes = 0, segments = 0;
   if (!Read_Polyline_Data_Dim(gl_FileName, &nodes, &segments)) {
     ShowError("wrong input file!");

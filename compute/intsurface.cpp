@@ -51,10 +51,12 @@ ContactVars LookUpContactVars() {
 }
 
 // Nodes of an element of a quadrilateral surface zone: four, or three when the fourth repeats
-// the third (a triangle).
-int ElementNodes(NodeMap_pa map, int64_t element, int64_t nodes[4]) {
+// the third (a triangle); 0 when the element names no node of the zone (a zone made
+// elsewhere under the surface's name).
+int ElementNodes(NodeMap_pa map, int64_t element, int64_t numNodes, int64_t nodes[4]) {
   for (int c = 0; c < 4; ++c) nodes[c] = TecUtilDataNodeGetByRef(map, element, c + 1);
-  return nodes[2] == nodes[3] ? 3 : 4;
+  const int n = nodes[2] == nodes[3] ? 3 : 4;
+  return surface::NodesInRange(nodes, n, numNodes) ? n : 0;
 }
 
 // Undeformed positions (x, y, z per node) of a zone: coordinates minus the plot scaling factor
@@ -89,7 +91,7 @@ void CopyNodeValues(const std::vector<int32_t>& zoneMap, const std::vector<int64
 
 // Mean contact stresses per element, from the surface zone's own node values.
 void ContactStresses(const std::vector<int32_t>& zoneMap, const ContactVars& contact,
-                     int64_t numElems) {
+                     int64_t numNodes, int64_t numElems) {
   const int32_t normalVar = TecUtilVarGetNumByName("Normal CStress");
   const int32_t shearVar = TecUtilVarGetNumByName("Shear CStress");
   const double scale = std::fabs(gl_stress_scale);
@@ -104,7 +106,8 @@ void ContactStresses(const std::vector<int32_t>& zoneMap, const ContactVars& con
     FieldData_pa shear = TecUtilDataValueGetWritableNativeRef(z, shearVar);
     for (int64_t e = 1; e <= numElems; ++e) {
       int64_t nodes[4];
-      const int n = ElementNodes(map, e, nodes);
+      const int n = ElementNodes(map, e, numNodes, nodes);
+      if (n == 0) continue;
       double s = 0, p = 0;
       for (int c = 0; c < n; ++c) {
         const double x = TecUtilDataValueGetByRef(tx, nodes[c]);
@@ -135,7 +138,8 @@ void SurfaceStresses(const std::vector<int32_t>& zoneMap, int64_t numNodes, int6
     FieldData_pa shear = TecUtilDataValueGetWritableNativeRef(z, shearVar);
     for (int64_t e = 1; e <= numElems; ++e) {
       int64_t nodes[4];
-      const int n = ElementNodes(map, e, nodes);
+      const int n = ElementNodes(map, e, numNodes, nodes);
+      if (n == 0) continue;
       double tensor[6] = {0, 0, 0, 0, 0, 0};
       for (int c = 0; c < n; ++c)
         for (int j = 0; j < 6; ++j) tensor[j] += TecUtilDataValueGetByRef(stress[j], nodes[c]);
@@ -198,7 +202,7 @@ bool RunIntSurface() {
   if (stresses && !zoneMap.empty()) {
     if (contact.Complete() && Create_Var_Double_Cell("Normal CStress") &&
         Create_Var_Double_Cell("Shear CStress"))
-      ContactStresses(zoneMap, contact, numElems);
+      ContactStresses(zoneMap, contact, numNodes, numElems);
     if (Create_Var_Double_Cell("Normal Stress") && Create_Var_Double_Cell("Shear Stress"))
       SurfaceStresses(zoneMap, numNodes, numElems);
   }
@@ -302,6 +306,7 @@ void SlipPerElement(const std::vector<int32_t>& reference) {
     for (int64_t e = 0; e < numElems; ++e) {
       const int64_t* nodes = &conn[4 * e];
       const int n = nodes[2] == nodes[3] ? 3 : 4;
+      if (!surface::NodesInRange(nodes, n, refNodes)) continue;
       double s[3] = {0, 0, 0};
       for (int k = 0; k < n; ++k)
         for (int c = 0; c < 3; ++c) s[c] += TecUtilDataValueGetByRef(rel[c], nodes[k]);
@@ -362,18 +367,7 @@ bool FinishDlg61(bool ok) {
 }  // namespace
 
 bool Load_Dlg61() {
-  if (!IsCommandAddOn()) {
-    char* name = nullptr;
-    gl_FileName[0] = '\0';
-    if (TecUtilDialogGetFileName(SelectFileOption_ReadSingleFile, &name, "Internal surface", "",
-                                 "*.txt") &&
-        name) {
-      std::strncpy(gl_FileName, name, kFileNameSize - 1);
-      gl_FileName[kFileNameSize - 1] = '\0';
-    }
-    TecUtilStringDealloc(&name);
-    if (gl_FileName[0] == '\0') return false;
-  }
+  if (!surface::ChooseInputFile("Internal surface")) return false;
   int64_t nodes = 0, elems = 0;
   if (!Read_Fault_Data_Dim(gl_FileName, true, &nodes, &elems)) {
     ShowError("wrong input file!");

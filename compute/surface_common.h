@@ -24,6 +24,18 @@ class StatusLine {
 // lacks, shows "Node <number><what>" and returns false.
 bool LookUpNodes(const std::vector<int64_t>& ids, std::vector<int64_t>& queries, const char* what);
 
+// Command add-on: true (the file is already named in gl_FileName). Dialog: asks for the file
+// with the given file-type text; its name (empty when cancelled) goes to gl_FileName; true
+// when a file was chosen.
+bool ChooseInputFile(const char* fileType);
+
+// True when an element's node numbers all name nodes of a zone of numNodes nodes.
+inline bool NodesInRange(const int64_t* nodes, int n, int64_t numNodes) {
+  for (int k = 0; k < n; ++k)
+    if (nodes[k] < 1 || nodes[k] > numNodes) return false;
+  return true;
+}
+
 // Dialog only: button text and sensitivity; nothing in the command add-on.
 void ButtonText(int32_t button, const char* text);
 void Sensitive(int32_t button, bool sensitive);
