@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/addon.h"
@@ -103,14 +104,17 @@ void TriangleResults(const std::vector<int32_t>& zoneMap, const std::vector<doub
              coulomb = gl_toggle[73] == 1;
   std::vector<int32_t> stressVars;
   for (const char* name : kStressNames) stressVars.push_back(TecUtilVarGetNumByName(name));
-  if (stresses) Create_Var_Double_Cell("Normal Stress"), Create_Var_Double_Cell("Shear Stress");
-  if (tendencies) Create_Var_Double_Cell("Slip_T"), Create_Var_Double_Cell("Dilation_T");
-  if (coulomb) Create_Var_Double_Cell("Coulomb_FS");
-  const std::vector<int32_t> outVars = {stresses ? TecUtilVarGetNumByName("Normal Stress") : 0,
-                                        stresses ? TecUtilVarGetNumByName("Shear Stress") : 0,
-                                        tendencies ? TecUtilVarGetNumByName("Slip_T") : 0,
-                                        tendencies ? TecUtilVarGetNumByName("Dilation_T") : 0,
-                                        coulomb ? TecUtilVarGetNumByName("Coulomb_FS") : 0};
+  // Result variables of the switches that are on; a variable the host refuses has no
+  // reference below and is not written.
+  const std::vector<std::pair<bool, const char*>> results = {{stresses, "Normal Stress"},
+                                                             {stresses, "Shear Stress"},
+                                                             {tendencies, "Slip_T"},
+                                                             {tendencies, "Dilation_T"},
+                                                             {coulomb, "Coulomb_FS"}};
+  for (const auto& r : results)
+    if (r.first) Create_Var_Double_Cell(r.second);
+  std::vector<int32_t> outVars;
+  for (const auto& r : results) outVars.push_back(r.first ? TecUtilVarGetNumByName(r.second) : 0);
   const double mu = std::tan(3.141592653589793 * gl_friction[3] / 180);
   const int64_t numElems = static_cast<int64_t>(conn.size() / 3);
   const int64_t numNodes = static_cast<int64_t>(coords.size() / 3);
