@@ -106,8 +106,8 @@ void TriangleResults(const std::vector<int32_t>& zoneMap, const std::vector<doub
   for (const char* name : kStressNames) stressVars.push_back(TecUtilVarGetNumByName(name));
   // Result variables of the switches that are on; a variable the host refuses has no
   // reference below and is not written.
-  const std::vector<std::pair<bool, const char*>> results = {{stresses, "Normal Stress"},
-                                                             {stresses, "Shear Stress"},
+  const std::vector<std::pair<bool, const char*>> results = {{stresses, surface::kNormalStress},
+                                                             {stresses, surface::kShearStress},
                                                              {tendencies, "Slip_T"},
                                                              {tendencies, "Dilation_T"},
                                                              {coulomb, "Coulomb_FS"}};

@@ -27,6 +27,8 @@ const char* const kStressNames[6] = {"XX Stress", "YY Stress", "ZZ Stress",
 const char* const kSlipNames[6] = {"X Slip",   "Y Slip",      "Z Slip",
                                    "Dip Slip", "Strike Slip", "Slip Rake"};
 const char* const kScratchNames[3] = {"X Disp", "Y Disp", "Z Disp"};
+constexpr const char* kNormalContact = "Normal CStress";
+constexpr const char* kShearContact = "Shear CStress";
 
 std::vector<int32_t> VarsByName(const char* const* names, int n) {
   std::vector<int32_t> vars;
@@ -92,8 +94,8 @@ void CopyNodeValues(const std::vector<int32_t>& zoneMap, const std::vector<int64
 // Mean contact stresses per element, from the surface zone's own node values.
 void ContactStresses(const std::vector<int32_t>& zoneMap, const ContactVars& contact,
                      int64_t numNodes, int64_t numElems) {
-  const int32_t normalVar = TecUtilVarGetNumByName("Normal CStress");
-  const int32_t shearVar = TecUtilVarGetNumByName("Shear CStress");
+  const int32_t normalVar = TecUtilVarGetNumByName(kNormalContact);
+  const int32_t shearVar = TecUtilVarGetNumByName(kShearContact);
   const double scale = std::fabs(gl_stress_scale);
   surface::StatusLine status(true);
   for (size_t i = 0; i < zoneMap.size(); ++i) {
@@ -125,8 +127,8 @@ void ContactStresses(const std::vector<int32_t>& zoneMap, const ContactVars& con
 // Normal and shear stress per element: the mean tensor of its nodes resolved on the plane of
 // its first three nodes in the undeformed geometry of the first surface zone.
 void SurfaceStresses(const std::vector<int32_t>& zoneMap, int64_t numNodes, int64_t numElems) {
-  const int32_t normalVar = TecUtilVarGetNumByName("Normal Stress");
-  const int32_t shearVar = TecUtilVarGetNumByName("Shear Stress");
+  const int32_t normalVar = TecUtilVarGetNumByName(surface::kNormalStress);
+  const int32_t shearVar = TecUtilVarGetNumByName(surface::kShearStress);
   const std::vector<int32_t> stressVars = VarsByName(kStressNames, 6);
   const std::vector<double> ref = ReferenceGeometry(zoneMap[0], numNodes);
   surface::StatusLine status(true);
@@ -200,10 +202,11 @@ bool RunIntSurface() {
   CopyNodeValues(zoneMap, modelNode);
 
   if (stresses && !zoneMap.empty()) {
-    if (contact.Complete() && Create_Var_Double_Cell("Normal CStress") &&
-        Create_Var_Double_Cell("Shear CStress"))
+    if (contact.Complete() && Create_Var_Double_Cell(kNormalContact) &&
+        Create_Var_Double_Cell(kShearContact))
       ContactStresses(zoneMap, contact, numNodes, numElems);
-    if (Create_Var_Double_Cell("Normal Stress") && Create_Var_Double_Cell("Shear Stress"))
+    if (Create_Var_Double_Cell(surface::kNormalStress) &&
+        Create_Var_Double_Cell(surface::kShearStress))
       SurfaceStresses(zoneMap, numNodes, numElems);
   }
   Notify_All_Vars_Altered();

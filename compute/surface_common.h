@@ -11,6 +11,10 @@
 
 namespace surface {
 
+// Per-element results shared by internal and external surfaces.
+constexpr const char* kNormalStress = "Normal Stress";
+constexpr const char* kShearStress = "Shear Stress";
+
 // The host's status line "Running ..." for the lifetime of the object.
 class StatusLine {
  public:
