@@ -77,6 +77,16 @@ TEST(IntSurface, ZonesCarryTheModelNodesNamedByTheFileInFileOrder) {
   EXPECT_TRUE(Errors().empty());
 }
 
+TEST(IntSurface, DuplicateUserIdTakesTheLowerNumberedModelNode) {
+  FaultModel m = MakeFaultModel();
+  m.ids[13] = m.A(0, 0);  // block B's node 13 claims the ID of block A's node 0
+  BuildModel(m.nodes, m.ids, 1, 0);
+  SetField("YY Stress", 1, [](int64_t k, int) { return 100.0 + k; });
+  gl_toggle[61] = 0;
+  ASSERT_TRUE(RunIntSurface(WriteFile("dup", FaultFileA(m, "F1", false))));
+  EXPECT_EQ(Field(FindSurfaceZone("F1", 1), "YY Stress")[1], 100.0);  // file node 2 is A(0,0)
+}
+
 TEST(IntSurface, StressesPerElementFromTheMeanTensorOnTheUndeformedPlane) {
   const FaultModel m = MakeFaultModel();
   BuildModel(m.nodes, m.ids, 1, 0,
