@@ -503,9 +503,11 @@ TEST(DataFileRead, NamesNumbersAndOddSeparators) {
       "nan, -NaN, inf, -Infinity\n"
       "1.5D+03 1.5d-3 -2.5E+003 1.0-300\n"
       "1.0e999 -7, +7 2.6\n"
-      "ZONE I=1 J=1 K=1 F=POINT 1 2 3\n");
+      "ZONE I=1 J=1 K=1 F=POINT 1 2 3\n"
+      "ZONE T=Step 1 I=1\n4 5 6\n"
+      "ZONE T= Step 2 , I=1\n4 5 6\n");
   ASSERT_EQ(ds.varNames, (std::vector<std::string>{"X", "a \"quoted\" name", "Y"}));
-  ASSERT_EQ(ds.zones.size(), 2u);
+  ASSERT_EQ(ds.zones.size(), 4u);
   EXPECT_EQ(ds.title, "untitled");
   EXPECT_EQ(ds.zones[0].name, "Zone_1");
   const auto& x = ds.zones[0].vars[0].data->values;
@@ -517,6 +519,8 @@ TEST(DataFileRead, NamesNumbersAndOddSeparators) {
   EXPECT_EQ(ds.zones[0].vars[2].data->values, (std::vector<double>{2147483647, -7, 7, 3}));
   EXPECT_EQ(ds.zones[1].name, "ZONE 002");
   EXPECT_EQ(ds.zones[1].vars[2].data->values, (std::vector<double>{3}));
+  EXPECT_EQ(ds.zones[2].name, "Step 1");
+  EXPECT_EQ(ds.zones[3].name, "Step 2");
 }
 
 TEST(DataFileRead, PolygonsPassiveVariablesAndFaceNeighbours) {
