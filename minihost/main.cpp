@@ -1,7 +1,293 @@
-// minihost command line; the run, demo, info and ui commands are hooked up here.
-#include <cstdio>
+// minihost: the stand-in host on the command line.
+//
+//   minihost run JOB.mcr [--data MODEL.dat] [--out RESULT.dat]
+//   minihost demo [DIR] [--size N]
+//   minihost info MODEL.dat
+//   minihost ui SCRIPT [--data MODEL.dat]
+//
+// Exit codes: 0 done; 1 an add-on command failed (no result written); 2 a usage error or a
+// file that cannot be read or written.
+#include <sys/stat.h>
+#include <unistd.h>
 
-int main(int, char**) {
-  std::fprintf(stderr, "usage: minihost run JOB.mcr [--data MODEL.dat] [--out RESULT.dat]\n");
-  return 2;
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "minihost/addon_loader.h"
+#include "minihost/demo.h"
+#include "minihost/host_state.h"
+#include "minihost/macro.h"
+
+#if __has_include("minihost/datafile.h")
+#include "minihost/datafile.h"
+#define MINIHOST_HAVE_DATAFILE 1
+#endif
+#if __has_include("minihost/info.h")
+#include "minihost/info.h"
+#define MINIHOST_HAVE_INFO 1
+#endif
+#if __has_include("minihost/ui_session.h")
+#include "minihost/ui_session.h"
+#define MINIHOST_HAVE_UI 1
+#endif
+
+namespace {
+
+using minihost::Host;
+
+constexpr int kUsageError = 2;
+
+const char kUsage[] =
+    "usage:\n"
+    "  minihost run JOB.mcr [--data MODEL.dat] [--out RESULT.dat]\n"
+    "  minihost demo [DIR] [--size N]\n"
+    "  minihost info MODEL.dat\n"
+    "  minihost ui SCRIPT [--data MODEL.dat]\n";
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "minihost: %s\n%s", problem.c_str(), kUsage);
+  return kUsageError;
+}
+
+// Reading and writing data files: the host's data-file reader and writer.
+bool ReadDataSet(const std::string& file, std::string* error) {
+#ifdef MINIHOST_HAVE_DATAFILE
+  return minihost::ReadDataFile(file, Host().data, *error);
+#else
+  *error = file + ": this build of minihost has no data-file reader";
+  return false;
+#endif
+}
+
+bool WriteDataSet(const std::string& file, std::string* error) {
+#ifdef MINIHOST_HAVE_DATAFILE
+  return minihost::WriteDataFile(file, Host().data, *error);
+#else
+  *error = file + ": this build of minihost has no data-file writer";
+  return false;
+#endif
+}
+
+minihost::MacroHooks Hooks() {
+  minihost::MacroHooks hooks;
+  hooks.readDataSet = ReadDataSet;
+  hooks.writeDataSet = WriteDataSet;
+  return hooks;
+}
+
+// Batch runs: error dialogs go to standard error; a progress bar only on a terminal.
+void SetUpBatchHost() {
+  Host().echoMessages = true;
+  Host().progressBar = isatty(STDERR_FILENO) != 0;
+}
+
+// Options after the first positional arguments: --name VALUE pairs.
+struct Options {
+  std::vector<std::string> positional;
+  std::string data, out;
+  int size = 0;
+};
+
+bool ParseOptions(int argc, char** argv, bool allowData, bool allowOut, bool allowSize, Options* o,
+                  std::string* problem) {
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string* into) {
+      if (i + 1 >= argc) {
+        *problem = a + " needs a value";
+        return false;
+      }
+      *into = argv[++i];
+      return true;
+    };
+    if (a == "--data" && allowData) {
+      if (!value(&o->data)) return false;
+    } else if (a == "--out" && allowOut) {
+      if (!value(&o->out)) return false;
+    } else if (a == "--size" && allowSize) {
+      std::string text;
+      if (!value(&text)) return false;
+      char* end = nullptr;
+      const long v = std::strtol(text.c_str(), &end, 10);
+      if (end == text.c_str() || *end != '\0' || v < 1 || v > 1000) {
+        *problem = "--size expects a whole number from 1 to 1000, not '" + text + "'";
+        return false;
+      }
+      o->size = static_cast<int>(v);
+    } else if (a.size() > 1 && a[0] == '-') {
+      *problem = "unknown option " + a;
+      return false;
+    } else {
+      o->positional.push_back(a);
+    }
+  }
+  return true;
+}
+
+int RunJob(int argc, char** argv) {
+  Options o;
+  std::string problem;
+  if (!ParseOptions(argc, argv, true, true, false, &o, &problem)) return Usage(problem);
+  if (o.positional.size() != 1) return Usage("run expects one macro file");
+  minihost::Macro macro;
+  std::string error;
+  if (!minihost::ReadMacroFile(o.positional[0], &macro, &error)) {
+    std::fprintf(stderr, "minihost: %s\n", error.c_str());
+    return kUsageError;
+  }
+  SetUpBatchHost();
+  if (!o.data.empty() && !ReadDataSet(o.data, &error)) {
+    std::fprintf(stderr, "minihost: %s\n", error.c_str());
+    return kUsageError;
+  }
+  const minihost::RunStatus status = minihost::RunMacro(macro, Hooks());
+  if (status != minihost::RunStatus::Ok) return static_cast<int>(status);
+  if (!o.out.empty() && !WriteDataSet(o.out, &error)) {
+    std::fprintf(stderr, "minihost: %s\n", error.c_str());
+    return kUsageError;
+  }
+  return 0;
+}
+
+bool MakeFolder(const std::string& path, std::string* error) {
+  std::string partial;
+  size_t at = 0;
+  while (at != std::string::npos) {
+    at = path.find('/', at + 1);
+    partial = path.substr(0, at);
+    if (partial.empty()) continue;
+    if (mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
+      *error = partial + ": cannot create the folder: " + std::strerror(errno);
+      return false;
+    }
+  }
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    *error = path + ": not a folder";
+    return false;
+  }
+  return true;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+int RunDemo(int argc, char** argv) {
+  Options o;
+  std::string problem;
+  if (!ParseOptions(argc, argv, false, false, true, &o, &problem)) return Usage(problem);
+  if (o.positional.size() > 1) return Usage("demo expects at most one folder");
+  const std::string dir = o.positional.empty() ? "demo" : o.positional[0];
+  minihost::DemoOptions options;
+  if (o.size > 0) options.size = o.size;
+
+  std::string error;
+  if (!MakeFolder(dir, &error)) {
+    std::fprintf(stderr, "minihost: %s\n", error.c_str());
+    return kUsageError;
+  }
+  SetUpBatchHost();
+  const auto start = std::chrono::steady_clock::now();
+  minihost::BuildDemoDataSet(options, &Host().data);
+  if (!minihost::WriteDemoInputs(options, dir, &error)) {
+    std::fprintf(stderr, "minihost: %s\n", error.c_str());
+    return kUsageError;
+  }
+  const size_t modelVars = Host().data.varNames.size();
+  const int64_t nodes = Host().data.zones.empty() ? 0 : Host().data.zones[0].iMax;
+  const std::string modelFile = dir + "/" + minihost::DemoFiles::kModel;
+  const std::string resultFile = dir + "/" + minihost::DemoFiles::kResult;
+  const std::string macroFile = dir + "/" + minihost::DemoFiles::kMacro;
+#ifdef MINIHOST_HAVE_DATAFILE
+  if (!WriteDataSet(modelFile, &error)) {
+    std::fprintf(stderr, "minihost: %s\n", error.c_str());
+    return kUsageError;
+  }
+#endif
+  std::fprintf(stderr, "demo model: %lld nodes, %zu steps, written to %s in %.2f s\n",
+               static_cast<long long>(nodes), Host().data.zones.size(), dir.c_str(),
+               Seconds(start));
+
+  minihost::Macro macro;
+  if (!minihost::ReadMacroFile(macroFile, &macro, &error)) {
+    std::fprintf(stderr, "minihost: %s\n", error.c_str());
+    return kUsageError;
+  }
+  const auto runStart = std::chrono::steady_clock::now();
+  const minihost::RunStatus status = minihost::RunMacro(macro, Hooks());
+  if (status != minihost::RunStatus::Ok) return static_cast<int>(status);
+  const double runSeconds = Seconds(runStart);
+#ifdef MINIHOST_HAVE_DATAFILE
+  if (!WriteDataSet(resultFile, &error)) {
+    std::fprintf(stderr, "minihost: %s\n", error.c_str());
+    return kUsageError;
+  }
+#endif
+
+  std::printf("\nResult variables (values -999 and -9999 left out):\n");
+  std::printf("  %-30s %14s %14s  %s\n", "variable", "min", "max", "zones");
+  for (const minihost::VarRange& r : minihost::VariableRanges(Host().data, modelVars)) {
+    const std::string where = std::to_string(r.zones) + (r.onSteps ? " steps" : " surface zones");
+    if (r.any)
+      std::printf("  %-30s %14.6g %14.6g  %s\n", r.name.c_str(), r.min, r.max, where.c_str());
+    else
+      std::printf("  %-30s %14s %14s  %s\n", r.name.c_str(), "-", "-", where.c_str());
+  }
+  std::printf("\n%zu zones, %zu variables; macro run in %.2f s\n", Host().data.zones.size(),
+              Host().data.varNames.size(), runSeconds);
+#ifdef MINIHOST_HAVE_DATAFILE
+  std::printf("result: %s (rerun: minihost run %s --data %s --out %s)\n", resultFile.c_str(),
+              macroFile.c_str(), modelFile.c_str(), resultFile.c_str());
+#else
+  (void)modelFile;
+  (void)resultFile;
+#endif
+  return 0;
+}
+
+int RunInfoCommand(int argc, char** argv) {
+  if (argc != 3) return Usage("info expects one data file");
+#ifdef MINIHOST_HAVE_INFO
+  return minihost::RunInfo(argv[2]);
+#else
+  (void)argv;
+  std::fprintf(stderr, "minihost: info is not available in this build (no data-file reader)\n");
+  return kUsageError;
+#endif
+}
+
+int RunUi(int argc, char** argv) {
+  Options o;
+  std::string problem;
+  if (!ParseOptions(argc, argv, true, false, false, &o, &problem)) return Usage(problem);
+  if (o.positional.size() != 1) return Usage("ui expects one script");
+#ifdef MINIHOST_HAVE_UI
+  // Hook of the dialog session: the interactive add-on driven by a script of events.
+  return minihost::RunUiSession(o.positional[0], o.data);
+#else
+  std::fprintf(stderr, "minihost: ui is not available in this build (no dialog session)\n");
+  return kUsageError;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage("no command given");
+  const std::string command = argv[1];
+  if (command == "run") return RunJob(argc, argv);
+  if (command == "demo") return RunDemo(argc, argv);
+  if (command == "info") return RunInfoCommand(argc, argv);
+  if (command == "ui") return RunUi(argc, argv);
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::printf("%s", kUsage);
+    return 0;
+  }
+  return Usage("unknown command '" + command + "'");
 }

@@ -1,0 +1,408 @@
+// The command add-on SabrevaneCmd: registration with the host and the handler of its macro
+// commands. A command is a comma-separated text: the command word, then its arguments in a
+// fixed order. The handler checks the model, stores the arguments in the parameter set, checks
+// a named input file, and runs the load step and the computation of the command.
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cmd/computations.h"
+#include "common/addon.h"
+#include "common/globals.h"
+#include "common/utilities.h"
+#include "host/tecutil.h"
+
+#ifndef SABRE_AUTHOR
+#define SABRE_AUTHOR "Sabrevane developers"
+#endif
+
+namespace {
+
+AddOn_pa AddOnID = nullptr;
+
+constexpr int kCommandWordSize = 32;
+const char kErrorText[] = "Error processing macro command";
+
+// Re-entrant tokenizer: a token is a maximal run of non-delimiters; runs of delimiters are
+// skipped; the end of the text yields no token. Splits the text in place.
+char* strtok_s(char* text, const char* delimiters, char** state) {
+  char* p = text != nullptr ? text : *state;
+  if (p == nullptr) return nullptr;
+  p += std::strspn(p, delimiters);
+  if (*p == '\0') {
+    *state = p;
+    return nullptr;
+  }
+  char* end = p + std::strcspn(p, delimiters);
+  if (*end != '\0') {
+    *end = '\0';
+    *state = end + 1;
+  } else {
+    *state = end;
+  }
+  return p;
+}
+
+// White space and characters outside printable ASCII count as blank at either end.
+bool IsBlankOrUnprintable(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return u <= 0x20 || u >= 0x7F;
+}
+
+std::string rtrim(const std::string& s) {
+  size_t end = s.size();
+  while (end > 0 && IsBlankOrUnprintable(s[end - 1])) --end;
+  return s.substr(0, end);
+}
+
+std::string ltrim(const std::string& s) {
+  size_t begin = 0;
+  while (begin < s.size() && IsBlankOrUnprintable(s[begin])) ++begin;
+  return s.substr(begin);
+}
+
+// A copy of the text without leading and trailing blanks and unprintable characters.
+std::string trim(const char* text) {
+  return ltrim(rtrim(text));
+}
+
+// A real in the manner of "%lf": leading blanks skipped, trailing text ignored.
+bool ParseReal(const char* text, double* value) {
+  char* end = nullptr;
+  const double v = std::strtod(text, &end);
+  if (end == text) return false;
+  *value = v;
+  return true;
+}
+
+// An integer in the manner of "%d"; a number outside the 32-bit range does not parse.
+bool ParseInt(const char* text, int32_t* value) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text, &end, 10);
+  if (end == text || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
+  *value = static_cast<int32_t>(v);
+  return true;
+}
+
+// Reads the arguments of one command from the remaining tokens. Values are collected first and
+// stored only when the whole command has been read, so that a rejected command (too few
+// arguments, a name that does not fit) leaves the parameter set as it was. A later optional
+// argument may depend on a switch given earlier in the same command: Pending() answers the
+// value that the switch will have.
+class ArgReader {
+ public:
+  ArgReader(char** state, const std::string& command) : state_(state), command_(command) {}
+
+  bool Real(double* field) {
+    const char* token = Next();
+    if (token == nullptr) return false;
+    double v;
+    if (ParseReal(token, &v)) reals_.push_back({field, v});
+    return true;
+  }
+
+  bool Int(int32_t* field) {
+    const char* token = Next();
+    if (token == nullptr) return false;
+    int32_t v;
+    if (ParseInt(token, &v)) ints_.push_back({field, v});
+    return true;
+  }
+
+  // An integer that selects the form of the command and has no field of its own: it must parse.
+  bool Mode(int32_t* mode) {
+    const char* token = Next();
+    if (token == nullptr) return false;
+    if (!ParseInt(token, mode)) {
+      ConsoleLine("The mode of command " + command_ + " is not an integer!");
+      failed_ = true;
+      return false;
+    }
+    return true;
+  }
+
+  // The trend and plunge of the model X and Y axes.
+  bool Axes() {
+    return Real(&gl_xyz_dir[0]) && Real(&gl_xyz_dir[1]) && Real(&gl_xyz_dir[2]) &&
+           Real(&gl_xyz_dir[3]);
+  }
+
+  // A path or name, trimmed; it must fit its field with the terminator.
+  // label: the start of its echo line; what: how the rejection of a long text names it.
+  bool Text(char* field, size_t size, const char* label, const char* what) {
+    const char* token = Next();
+    if (token == nullptr) return false;
+    std::string value = trim(token);
+    if (value.size() >= size) {
+      ConsoleLine(std::string(what) + " of command " + command_ + " is longer than " +
+                  std::to_string(size - 1) + " characters!");
+      failed_ = true;
+      return false;
+    }
+    texts_.push_back({field, std::move(value), label});
+    return true;
+  }
+  bool Path() { return Text(gl_FileName, sizeof gl_FileName, "input file: ", "Input file name"); }
+
+  int32_t Pending(const int32_t* field) const {
+    int32_t v = *field;
+    for (const auto& p : ints_)
+      if (p.field == field) v = p.value;
+    return v;
+  }
+
+  // Called after a reader function returned false: says why, unless it already did.
+  void ReportMissing() const {
+    if (!failed_) ConsoleLine("Too few arguments for command " + command_ + "!");
+  }
+
+  // Stores the values read and writes the echo line of every path and name, in argument order.
+  void Commit() const {
+    for (const auto& p : reals_) *p.field = p.value;
+    for (const auto& p : ints_) *p.field = p.value;
+    for (const auto& t : texts_) {
+      std::memcpy(t.field, t.value.c_str(), t.value.size() + 1);
+      ConsoleLine(std::string(t.label) + "'" + t.value + "'");
+    }
+  }
+
+ private:
+  const char* Next() { return strtok_s(nullptr, ",", state_); }
+
+  template <typename T>
+  struct PendingValue {
+    T* field;
+    T value;
+  };
+  struct PendingText {
+    char* field;
+    std::string value;
+    const char* label;
+  };
+
+  char** state_;
+  std::string command_;
+  bool failed_ = false;
+  std::vector<PendingValue<double>> reals_;
+  std::vector<PendingValue<int32_t>> ints_;
+  std::vector<PendingText> texts_;
+};
+
+// The named input file must open for reading before any reader runs.
+bool InputFileReadable() {
+  std::FILE* f = std::fopen(gl_FileName, "r");
+  if (f == nullptr) {
+    ConsoleLine("Input file does not exist or cannot be opened for reading!");
+    return false;
+  }
+  std::fclose(f);
+  return true;
+}
+
+// ---- The commands: arguments, then load step and computation ----------------------------------
+
+bool ArgsGeoCoordinates(ArgReader& a) {
+  return a.Axes() && a.Int(&gl_toggle[11]) && a.Int(&gl_toggle[12]) && a.Int(&gl_toggle[13]);
+}
+bool RunGeoCoordinates() {
+  return CmdCalculate_Dlg11();
+}
+
+bool ArgsTvd(ArgReader& a) {
+  return a.Axes() && a.Real(&gl_deform_scale) && a.Path();
+}
+bool RunTvd() {
+  return InputFileReadable() && Load_Dlg1() && CmdCalculate_Dlg12();
+}
+
+bool ArgsStress(ArgReader& a) {
+  if (!a.Axes() || !a.Real(&gl_stress_scale)) return false;
+  for (int i = 21; i <= 29; ++i)
+    if (!a.Int(&gl_toggle[i])) return false;
+  return true;
+}
+bool RunStress() {
+  return CmdCalculate_Dlg2();
+}
+
+int32_t fpMode = 0;  // the mode of the "fp" command being run
+bool ArgsFp(ArgReader& a) {
+  if (!a.Real(&gl_stress_scale) || !a.Mode(&fpMode)) return false;
+  if (fpMode != 0) return a.Path();
+  return a.Real(&gl_friction[0]) && a.Real(&gl_cohesion[0]) && a.Real(&gl_tension[0]);
+}
+bool RunFp() {
+  if (fpMode == 0) return CmdCalculate_Dlg31();
+  return InputFileReadable() && Load_Dlg3() && CmdCalculate_Dlg32();
+}
+
+bool ZoneRange(ArgReader& a, const int32_t* cumulativeToggle) {
+  if (a.Pending(cumulativeToggle) != 1) return true;
+  return a.Text(gl_firstZoneName, sizeof gl_firstZoneName,
+                "first zone name: ", "First zone name") &&
+         a.Text(gl_secondZoneName, sizeof gl_secondZoneName,
+                "second zone name: ", "Second zone name");
+}
+
+bool ArgsCfs(ArgReader& a) {
+  return a.Axes() && a.Real(&gl_stress_scale) && a.Real(&gl_strike[0]) && a.Real(&gl_dip[0]) &&
+         a.Real(&gl_rake[0]) && a.Real(&gl_friction[1]) && a.Real(&gl_cohesion[1]) &&
+         a.Real(&gl_tension[1]) && a.Int(&gl_toggle[41]) && a.Int(&gl_toggle[42]) &&
+         a.Int(&gl_toggle[43]) && ZoneRange(a, &gl_toggle[43]);
+}
+bool RunCfs() {
+  return CmdCalculate_Dlg4();
+}
+
+bool ArgsSdt(ArgReader& a) {
+  return a.Axes() && a.Real(&gl_stress_scale) && a.Real(&gl_strike[1]) && a.Real(&gl_dip[1]) &&
+         a.Real(&gl_friction[2]) && a.Real(&gl_cohesion[2]) && a.Int(&gl_toggle[51]) &&
+         a.Int(&gl_toggle[52]) && a.Int(&gl_toggle[53]) && ZoneRange(a, &gl_toggle[53]);
+}
+bool RunSdt() {
+  return CmdCalculate_Dlg5();
+}
+
+bool ArgsIntSurface(ArgReader& a) {
+  return a.Real(&gl_stress_scale) && a.Int(&gl_toggle[61]) && a.Path();
+}
+bool RunIntSurface() {
+  return InputFileReadable() && Load_Dlg61() && CmdCalculate_Dlg61();
+}
+
+bool ArgsIntSurfaceSlip(ArgReader& a) {
+  return a.Real(&gl_stress_scale) && a.Real(&gl_deform_scale) &&
+         a.Text(gl_movBlock, sizeof gl_movBlock, "moving block name: ", "Moving block name") &&
+         a.Text(gl_refBlock, sizeof gl_refBlock, "reference block name: ", "Reference block name");
+}
+bool RunIntSurfaceSlip() {
+  return CmdCalculate_Dlg62();
+}
+
+bool ArgsExtSurface(ArgReader& a) {
+  if (!a.Real(&gl_stress_scale) || !a.Real(&gl_deform_scale) || !a.Int(&gl_toggle[71]) ||
+      !a.Int(&gl_toggle[72]) || !a.Int(&gl_toggle[73]))
+    return false;
+  const bool tendency = a.Pending(&gl_toggle[72]) == 1;
+  const bool coulomb = a.Pending(&gl_toggle[73]) == 1;
+  if ((tendency || coulomb) && !(a.Real(&gl_friction[3]) && a.Real(&gl_cohesion[3]))) return false;
+  if (coulomb && !a.Real(&gl_tension[3])) return false;
+  return a.Path();
+}
+bool RunExtSurface() {
+  return InputFileReadable() && Load_Dlg71() && CmdCalculate_Dlg71();
+}
+
+bool ArgsExtPolyline(ArgReader& a) {
+  return a.Real(&gl_stress_scale) && a.Real(&gl_deform_scale) && a.Path();
+}
+bool RunExtPolyline() {
+  return InputFileReadable() && Load_Dlg72() && CmdCalculate_Dlg72();
+}
+
+struct Command {
+  const char* word;
+  bool (*args)(ArgReader&);
+  bool (*run)();
+};
+
+// Matched in this order.
+const Command kCommands[] = {
+    {"geo-coordinates", ArgsGeoCoordinates, RunGeoCoordinates},
+    {"tvd", ArgsTvd, RunTvd},
+    {"stress", ArgsStress, RunStress},
+    {"fp", ArgsFp, RunFp},
+    {"cfs", ArgsCfs, RunCfs},
+    {"sdt", ArgsSdt, RunSdt},
+    {"intsurface", ArgsIntSurface, RunIntSurface},
+    {"intsurfaceslip", ArgsIntSurfaceSlip, RunIntSurfaceSlip},
+    {"extsurface", ArgsExtSurface, RunExtSurface},
+    {"extpolyline", ArgsExtPolyline, RunExtPolyline},
+};
+
+// Parses and runs one command; true when it did what it was asked.
+// The model check that precedes every command; the FE zone list is rebuilt whether or not it
+// passed.
+bool Input_Model() {
+  const bool ok = Check_Model();
+  Build_FE_Zone_List();
+  return ok;
+}
+
+bool HandleCommand(char* commandString) {
+  if (!Input_Model()) return false;
+
+  char* state = nullptr;
+  char* first = strtok_s(commandString, ",", &state);
+  if (first == nullptr) {
+    ConsoleLine("Empty macro command!");
+    return false;
+  }
+  // The command word is the first word of the first token; the rest of that token is dropped.
+  const char* wordBegin = first + std::strspn(first, " \t\n\v\f\r");
+  const size_t wordLength = std::strcspn(wordBegin, " \t\n\v\f\r");
+  if (wordLength == 0) {
+    ConsoleLine("Empty macro command!");
+    return false;
+  }
+  std::string word(wordBegin, wordLength);
+  ConsoleLine(word);
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+
+  const Command* command = nullptr;
+  if (word.size() < static_cast<size_t>(kCommandWordSize)) {
+    for (const Command& c : kCommands)
+      if (word == c.word) {
+        command = &c;
+        break;
+      }
+  }
+  if (command == nullptr) {
+    ConsoleLine("Unknown command: " + word);
+    return false;
+  }
+
+  ArgReader args(&state, word);
+  if (!command->args(args)) {
+    args.ReportMissing();
+    return false;
+  }
+  args.Commit();
+  return command->run();
+}
+
+bool MacroCommandCallback(char* commandString, char** errMsg) {
+  const bool ok = commandString != nullptr && HandleCommand(commandString);
+  if (!ok && errMsg != nullptr) {
+    *errMsg = TecUtilStringAlloc(1000, "String for Error Message");
+    if (*errMsg != nullptr) std::strcpy(*errMsg, kErrorText);
+  }
+  return ok;
+}
+
+void StateChangeCallback(StateChange_e, Set_pa) {}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void InitTecAddOn113(void) {
+  SetCurrentAddOn(AddOnKind::Command);
+  TecUtilLockOn();
+  AddOnID =
+      TecUtilAddOnRegister(110, "SabrevaneCmd", "V1.0(2019.1.0.99403) Mar 13 2020", SABRE_AUTHOR);
+  TecUtilMacroAddCommandCallback("SabrevaneCmd", MacroCommandCallback);
+  ArgList_pa args = TecUtilArgListAlloc();
+  TecUtilArgListAppendFunction(args, "CallbackFunction",
+                               reinterpret_cast<const void*>(StateChangeCallback));
+  TecUtilArgListAppendInt(args, "StateChangeMode", 2);
+  TecUtilArgListAppendInt(args, "StateChangeCallbackAPI", 1);
+  TecUtilStateChangeAddCallbackX(args);
+  TecUtilArgListDealloc(&args);
+  TecUtilLockOff();
+}

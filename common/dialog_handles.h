@@ -1,0 +1,141 @@
+// Handles of the dialog, its tab control, its pages and every control of the seven pages.
+// Each starts at -2 (no item) and is set when the item is created. Shared by both add-ons so
+// that the dialog variants of the computations can set button texts and sensitivity.
+#pragma once
+
+#include <cstdint>
+
+extern int32_t Dialog1Manager;
+extern int32_t TAB1_TB_D1;
+
+// Page 1 "General"
+extern int32_t Tab1_1Manager;
+extern int32_t PlotScale_LBL_T1_1;
+extern int32_t y_LBL_T1_1;
+extern int32_t Calculate12_BTN_T1_1;
+extern int32_t Plunge_LBL_T1_1;
+extern int32_t Toggle13_TOG_T1_1;
+extern int32_t Toggle11_TOG_T1_1;
+extern int32_t Toggle12_TOG_T1_1;
+extern int32_t Load1_BTN_T1_1;
+extern int32_t Edit18_TF_T1_1;
+extern int32_t Edit15_TF_T1_1;
+extern int32_t Edit12_TF_T1_1;
+extern int32_t Edit11_TF_T1_1;
+extern int32_t Edit14_TF_T1_1;
+extern int32_t Edit13_TF_T1_1;
+extern int32_t z_LBL_T1_1;
+extern int32_t Edit16_TF_T1_1;
+extern int32_t Adjust1_BTN_T1_1;
+extern int32_t Calculate11_BTN_T1_1;
+extern int32_t x_LBL_T1_1;
+extern int32_t Trend_LBL_T1_1;
+extern int32_t StressScale_LBL_T1_1;
+extern int32_t Edit17_TF_T1_1;
+
+// Page 2 "Stress"
+extern int32_t Tab2_1Manager;
+extern int32_t Toggle26_TOG_T2_1;
+extern int32_t Toggle27_TOG_T2_1;
+extern int32_t Toggle28_TOG_T2_1;
+extern int32_t Toggle29_TOG_T2_1;
+extern int32_t Toggle21_TOG_T2_1;
+extern int32_t Toggle22_TOG_T2_1;
+extern int32_t Toggle23_TOG_T2_1;
+extern int32_t Toggle24_TOG_T2_1;
+extern int32_t Toggle25_TOG_T2_1;
+extern int32_t Calculate2_BTN_T2_1;
+
+// Page 3 "FP"
+extern int32_t Tab3_1Manager;
+extern int32_t Tensile3_LBL_T3_1;
+extern int32_t Cohesion3_LBL_T3_1;
+extern int32_t Edit33_TF_T3_1;
+extern int32_t Edit31_TF_T3_1;
+extern int32_t Load3_BTN_T3_1;
+extern int32_t Calculate31_BTN_T3_1;
+extern int32_t Calculate32_BTN_T3_1;
+extern int32_t Friction3_LBL_T3_1;
+extern int32_t Edit32_TF_T3_1;
+
+// Page 4 "CFS"
+extern int32_t Tab4_1Manager;
+extern int32_t Second4_LBL_T4_1;
+extern int32_t Strike4_LBL_T4_1;
+extern int32_t Dip4_LBL_T4_1;
+extern int32_t Rake4_LBL_T4_1;
+extern int32_t First4_LBL_T4_1;
+extern int32_t Edit41_TF_T4_1;
+extern int32_t Edit42_TF_T4_1;
+extern int32_t Edit43_TF_T4_1;
+extern int32_t Toggle43_TOG_T4_1;
+extern int32_t Toggle41_TOG_T4_1;
+extern int32_t Toggle42_TOG_T4_1;
+extern int32_t Cohesion4_LBL_T4_1;
+extern int32_t Edit44_TF_T4_1;
+extern int32_t Tensile4_LBL_T4_1;
+extern int32_t Edit46_TF_T4_1;
+extern int32_t Calculate4_BTN_T4_1;
+extern int32_t Friction4_LBL_T4_1;
+extern int32_t Edit45_TF_T4_1;
+extern int32_t SL42_SLST_T4_1;
+extern int32_t SL41_SLST_T4_1;
+
+// Page 5 "ST/DT"
+extern int32_t Tab5_1Manager;
+extern int32_t Strike5_LBL_T5_1;
+extern int32_t Edit51_TF_T5_1;
+extern int32_t Dip5_LBL_T5_1;
+extern int32_t Edit52_TF_T5_1;
+extern int32_t Cohesion5_LBL_T5_1;
+extern int32_t Edit54_TF_T5_1;
+extern int32_t Toggle51_TOG_T5_1;
+extern int32_t Toggle52_TOG_T5_1;
+extern int32_t Toggle53_TOG_T5_1;
+extern int32_t First5_LBL_T5_1;
+extern int32_t Second5_LBL_T5_1;
+extern int32_t Calculate5_BTN_T5_1;
+extern int32_t Friction5_LBL_T5_1;
+extern int32_t Edit55_TF_T5_1;
+extern int32_t SL52_SLST_T5_1;
+extern int32_t SL51_SLST_T5_1;
+
+// Page 6 "Int. surfaces"
+extern int32_t Tab6_1Manager;
+extern int32_t Calculate62_BTN_T6_1;
+extern int32_t Load61_BTN_T6_1;
+extern int32_t Calculate61_BTN_T6_1;
+extern int32_t Toggle61_TOG_T6_1;
+extern int32_t LBL9_LBL_T6_1;
+extern int32_t SL62_SLST_T6_1;
+extern int32_t SL61_SLST_T6_1;
+extern int32_t Reference_LBL_T6_1;
+extern int32_t Moving_LBL_T6_1;
+
+// Page 7 "Ext. surfaces/polylines"
+extern int32_t Tab7_1Manager;
+extern int32_t Load71_BTN_T7_1;
+extern int32_t Calculate71_BTN_T7_1;
+extern int32_t Load72_BTN_T7_1;
+extern int32_t Calculate72_BTN_T7_1;
+extern int32_t Toggle73_TOG_T7_1;
+extern int32_t Toggle71_TOG_T7_1;
+extern int32_t Toggle72_TOG_T7_1;
+extern int32_t Edit73_TF_T7_1;
+extern int32_t Edit71_TF_T7_1;
+extern int32_t Edit72_TF_T7_1;
+extern int32_t Tension73_LBL_T7_1;
+extern int32_t Friction71_LBL_T7_1;
+extern int32_t Cohesion72_LBL_T7_1;
+
+// The dialog's page operations by page number (1 to 7; 0 unused), set by the interactive
+// add-on so that the dialog variants of the computations can read or show a page without
+// depending on it; null in the command add-on. ReadDialogPage and ShowDialogPage call them
+// when set.
+extern void (*gl_getDlgTabHook[8])();
+extern void (*gl_setDlgTabHook[8])();
+void ReadDialogPage(int page);
+void ShowDialogPage(int page);
+
+// Sets every handle back to -2 (tests that build the dialog afresh).
+void ResetDialogHandles();

@@ -1,0 +1,130 @@
+// Per-node stress kernels: attributes of one stress tensor, the stress resolved on a fault
+// plane with its Coulomb failure stress, slip and dilation tendency, the fracture potential,
+// the difference rule of the no-value marker, and the stress on a triangle. Pure functions:
+// no host calls, no allocation. The host loops of both add-ons call them node by node.
+//
+// Stress components come as six doubles in the order XX, YY, ZZ, XY, YZ, ZX (model axes) and
+// are multiplied by the stress scale before use.
+#pragma once
+
+#include <cmath>
+
+#include "common/utilities.h"
+
+// ---- No-value marker (kNoValue, IsNoValue: common/utilities.h) ------------------------------
+
+// Change of a value against an earlier one: the marker when either is the marker, v - w
+// otherwise.
+inline double marker_difference(double v, double w) {
+  return (IsNoValue(w) || IsNoValue(v)) ? kNoValue : v - w;
+}
+
+// ---- Stress attributes ----------------------------------------------------------------------
+
+struct StressAttributes {
+  // Principal stresses S1 >= S2 >= S3 with trend and plunge (degrees) of their axes; every
+  // axis points downward or lies horizontal (plunge 0 to 90).
+  double S1, S1tr, S1pl;
+  double S2, S2tr, S2pl;
+  double S3, S3tr, S3pl;
+  double mean;                     // (S1 + S2 + S3) / 3
+  double S1mS3;                    // S1 - S3
+  double R;                        // (S2 - S3) / (S1 - S3); 1 when |S1 - S3| <= 1e-20
+  double RSR;                      // regime stress ratio, [0, 3]
+  double SHmax, SHazi, Shmin, SV;  // SHazi in degrees, [0, 180]
+  double SHx, SHy, SHz;            // SHmax direction, model components
+  double SHmaxMinusShmin;
+  // Ratios; the no-value marker where the denominator is 0 or not a number. The last is
+  // half the sum of the horizontal stresses over SV.
+  double SHmaxOverShmin, SHmaxOverSV, ShminOverSV, HalfSumOverSV;
+};
+
+// Attributes of the tensor of components c times scale. rot is the geo frame (columns: the
+// model axes in north, east, down components) and rot_t its transpose. The tensor is brought
+// into the geo frame as G = rot * S * rot_t (a model vector m has geo components rot * m).
+// A tensor with not-a-number shear components does not converge in the eigen-decomposition
+// and gives unsorted principal values (see eigen33).
+void stress_attributes(const double c[6], double scale, const double rot[3][3],
+                       const double rot_t[3][3], StressAttributes& out);
+// Two nodes at once, each with exactly the results of stress_attributes; faster, since the
+// two decompositions overlap (eigen33_pair).
+void stress_attributes_pair(const double c0[6], const double c1[6], double scale,
+                            const double rot[3][3], const double rot_t[3][3],
+                            StressAttributes& out0, StressAttributes& out1);
+
+// ---- Fault plane ----------------------------------------------------------------------------
+
+// The plane frame, built once per run. F has as columns the strike direction, the down-dip
+// direction and the plane normal in geo components (from the trend/plunge pairs (strike, 0),
+// (strike + 90, dip), (0, 0)). R is a copy of the geo frame whose third column is negated
+// when the stress scale is positive. M = transpose(R) * F holds the plane axes in model
+// components (columns), Mt is its transpose.
+struct PlaneFrame {
+  double M[3][3];
+  double Mt[3][3];
+};
+void plane_frame(double strikeDeg, double dipDeg, double scale, const double rot[3][3],
+                 PlaneFrame& out);
+
+// Stress on the plane from S' = Mt * (scale * S) * M: normal stress S'[2][2], shear along
+// strike S'[2][0] and down dip S'[2][1].
+struct PlaneStress {
+  double sn, ts, td;
+};
+PlaneStress plane_stress(const double c[6], double scale, const PlaneFrame& frame);
+
+// Coulomb failure stress parameters, computed once per run.
+struct CfsParams {
+  double mu;  // tan(friction angle)
+  double cr;  // cos(rake)
+  double sr;  // sin(rake)
+  double cohesion;
+  double tension;
+};
+CfsParams cfs_params(double frictionDeg, double rakeDeg, double cohesion, double tension);
+
+// Shear resolved on the rake direction minus friction times normal stress minus cohesion; the
+// no-value marker when sn < -tension (strict: sn equal to -tension is not cut off).
+inline double coulomb_failure_stress(const PlaneStress& p, const CfsParams& k) {
+  if (p.sn < -k.tension) return kNoValue;
+  return (p.ts * k.cr - p.td * k.sr) - p.sn * k.mu - k.cohesion;
+}
+
+// Slip tendency, rake of the shear stress and dilation tendency on a plane.
+struct Tendencies {
+  double ST;      // ((tau - cohesion) / sn) / mu; the no-value marker when sn < 1e-20
+  double STrake;  // atan2(-td, ts) in degrees, [-180, 180]; 0 along strike, -90 down dip
+  double DT;      // (e1 - sn) / (e1 - e3); 1 when |e1 - e3| <= 1e-20
+};
+// mu = tan(friction angle), computed once per run.
+Tendencies slip_dilation_tendency(const double c[6], double scale, const PlaneFrame& frame,
+                                  double mu, double cohesion);
+// Two nodes at once, each with exactly the results of slip_dilation_tendency.
+void slip_dilation_tendency_pair(const double c0[6], const double c1[6], double scale,
+                                 const PlaneFrame& frame, double mu, double cohesion,
+                                 Tendencies& out0, Tendencies& out1);
+
+// ---- Fracture potential ---------------------------------------------------------------------
+
+// Special value where the envelope admits no circle at the centre of the Mohr circle.
+constexpr double kNoEnvelope = -9999.0;
+
+// Fracture potential from the largest and smallest principal stress, the cohesion, cos and
+// sin of the friction angle and the tensile strength: the Mohr circle radius over the
+// largest admissible radius D at its centre C. D within 1e-20 of 0 counts as -1e-20; D < 0
+// gives kNoEnvelope, or the no-value marker when moreover C < -tension.
+double fracture_potential(double e1, double e3, double cohesion, double cosPhi, double sinPhi,
+                          double tension);
+// The same from the stress components (eigen-decomposition included).
+double fracture_potential(const double c[6], double scale, double frictionDeg, double cohesion,
+                          double tension);
+
+// ---- Stress on a triangle -------------------------------------------------------------------
+
+// Resolves the tensor of components stress on the plane of three points P (P[c][k]:
+// coordinate c of point k). n is the unit normal (P1 - P0) x (P2 - P0), left 0 for a
+// degenerate triangle; t = scale * S n; sn = n . t; tau = sqrt(|t|^2 - sn^2), taken as 0 when
+// rounding makes the radicand slightly negative. sn and tau do not depend on the direction of
+// n.
+void Normal_Shear_Stress_Tri_New(const double stress[6], const double P[3][3], double scale,
+                                 double n[3], double t[3], double& sn, double& tau);

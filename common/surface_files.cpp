@@ -1,0 +1,286 @@
+#include "common/surface_files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "common/addon.h"
+#include "common/globals.h"
+
+namespace {
+
+enum class LineKind { Comment, Name, NodeHead, TriHead, QuadHead, Data };
+enum class Section { None, Node, Tri, Quad };
+
+bool StartsWith(const std::string& line, const char* head) {
+  return line.compare(0, std::strlen(head), head) == 0;
+}
+
+// Classifies a line by its first characters; the name line only where the pass knows it.
+LineKind Classify(const std::string& line, bool knowsName) {
+  if (StartsWith(line, "**")) return LineKind::Comment;
+  if (knowsName && StartsWith(line, "*NAME")) return LineKind::Name;
+  if (StartsWith(line, "*NODE")) return LineKind::NodeHead;
+  if (StartsWith(line, "*ELEMENT,TYPE=S3")) return LineKind::TriHead;
+  if (StartsWith(line, "*ELEMENT,TYPE=S4")) return LineKind::QuadHead;
+  return LineKind::Data;
+}
+
+// The name of a name line: from its seventh character to the end of the line, verbatim, cut to
+// what the 24-byte field holds. A line too short to reach the seventh character gives no name.
+void StoreName(const std::string& line, char* field) {
+  const size_t from = 6;
+  size_t n = line.size() > from ? line.size() - from : 0;
+  n = std::min<size_t>(n, kSurfaceNameSize - 1);
+  if (n > 0) std::memcpy(field, line.data() + from, n);
+  field[n] = '\0';
+}
+
+// Sequential parser of a data line whose commas have become blanks. Text after the last value
+// asked for is ignored.
+class Fields {
+ public:
+  explicit Fields(std::string& line) {
+    std::replace(line.begin(), line.end(), ',', ' ');
+    pos_ = line.c_str();
+  }
+  bool Int(int64_t* out) {
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(pos_, &end, 10);
+    if (end == pos_ || errno == ERANGE) return false;
+    pos_ = end;
+    *out = static_cast<int64_t>(v);
+    return true;
+  }
+  bool Real(double* out) {
+    char* end = nullptr;
+    const double v = std::strtod(pos_, &end);
+    if (end == pos_) return false;
+    pos_ = end;
+    *out = v;
+    return true;
+  }
+  bool Ints(int64_t* out, int n) {
+    for (int i = 0; i < n; ++i)
+      if (!Int(out + i)) return false;
+    return true;
+  }
+  bool Reals(double* out, int n) {
+    for (int i = 0; i < n; ++i)
+      if (!Real(out + i)) return false;
+    return true;
+  }
+
+ private:
+  const char* pos_;
+};
+
+// A node line: the number, and in coordinate mode x, y, z.
+bool ParseNode(std::string& line, bool withCoords, int64_t* id, double* xyz) {
+  Fields f(line);
+  if (!f.Int(id)) return false;
+  return !withCoords || f.Reals(xyz, 3);
+}
+
+// An element line: the element number (not kept), then the given number of node numbers.
+bool ParseElement(std::string& line, int numCorners, int64_t* nodes) {
+  Fields f(line);
+  int64_t elementNumber = 0;
+  return f.Int(&elementNumber) && f.Ints(nodes, numCorners);
+}
+
+void ShowOpenError(bool storingPass) {
+  if (storingPass)
+    ShowError("Cannot open file for reading", "File cannot be opened for reading");
+  else
+    ShowError("Cannot open file for reading");
+}
+
+}  // namespace
+
+bool Read_Fault_Data_Dim(const char* fileName, bool nodeNumberMode, int64_t* numNodes,
+                         int64_t* numElems) {
+  std::ifstream in(fileName);
+  if (!in) {
+    ShowOpenError(false);
+    return false;
+  }
+  *numNodes = 0;
+  *numElems = 0;
+  gl_FaultName[0] = '\0';
+  Section section = Section::None;
+  std::string line;
+  while (std::getline(in, line)) {
+    switch (Classify(line, true)) {
+      case LineKind::Comment:
+        section = Section::None;
+        break;
+      case LineKind::Name:
+        StoreName(line, gl_FaultName);
+        section = Section::None;
+        break;
+      case LineKind::NodeHead:
+        section = Section::Node;
+        break;
+      case LineKind::TriHead:
+        section = Section::Tri;
+        break;
+      case LineKind::QuadHead:
+        section = Section::Quad;
+        break;
+      case LineKind::Data: {
+        int64_t id = 0, nodes[4];
+        double xyz[3];
+        if (section == Section::Node) {
+          if (!ParseNode(line, !nodeNumberMode, &id, xyz)) return false;
+          ++*numNodes;
+        } else if (section == Section::Tri || section == Section::Quad) {
+          if (!ParseElement(line, section == Section::Tri ? 3 : 4, nodes)) return false;
+          ++*numElems;
+        }
+        break;
+      }
+    }
+  }
+  return *numNodes > 0 && *numElems > 0;
+}
+
+bool Read_Fault_Data(const char* fileName, bool nodeNumberMode, int64_t numNodes, int64_t numElems,
+                     int64_t* nodeIds, int64_t* connectivity, double* coords) {
+  std::ifstream in(fileName);
+  if (!in) {
+    ShowOpenError(true);
+    return false;
+  }
+  const int perElem = nodeNumberMode ? 4 : 3;
+  int64_t node = 0, elem = 0;
+  Section section = Section::None;
+  std::string line;
+  while (std::getline(in, line)) {
+    switch (Classify(line, false)) {
+      case LineKind::Comment:
+      case LineKind::Name:
+        section = Section::None;
+        break;
+      case LineKind::NodeHead:
+        section = Section::Node;
+        break;
+      case LineKind::TriHead:
+        section = Section::Tri;
+        break;
+      case LineKind::QuadHead:
+        // External surfaces take triangles only.
+        if (!nodeNumberMode) return false;
+        section = Section::Quad;
+        break;
+      case LineKind::Data:
+        if (section == Section::Node) {
+          int64_t id = 0;
+          double xyz[3];
+          if (!ParseNode(line, !nodeNumberMode, &id, xyz)) return false;
+          if (node >= numNodes) return false;  // the file grew since it was counted
+          nodeIds[node] = id;
+          if (!nodeNumberMode) std::copy(xyz, xyz + 3, coords + 3 * node);
+          ++node;
+        } else if (section == Section::Tri || section == Section::Quad) {
+          const int corners = section == Section::Tri ? 3 : 4;
+          int64_t nodes[4];
+          if (!ParseElement(line, corners, nodes)) return false;
+          if (elem >= numElems) return false;
+          if (corners == 3 && perElem == 4) nodes[3] = nodes[2];
+          std::copy(nodes, nodes + perElem, connectivity + perElem * elem);
+          ++elem;
+        }
+        break;
+    }
+  }
+  // A file that shrank since it was counted leaves entries unset.
+  return node == numNodes && elem == numElems;
+}
+
+bool Read_Polyline_Data_Dim(const char* fileName, int64_t* numNodes, int64_t* numSegments) {
+  std::ifstream in(fileName);
+  if (!in) {
+    ShowOpenError(true);
+    return false;
+  }
+  *numNodes = 0;
+  *numSegments = 0;
+  gl_PolylineName[0] = '\0';
+  bool inNodes = false;
+  std::string line;
+  while (std::getline(in, line)) {
+    switch (Classify(line, true)) {
+      case LineKind::Comment:
+        inNodes = false;
+        break;
+      case LineKind::Name:
+        StoreName(line, gl_PolylineName);
+        inNodes = false;
+        break;
+      case LineKind::NodeHead:
+        inNodes = true;
+        break;
+      case LineKind::TriHead:
+      case LineKind::QuadHead:
+        return false;  // a polyline has no elements
+      case LineKind::Data:
+        if (inNodes) {
+          int64_t id = 0;
+          double xyz[3];
+          if (!ParseNode(line, true, &id, xyz)) return false;
+          ++*numNodes;
+        }
+        break;
+    }
+  }
+  *numSegments = *numNodes - 1;
+  return *numNodes >= 2;
+}
+
+bool Read_Polyline_Data(const char* fileName, int64_t numNodes, int64_t* nodeIds, int64_t* segments,
+                        double* coords) {
+  std::ifstream in(fileName);
+  if (!in) {
+    ShowOpenError(true);
+    return false;
+  }
+  int64_t node = 0;
+  bool inNodes = false;
+  std::string line;
+  while (std::getline(in, line)) {
+    // Element heads are not keywords here: inside the node section they fail as data lines.
+    LineKind kind = Classify(line, true);
+    if (kind == LineKind::TriHead || kind == LineKind::QuadHead) kind = LineKind::Data;
+    switch (kind) {
+      case LineKind::Comment:
+      case LineKind::Name:
+        inNodes = false;
+        break;
+      case LineKind::NodeHead:
+        inNodes = true;
+        break;
+      default:
+        if (inNodes) {
+          int64_t id = 0;
+          double xyz[3];
+          if (!ParseNode(line, true, &id, xyz)) return false;
+          if (node >= numNodes) return false;  // the file grew since it was counted
+          nodeIds[node] = id;
+          std::copy(xyz, xyz + 3, coords + 3 * node);
+          ++node;
+        }
+        break;
+    }
+  }
+  if (node != numNodes || numNodes < 2) return false;
+  for (int64_t k = 0; k + 1 < numNodes; ++k) {
+    segments[2 * k] = nodeIds[k];
+    segments[2 * k + 1] = nodeIds[k + 1];
+  }
+  return true;
+}

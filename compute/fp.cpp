@@ -1,0 +1,207 @@
+#include "compute/fp.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "common/addon.h"
+#include "common/browse_file.h"
+#include "common/dialog_handles.h"
+#include "common/globals.h"
+#include "common/material_file.h"
+#include "common/numerics.h"
+#include "common/stress_kernels.h"
+#include "common/utilities.h"
+#include "host/tecgui.h"
+#include "host/tecutil.h"
+
+namespace {
+
+const char* const kFp = "FP";
+
+// Whether the last count of the material file succeeded; the command variant computes only
+// then (a failed count leaves no table size to read with).
+bool materialFileCounted = false;
+
+struct StressVars {
+  int32_t v[6];
+};
+
+StressVars LookUpStress() {
+  StressVars s;
+  for (int c = 0; c < 6; ++c) s.v[c] = TecUtilVarGetNumByName(kStressComponentNames[c]);
+  return s;
+}
+
+// Parameters of one node: the same for all (uniform) or per node (per material).
+struct Params {
+  double friction, cohesion, tension;
+};
+
+// Writes "FP" in every zone whose node and element counts equal those of zone 1. params(k)
+// gives the parameters of 1-based node k, or false when the node has none (no-value marker).
+template <class ParamsOf>
+void WriteFP(const StressVars& s, ParamsOf params) {
+  Create_Var_Double(kFp);
+  const int32_t fp = TecUtilVarGetNumByName(kFp);
+  int64_t nodes1 = 0, elems1 = 0;
+  TecUtilZoneGetInfo(1, &nodes1, &elems1, nullptr);
+  int32_t numZones = 0;
+  TecUtilDataSetGetInfo(nullptr, &numZones, nullptr);
+  const double scale = gl_stress_scale;
+  for (int32_t zone = 1; zone <= numZones; ++zone) {
+    int64_t nodes = 0, elems = 0;
+    TecUtilZoneGetInfo(zone, &nodes, &elems, nullptr);
+    if (nodes != nodes1 || elems != elems1) continue;
+    FieldData_pa ref[6];
+    for (int c = 0; c < 6; ++c) ref[c] = TecUtilDataValueGetReadableNativeRef(zone, s.v[c]);
+    const FieldData_pa out = TecUtilDataValueGetWritableNativeRef(zone, fp);
+    TecUtilStatusStartPercentDone("Running ...", false, true);
+    double c[6];
+    Params p;
+    for (int64_t k = 1; k <= nodes; ++k) {
+      percent(k, nodes);
+      if (!params(k, p)) {
+        TecUtilDataValueSetByRef(out, k, kNoValue);
+        continue;
+      }
+      for (int i = 0; i < 6; ++i) c[i] = TecUtilDataValueGetByRef(ref[i], k);
+      TecUtilDataValueSetByRef(out, k,
+                               fracture_potential(c, scale, p.friction, p.cohesion, p.tension));
+    }
+    TecUtilStatusFinishPercentDone();
+  }
+  Notify_Vars_Altered({fp});
+}
+
+bool RunUniform(bool allSixRequired) {
+  const StressVars s = LookUpStress();
+  bool present = s.v[0] != 0 && s.v[1] != 0 && s.v[2] != 0;
+  if (allSixRequired) present = present && s.v[3] != 0 && s.v[4] != 0 && s.v[5] != 0;
+  if (!present) {
+    ShowError("At least one stress component is missing in the data set! ");
+    return false;
+  }
+  if (!IsCommandAddOn()) {
+    TecGUIButtonSetText(Calculate31_BTN_T3_1, "Running");
+    TecGUISetSensitivity(Calculate31_BTN_T3_1, false);
+  }
+  const Params uniform{gl_friction[0], gl_cohesion[0], gl_tension[0]};
+  WriteFP(s, [&uniform](int64_t, Params& p) {
+    p = uniform;
+    return true;
+  });
+  return true;
+}
+
+// Per-material computation after the "Material ID" check; false after showing why.
+bool RunPerMaterial(int32_t materialVar, const StressVars& s) {
+  const int64_t n = gl_numMat;
+  if (n <= 0) return false;  // no table size: the load has reported its failure
+  std::vector<int64_t> ids(static_cast<size_t>(n), 0);
+  std::vector<double> cohesion(static_cast<size_t>(n), 0.0), friction(cohesion), tension(cohesion);
+  char fileName[kFileNameSize];
+  std::memcpy(fileName, gl_FileName, sizeof fileName);
+  if (!Read_FP_Data(fileName, ids.data(), cohesion.data(), friction.data(), tension.data(), n)) {
+    return false;
+  }
+
+  int64_t numNodes = 0, numElems = 0;
+  TecUtilZoneGetInfo(1, &numNodes, &numElems, nullptr);
+  const FieldData_pa idRef = TecUtilDataValueGetReadableNativeRef(1, materialVar);
+  std::vector<int64_t> material(static_cast<size_t>(numElems));
+  int64_t lo = 100000, hi = -100000;
+  for (int64_t e = 0; e < numElems; ++e) {
+    material[e] = MaterialNumber(TecUtilDataValueGetByRef(idRef, e + 1));
+    if (lo >= material[e]) lo = material[e];
+    if (material[e] >= hi) hi = material[e];
+  }
+  // The table holds 1 .. n; the element IDs must reach both ends (not every material in between).
+  if (ids.front() != lo || ids.back() != hi) {
+    ShowError("At least one Material ID is missing in the input file! ");
+    return false;
+  }
+
+  const NodeToElemMap_pa map = TecUtilDataNodeToElemMapGetReadableRef(1);
+  const NodeMaterials avg = AverageMaterialsPerNode(
+      numNodes, material, friction.data(), cohesion.data(), tension.data(),
+      [map](int64_t k, std::vector<int64_t>& out) {
+        const int64_t count = TecUtilDataNodeToElemMapGetNumElems(map, k + 1);
+        for (int64_t j = 1; j <= count; ++j) {
+          out.push_back(TecUtilDataNodeToElemMapGetElem(map, k + 1, j) - 1);
+        }
+      });
+  WriteFP(s, [&avg](int64_t k, Params& p) {
+    const size_t i = static_cast<size_t>(k - 1);
+    if (i >= avg.inElement.size() || !avg.inElement[i]) return false;
+    p = {avg.friction[i], avg.cohesion[i], avg.tension[i]};
+    return true;
+  });
+  return true;
+}
+
+bool CountMaterialFile() {
+  int64_t count = 0;
+  materialFileCounted = Read_FP_Data_Dim(gl_FileName, &count);
+  if (materialFileCounted) gl_numMat = count;
+  return materialFileCounted;
+}
+
+}  // namespace
+
+void Calculate_Dlg31() {
+  ReadDialogPage(3);
+  ShowDialogPage(3);
+  if (RunUniform(false)) {
+    TecGUISetSensitivity(Calculate31_BTN_T3_1, true);
+    TecGUIButtonSetText(Calculate31_BTN_T3_1, "Calculate");
+  }
+}
+
+bool CmdCalculate_Dlg31() {
+  gl_friction[0] = std::fabs(gl_friction[0]);
+  gl_cohesion[0] = std::fabs(gl_cohesion[0]);
+  gl_tension[0] = std::fabs(gl_tension[0]);
+  return RunUniform(true);
+}
+
+bool Load_Dlg3() {
+  if (IsCommandAddOn()) {
+    if (CountMaterialFile()) return true;
+    ShowError("wrong input file!");
+    return false;
+  }
+  char name[kFileNameSize];
+  Browse_FileName(name, "Fracture potential (material ID)", "*.txt");
+  std::memcpy(gl_FileName, name, sizeof gl_FileName);
+  if (gl_FileName[0] == '\0' || !CountMaterialFile()) return false;
+  TecGUISetSensitivity(Calculate32_BTN_T3_1, true);
+  TecGUISetSensitivity(Calculate31_BTN_T3_1, false);
+  TecGUISetSensitivity(Load3_BTN_T3_1, false);
+  return true;
+}
+
+void Calculate_Dlg32() {
+  const int32_t materialVar = TecUtilVarGetNumByName("Material ID");
+  if (materialVar == 0) {
+    ShowError("Material ID is missing in the data set! Cannot proceed.");
+    return;
+  }
+  TecGUIButtonSetText(Calculate32_BTN_T3_1, "Running");
+  RunPerMaterial(materialVar, LookUpStress());
+  // A new load is needed before the next per-material run.
+  TecGUISetSensitivity(Load3_BTN_T3_1, true);
+  TecGUIButtonSetText(Calculate32_BTN_T3_1, "Calculate");
+  TecGUISetSensitivity(Calculate32_BTN_T3_1, false);
+  TecGUISetSensitivity(Calculate31_BTN_T3_1, true);
+}
+
+bool CmdCalculate_Dlg32() {
+  const int32_t materialVar = TecUtilVarGetNumByName("Material ID");
+  if (materialVar == 0) {
+    ShowError("Material ID is missing in the data set! Cannot proceed.");
+    return false;
+  }
+  if (!materialFileCounted) return false;
+  return RunPerMaterial(materialVar, LookUpStress());
+}

@@ -1,0 +1,75 @@
+// Fracture potential "FP": the Mohr circle radius of the principal stresses over the largest
+// radius the Coulomb envelope allows at the same centre (fracture_potential of
+// common/stress_kernels.h), at every node of every zone shaped like zone 1. Uniform
+// parameters come from page 3 of the parameter set (slot 0); per-material parameters from
+// the material parameter file and the element variable "Material ID", averaged per node over
+// the elements that contain the node.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "common/node_lookup.h"
+
+// Uniform parameters. The dialog variant reads page 3 first; the command variant takes the
+// absolute values of gl_friction[0], gl_cohesion[0] and gl_tension[0] and needs all six
+// stress components. The command variant answers whether "FP" was written.
+void Calculate_Dlg31();
+bool CmdCalculate_Dlg31();
+
+// Material file load. Interactive add-on: asks for the file ("Fracture potential (material
+// ID)", "*.txt"), stores its name in gl_FileName and, when it can be counted, the count in
+// gl_numMat; then only the per-material "Calculate" stays sensitive on page 3. Command
+// add-on: counts gl_FileName into gl_numMat, or shows "wrong input file!". True when the
+// file was counted.
+bool Load_Dlg3();
+
+// Per-material parameters from gl_FileName (gl_numMat entries). The command variant answers
+// whether "FP" was written; it does not compute after a failed count of the file.
+void Calculate_Dlg32();
+bool CmdCalculate_Dlg32();
+
+// Material number of an element from its stored "Material ID": the value plus 0.1, truncated
+// (a value that is no number gives a number outside every table).
+inline int64_t MaterialNumber(double storedId) {
+  return StoredNumber(storedId);
+}
+
+// Per-node means of the material parameters over the elements that contain each node.
+struct NodeMaterials {
+  std::vector<double> friction, cohesion, tension;
+  std::vector<char> inElement;  // 0 for a node of no element: it has no parameters
+};
+
+// elemsOf(k, out) lists the 0-based elements of 0-based node k; material[e] is the 1-based
+// material number of element e, an entry of the tables (entry i: material i + 1).
+template <class ElemsOf>
+NodeMaterials AverageMaterialsPerNode(int64_t numNodes, const std::vector<int64_t>& material,
+                                      const double* friction, const double* cohesion,
+                                      const double* tension, ElemsOf elemsOf) {
+  NodeMaterials out;
+  out.friction.assign(static_cast<size_t>(numNodes), 0.0);
+  out.cohesion.assign(static_cast<size_t>(numNodes), 0.0);
+  out.tension.assign(static_cast<size_t>(numNodes), 0.0);
+  out.inElement.assign(static_cast<size_t>(numNodes), 0);
+  std::vector<int64_t> elems;
+  for (int64_t k = 0; k < numNodes; ++k) {
+    elems.clear();
+    elemsOf(k, elems);
+    if (elems.empty()) continue;
+    double f = 0, c = 0, t = 0;
+    for (int64_t e : elems) {
+      const int64_t i = material[static_cast<size_t>(e)] - 1;
+      f += friction[i];
+      c += cohesion[i];
+      t += tension[i];
+    }
+    const double n = static_cast<double>(elems.size());
+    out.friction[k] = f / n;
+    out.cohesion[k] = c / n;
+    out.tension[k] = t / n;
+    out.inElement[k] = 1;
+  }
+  return out;
+}

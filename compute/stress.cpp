@@ -1,0 +1,114 @@
+#include "compute/stress.h"
+
+#include "common/dialog_handles.h"
+#include "common/globals.h"
+#include "common/numerics.h"
+#include "common/stress_kernels.h"
+#include "common/utilities.h"
+#include "host/tecgui.h"
+#include "host/tecutil.h"
+
+const StressResult kStressResults[kNumStressResults] = {
+    {21, "S1", &StressAttributes::S1},
+    {21, "S1tr", &StressAttributes::S1tr},
+    {21, "S1pl", &StressAttributes::S1pl},
+    {21, "S2", &StressAttributes::S2},
+    {21, "S2tr", &StressAttributes::S2tr},
+    {21, "S2pl", &StressAttributes::S2pl},
+    {21, "S3", &StressAttributes::S3},
+    {21, "S3tr", &StressAttributes::S3tr},
+    {21, "S3pl", &StressAttributes::S3pl},
+    {22, "(S1+S2+S3)/3", &StressAttributes::mean},
+    {23, "S1-S3", &StressAttributes::S1mS3},
+    {24, "(S2-S3)/(S1-S3)", &StressAttributes::R},
+    {25, "RSR", &StressAttributes::RSR},
+    {26, "SHmax", &StressAttributes::SHmax},
+    {26, "SHazi", &StressAttributes::SHazi},
+    {26, "Shmin", &StressAttributes::Shmin},
+    {26, "SV", &StressAttributes::SV},
+    {27, "SHx", &StressAttributes::SHx},
+    {27, "SHy", &StressAttributes::SHy},
+    {27, "SHz", &StressAttributes::SHz},
+    {28, "SHmax-Shmin", &StressAttributes::SHmaxMinusShmin},
+    {29, "SHmax/Shmin", &StressAttributes::SHmaxOverShmin},
+    {29, "SHmax/SV", &StressAttributes::SHmaxOverSV},
+    {29, "Shmin/SV", &StressAttributes::ShminOverSV},
+    // Holds half the sum of the horizontal stresses over SV, whatever its name says.
+    {29, "0.5(SHmax-Shmin)/SV", &StressAttributes::HalfSumOverSV},
+};
+
+namespace {
+
+void Stress_Attributes() {
+  int32_t stressVar[6];
+  for (int c = 0; c < 6; ++c) stressVar[c] = TecUtilVarGetNumByName(kStressComponentNames[c]);
+
+  // Result variables of the switches that are on, in creation order; the others stay 0.
+  int32_t resultVar[kNumStressResults] = {};
+  int numOn = 0;
+  int onIndex[kNumStressResults];
+  for (int i = 0; i < kNumStressResults; ++i) {
+    if (gl_toggle[kStressResults[i].toggle] != 1) continue;
+    Create_Var_Double(kStressResults[i].name);
+    resultVar[i] = TecUtilVarGetNumByName(kStressResults[i].name);
+    onIndex[numOn++] = i;
+  }
+
+  int64_t numNodes, numElems;
+  Zone_Counts(1, &numNodes, &numElems);
+  const int32_t numZones = TecUtilDataSetGetNumZones();
+  const double scale = gl_stress_scale;
+  for (int32_t z = 1; z <= numZones; ++z) {
+    int64_t nodes, elems;
+    Zone_Counts(z, &nodes, &elems);
+    if (nodes != numNodes || elems != numElems) continue;
+    FieldData_pa in[6], out[kNumStressResults];
+    double StressAttributes::*member[kNumStressResults];
+    for (int c = 0; c < 6; ++c) in[c] = TecUtilDataValueGetReadableNativeRef(z, stressVar[c]);
+    for (int j = 0; j < numOn; ++j) {
+      out[j] = TecUtilDataValueGetWritableNativeRef(z, resultVar[onIndex[j]]);
+      member[j] = kStressResults[onIndex[j]].value;
+    }
+    TecUtilStatusStartPercentDone("Running ...", false, true);
+    auto store = [&](int64_t k, const StressAttributes& a) {
+      for (int j = 0; j < numOn; ++j) TecUtilDataValueSetByRef(out[j], k, a.*member[j]);
+      percent(k, numNodes);
+    };
+    // Nodes in pairs: the two decompositions overlap; the results are those of one by one.
+    int64_t k = 1;
+    for (; k < numNodes; k += 2) {
+      double c0[6], c1[6];
+      for (int c = 0; c < 6; ++c) c0[c] = TecUtilDataValueGetByRef(in[c], k);
+      for (int c = 0; c < 6; ++c) c1[c] = TecUtilDataValueGetByRef(in[c], k + 1);
+      StressAttributes a0, a1;
+      stress_attributes_pair(c0, c1, scale, gl_rot, gl_rot_t, a0, a1);
+      store(k, a0);
+      store(k + 1, a1);
+    }
+    if (k == numNodes) {
+      double c0[6];
+      for (int c = 0; c < 6; ++c) c0[c] = TecUtilDataValueGetByRef(in[c], k);
+      StressAttributes a0;
+      stress_attributes(c0, scale, gl_rot, gl_rot_t, a0);
+      store(k, a0);
+    }
+    TecUtilStatusFinishPercentDone();
+  }
+  Notify_Vars_Altered(resultVar, kNumStressResults);
+}
+
+}  // namespace
+
+void Calculate_Dlg2() {
+  TecGUIButtonSetText(Calculate2_BTN_T2_1, "Running");
+  TecGUISetSensitivity(Calculate2_BTN_T2_1, false);
+  Stress_Attributes();
+  TecGUISetSensitivity(Calculate2_BTN_T2_1, true);
+  TecGUIButtonSetText(Calculate2_BTN_T2_1, "Calculate");
+}
+
+bool CmdCalculate_Dlg2() {
+  Adjust_Dlg();
+  Stress_Attributes();
+  return true;
+}

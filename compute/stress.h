@@ -1,0 +1,22 @@
+// Stress attributes of page 2: principal stresses and axes, mean and differential stress,
+// stress ratio, regime stress ratio, horizontal and vertical stresses with the SHmax azimuth
+// and direction, and horizontal-to-vertical ratios, at every node of every zone with the
+// counts of zone 1. Switches gl_toggle[21..29] select the groups.
+#pragma once
+
+#include "common/stress_kernels.h"
+
+// Dialog variant: uses the geo frame as last built and shows "Running" on the page button.
+void Calculate_Dlg2();
+// Command variant: rebuilds the geo frame from gl_xyz_dir first.
+bool CmdCalculate_Dlg2();
+
+// The 25 result variables in creation order: the switch that creates each, its name and the
+// attribute it receives.
+struct StressResult {
+  int toggle;
+  const char* name;
+  double StressAttributes::*value;
+};
+constexpr int kNumStressResults = 25;
+extern const StressResult kStressResults[kNumStressResults];

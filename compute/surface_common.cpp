@@ -1,0 +1,81 @@
+#include "compute/surface_common.h"
+
+#include <cstring>
+
+#include "common/addon.h"
+#include "common/browse_file.h"
+#include "common/dialog_handles.h"
+#include "common/globals.h"
+#include "common/node_lookup.h"
+#include "common/numerics.h"
+#include "host/tecgui.h"
+
+namespace surface {
+
+StatusLine::StatusLine(bool progressBar) {
+  TecUtilStatusStartPercentDone("Running ...", false, progressBar);
+}
+StatusLine::~StatusLine() {
+  TecUtilStatusFinishPercentDone();
+}
+
+bool LookUpNodes(const std::vector<int64_t>& ids, std::vector<int64_t>& queries, const char* what) {
+  std::vector<int64_t> positions(queries.size(), 0);
+  const int64_t missing =
+      Get_Node_Position(ids.data(), queries.data(), positions.data(),
+                        static_cast<int64_t>(ids.size()), static_cast<int64_t>(queries.size()));
+  if (missing != 0) {
+    ShowError("Node " + std::to_string(missing) + what);
+    return false;
+  }
+  queries.swap(positions);
+  return true;
+}
+
+bool ChooseInputFile(const char* fileType) {
+  if (IsCommandAddOn()) return true;
+  char name[kFileNameSize];
+  Browse_FileName(name, fileType, "*.txt");
+  std::memcpy(gl_FileName, name, sizeof gl_FileName);
+  return gl_FileName[0] != '\0';
+}
+
+void ButtonText(int32_t button, const char* text) {
+  if (!IsCommandAddOn()) TecGUIButtonSetText(button, text);
+}
+
+void Sensitive(int32_t button, bool sensitive) {
+  if (!IsCommandAddOn()) TecGUISetSensitivity(button, sensitive);
+}
+
+std::vector<FieldData_pa> ReadRefs(int32_t zone, const std::vector<int32_t>& vars) {
+  std::vector<FieldData_pa> refs;
+  refs.reserve(vars.size());
+  for (int32_t v : vars) refs.push_back(TecUtilDataValueGetReadableNativeRef(zone, v));
+  return refs;
+}
+
+std::vector<FieldData_pa> WriteRefs(int32_t zone, const std::vector<int32_t>& vars) {
+  std::vector<FieldData_pa> refs;
+  refs.reserve(vars.size());
+  for (int32_t v : vars) refs.push_back(TecUtilDataValueGetWritableNativeRef(zone, v));
+  return refs;
+}
+
+std::vector<int32_t> CoordinateVars() {
+  return {TecUtilVarGetNumByName("X"), TecUtilVarGetNumByName("Y"), TecUtilVarGetNumByName("Z")};
+}
+
+std::vector<int32_t> DisplacementVars() {
+  return {TecUtilVarGetNumByName("X Displacement"), TecUtilVarGetNumByName("Y Displacement"),
+          TecUtilVarGetNumByName("Z Displacement")};
+}
+
+void EnsureGeoFrame() {
+  for (const auto& row : gl_rot)
+    for (double v : row)
+      if (v != 0) return;
+  Adjust_Dlg();
+}
+
+}  // namespace surface

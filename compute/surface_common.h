@@ -1,0 +1,64 @@
+// Pieces the surface computations share: the status line, node lookups with their messages,
+// dialog button changes (none in the command add-on) and the undeformed model geometry.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/globals.h"
+#include "host/tecutil.h"
+
+namespace surface {
+
+// Per-element results shared by internal and external surfaces.
+constexpr const char* kNormalStress = "Normal Stress";
+constexpr const char* kShearStress = "Shear Stress";
+
+// The host's status line "Running ..." for the lifetime of the object.
+class StatusLine {
+ public:
+  explicit StatusLine(bool progressBar);
+  ~StatusLine();
+  StatusLine(const StatusLine&) = delete;
+  StatusLine& operator=(const StatusLine&) = delete;
+};
+
+// Replaces each entry of `queries` by its 1-based position in `ids`. On a number that `ids`
+// lacks, shows "Node <number><what>" and returns false.
+bool LookUpNodes(const std::vector<int64_t>& ids, std::vector<int64_t>& queries, const char* what);
+
+// Command add-on: true (the file is already named in gl_FileName). Dialog: asks for the file
+// with the given file-type text; its name (empty when cancelled) goes to gl_FileName; true
+// when a file was chosen.
+bool ChooseInputFile(const char* fileType);
+
+// True when an element's node numbers all name nodes of a zone of numNodes nodes.
+inline bool NodesInRange(const int64_t* nodes, int n, int64_t numNodes) {
+  for (int k = 0; k < n; ++k)
+    if (nodes[k] < 1 || nodes[k] > numNodes) return false;
+  return true;
+}
+
+// Dialog only: button text and sensitivity; nothing in the command add-on.
+void ButtonText(int32_t button, const char* text);
+void Sensitive(int32_t button, bool sensitive);
+
+// Readable or writable native references of one zone for a list of variables.
+std::vector<FieldData_pa> ReadRefs(int32_t zone, const std::vector<int32_t>& vars);
+std::vector<FieldData_pa> WriteRefs(int32_t zone, const std::vector<int32_t>& vars);
+
+// Variable numbers of "X", "Y", "Z" and of "X Displacement", "Y Displacement",
+// "Z Displacement".
+std::vector<int32_t> CoordinateVars();
+std::vector<int32_t> DisplacementVars();
+
+// Zone number of entry i (1-based) of the FE zone list.
+inline int32_t FeZone(int32_t i) {
+  return gl_numZonesFEM_arr ? gl_numZonesFEM_arr[i] : i;
+}
+
+// Builds the geo frame from the current axes when it has never been built (all zero).
+void EnsureGeoFrame();
+
+}  // namespace surface

@@ -1,0 +1,369 @@
+#include "gui/read_write_ini.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "common/globals.h"
+#include "host/tecutil.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+constexpr size_t kPathBufferSize = 1024;
+
+// One value of a settings line: an integer or a double parameter.
+struct Field {
+  int32_t* integer = nullptr;
+  double* real = nullptr;
+};
+Field I(int32_t& v) {
+  return Field{&v, nullptr};
+}
+Field D(double& v) {
+  return Field{nullptr, &v};
+}
+
+// A line of the settings file: a fixed text, or the values written on it.
+struct Line {
+  const char* text;
+  std::vector<Field> fields;
+};
+
+const char* TimeStamp() {
+  // The time stamp of the build, in the form "Thu Feb 20 13:38:09 2020".
+  return __TIMESTAMP__;
+}
+
+std::vector<Line> Layout() {
+  static const std::string title =
+      std::string("['Sabrevane' configuration file (") + TimeStamp() + ")]";
+  int32_t* t = gl_toggle;
+  return {
+      {title.c_str(), {}},
+      {"", {}},
+      {"[page 1]", {}},
+      {"[toggles]", {}},
+      {nullptr, {I(t[11]), I(t[12]), I(t[13])}},
+      {"[coordinate system]", {}},
+      {nullptr, {D(gl_xyz_dir[0]), D(gl_xyz_dir[1]), D(gl_xyz_dir[2]), D(gl_xyz_dir[3])}},
+      {"[stress scaling factor]", {}},
+      {nullptr, {D(gl_stress_scale)}},
+      {"[plot scaling factor]", {}},
+      {nullptr, {D(gl_deform_scale)}},
+      {"", {}},
+      {"[page 2]", {}},
+      {"[toggles]", {}},
+      {nullptr,
+       {I(t[21]), I(t[22]), I(t[23]), I(t[24]), I(t[25]), I(t[26]), I(t[27]), I(t[28]), I(t[29])}},
+      {"", {}},
+      {"[page 3]", {}},
+      {"[friction, cohesion, tensile strength]", {}},
+      {nullptr, {D(gl_friction[0]), D(gl_cohesion[0]), D(gl_tension[0])}},
+      {"", {}},
+      {"[page 4]", {}},
+      {"[toggles]", {}},
+      {nullptr, {I(t[41]), I(t[42]), I(t[43])}},
+      {"[strike, dip, rake]", {}},
+      {nullptr, {D(gl_strike[0]), D(gl_dip[0]), D(gl_rake[0])}},
+      {"[friction, cohesion, tensile strength]", {}},
+      {nullptr, {D(gl_friction[1]), D(gl_cohesion[1]), D(gl_tension[1])}},
+      {"", {}},
+      {"[page 5]", {}},
+      {"[toggles]", {}},
+      {nullptr, {I(t[51]), I(t[52]), I(t[53])}},
+      {"[strike, dip]", {}},
+      {nullptr, {D(gl_strike[1]), D(gl_dip[1])}},
+      {"[friction, cohesion]", {}},
+      {nullptr, {D(gl_friction[2]), D(gl_cohesion[2])}},
+      {"[first zone, second zone]", {}},
+      // The zone pair of page 4, under the page-5 heading.
+      {nullptr, {I(gl_firstZone[0]), I(gl_secondZone[0])}},
+      {"", {}},
+      {"[page 6]", {}},
+      {"[toggles]", {}},
+      {nullptr, {I(t[61])}},
+      {"[first zone, second zone]", {}},
+      // The zone pair of page 5, under the page-6 heading.
+      {nullptr, {I(gl_firstZone[1]), I(gl_secondZone[1])}},
+      {"", {}},
+      {"[page 7]", {}},
+      {"[toggles]", {}},
+      {nullptr, {I(t[71]), I(t[72]), I(t[73])}},
+      {"[friction, cohesion, tensile strength]", {}},
+      {nullptr, {D(gl_friction[3]), D(gl_cohesion[3]), D(gl_tension[3])}},
+  };
+}
+
+// Converts the fields of one value line in order; stops at the first that does not convert.
+void ReadFields(const std::string& text, const std::vector<Field>& fields) {
+  const char* p = text.c_str();
+  for (const Field& f : fields) {
+    char* end = nullptr;
+    errno = 0;
+    if (f.integer) {
+      const long v = std::strtol(p, &end, 10);
+      if (end == p || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return;
+      *f.integer = static_cast<int32_t>(v);
+    } else {
+      const double v = std::strtod(p, &end);
+      if (end == p) return;
+      *f.real = v;
+    }
+    p = end;
+  }
+}
+
+// A string the host returned, released when done.
+std::string TakeHostString(char* s) {
+  std::string out = s ? s : "";
+  if (s) TecUtilStringDealloc(&s);
+  return out;
+}
+
+bool HostString(char* s, std::string* out) {
+  if (!s) return false;
+  *out = TakeHostString(s);
+  return true;
+}
+
+// The directory of the current layout file; false when no layout is current or the host
+// reports no base path for it.
+bool LayoutDirectory(std::string* directory) {
+  char* layout = TecUtilGetCurLayoutFName();
+  if (!layout) return false;
+  char* base = TecUtilGetBasePath(layout);
+  TecUtilStringDealloc(&layout);
+  return HostString(base, directory) && !directory->empty();
+}
+
+bool HomeDirectory(std::string* directory) {
+  return HostString(TecUtilTecplotGetHomeDirectory(), directory) && !directory->empty();
+}
+
+bool FileExists(const std::string& path) {
+  std::ifstream in(path);
+  return in.good();
+}
+
+// Restores from a directory: its settings file, or the file of the earlier name.
+void ReadFrom(const std::string& directory) {
+  const std::string path = SettingsPath(directory);
+  if (!path.empty() && FileExists(path)) {
+    read_txt_ini(path);
+    return;
+  }
+  const std::string legacy = LegacySettingsPath(directory);
+  if (!legacy.empty()) read_txt_ini(legacy);
+}
+
+void WriteTo(const std::string& directory) {
+  const std::string path = SettingsPath(directory);
+  if (!path.empty()) write_txt_ini(path);
+}
+
+}  // namespace
+
+std::string SettingsPath(const std::string& directory) {
+#ifdef _WIN32
+  const bool endsWithSeparator =
+      !directory.empty() && (directory.back() == '\\' || directory.back() == '/');
+  const char* separator = "\\";
+#else
+  const bool endsWithSeparator = !directory.empty() && directory.back() == '/';
+  const char* separator = "/";
+#endif
+  std::string path = directory + (endsWithSeparator ? "" : separator) + kSettingsFileName;
+  return path.size() < kPathBufferSize ? path : std::string();
+}
+
+std::string LegacySettingsPath(const std::string& directory) {
+  std::string path = directory + "\\" + kSettingsFileName;
+  return path.size() < kPathBufferSize ? path : std::string();
+}
+
+void read_txt_ini(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return;
+  const std::vector<Line> layout = Layout();
+  std::string text;
+  for (size_t line = 0; line < layout.size() && std::getline(in, text); ++line) {
+    if (!layout[line].fields.empty()) ReadFields(text, layout[line].fields);
+  }
+}
+
+std::string SettingsText() {
+  std::string out;
+  const std::vector<Line> layout = Layout();
+  for (size_t line = 0; line < layout.size(); ++line) {
+    if (line) out += '\n';
+    if (layout[line].text) {
+      out += layout[line].text;
+      continue;
+    }
+    bool first = true;
+    for (const Field& f : layout[line].fields) {
+      char buf[64];
+      if (f.integer) {
+        std::snprintf(buf, sizeof buf, "%4i", *f.integer);
+      } else {
+        std::snprintf(buf, sizeof buf, "%16.8e", *f.real);
+      }
+      if (!first) out += ' ';
+      out += buf;
+      first = false;
+    }
+  }
+  return out;
+}
+
+void write_txt_ini(const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return;
+  out << SettingsText();
+}
+
+#ifndef _WIN32
+
+void Read_ini() {
+  char* layout = TecUtilGetCurLayoutFName();
+  if (!layout) return;
+  char* base = TecUtilGetBasePath(layout);
+  TecUtilStringDealloc(&layout);
+  std::string directory;
+  if (HostString(base, &directory) && !directory.empty()) {
+    ReadFrom(directory);
+    return;
+  }
+  if (HomeDirectory(&directory)) ReadFrom(directory);
+}
+
+void Write_ini() {
+  std::string directory;
+  if (HomeDirectory(&directory)) WriteTo(directory);
+  if (LayoutDirectory(&directory)) WriteTo(directory);
+}
+
+#else  // _WIN32: the registry key of the current user
+
+namespace {
+
+const wchar_t* const kSettingsKey = L"Software\\TecPlot\\Sabrevane";
+
+// One value of the key: its name and the parameter, in the order the key is read and written.
+struct RegistryValue {
+  const wchar_t* name;
+  Field field;
+};
+
+std::vector<RegistryValue> RegistryValues() {
+  int32_t* t = gl_toggle;
+  return {
+      {L"xyz_dir00", D(gl_xyz_dir[0])},
+      {L"xyz_dir01", D(gl_xyz_dir[1])},
+      {L"xyz_dir10", D(gl_xyz_dir[2])},
+      {L"xyz_dir11", D(gl_xyz_dir[3])},
+      {L"cohesion0", D(gl_cohesion[0])},
+      {L"cohesion1", D(gl_cohesion[1])},
+      {L"cohesion2", D(gl_cohesion[2])},
+      {L"cohesion3", D(gl_cohesion[3])},
+      {L"friction0", D(gl_friction[0])},
+      {L"friction1", D(gl_friction[1])},
+      {L"friction2", D(gl_friction[2])},
+      {L"friction3", D(gl_friction[3])},
+      {L"tension0", D(gl_tension[0])},
+      {L"tension1", D(gl_tension[1])},
+      {L"tension2", D(gl_tension[2])},
+      {L"tension3", D(gl_tension[3])},
+      {L"strike0", D(gl_strike[0])},
+      {L"dip0", D(gl_dip[0])},
+      {L"rake0", D(gl_rake[0])},
+      {L"strike1", D(gl_strike[1])},
+      {L"dip1", D(gl_dip[1])},
+      {L"rake1", D(gl_rake[1])},
+      {L"firstZone0", I(gl_firstZone[0])},
+      {L"secondZone0", I(gl_secondZone[0])},
+      {L"firstZone1", I(gl_firstZone[1])},
+      {L"secondZone1", I(gl_secondZone[1])},
+      {L"toggle11", I(t[11])},
+      {L"toggle12", I(t[12])},
+      {L"toggle13", I(t[13])},
+      {L"toggle21", I(t[21])},
+      {L"toggle22", I(t[22])},
+      {L"toggle23", I(t[23])},
+      {L"toggle24", I(t[24])},
+      {L"toggle25", I(t[25])},
+      {L"toggle26", I(t[26])},
+      {L"toggle27", I(t[27])},
+      {L"toggle28", I(t[28])},
+      {L"toggle29", I(t[29])},
+      {L"toggle41", I(t[41])},
+      {L"toggle42", I(t[42])},
+      {L"toggle43", I(t[43])},
+      {L"toggle51", I(t[51])},
+      {L"toggle52", I(t[52])},
+      {L"toggle53", I(t[53])},
+      {L"toggle61", I(t[61])},
+      {L"toggle71", I(t[71])},
+      {L"toggle72", I(t[72])},
+      {L"toggle73", I(t[73])},
+      {L"deform scale", D(gl_deform_scale)},
+      {L"stress scale", D(gl_stress_scale)},
+  };
+}
+
+bool OpenSettingsKey(HKEY* key) {
+  DWORD disposition = 0;
+  return RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                         KEY_ALL_ACCESS, nullptr, key, &disposition) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+void Read_ini() {
+  HKEY key;
+  if (!OpenSettingsKey(&key)) return;
+  for (const RegistryValue& v : RegistryValues()) {
+    if (v.field.integer) {
+      DWORD value = 0, size = sizeof value, type = 0;
+      if (RegQueryValueExW(key, v.name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
+              ERROR_SUCCESS &&
+          size == sizeof value)
+        *v.field.integer = static_cast<int32_t>(value);
+    } else {
+      double value = 0;
+      DWORD size = sizeof value, type = 0;
+      if (RegQueryValueExW(key, v.name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
+              ERROR_SUCCESS &&
+          size == sizeof value)
+        *v.field.real = value;
+    }
+  }
+  RegCloseKey(key);
+}
+
+void Write_ini() {
+  HKEY key;
+  if (!OpenSettingsKey(&key)) return;
+  for (const RegistryValue& v : RegistryValues()) {
+    if (v.field.integer) {
+      const DWORD value = static_cast<DWORD>(*v.field.integer);
+      RegSetValueExW(key, v.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                     sizeof value);
+    } else {
+      const double value = *v.field.real;
+      RegSetValueExW(key, v.name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&value),
+                     sizeof value);
+    }
+  }
+  RegCloseKey(key);
+}
+
+#endif

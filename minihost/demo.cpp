@@ -1,0 +1,391 @@
+#include "minihost/demo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace minihost {
+namespace {
+
+using namespace demo;
+
+constexpr double kPi = 3.141592653589793;
+
+// Node and element numbering of the two blocks. Node (i, j, k) of a block: i runs east across
+// the block, j north, k up from the bottom; block 0 is the footwall, block 1 the hanging wall.
+struct Grid {
+  explicit Grid(int size) : n(std::max(size, 1)) {}
+  int n;
+  int64_t NodesPerBlock() const { return int64_t(n + 1) * (n + 1) * (n + 1); }
+  int64_t ElemsPerBlock() const { return int64_t(n) * n * n; }
+  int64_t Node(int block, int i, int j, int k) const {  // 0-based
+    return block * NodesPerBlock() + (int64_t(k) * (n + 1) + j) * (n + 1) + i;
+  }
+  int64_t UserId(int64_t node) const {
+    const int64_t local = node % NodesPerBlock();
+    return node < NodesPerBlock() ? 2 * local + 1 : 2 * (NodesPerBlock() - 1 - local) + 2;
+  }
+
+  static double Topography(double y) { return kTopoAmplitude * std::sin(2 * kPi * y / kLengthY); }
+  static double FaultX(double z) { return kFaultTopX - z / std::tan(kFaultDip * kPi / 180); }
+
+  // Reference (undeformed) position of a node.
+  void Position(int block, int i, int j, int k, double p[3]) const {
+    const double y = kLengthY * j / n;
+    const double top = Topography(y);
+    const double z = k == n ? top : -kDepth + (top + kDepth) * k / n;
+    const double xf = FaultX(z);
+    const double x = block == 0 ? xf * i / n : xf + (kLengthX - xf) * i / n;
+    p[0] = x;
+    p[1] = y;
+    p[2] = z;
+  }
+};
+
+// Unit vectors of the fault in model axes: along strike (north), down dip, and the normal
+// pointing into the hanging wall.
+void FaultFrame(double strike[3], double down[3], double normal[3]) {
+  const double d = kFaultDip * kPi / 180;
+  strike[0] = 0, strike[1] = 1, strike[2] = 0;
+  down[0] = std::cos(d), down[1] = 0, down[2] = -std::sin(d);
+  normal[0] = std::sin(d), normal[1] = 0, normal[2] = std::cos(d);
+}
+
+// Stress at a depth below the ground surface in a step: compression positive, model axes,
+// components XX, YY, ZZ, XY, YZ, ZX.
+void CompressiveStress(double depth, int step, double s[6]) {
+  const double sv = kDensity * kGravity * std::max(depth, 0.0);
+  const double sh = kSHmaxRatio * sv, shmin = ShminRatio(step) * sv;
+  const double a = kSHmaxAzimuth * kPi / 180;
+  const double hx = std::sin(a), hy = std::cos(a);  // SHmax direction: east, north
+  s[0] = sh * hx * hx + shmin * hy * hy;
+  s[1] = sh * hy * hy + shmin * hx * hx;
+  s[2] = sv;
+  s[3] = (sh - shmin) * hx * hy;
+  s[4] = 0;
+  s[5] = 0;
+}
+
+enum DemoVar {
+  kX,
+  kY,
+  kZ,
+  kUserId,
+  kDispX,
+  kDispY,
+  kDispZ,
+  kXX,
+  kYY,
+  kZZ,
+  kXY,
+  kYZ,
+  kZX,
+  kContactX,
+  kContactY,
+  kContactP,
+  kMaterial,
+  kNumDemoVars
+};
+
+const char* const kVarNames[kNumDemoVars] = {"X",
+                                             "Y",
+                                             "Z",
+                                             "Node UserID",
+                                             "X Displacement",
+                                             "Y Displacement",
+                                             "Z Displacement",
+                                             "XX Stress",
+                                             "YY Stress",
+                                             "ZZ Stress",
+                                             "XY Stress",
+                                             "YZ Stress",
+                                             "ZX Stress",
+                                             "Contact, X Component Traction",
+                                             "Contact, Y Component Traction",
+                                             "Contact Pressure",
+                                             "Material ID"};
+
+std::shared_ptr<FieldStore> NewField(ValueLocation_e location, int64_t count) {
+  auto f = std::make_shared<FieldStore>();
+  f->type = FieldDataType_Double;
+  f->location = location;
+  f->values.assign(static_cast<size_t>(count), 0.0);
+  return f;
+}
+
+bool WriteText(const std::string& path, const std::string& text, std::string* error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) {
+    *error = path + ": cannot write the file";
+    return false;
+  }
+  return true;
+}
+
+std::string Num(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.3f", v);
+  return b;
+}
+
+}  // namespace
+
+void BuildDemoDataSet(const DemoOptions& options, DataSet* data) {
+  const Grid g(options.size);
+  const int n = g.n;
+  const int steps = std::max(options.steps, 1);
+  const int64_t numNodes = 2 * g.NodesPerBlock();
+  const int64_t numElems = 2 * g.ElemsPerBlock();
+
+  data->Clear();
+  data->title = "Sabrevane demo: two blocks across a normal fault";
+  data->varNames.assign(kVarNames, kVarNames + kNumDemoVars);
+
+  // Mesh, reference positions and the fields every step shares.
+  auto conn = std::make_shared<Connectivity>();
+  conn->nodesPerElem = 8;
+  conn->nodes.resize(static_cast<size_t>(numElems) * 8);
+  std::vector<double> ref(static_cast<size_t>(numNodes) * 3);
+  std::vector<double> depth(static_cast<size_t>(numNodes));
+  std::vector<char> onFault(static_cast<size_t>(numNodes), 0);
+  auto userId = NewField(ValueLocation_Nodal, numNodes);
+  auto material = NewField(ValueLocation_CellCentered, numElems);
+  for (int b = 0; b < 2; ++b)
+    for (int k = 0; k <= n; ++k)
+      for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+          const int64_t node = g.Node(b, i, j, k);
+          double* p = &ref[size_t(node) * 3];
+          g.Position(b, i, j, k, p);
+          depth[size_t(node)] = Grid::Topography(p[1]) - p[2];
+          onFault[size_t(node)] = (b == 0 && i == n) || (b == 1 && i == 0);
+          userId->values[size_t(node)] = double(g.UserId(node));
+        }
+  int64_t e = 0;
+  for (int b = 0; b < 2; ++b)
+    for (int k = 0; k < n; ++k)
+      for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i, ++e) {
+          const int64_t c[8] = {g.Node(b, i, j, k),
+                                g.Node(b, i + 1, j, k),
+                                g.Node(b, i + 1, j + 1, k),
+                                g.Node(b, i, j + 1, k),
+                                g.Node(b, i, j, k + 1),
+                                g.Node(b, i + 1, j, k + 1),
+                                g.Node(b, i + 1, j + 1, k + 1),
+                                g.Node(b, i, j + 1, k + 1)};
+          double dsum = 0;
+          for (int q = 0; q < 8; ++q) {
+            conn->nodes[size_t(e) * 8 + q] = c[q];
+            dsum += depth[size_t(c[q])];
+          }
+          const double d = dsum / 8;
+          material->values[size_t(e)] = d < 600 ? 1 : d < 1300 ? 2 : 3;
+        }
+
+  double strike[3], down[3], normal[3];
+  FaultFrame(strike, down, normal);
+
+  for (int step = 1; step <= steps; ++step) {
+    Zone z;
+    z.name = "Step " + std::to_string(step);
+    z.type = ZoneType_FEBrick;
+    z.iMax = numNodes;
+    z.jMax = numElems;
+    z.kMax = 8;
+    z.strand = 1;
+    z.solutionTime = step;
+    z.conn = conn;
+    z.vars.resize(kNumDemoVars);
+    for (int v = 0; v < kNumDemoVars; ++v) {
+      if (v == kUserId)
+        z.vars[v].data = userId;
+      else if (v == kMaterial)
+        z.vars[v].data = material;
+      else
+        z.vars[v].data = NewField(ValueLocation_Nodal, numNodes);
+    }
+    double* f[kNumDemoVars];
+    for (int v = 0; v < kNumDemoVars; ++v) f[v] = z.vars[v].data->values.data();
+
+    const double slip = kSlipPerStep * step;
+    const double strain = kExtensionPerStep * step;
+    for (int64_t node = 0; node < numNodes; ++node) {
+      const double* p = &ref[size_t(node) * 3];
+      double u[3] = {strain * (p[0] - 0.5 * kLengthX), 0, 0};
+      if (node >= g.NodesPerBlock())
+        for (int c = 0; c < 3; ++c) u[c] += slip * down[c];
+      f[kX][node] = p[0] + u[0];
+      f[kY][node] = p[1] + u[1];
+      f[kZ][node] = p[2] + u[2];
+      f[kDispX][node] = u[0];
+      f[kDispY][node] = u[1];
+      f[kDispZ][node] = u[2];
+      double s[6];
+      CompressiveStress(depth[size_t(node)], step, s);
+      for (int c = 0; c < 6; ++c) f[kXX + c][node] = -s[c];  // tension positive
+      if (onFault[size_t(node)]) {
+        // Traction on the fault: t = sigma n, split into pressure and shear components.
+        const double t[3] = {s[0] * normal[0] + s[3] * normal[1] + s[5] * normal[2],
+                             s[3] * normal[0] + s[1] * normal[1] + s[4] * normal[2],
+                             s[5] * normal[0] + s[4] * normal[1] + s[2] * normal[2]};
+        const double pn = t[0] * normal[0] + t[1] * normal[1] + t[2] * normal[2];
+        f[kContactP][node] = pn;
+        f[kContactX][node] = t[0] * strike[0] + t[1] * strike[1] + t[2] * strike[2];
+        f[kContactY][node] = t[0] * down[0] + t[1] * down[1] + t[2] * down[2];
+      }
+    }
+    data->zones.push_back(std::move(z));
+  }
+}
+
+bool WriteDemoInputs(const DemoOptions& options, const std::string& folder, std::string* error) {
+  const Grid g(options.size);
+  const int n = g.n;
+  const int steps = std::max(options.steps, 1);
+  const std::string dir = folder.empty() ? "." : folder;
+  std::ostringstream s;
+
+  // Ground surface: the top nodes of both blocks.
+  s << "** Ground surface of the demo model: user IDs of the top nodes (coordinates ignored)\n"
+       "*NODE, NSET=TOPOGRAPHY\n";
+  for (int b = 0; b < 2; ++b)
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i) {
+        if (b == 1 && i == 0) continue;  // the fault's top node is listed once, with the footwall
+        double p[3];
+        g.Position(b, i, j, n, p);
+        s << g.UserId(g.Node(b, i, j, n)) << ", " << Num(p[0]) << ", " << Num(p[1]) << ", "
+          << Num(p[2]) << "\n";
+      }
+  s << "**\n";
+  if (!WriteText(dir + "/" + DemoFiles::kTopography, s.str(), error)) return false;
+
+  s.str("");
+  s << "** Material parameters: ID, friction angle (deg), cohesion (MPa), tensile strength (MPa)\n"
+       "*FP\n1, 30, 5, 2\n2, 32, 10, 4\n3, 35, 20, 6\n**\n";
+  if (!WriteText(dir + "/" + DemoFiles::kMaterials, s.str(), error)) return false;
+
+  // The fault surface of each block, by node numbers: quadrilaterals over (j, k).
+  for (int b = 0; b < 2; ++b) {
+    const int i = b == 0 ? n : 0;
+    s.str("");
+    s << "*NAME," << (b == 0 ? "Footwall" : "Hangingwall") << "\n*NODE\n";
+    for (int k = 0; k <= n; ++k)
+      for (int j = 0; j <= n; ++j) s << g.UserId(g.Node(b, i, j, k)) << "\n";
+    s << "*ELEMENT,TYPE=S4\n";
+    int64_t e = 1;
+    for (int k = 0; k < n; ++k)
+      for (int j = 0; j < n; ++j, ++e)
+        s << e << ", " << g.UserId(g.Node(b, i, j, k)) << ", " << g.UserId(g.Node(b, i, j + 1, k))
+          << ", " << g.UserId(g.Node(b, i, j + 1, k + 1)) << ", "
+          << g.UserId(g.Node(b, i, j, k + 1)) << "\n";
+    s << "**\n";
+    if (!WriteText(dir + "/" + (b == 0 ? DemoFiles::kFootwall : DemoFiles::kHangingWall), s.str(),
+                   error))
+      return false;
+  }
+
+  // An external fault plane inside the footwall, oriented for slip in the demo's stress field:
+  // strike along SHmax, dip 60 degrees; a triangulated 800 m x 800 m patch.
+  {
+    const double st = kSHmaxAzimuth * kPi / 180, dip = 60 * kPi / 180;
+    const double along[3] = {std::sin(st), std::cos(st), 0};
+    const double downDip[3] = {std::cos(st) * std::cos(dip), -std::sin(st) * std::cos(dip),
+                               -std::sin(dip)};
+    const double centre[3] = {600, 1000, -1000};
+    const int m = 8;
+    s.str("");
+    s << "** External fault patch, coordinates in model axes (m)\n*NAME,Synthetic fault\n*NODE\n";
+    for (int b = 0; b <= m; ++b)
+      for (int a = 0; a <= m; ++a) {
+        const double u = -400 + 800.0 * a / m, w = -400 + 800.0 * b / m;
+        s << (5001 + b * (m + 1) + a);
+        for (int c = 0; c < 3; ++c) s << ", " << Num(centre[c] + u * along[c] + w * downDip[c]);
+        s << "\n";
+      }
+    s << "*ELEMENT,TYPE=S3\n";
+    int e = 1;
+    for (int b = 0; b < m; ++b)
+      for (int a = 0; a < m; ++a) {
+        const int p00 = 5001 + b * (m + 1) + a, p10 = p00 + 1, p01 = p00 + m + 1, p11 = p01 + 1;
+        s << e++ << ", " << p00 << ", " << p10 << ", " << p11 << "\n";
+        s << e++ << ", " << p00 << ", " << p11 << ", " << p01 << "\n";
+      }
+    s << "**\n";
+    if (!WriteText(dir + "/" + DemoFiles::kExtSurface, s.str(), error)) return false;
+  }
+
+  // A well path: vertical to 800 m, then deviating east into the hanging wall.
+  {
+    s.str("");
+    s << "** Well path, coordinates in model axes (m)\n*NAME,Well-1\n*NODE\n";
+    int id = 9001;
+    for (int q = 0; q <= 8; ++q)
+      s << id++ << ", 400.0, 1000.0, " << Num(-10 - 790.0 * q / 8) << "\n";
+    for (int q = 1; q <= 10; ++q) {
+      const double t = q / 10.0;
+      s << id++ << ", " << Num(400 + 2000 * t) << ", 1000.0, " << Num(-800 - 800 * t) << "\n";
+    }
+    s << "**\n";
+    if (!WriteText(dir + "/" + DemoFiles::kPolyline, s.str(), error)) return false;
+  }
+
+  // The job: every command of the command add-on.
+  const std::string last = "Step " + std::to_string(steps);
+  const char* const id = "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='";
+  s.str("");
+  s << "#!MC 1410\n"
+       "# Demo job: every command of SabrevaneCmd on the synthetic two-block model.\n"
+       "# Run it with:  minihost run demo.mcr --data model.dat --out result.dat\n"
+       "$!LOADADDON \"SabrevaneCmd\"\n"
+    << id << "geo-coordinates, 90, 0, 0, 0, 1, 1, 1'\n"
+    << id << "tvd, 90, 0, 0, 0, 1, |MFBD|/" << DemoFiles::kTopography << "'\n"
+    << id << "stress, 90, 0, 0, 0, -1e-6, 1, 1, 1, 1, 1, 1, 1, 1, 1'\n"
+    << id << "fp, -1e-6, 1, |MFBD|/" << DemoFiles::kMaterials << "'\n"
+    << id << "cfs, 90, 0, 0, 0, -1e-6, 15, 60, -90, 30, 5, 0, 1, 1, 1, Step 1, " << last << "'\n"
+    << id << "sdt, 90, 0, 0, 0, -1e-6, 15, 60, 30, 0, 1, 1, 1, Step 1, " << last << "'\n"
+    << id << "intsurface, -1e-6, 1, |MFBD|/" << DemoFiles::kFootwall << "'\n"
+    << id << "intsurface, -1e-6, 1, |MFBD|/" << DemoFiles::kHangingWall << "'\n"
+    << id << "intsurfaceslip, -1e-6, 1, Hangingwall, Footwall'\n"
+    << id << "extsurface, -1e-6, 1, 1, 1, 1, 30, 5, 0, |MFBD|/" << DemoFiles::kExtSurface << "'\n"
+    << id << "extpolyline, -1e-6, 1, |MFBD|/" << DemoFiles::kPolyline << "'\n";
+  return WriteText(dir + "/" + DemoFiles::kMacro, s.str(), error);
+}
+
+std::vector<VarRange> VariableRanges(const DataSet& data, size_t firstVar) {
+  std::vector<VarRange> ranges;
+  if (data.zones.empty()) return ranges;
+  const Zone& first = data.zones[0];
+  auto isStep = [&](const Zone& z) { return z.iMax == first.iMax && z.jMax == first.jMax; };
+  for (size_t v = firstVar; v < data.varNames.size(); ++v) {
+    VarRange r;
+    r.name = data.varNames[v];
+    r.onSteps = v < first.vars.size() && first.vars[v].data &&
+                first.vars[v].data->location == ValueLocation_Nodal;
+    for (const Zone& z : data.zones) {
+      if (v >= z.vars.size() || !z.vars[v].data || isStep(z) != r.onSteps) continue;
+      const std::vector<double>& values = z.vars[v].data->values;
+      if (!r.onSteps &&
+          std::all_of(values.begin(), values.end(), [](double x) { return x == 0.0; }))
+        continue;
+      ++r.zones;
+      for (double x : values) {
+        if (std::fabs(x + 999) < 1e-10 || std::fabs(x + 9999) < 1e-10 || std::isnan(x)) continue;
+        x += 0.0;  // no negative zero in the table
+        if (!r.any || x < r.min) r.min = x;
+        if (!r.any || x > r.max) r.max = x;
+        r.any = true;
+      }
+    }
+    ranges.push_back(r);
+  }
+  return ranges;
+}
+
+}  // namespace minihost

@@ -1,0 +1,216 @@
+// The dialog toolkit operations of host/tecgui.h over the toolkit model. Operations given a
+// handle that names nothing, or an item of another kind, do nothing.
+#include "host/tecgui.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "minihost/dialog.h"
+
+using minihost::Control;
+using minihost::ControlKind;
+using minihost::Gui;
+
+namespace {
+
+Control Item(ControlKind kind, int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
+             const char* text) {
+  Control c;
+  c.kind = kind;
+  c.parent = parent;
+  c.x = x;
+  c.y = y;
+  c.width = width;
+  c.height = height;
+  c.text = text ? text : "";
+  return c;
+}
+
+// Controls go onto a dialog or a page.
+bool IsContainer(int32_t handle) {
+  const Control* p = Gui().Find(handle);
+  return p && (p->kind == ControlKind::Dialog || p->kind == ControlKind::Page);
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t TecGUIDialogCreateModeless(int32_t parentDialog, int32_t width, int32_t height,
+                                   const char* title, TecGUIVoidCallback_pf initCallback,
+                                   TecGUIVoidCallback_pf closeCallback,
+                                   TecGUIVoidCallback_pf /*helpCallback*/) {
+  Control c = Item(ControlKind::Dialog, parentDialog, 0, 0, width, height, title);
+  c.voidCallback = initCallback;
+  c.closeCallback = closeCallback;
+  return Gui().Add(std::move(c));
+}
+
+void TecGUIDialogLaunch(int32_t dialog) {
+  Gui().Launch(dialog);
+}
+
+void TecGUIDialogDrop(int32_t dialog) {
+  if (Control* d = Gui().FindKind(dialog, ControlKind::Dialog)) d->up = false;
+}
+
+bool TecGUIDialogIsUp(int32_t dialog) {
+  const Control* d = Gui().FindKind(dialog, ControlKind::Dialog);
+  return d && d->up;
+}
+
+int32_t TecGUITabAdd(int32_t parentDialog, int32_t x, int32_t y, int32_t width, int32_t height,
+                     TecGUIIntCallback_pf activateCallback,
+                     TecGUIIntCallback_pf deactivateCallback) {
+  if (!Gui().FindKind(parentDialog, ControlKind::Dialog)) return kTecGUIBadId;
+  Control c = Item(ControlKind::TabControl, parentDialog, x, y, width, height, nullptr);
+  c.intCallback = activateCallback;
+  c.deactivateCallback = deactivateCallback;
+  return Gui().Add(std::move(c));
+}
+
+int32_t TecGUITabAddPage(int32_t tab, const char* caption) {
+  if (!Gui().FindKind(tab, ControlKind::TabControl)) return kTecGUIBadId;
+  return Gui().Add(Item(ControlKind::Page, tab, 0, 0, 0, 0, caption));
+}
+
+void TecGUITabSetCurrentPage(int32_t tab, int32_t page) {
+  Control* t = Gui().FindKind(tab, ControlKind::TabControl);
+  const Control* p = Gui().FindKind(page, ControlKind::Page);
+  if (t && p && p->parent == tab) t->currentPage = page;
+}
+
+int32_t TecGUITabGetCurrentPage(int32_t tab) {
+  const Control* t = Gui().FindKind(tab, ControlKind::TabControl);
+  return t ? t->currentPage : kTecGUIBadId;
+}
+
+void TecGUIFrameAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
+                    const char* title) {
+  if (IsContainer(parent)) Gui().Add(Item(ControlKind::Frame, parent, x, y, width, height, title));
+}
+
+int32_t TecGUILabelAdd(int32_t parent, int32_t x, int32_t y, const char* text) {
+  if (!IsContainer(parent)) return kTecGUIBadId;
+  return Gui().Add(Item(ControlKind::Label, parent, x, y, 0, 0, text));
+}
+
+void TecGUILabelSetText(int32_t label, const char* text) {
+  if (Control* c = Gui().FindKind(label, ControlKind::Label)) c->text = text ? text : "";
+}
+
+int32_t TecGUIButtonAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
+                        const char* text, TecGUIVoidCallback_pf pressCallback) {
+  if (!IsContainer(parent)) return kTecGUIBadId;
+  Control c = Item(ControlKind::Button, parent, x, y, width, height, text);
+  c.voidCallback = pressCallback;
+  return Gui().Add(std::move(c));
+}
+
+void TecGUIButtonSetText(int32_t control, const char* text) {
+  if (Control* c = Gui().FindKind(control, ControlKind::Button)) c->text = text ? text : "";
+}
+
+int32_t TecGUIToggleAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
+                        const char* text, TecGUIIntCallback_pf valueChangedCallback) {
+  if (!IsContainer(parent)) return kTecGUIBadId;
+  Control c = Item(ControlKind::Toggle, parent, x, y, width, height, text);
+  c.intCallback = valueChangedCallback;
+  return Gui().Add(std::move(c));
+}
+
+void TecGUIToggleSet(int32_t control, bool on) {
+  if (Control* c = Gui().FindKind(control, ControlKind::Toggle)) c->toggleOn = on;
+}
+
+bool TecGUIToggleGet(int32_t control) {
+  const Control* c = Gui().FindKind(control, ControlKind::Toggle);
+  return c && c->toggleOn;
+}
+
+int32_t TecGUITextFieldAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
+                           TecGUITextCallback_pf valueChangedCallback) {
+  if (!IsContainer(parent)) return kTecGUIBadId;
+  Control c = Item(ControlKind::TextField, parent, x, y, width, height, nullptr);
+  c.textCallback = valueChangedCallback;
+  return Gui().Add(std::move(c));
+}
+
+void TecGUITextFieldSetString(int32_t control, const char* text) {
+  if (Control* c = Gui().FindKind(control, ControlKind::TextField)) c->text = text ? text : "";
+}
+
+bool TecGUITextFieldGetDouble(int32_t control, double* value) {
+  const Control* c = Gui().FindKind(control, ControlKind::TextField);
+  if (!c || !value) return false;
+  // The whole text, apart from surrounding blanks, must be one finite number.
+  const char* begin = c->text.c_str();
+  char* end = nullptr;
+  const double v = std::strtod(begin, &end);
+  if (end == begin) return false;
+  while (*end == ' ' || *end == '\t') ++end;
+  if (*end != '\0' || !std::isfinite(v)) return false;
+  *value = v;
+  return true;
+}
+
+void TecGUITextFieldSetDouble(int32_t control, double value, const char* format) {
+  Control* c = Gui().FindKind(control, ControlKind::TextField);
+  if (!c || !format) return;
+  char buf[128];
+  std::snprintf(buf, sizeof buf, format, value);
+  c->text = buf;
+}
+
+int32_t TecGUIListAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
+                      bool multiSelection, TecGUIIntCallback_pf selectCallback) {
+  if (!IsContainer(parent)) return kTecGUIBadId;
+  Control c = Item(ControlKind::List, parent, x, y, width, height, nullptr);
+  c.multiSelection = multiSelection;
+  c.intCallback = selectCallback;
+  return Gui().Add(std::move(c));
+}
+
+void TecGUIListAppendItem(int32_t control, const char* text) {
+  if (Control* c = Gui().FindKind(control, ControlKind::List))
+    c->items.emplace_back(text ? text : "");
+}
+
+void TecGUIListDeleteAllItems(int32_t control) {
+  if (Control* c = Gui().FindKind(control, ControlKind::List)) {
+    c->items.clear();
+    c->selection = 0;
+    c->topItem = 0;
+  }
+}
+
+int32_t TecGUIListGetItemCount(int32_t control) {
+  const Control* c = Gui().FindKind(control, ControlKind::List);
+  return c ? static_cast<int32_t>(c->items.size()) : 0;
+}
+
+void TecGUIListSetSelectedItem(int32_t control, int32_t position) {
+  Control* c = Gui().FindKind(control, ControlKind::List);
+  if (!c) return;
+  // A position outside the items clears the selection, as with an empty list.
+  c->selection = position >= 1 && position <= static_cast<int32_t>(c->items.size()) ? position : 0;
+}
+
+int32_t TecGUIListGetSelectedItem(int32_t control) {
+  const Control* c = Gui().FindKind(control, ControlKind::List);
+  return c ? c->selection : 0;
+}
+
+void TecGUIListSetTopItemNum(int32_t control, int32_t position) {
+  Control* c = Gui().FindKind(control, ControlKind::List);
+  if (c && position >= 1 && position <= static_cast<int32_t>(c->items.size()))
+    c->topItem = position;
+}
+
+void TecGUISetSensitivity(int32_t control, bool sensitive) {
+  if (Control* c = Gui().Find(control)) c->sensitive = sensitive;
+}
+
+}  // extern "C"

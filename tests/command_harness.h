@@ -1,0 +1,147 @@
+// Helpers of the command add-on tests: running macro text in this process against the built
+// add-on library with the console captured, and running the built minihost program.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "minihost/addon_loader.h"
+#include "minihost/host_state.h"
+#include "minihost/macro.h"
+
+namespace cmdtest {
+
+// Standard output and standard error of a stretch of code, through temporary files.
+class Capture {
+ public:
+  Capture() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    out_ = std::tmpfile();
+    err_ = std::tmpfile();
+    savedOut_ = dup(1);
+    savedErr_ = dup(2);
+    dup2(fileno(out_), 1);
+    dup2(fileno(err_), 2);
+  }
+  // Restores the streams; returns what was written.
+  void Finish(std::string* out, std::string* err) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(savedOut_, 1);
+    dup2(savedErr_, 2);
+    close(savedOut_);
+    close(savedErr_);
+    *out = Read(out_);
+    *err = Read(err_);
+  }
+
+ private:
+  static std::string Read(std::FILE* f) {
+    std::string s;
+    std::rewind(f);
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
+    std::fclose(f);
+    return s;
+  }
+  std::FILE* out_;
+  std::FILE* err_;
+  int savedOut_, savedErr_;
+};
+
+struct Outcome {
+  minihost::RunStatus status;
+  std::string out, err;
+};
+
+// The built command add-on, loaded once into this process.
+inline void LoadCommandAddOn() {
+  std::string error;
+  ASSERT_TRUE(minihost::LoadAddOn(std::string(SABRE_LIB_DIR) + "/libSabrevaneCmd.so", &error))
+      << error;
+}
+
+// Quotes a command for $!ADDONCOMMAND.
+inline std::string Quote(const std::string& command) {
+  std::string q = "'";
+  for (char c : command) {
+    if (c == '\'') q += '\\';
+    q += c;
+  }
+  return q + "'";
+}
+
+// Runs the commands addressed to SabrevaneCmd against the host's current data set.
+inline Outcome RunCommands(const std::vector<std::string>& commands) {
+  std::string text = "#!MC 1410\n";
+  for (const std::string& c : commands)
+    text += "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND=" + Quote(c) + "\n";
+  minihost::Macro macro;
+  std::string error;
+  EXPECT_TRUE(minihost::ParseMacro(text, "job.mcr", &macro, &error)) << error;
+  Outcome o;
+  Capture capture;
+  o.status = minihost::RunMacro(macro, {});
+  capture.Finish(&o.out, &o.err);
+  return o;
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+// Runs the built minihost program with arguments (already quoted for the shell).
+inline Outcome RunMinihost(const std::string& args) {
+  const std::string base = ::testing::TempDir() + "minihost_" + std::to_string(getpid());
+  const std::string cmd =
+      std::string(SABRE_BIN_DIR) + "/minihost " + args + " >" + base + ".out 2>" + base + ".err";
+  const int rc = std::system(cmd.c_str());
+  auto slurp = [](const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  Outcome o;
+  const int code = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  o.status = static_cast<minihost::RunStatus>(code);
+  o.out = slurp(base + ".out");
+  o.err = slurp(base + ".err");
+  std::remove((base + ".out").c_str());
+  std::remove((base + ".err").c_str());
+  return o;
+}
+
+// A fresh, empty folder of this test process (parallel test processes get their own).
+inline std::string ScratchDir(const std::string& name) {
+  const std::string dir = ::testing::TempDir() + name + "_" + std::to_string(getpid());
+  const std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  return dir;
+}
+
+inline bool FileExists(const std::string& path) {
+  return access(path.c_str(), F_OK) == 0;
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+}  // namespace cmdtest

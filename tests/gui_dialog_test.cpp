@@ -1,0 +1,379 @@
+// The interactive add-on through the host: registration, launch checks, opening and closing,
+// reading and showing the pages with their normalisations and sensitivity rules.
+#include <fstream>
+#include <regex>
+
+#include "gui/main.h"
+#include "gui/read_write_ini.h"
+#include "tests/gui_fixture.h"
+
+using minihost::Gui;
+using minihost::Host;
+
+namespace {
+
+class RegistrationTest : public guitest::DialogFixture {};
+
+TEST_F(RegistrationTest, RegistersNameVersionMacroListenerAndMenu) {
+  ASSERT_EQ(Host().addOns.size(), 1u);
+  const minihost::RegisteredAddOn& a = Host().addOns[0];
+  EXPECT_EQ(a.hostVersion, 110);
+  EXPECT_EQ(a.name, "Sabrevane");
+  EXPECT_TRUE(std::regex_match(
+      a.versionText,
+      std::regex(
+          R"(V1\.2\(2019\.1\.0\.99403\)(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123][0-9] [0-9]{4})")))
+      << a.versionText;
+  EXPECT_EQ(a.author, SABRE_AUTHOR);
+  ASSERT_EQ(Host().macroCommands.size(), 1u);
+  EXPECT_EQ(Host().macroCommands[0].addOnId, "Sabrevane");
+  ASSERT_EQ(Host().stateListeners.size(), 1u);
+  EXPECT_EQ(Host().stateListeners[0].mode, 2);
+  EXPECT_EQ(Host().stateListeners[0].api, 1);
+  ASSERT_EQ(Host().menuEntries.size(), 1u);
+  EXPECT_EQ(Host().menuEntries[0].path, "Tools");
+  EXPECT_EQ(Host().menuEntries[0].label, "Sabrevane");
+  EXPECT_EQ(Host().menuEntries[0].mnemonic, '\0');
+  EXPECT_EQ(Host().argListsAllocated, Host().argListsReleased);
+  EXPECT_EQ(Dialog1Manager, kTecGUIBadId);  // no dialog until the menu is picked
+  LocksBalanced();
+}
+
+TEST_F(RegistrationTest, MacroCommandsAreAcceptedAndChangeNothing) {
+  char text[] = "cfs, 1, 2, 3";
+  char* errMsg = nullptr;
+  EXPECT_TRUE(Host().macroCommands[0].callback(text, &errMsg));
+  EXPECT_EQ(errMsg, nullptr);
+  EXPECT_STREQ(text, "cfs, 1, 2, 3");
+  EXPECT_EQ(gl_xyz_dir[0], 90);
+  EXPECT_TRUE(Host().errorMessages.empty());
+  LocksBalanced();
+}
+
+class LaunchTest : public guitest::DialogFixture {};
+
+TEST_F(LaunchTest, FailedChecksShowTheirMessageAndOpenNoDialog) {
+  struct Case {
+    const char* what;
+    int steps;
+    std::vector<std::string> drop;
+    ZoneType_e firstType;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no data", 0, {}, ZoneType_FEBrick, "No data are available. Load a model first!"},
+      {"zone 1 ordered, zone 2 bricks",
+       2,
+       {},
+       ZoneType_Ordered,
+       "A 3D Finite Element model must be loaded."},
+      {"no Y",
+       1,
+       {"Y"},
+       ZoneType_FEBrick,
+       "Model-coordinates X or Y or Z are missing in the data set! "},
+      {"no XY Stress",
+       1,
+       {"XY Stress"},
+       ZoneType_FEBrick,
+       "At least one stress component is missing in the data set! "},
+      {"no Z Displacement",
+       1,
+       {"Z Displacement"},
+       ZoneType_FEBrick,
+       "At least one displacement component is missing in the data set! "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Host().data.Clear();
+    Host().errorMessages.clear();
+    if (c.steps) guitest::MakeModel(c.steps, c.drop, c.firstType);
+    PickMenu();
+    ASSERT_EQ(Host().errorMessages.size(), 1u);
+    EXPECT_EQ(Host().errorMessages[0], c.message);
+    EXPECT_EQ(Dialog1Manager, kTecGUIBadId);
+    EXPECT_TRUE(Gui().Items().empty());
+    LocksBalanced();
+  }
+}
+
+TEST_F(LaunchTest, SecondLaunchChecksAgainAndShowsTheSameDialog) {
+  Open(2);
+  const size_t items = Gui().Items().size();
+  const int32_t dialog = Dialog1Manager;
+  Close();
+  EXPECT_FALSE(TecGUIDialogIsUp(dialog));
+  PickMenu();
+  EXPECT_TRUE(TecGUIDialogIsUp(dialog));
+  EXPECT_EQ(Dialog1Manager, dialog);
+  EXPECT_EQ(Gui().Items().size(), items);
+  // A failed check while the dialog is up leaves it as it is.
+  Host().data.Clear();
+  PickMenu();
+  EXPECT_EQ(Host().errorMessages.back(), "No data are available. Load a model first!");
+  EXPECT_TRUE(TecGUIDialogIsUp(dialog));
+  LocksBalanced();
+}
+
+class DialogTest : public guitest::DialogFixture {};
+
+TEST_F(DialogTest, OpeningShowsTheInitialParameters) {
+  Open(3);
+  EXPECT_EQ(Text(Edit11_TF_T1_1), "  90.000");
+  EXPECT_EQ(Text(Edit16_TF_T1_1), " -90.000");
+  EXPECT_EQ(Text(Edit17_TF_T1_1), "-1.000e-06");
+  EXPECT_EQ(Text(Edit18_TF_T1_1), " 1.000e+00");
+  EXPECT_FALSE(IsSensitive(Edit15_TF_T1_1));
+  EXPECT_FALSE(IsSensitive(Edit16_TF_T1_1));
+  EXPECT_EQ(Text(Edit31_TF_T3_1), "  30.000");
+  EXPECT_EQ(Text(Edit32_TF_T3_1), "  10.000");
+  EXPECT_EQ(Text(Edit33_TF_T3_1), "   0.000");
+  EXPECT_EQ(Text(Edit41_TF_T4_1), "  45.000");
+  EXPECT_EQ(C(SL41_SLST_T4_1).items, (std::vector<std::string>{"Step 1", "Step 2", "Step 3"}));
+  EXPECT_EQ(C(SL41_SLST_T4_1).selection, 1);
+  // A fresh second zone of 1 stays 1 (only a slot below 1 becomes the last zone).
+  EXPECT_EQ(C(SL42_SLST_T4_1).selection, 1);
+  // All switches off: every "Calculate" that depends on them is insensitive.
+  for (int32_t b :
+       {Calculate11_BTN_T1_1, Calculate12_BTN_T1_1, Calculate2_BTN_T2_1, Calculate32_BTN_T3_1,
+        Calculate4_BTN_T4_1, Calculate5_BTN_T5_1, Calculate61_BTN_T6_1, Calculate62_BTN_T6_1,
+        Calculate71_BTN_T7_1, Calculate72_BTN_T7_1}) {
+    EXPECT_FALSE(IsSensitive(b)) << Text(b);
+  }
+  for (int32_t b : {Load1_BTN_T1_1, Load3_BTN_T3_1, Calculate31_BTN_T3_1, Load61_BTN_T6_1,
+                    Load71_BTN_T7_1, Load72_BTN_T7_1}) {
+    EXPECT_TRUE(IsSensitive(b)) << Text(b);
+  }
+  EXPECT_FALSE(IsSensitive(SL41_SLST_T4_1));
+  EXPECT_FALSE(IsSensitive(SL61_SLST_T6_1));
+  EXPECT_FALSE(IsSensitive(Edit71_TF_T7_1));
+  EXPECT_FALSE(IsSensitive(Edit73_TF_T7_1));
+  EXPECT_EQ(gl_numZonesFEM, 3);
+  LocksBalanced();
+}
+
+TEST_F(DialogTest, AxisFieldsKeepTheRemainderOf360WithTheSignTyped) {
+  Open(2);
+  struct Case {
+    const char* typed;
+    double stored;
+    const char* shown;
+  };
+  const Case cases[] = {{"370", 10, "  10.000"}, {"-450", -90, " -90.000"},
+                        {"450", 90, "  90.000"}, {"-30", -30, " -30.000"},
+                        {"720", 0, "   0.000"},  {"abc", 0, "   0.000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Type(Edit11_TF_T1_1, c.typed);
+    EXPECT_DOUBLE_EQ(gl_xyz_dir[0], c.stored);
+    EXPECT_EQ(Text(Edit11_TF_T1_1), c.shown);
+  }
+  Type(Edit14_TF_T1_1, "-370");
+  EXPECT_DOUBLE_EQ(gl_xyz_dir[3], -10);
+  Type(Edit17_TF_T1_1, "-2e-6");
+  EXPECT_DOUBLE_EQ(gl_stress_scale, -2e-6);
+  EXPECT_EQ(Text(Edit17_TF_T1_1), "-2.000e-06");
+}
+
+TEST_F(DialogTest, AdjustShowsTheFrameItBuilt) {
+  Open(2);
+  Type(Edit11_TF_T1_1, "30");
+  Type(Edit13_TF_T1_1, "120");
+  Type(Edit14_TF_T1_1, "0");
+  Press(Adjust1_BTN_T1_1);
+  // X and Y horizontal: Z = X x Y points straight down.
+  EXPECT_EQ(Text(Edit16_TF_T1_1), "  90.000");
+  EXPECT_NEAR(gl_rot[2][2], 1.0, 1e-12);
+  EXPECT_NEAR(gl_rot_t[1][0], gl_rot[0][1], 1e-15);
+  // Y is turned to be perpendicular to X, which stays as typed.
+  Type(Edit13_TF_T1_1, "100");
+  Page(2);
+  EXPECT_EQ(Text(Edit11_TF_T1_1), "  30.000");
+  EXPECT_EQ(Text(Edit13_TF_T1_1), " 120.000");
+  LocksBalanced();
+}
+
+TEST_F(DialogTest, MaterialFieldsStoreAbsoluteValues) {
+  Open(2);
+  Page(3);
+  Type(Edit31_TF_T3_1, "-30");
+  EXPECT_EQ(gl_friction[0], 30);
+  EXPECT_EQ(Text(Edit31_TF_T3_1), "  30.000");
+  Type(Edit33_TF_T3_1, "-1.5");
+  EXPECT_EQ(gl_tension[0], 1.5);
+  Page(4);
+  Type(Edit45_TF_T4_1, "-12");
+  EXPECT_EQ(gl_cohesion[1], 12);
+  Type(Edit41_TF_T4_1, "-20");  // strike keeps its sign
+  EXPECT_EQ(gl_strike[0], -20);
+  Page(5);
+  Type(Edit54_TF_T5_1, "-25");
+  EXPECT_EQ(gl_friction[2], 25);
+  Page(7);
+  Toggle(Toggle73_TOG_T7_1, true);
+  Type(Edit73_TF_T7_1, "-4");
+  EXPECT_EQ(gl_tension[3], 4);
+  EXPECT_EQ(Text(Edit73_TF_T7_1), "   4.000");
+}
+
+TEST_F(DialogTest, OneZoneModelForcesTheStepSwitchesOff) {
+  // Saved settings with every step and cumulative switch on, beside the current layout.
+  for (int t : {41, 42, 43, 51, 52, 53}) gl_toggle[t] = 1;
+  write_txt_ini((dir / "Sabrevane.ini").string());
+  ResetParameterSet();
+  Host().currentLayout = (dir / "job.lay").string();
+  Open(1);
+  for (int t : {42, 43, 52, 53}) EXPECT_EQ(gl_toggle[t], 0) << t;
+  EXPECT_EQ(gl_toggle[41], 1);
+  EXPECT_EQ(gl_toggle[51], 1);
+  for (int32_t h : {Toggle42_TOG_T4_1, Toggle43_TOG_T4_1, Toggle52_TOG_T5_1, Toggle53_TOG_T5_1}) {
+    EXPECT_FALSE(C(h).toggleOn) << Text(h);
+    EXPECT_FALSE(IsSensitive(h)) << Text(h);
+  }
+  EXPECT_TRUE(IsSensitive(Calculate4_BTN_T4_1));
+  EXPECT_FALSE(IsSensitive(SL41_SLST_T4_1));
+  EXPECT_FALSE(IsSensitive(SL51_SLST_T5_1));
+  // With two zones the same switches stay on and can be used (no layout: nothing restored).
+  Close();
+  Host().currentLayout.clear();
+  Host().data.Clear();
+  for (int t : {42, 43, 52, 53}) gl_toggle[t] = 1;
+  Open(2);
+  for (int32_t h : {Toggle42_TOG_T4_1, Toggle43_TOG_T4_1, Toggle52_TOG_T5_1, Toggle53_TOG_T5_1}) {
+    EXPECT_TRUE(C(h).toggleOn) << Text(h);
+    EXPECT_TRUE(IsSensitive(h)) << Text(h);
+  }
+  EXPECT_TRUE(IsSensitive(SL41_SLST_T4_1));
+  EXPECT_TRUE(IsSensitive(SL52_SLST_T5_1));
+}
+
+TEST_F(DialogTest, ZoneSlotsAreClampedToTheModel) {
+  gl_firstZone[0] = 5;
+  gl_secondZone[0] = 0;
+  gl_firstZone[1] = -3;
+  gl_secondZone[1] = 7;
+  Open(3);
+  EXPECT_EQ(gl_firstZone[0], 3);
+  EXPECT_EQ(gl_secondZone[0], 3);
+  EXPECT_EQ(gl_firstZone[1], 1);
+  EXPECT_EQ(gl_secondZone[1], 3);
+  EXPECT_EQ(C(SL41_SLST_T4_1).selection, 3);
+  EXPECT_EQ(C(SL41_SLST_T4_1).topItem, 3);
+  EXPECT_EQ(C(SL42_SLST_T4_1).selection, 3);
+  EXPECT_EQ(C(SL51_SLST_T5_1).selection, 1);
+  EXPECT_EQ(C(SL52_SLST_T5_1).selection, 3);
+}
+
+TEST_F(DialogTest, ZoneListsStoreTheirSelection) {
+  Open(3);
+  Page(4);
+  Toggle(Toggle43_TOG_T4_1, true);
+  EXPECT_TRUE(IsSensitive(SL41_SLST_T4_1));
+  Pick(SL41_SLST_T4_1, 2);
+  Pick(SL42_SLST_T4_1, 3);
+  EXPECT_EQ(gl_firstZone[0], 2);
+  EXPECT_EQ(gl_secondZone[0], 3);
+  EXPECT_EQ(C(SL42_SLST_T4_1).topItem, 3);
+  Toggle(Toggle43_TOG_T4_1, false);
+  EXPECT_FALSE(IsSensitive(SL41_SLST_T4_1));
+  EXPECT_FALSE(IsSensitive(SL42_SLST_T4_1));
+  EXPECT_EQ(gl_firstZone[0], 2);  // the page read takes the selection shown
+  Page(5);
+  Toggle(Toggle53_TOG_T5_1, true);
+  Pick(SL52_SLST_T5_1, 2);
+  EXPECT_EQ(gl_secondZone[1], 2);
+  EXPECT_EQ(gl_secondZone[0], 3);
+}
+
+TEST_F(DialogTest, SwitchesDecideWhichCalculateIsSensitive) {
+  Open(2);
+  Toggle(Toggle12_TOG_T1_1, true);
+  EXPECT_TRUE(IsSensitive(Calculate11_BTN_T1_1));
+  EXPECT_EQ(gl_toggle[12], 1);
+  Toggle(Toggle12_TOG_T1_1, false);
+  EXPECT_FALSE(IsSensitive(Calculate11_BTN_T1_1));
+  Page(2);
+  Toggle(Toggle29_TOG_T2_1, true);
+  EXPECT_TRUE(IsSensitive(Calculate2_BTN_T2_1));
+  Page(4);
+  Toggle(Toggle42_TOG_T4_1, true);
+  EXPECT_TRUE(IsSensitive(Calculate4_BTN_T4_1));
+  EXPECT_FALSE(IsSensitive(SL41_SLST_T4_1));
+  Page(5);
+  Toggle(Toggle51_TOG_T5_1, true);
+  EXPECT_TRUE(IsSensitive(Calculate5_BTN_T5_1));
+  Page(7);
+  Toggle(Toggle72_TOG_T7_1, true);
+  EXPECT_TRUE(IsSensitive(Edit71_TF_T7_1));
+  EXPECT_TRUE(IsSensitive(Edit72_TF_T7_1));
+  EXPECT_FALSE(IsSensitive(Edit73_TF_T7_1));
+  Toggle(Toggle73_TOG_T7_1, true);
+  EXPECT_TRUE(IsSensitive(Edit73_TF_T7_1));
+  Toggle(Toggle72_TOG_T7_1, false);
+  EXPECT_TRUE(IsSensitive(Edit71_TF_T7_1));  // Coulomb failure stress needs them too
+  LocksBalanced();
+}
+
+TEST_F(DialogTest, PageSwitchReturnsFilePagesToNotLoaded) {
+  Open(2);
+  // The state after successful loads on every file page.
+  for (int32_t b :
+       {Calculate12_BTN_T1_1, Calculate32_BTN_T3_1, Calculate61_BTN_T6_1, Calculate71_BTN_T7_1}) {
+    TecGUISetSensitivity(b, true);
+  }
+  for (int32_t b :
+       {Load3_BTN_T3_1, Calculate31_BTN_T3_1, Load61_BTN_T6_1, Load71_BTN_T7_1, Load72_BTN_T7_1}) {
+    TecGUISetSensitivity(b, false);
+  }
+  Page(6);
+  for (int32_t b : {Calculate12_BTN_T1_1, Calculate32_BTN_T3_1, Calculate61_BTN_T6_1,
+                    Calculate71_BTN_T7_1, Calculate72_BTN_T7_1}) {
+    EXPECT_FALSE(IsSensitive(b));
+  }
+  for (int32_t b : {Load1_BTN_T1_1, Load3_BTN_T3_1, Calculate31_BTN_T3_1, Load61_BTN_T6_1,
+                    Load71_BTN_T7_1, Load72_BTN_T7_1}) {
+    EXPECT_TRUE(IsSensitive(b));
+  }
+  // An edit on page 3 returns it to not loaded as well.
+  TecGUISetSensitivity(Calculate32_BTN_T3_1, true);
+  TecGUISetSensitivity(Load3_BTN_T3_1, false);
+  Page(3);
+  TecGUISetSensitivity(Calculate32_BTN_T3_1, true);
+  TecGUISetSensitivity(Load3_BTN_T3_1, false);
+  Type(Edit32_TF_T3_1, "12");
+  EXPECT_FALSE(IsSensitive(Calculate32_BTN_T3_1));
+  EXPECT_TRUE(IsSensitive(Load3_BTN_T3_1));
+  EXPECT_TRUE(IsSensitive(Calculate31_BTN_T3_1));
+}
+
+TEST_F(DialogTest, PageSwitchReadsEveryPage) {
+  Open(2);
+  // Fields hold texts not yet committed (the host delivers them on commit); a page switch
+  // still reads every page.
+  TecGUITextFieldSetString(Edit31_TF_T3_1, "-33");
+  TecGUITextFieldSetString(Edit12_TF_T1_1, "365");
+  Page(2);
+  EXPECT_EQ(gl_friction[0], 33);
+  EXPECT_DOUBLE_EQ(gl_xyz_dir[1], 5);
+  EXPECT_EQ(Text(Edit31_TF_T3_1), "  33.000");
+  LocksBalanced();
+}
+
+TEST_F(DialogTest, ClosingSavesTheSettingsAndKeepsTheDialog) {
+  Open(2);
+  Page(4);
+  Type(Edit42_TF_T4_1, "60");
+  const size_t items = Gui().Items().size();
+  Close();
+  EXPECT_FALSE(TecGUIDialogIsUp(Dialog1Manager));
+  EXPECT_EQ(Gui().Items().size(), items);
+  EXPECT_EQ(gl_numZonesFEM_arr, nullptr);
+  std::ifstream in(home / "Sabrevane.ini");
+  ASSERT_TRUE(in.good());
+  std::string line;
+  for (int i = 0; i < 25; ++i) std::getline(in, line);
+  EXPECT_EQ(line, "  4.50000000e+01   6.00000000e+01   0.00000000e+00");
+  LocksBalanced();
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+// The settings store on Linux: the file layout, reading by line position, where the files are
+// read and written, and the file choice of the loads.
+#include <cmath>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "common/browse_file.h"
+#include "gui/read_write_ini.h"
+#include "tests/gui_fixture.h"
+
+using minihost::Host;
+
+namespace {
+
+std::string ReadFile(const guitest::fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const guitest::fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+// Lines 2 to 49 of the file for the initial parameters, written out by hand.
+const char* const kInitialBody =
+    "\n"
+    "\n"
+    "[page 1]\n"
+    "[toggles]\n"
+    "   0    0    0\n"
+    "[coordinate system]\n"
+    "  9.00000000e+01   0.00000000e+00   0.00000000e+00   0.00000000e+00\n"
+    "[stress scaling factor]\n"
+    " -1.00000000e-06\n"
+    "[plot scaling factor]\n"
+    "  1.00000000e+00\n"
+    "\n"
+    "[page 2]\n"
+    "[toggles]\n"
+    "   0    0    0    0    0    0    0    0    0\n"
+    "\n"
+    "[page 3]\n"
+    "[friction, cohesion, tensile strength]\n"
+    "  3.00000000e+01   1.00000000e+01   0.00000000e+00\n"
+    "\n"
+    "[page 4]\n"
+    "[toggles]\n"
+    "   0    0    0\n"
+    "[strike, dip, rake]\n"
+    "  4.50000000e+01   4.50000000e+01   0.00000000e+00\n"
+    "[friction, cohesion, tensile strength]\n"
+    "  3.00000000e+01   1.00000000e+01   0.00000000e+00\n"
+    "\n"
+    "[page 5]\n"
+    "[toggles]\n"
+    "   0    0    0\n"
+    "[strike, dip]\n"
+    "  4.50000000e+01   4.50000000e+01\n"
+    "[friction, cohesion]\n"
+    "  3.00000000e+01   1.00000000e+01\n"
+    "[first zone, second zone]\n"
+    "   1    1\n"
+    "\n"
+    "[page 6]\n"
+    "[toggles]\n"
+    "   0\n"
+    "[first zone, second zone]\n"
+    "   1    1\n"
+    "\n"
+    "[page 7]\n"
+    "[toggles]\n"
+    "   0    0    0\n"
+    "[friction, cohesion, tensile strength]\n"
+    "  3.00000000e+01   1.00000000e+01   0.00000000e+00";
+
+class SettingsTest : public guitest::DialogFixture {};
+
+TEST_F(SettingsTest, InitialParametersGiveTheLayoutByteForByte) {
+  const guitest::fs::path file = dir / "Sabrevane.ini";
+  write_txt_ini(file.string());
+  const std::string text = ReadFile(file);
+  const size_t firstEnd = text.find('\n');
+  ASSERT_NE(firstEnd, std::string::npos);
+  EXPECT_TRUE(std::regex_match(
+      text.substr(0, firstEnd),
+      std::regex(
+          R"(\['Sabrevane' configuration file \((Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\)\])")))
+      << text.substr(0, firstEnd);
+  EXPECT_EQ(text.substr(firstEnd), kInitialBody);
+  EXPECT_NE(text.back(), '\n');
+}
+
+TEST_F(SettingsTest, WrittenFileReadsBackUnchanged) {
+  // Every saved parameter gets a value of its own.
+  const int toggles[] = {11, 12, 13, 21, 22, 23, 24, 25, 26, 27, 28,
+                         29, 41, 42, 43, 51, 52, 53, 61, 71, 72, 73};
+  int k = 0;
+  for (int t : toggles) gl_toggle[t] = (k++ % 2) ? 1 : 0;
+  const double xyz[] = {123.456789012345, -12.5, 1e-9, -0.333333333333};
+  for (int i = 0; i < 4; ++i) gl_xyz_dir[i] = xyz[i];
+  gl_stress_scale = -2.5e-7;
+  gl_deform_scale = 1234.5;
+  for (int s = 0; s < 4; ++s) {
+    gl_friction[s] = 20 + s;
+    gl_cohesion[s] = 5.25 + s;
+    gl_tension[s] = 0.125 * s;
+  }
+  gl_strike[0] = 10;
+  gl_dip[0] = 80;
+  gl_rake[0] = -90;
+  gl_strike[1] = 200;
+  gl_dip[1] = 15;
+  gl_firstZone[0] = 2;
+  gl_secondZone[0] = 7;
+  gl_firstZone[1] = 3;
+  gl_secondZone[1] = 11;
+  const std::string path = (dir / "a.ini").string();
+  write_txt_ini(path);
+  const std::string written = ReadFile(path);
+  ResetParameterSet();
+  read_txt_ini(path);
+  k = 0;
+  for (int t : toggles) EXPECT_EQ(gl_toggle[t], (k++ % 2) ? 1 : 0) << t;
+  // Eight decimals in exponent form: nine significant digits survive.
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(gl_xyz_dir[i], xyz[i], std::fabs(xyz[i]) * 1e-8);
+  EXPECT_DOUBLE_EQ(gl_stress_scale, -2.5e-7);
+  EXPECT_DOUBLE_EQ(gl_deform_scale, 1234.5);
+  for (int s = 0; s < 4; ++s) {
+    EXPECT_DOUBLE_EQ(gl_friction[s], 20 + s);
+    EXPECT_DOUBLE_EQ(gl_cohesion[s], 5.25 + s);
+    if (s != 2) {
+      EXPECT_DOUBLE_EQ(gl_tension[s], 0.125 * s);
+    }
+  }
+  EXPECT_EQ(gl_tension[2], 0);  // not stored in the file
+  EXPECT_EQ(gl_strike[0], 10);
+  EXPECT_EQ(gl_dip[0], 80);
+  EXPECT_EQ(gl_rake[0], -90);
+  EXPECT_EQ(gl_strike[1], 200);
+  EXPECT_EQ(gl_dip[1], 15);
+  EXPECT_EQ(gl_firstZone[0], 2);
+  EXPECT_EQ(gl_secondZone[0], 7);
+  EXPECT_EQ(gl_firstZone[1], 3);
+  EXPECT_EQ(gl_secondZone[1], 11);
+  // And writing again gives the same bytes.
+  write_txt_ini(path);
+  EXPECT_EQ(ReadFile(path), written);
+}
+
+TEST_F(SettingsTest, ReadingGoesByLinePositionAndKeepsWhatDoesNotConvert) {
+  gl_xyz_dir[2] = 7;
+  gl_xyz_dir[3] = 8;
+  std::string text = std::string("anything\n") + kInitialBody;
+  // Line 7 with two numbers, line 5 with a bad second field, line 37 with a tail of words.
+  auto replaceLine = [&](int line, const std::string& with) {
+    size_t begin = 0;
+    for (int i = 1; i < line; ++i) begin = text.find('\n', begin) + 1;
+    const size_t end = text.find('\n', begin);
+    text.replace(begin, end - begin, with);
+  };
+  replaceLine(7, "  1.00000000e+01  -2.00000000e+01");
+  replaceLine(5, "   1  x    1");
+  replaceLine(37, "   4    5 zones");
+  replaceLine(3, "[not page 1]");  // headings are not looked at
+  replaceLine(9, "abc");
+  gl_stress_scale = -3e-6;
+  const guitest::fs::path file = dir / "b.ini";
+  WriteFile(file, text);
+  read_txt_ini(file.string());
+  EXPECT_EQ(gl_xyz_dir[0], 10);
+  EXPECT_EQ(gl_xyz_dir[1], -20);
+  EXPECT_EQ(gl_xyz_dir[2], 7);
+  EXPECT_EQ(gl_xyz_dir[3], 8);
+  EXPECT_EQ(gl_toggle[11], 1);
+  EXPECT_EQ(gl_toggle[12], 0);
+  EXPECT_EQ(gl_toggle[13], 0);  // after the field that did not convert
+  EXPECT_EQ(gl_firstZone[0], 4);
+  EXPECT_EQ(gl_secondZone[0], 5);
+  EXPECT_EQ(gl_stress_scale, -3e-6);
+}
+
+TEST_F(SettingsTest, ShortOrMissingFileChangesOnlyWhatItHolds) {
+  WriteFile(dir / "short.ini", "x\n\n\n\n   1    1    1\n\n  1.0 2.0 3.0 4.0");
+  read_txt_ini((dir / "short.ini").string());
+  EXPECT_EQ(gl_toggle[13], 1);
+  EXPECT_EQ(gl_xyz_dir[3], 4);
+  EXPECT_EQ(gl_stress_scale, -1e-6);
+  EXPECT_EQ(gl_friction[3], 30);
+  read_txt_ini((dir / "missing.ini").string());
+  EXPECT_EQ(gl_toggle[13], 1);
+  // A folder that cannot take a file is skipped silently.
+  write_txt_ini((dir / "no" / "such" / "dir.ini").string());
+  EXPECT_TRUE(Host().errorMessages.empty());
+}
+
+TEST_F(SettingsTest, PathsJoinWithOneSeparator) {
+  EXPECT_EQ(SettingsPath("/home/user"), "/home/user/Sabrevane.ini");
+  EXPECT_EQ(SettingsPath("/data/jobs/"), "/data/jobs/Sabrevane.ini");
+  EXPECT_EQ(LegacySettingsPath("/data/jobs/"), "/data/jobs/\\Sabrevane.ini");
+  // A path that would not fit the 1024-character buffer is not used.
+  EXPECT_EQ(SettingsPath("/" + std::string(1009, 'd')), "");
+  EXPECT_EQ(SettingsPath("/" + std::string(1008, 'd')).size(), 1023u);
+}
+
+TEST_F(SettingsTest, NoLayoutRestoresNothingButClosingStillWritesHome) {
+  gl_dip[0] = 70;
+  write_txt_ini((home / "Sabrevane.ini").string());
+  gl_dip[0] = 45;
+  Open(2);
+  EXPECT_EQ(gl_dip[0], 45);
+  Page(4);
+  Type(Edit42_TF_T4_1, "33");
+  Close();
+  ResetParameterSet();
+  read_txt_ini((home / "Sabrevane.ini").string());
+  EXPECT_EQ(gl_dip[0], 33);
+}
+
+TEST_F(SettingsTest, CurrentLayoutGetsASecondFileAndIsWhereRestoreReads) {
+  const guitest::fs::path jobs = dir / "jobs";
+  guitest::fs::create_directory(jobs);
+  Host().currentLayout = (jobs / "job.lay").string();
+  gl_strike[1] = 111;
+  write_txt_ini((jobs / "Sabrevane.ini").string());
+  gl_strike[1] = 222;
+  write_txt_ini((home / "Sabrevane.ini").string());
+  ResetParameterSet();
+  Open(2);
+  EXPECT_EQ(gl_strike[1], 111);  // from beside the layout, not from home
+  Page(5);
+  Type(Edit52_TF_T5_1, "12");
+  Close();
+  const std::string atHome = ReadFile(home / "Sabrevane.ini");
+  EXPECT_EQ(ReadFile(jobs / "Sabrevane.ini"), atHome);
+  EXPECT_NE(atHome.find("  1.11000000e+02   1.20000000e+01\n"), std::string::npos);
+}
+
+TEST_F(SettingsTest, RestoreReadsTheEarlierFileNameWhenTheFileIsAbsent) {
+  const guitest::fs::path jobs = dir / "jobs";
+  guitest::fs::create_directory(jobs);
+  Host().currentLayout = (jobs / "job.lay").string();
+  gl_cohesion[3] = 77;
+  write_txt_ini(LegacySettingsPath(jobs.string() + "/"));
+  ResetParameterSet();
+  Read_ini();
+  EXPECT_EQ(gl_cohesion[3], 77);
+  // Once the settings file exists it wins over the earlier name.
+  gl_cohesion[3] = 88;
+  write_txt_ini((jobs / "Sabrevane.ini").string());
+  ResetParameterSet();
+  Read_ini();
+  EXPECT_EQ(gl_cohesion[3], 88);
+  EXPECT_EQ(Host().stringsAllocated, Host().stringsReleased);
+}
+
+class BrowseTest : public guitest::DialogFixture {};
+
+TEST_F(BrowseTest, ChosenCancelledAndTooLongPaths) {
+  char name[kFileNameSize] = "old";
+  Host().fileDialogAnswers.push_back({true, "/data/dem.txt"});
+  EXPECT_TRUE(Browse_FileName(name, "DEM (surface nodes)", "*.txt"));
+  EXPECT_STREQ(name, "/data/dem.txt");
+  EXPECT_EQ(Host().fileDialogTitles.back(), "DEM (surface nodes)");
+
+  Host().fileDialogAnswers.push_back({false, ""});
+  EXPECT_FALSE(Browse_FileName(name, "DEM (surface nodes)", "*.txt"));
+  EXPECT_STREQ(name, "");
+  EXPECT_TRUE(Host().errorMessages.empty());
+
+  const std::string longest = "/" + std::string(1022, 'a');
+  Host().fileDialogAnswers.push_back({true, longest});
+  EXPECT_TRUE(Browse_FileName(name, "x", "*.txt"));
+  EXPECT_EQ(std::string(name), longest);
+
+  Host().fileDialogAnswers.push_back({true, longest + "b"});
+  EXPECT_FALSE(Browse_FileName(name, "x", "*.txt"));
+  EXPECT_STREQ(name, "");  // refused, never cut to another name
+  ASSERT_EQ(Host().errorMessages.size(), 1u);
+  EXPECT_NE(Host().errorMessages[0].find("1023"), std::string::npos);
+  EXPECT_EQ(Host().stringsAllocated, Host().stringsReleased);
+}
+
+}  // namespace

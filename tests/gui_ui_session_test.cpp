@@ -1,0 +1,193 @@
+// `minihost ui`: scripted sessions with the built interactive add-on, end to end.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "minihost/datafile.h"
+#include "minihost/demo.h"
+#include "tests/gui_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SessionRun {
+  int status = -1;
+  std::string out, err;
+  std::vector<std::string> lines;  // standard output by line
+};
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class UiSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = guitest::MakeTempDir();
+    fs::create_directory(dir / "home");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  // Runs a script (the home folder set first) on the two-step model unless data is "".
+  SessionRun Session(const std::string& script,
+                     const std::string& data = std::string(SABRE_TEST_DATA) +
+                                               "/gui_two_steps.dat") {
+    const fs::path file = dir / "session.txt";
+    std::ofstream(file) << "home " << (dir / "home").string() << "\n" << script;
+    std::string cmd = std::string(SABRE_BIN_DIR) + "/minihost ui " + file.string();
+    if (!data.empty()) cmd += " --data " + data;
+    cmd += " >" + (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+    SessionRun r;
+    const int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = ReadAll(dir / "out.txt");
+    r.err = ReadAll(dir / "err.txt");
+    std::istringstream lines(r.out);
+    for (std::string l; std::getline(lines, l);) r.lines.push_back(l);
+    return r;
+  }
+
+  // The dump line of control K of page P.
+  static std::string Line(const SessionRun& r, int page, int number) {
+    const std::string head =
+        "{\"page\": " + std::to_string(page) + ", \"number\": " + std::to_string(number) + ",";
+    for (const std::string& l : r.lines)
+      if (l.compare(0, head.size(), head) == 0) return l;
+    return "";
+  }
+
+  fs::path dir;
+};
+
+TEST_F(UiSessionTest, EventsAndDumpEndToEnd) {
+  const SessionRun r = Session(
+      "# the axes, a switch and the zone lists\n"
+      "menu Tools Sabrevane\n"
+      "type 1.15 370\n"
+      "toggle 1.9 on\n"
+      "page 3\n"
+      "type 3.6 -30\n"
+      "page 4\n"
+      "toggle 4.12 on\n"
+      "select 4.23 2\n"
+      "dump\n"
+      "close\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.lines.size(), 117u);  // one line per control of the seven pages
+  EXPECT_EQ(Line(r, 1, 15),
+            "{\"page\": 1, \"number\": 15, \"kind\": \"textfield\", \"text\": \"  10.000\", "
+            "\"sensitive\": true, \"value\": null, \"items\": [], \"selection\": 0}");
+  EXPECT_NE(Line(r, 1, 9).find("\"value\": 1"), std::string::npos);
+  // The geo-coordinates "Calculate" follows its switch.
+  EXPECT_NE(Line(r, 1, 21).find("\"sensitive\": true"), std::string::npos);
+  EXPECT_NE(Line(r, 3, 6).find("\"text\": \"  30.000\""), std::string::npos);
+  EXPECT_EQ(Line(r, 4, 23),
+            "{\"page\": 4, \"number\": 23, \"kind\": \"list\", \"text\": \"\", \"sensitive\": "
+            "true, \"value\": null, \"items\": [\"Step 1\", \"Step 2\"], \"selection\": 2}");
+  // Closing saved the settings: friction of page 3 on line 19.
+  const std::string ini = ReadAll(dir / "home" / "Sabrevane.ini");
+  EXPECT_NE(ini.find("\n  3.00000000e+01   1.00000000e+01   0.00000000e+00\n\n[page 4]"),
+            std::string::npos);
+  EXPECT_NE(ini.find("\n   1    0    0\n[coordinate system]"), std::string::npos);
+}
+
+TEST_F(UiSessionTest, LoadComputeAndWriteTheResult) {
+  minihost::DemoOptions options;
+  options.size = 3;
+  minihost::DataSet model;
+  minihost::BuildDemoDataSet(options, &model);
+  std::string error;
+  ASSERT_TRUE(minihost::WriteDataFile((dir / "model.dat").string(), model, error)) << error;
+  ASSERT_TRUE(minihost::WriteDemoInputs(options, dir.string(), &error)) << error;
+  const std::string result = (dir / "result.dat").string();
+  const SessionRun r = Session(
+      "menu Tools Sabrevane\n"
+      "toggle 1.10 on\n"
+      "press 1.21\n"
+      "file cancel\n"
+      "press 1.11\n"
+      "file " +
+          (dir / "topography.txt").string() +
+          "\n"
+          "press 1.11\n"
+          "press 1.6\n"
+          "page 3\n"
+          "press 3.8\n"
+          "dump\n"
+          "write " +
+          result +
+          "\n"
+          "close\n",
+      (dir / "model.dat").string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");  // no messages
+  EXPECT_NE(Line(r, 1, 6).find("\"text\": \"Calculate\", \"sensitive\": false"),
+            std::string::npos);  // the page switch returned page 1 to not loaded
+  minihost::DataSet out;
+  ASSERT_TRUE(minihost::ReadDataFile(result, out, error)) << error;
+  EXPECT_GE(out.FindVar("E Coordinate"), 0);
+  EXPECT_LT(out.FindVar("N Coordinate"), 0);
+  EXPECT_GE(out.FindVar("TVD"), 0);
+  EXPECT_GE(out.FindVar("FP"), 0);
+}
+
+TEST_F(UiSessionTest, LinesThatCannotBeCarriedOutStopTheSession) {
+  struct Case {
+    const char* what;
+    const char* script;
+    int line;  // the line named, counting the home line the fixture puts first
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"insensitive button", "menu Tools Sabrevane\npress 1.6\n", 3, "insensitive"},
+      {"control on another page", "menu Tools Sabrevane\ntoggle 2.3 on\n", 3,
+       "not the current page"},
+      {"wrong kind", "menu Tools Sabrevane\npress 1.15\n", 3, "is a textfield, not a button"},
+      {"no such control", "menu Tools Sabrevane\npress 1.26\n", 3, "page 1 has no control 26"},
+      {"no such item", "menu Tools Sabrevane\npage 4\ntoggle 4.12 on\nselect 4.22 3\n", 5,
+       "no item 3"},
+      {"no dialog yet", "# nothing opened\npage 2\n", 3, "no dialog has been opened"},
+      {"no such menu entry", "menu Tools Other\n", 2, "no menu entry 'Other'"},
+      {"unknown event", "menu Tools Sabrevane\nclick 1.6\n", 3, "unknown event 'click'"},
+      {"bad toggle state", "menu Tools Sabrevane\ntoggle 1.9 yes\n", 3, "on or off"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SessionRun r = Session(c.script);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("session.txt:" + std::to_string(c.line) + ": "), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(UiSessionTest, MessagesGoToStandardErrorAndAreAnswered) {
+  // Without data the launch check fails; the session goes on.
+  const SessionRun r = Session("menu Tools Sabrevane\n# still running\n", "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("No data are available. Load a model first!"), std::string::npos);
+}
+
+TEST_F(UiSessionTest, UnreadableInputsExitWithTwo) {
+  const SessionRun r = Session("menu Tools Sabrevane\n", (dir / "missing.dat").string());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("missing.dat"), std::string::npos);
+  const int raw = std::system(
+      (std::string(SABRE_BIN_DIR) + "/minihost ui " + (dir / "none.txt").string() + " 2>/dev/null")
+          .c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+}
+
+}  // namespace

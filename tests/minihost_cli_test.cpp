@@ -1,0 +1,91 @@
+// The minihost program on the command line: exit codes, where messages go, and that a failed
+// run writes no result.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/command_harness.h"
+
+using cmdtest::FileExists;
+using cmdtest::RunMinihost;
+using cmdtest::WriteFile;
+using minihost::RunStatus;
+
+namespace {
+
+class MinihostCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = cmdtest::ScratchDir(std::string("minihost_cli_") +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string dir_;
+};
+
+TEST_F(MinihostCli, UsageErrorsExitWithTwoAndSayWhat) {
+  struct Case {
+    std::string args, message;
+  };
+  WriteFile(Path("bad.mcr"), "#!MC 1410\n# fine so far\n$!OPENLAYOUT \"x.lay\"\n");
+  WriteFile(Path("addon.mcr"), "#!MC 1410\n$!LOADADDON \"NoSuchAddOn\"\n");
+  const Case cases[] = {
+      {"", "minihost: no command given"},
+      {"frobnicate", "minihost: unknown command 'frobnicate'"},
+      {"run", "minihost: run expects one macro file"},
+      {"run '" + Path("bad.mcr") + "' --colour red", "minihost: unknown option --colour"},
+      {"run '" + Path("bad.mcr") + "' --out", "minihost: --out needs a value"},
+      {"run '" + Path("missing.mcr") + "'",
+       "minihost: " + Path("missing.mcr") + ": cannot open the macro file for reading"},
+      {"run '" + Path("bad.mcr") + "'",
+       "minihost: " + Path("bad.mcr") + ":3: unknown macro command $!OPENLAYOUT"},
+      {"run '" + Path("addon.mcr") + "'", Path("addon.mcr") + ":2: add-on 'NoSuchAddOn' not found"},
+      {"demo '" + Path("d") + "' --size 0",
+       "minihost: --size expects a whole number from 1 to 1000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const auto o = RunMinihost(c.args);
+    EXPECT_EQ(o.status, RunStatus::InputError);
+    EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
+    EXPECT_EQ(o.out, "");
+  }
+}
+
+TEST_F(MinihostCli, FailedAddOnCommandExitsWithOneAndWritesNoResult) {
+  // No model loaded: the model check of the first command fails.
+  WriteFile(Path("job.mcr"),
+            "#!MC 1410\n$!LOADADDON \"SabrevaneCmd\"\n"
+            "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='stress, 90, 0, 0, 0, -1e-6, "
+            "1, 1, 1, 1, 1, 1, 1, 1, 1'\n"
+            "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='never reached'\n"
+            "$!WRITEDATASET \"|MFBD|/written.dat\"\n");
+  const auto o = RunMinihost("run '" + Path("job.mcr") + "' --out '" + Path("result.dat") + "'");
+  EXPECT_EQ(o.status, RunStatus::CommandFailed);
+  // What the add-on prints passes through on standard output; the host's error dialog and the
+  // failed command go to standard error.
+  EXPECT_EQ(o.out, "No data are available. Load a model first!\n");
+  EXPECT_NE(o.err.find("No data are available. Load a model first!"), std::string::npos);
+  EXPECT_NE(o.err.find(Path("job.mcr") + ":3: Error processing macro command"), std::string::npos)
+      << o.err;
+  EXPECT_FALSE(FileExists(Path("result.dat")));
+  EXPECT_FALSE(FileExists(Path("written.dat")));
+}
+
+TEST_F(MinihostCli, UnregisteredAddOnIdIsAnInputError) {
+  WriteFile(Path("job.mcr"), "#!MC 1410\n$!ADDONCOMMAND ADDONID='Other' COMMAND='x'\n");
+  const auto o = RunMinihost("run '" + Path("job.mcr") + "'");
+  EXPECT_EQ(o.status, RunStatus::InputError);
+  EXPECT_EQ(o.err,
+            Path("job.mcr") + ":2: no add-on has registered the command identifier 'Other'\n");
+}
+
+TEST_F(MinihostCli, AddOnByPathAndLoadedOnce) {
+  WriteFile(Path("job.mcr"), std::string("#!MC 1410\n$!LOADADDON \"") + SABRE_LIB_DIR +
+                                 "/libSabrevaneCmd.so\"\n$!LOADADDON \"SabrevaneCmd\"\n");
+  const auto o = RunMinihost("run '" + Path("job.mcr") + "'");
+  EXPECT_EQ(o.status, RunStatus::Ok) << o.err;
+  EXPECT_EQ(o.err, "");
+}
+
+}  // namespace

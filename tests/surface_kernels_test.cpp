@@ -1,0 +1,113 @@
+// Per-element kernels of the surface computations against hand-worked values.
+#include "compute/surface_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// Default geo frame: model X east, Y north, Z up.
+const double kRot[3][3] = {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}};
+const double kS60 = std::sqrt(3.0) / 2;
+
+// A plane striking north and dipping 60 degrees to the east: strike direction model (0, 1, 0),
+// down-dip direction model (cos 60, 0, -sin 60).
+const double kOrigin[3] = {10, 20, -30};
+const double kStrikePt[3] = {10, 21, -30};
+const double kDownDipPt[3] = {10.5, 20, -30 - kS60};
+
+TEST(FaultSlip, UniformDisplacementGivesNoSlip) {
+  const double zero[3] = {0, 0, 0};
+  const ElementSlip s = FaultSlipOnElement(zero, kOrigin, kStrikePt, kDownDipPt, kRot);
+  for (double c : s.tangential) EXPECT_EQ(c, 0.0);
+  EXPECT_EQ(s.dip, 0.0);
+  EXPECT_EQ(s.strike, 0.0);
+  EXPECT_EQ(s.rake, 0.0);
+}
+
+TEST(FaultSlip, DownDipOnSixtyDegreePlaneIsPureDipSlipWithRakeMinus90) {
+  const double len = 2.5;
+  // Down-dip movement plus an opening across the plane, which is not slip.
+  const double n[3] = {-kS60, 0, -0.5};  // unit normal of the plane
+  const double rel[3] = {len * 0.5 + 0.3 * n[0], 0.3 * n[1], -len * kS60 + 0.3 * n[2]};
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed);
+    const ElementSlip s = reversed ? FaultSlipOnElement(rel, kOrigin, kDownDipPt, kStrikePt, kRot)
+                                   : FaultSlipOnElement(rel, kOrigin, kStrikePt, kDownDipPt, kRot);
+    EXPECT_NEAR(s.dip, len, 1e-12);
+    EXPECT_NEAR(s.strike, 0, 1e-12);
+    EXPECT_NEAR(s.rake, -90, 1e-10);
+    EXPECT_NEAR(s.tangential[0], len * 0.5, 1e-12);
+    EXPECT_NEAR(s.tangential[1], 0, 1e-12);
+    EXPECT_NEAR(s.tangential[2], -len * kS60, 1e-12);
+  }
+}
+
+TEST(FaultSlip, NodeOrderSetsTheSenseOfStrikeSlip) {
+  const double rel[3] = {0, 1.5, 0};  // northward, along strike
+  const ElementSlip a = FaultSlipOnElement(rel, kOrigin, kStrikePt, kDownDipPt, kRot);
+  EXPECT_NEAR(a.strike, 1.5, 1e-12);
+  EXPECT_NEAR(a.dip, 0, 1e-12);
+  EXPECT_NEAR(a.rake, 0, 1e-6);
+  const ElementSlip b = FaultSlipOnElement(rel, kOrigin, kDownDipPt, kStrikePt, kRot);
+  EXPECT_NEAR(b.strike, -1.5, 1e-12);
+  EXPECT_NEAR(b.rake, 180, 1e-6);
+}
+
+TEST(FaultSlip, HorizontalPlaneUsesSubstituteNormalAndStaysFinite) {
+  const double p1[3] = {0, 0, 0}, p2[3] = {1, 0, 0}, p3[3] = {0, 1, 0};
+  const double rel[3] = {1, 0, 0};  // eastward
+  const ElementSlip s = FaultSlipOnElement(rel, p1, p2, p3, kRot);
+  // Normal model (0, 0, 1), geo (0, 0, -1) -> (1e-10, 1e-10, -1): down-dip points north-east,
+  // strike north-west.
+  const double h = std::sqrt(0.5);
+  EXPECT_NEAR(s.dip, h, 1e-9);
+  EXPECT_NEAR(s.strike, h, 1e-9);
+  EXPECT_NEAR(s.rake, -45, 1e-6);
+}
+
+TEST(FaultSlip, DegenerateElementTakesTheWholeDisplacement) {
+  const double p1[3] = {0, 0, 0}, p2[3] = {1, 1, 1}, p3[3] = {2, 2, 2};
+  const double rel[3] = {0.1, -0.2, 0.3};
+  const ElementSlip s = FaultSlipOnElement(rel, p1, p2, p3, kRot);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(s.tangential[i], rel[i]);
+  EXPECT_TRUE(std::isfinite(s.dip));
+  EXPECT_TRUE(std::isfinite(s.strike));
+  EXPECT_TRUE(std::isfinite(s.rake));
+}
+
+struct TendencyCase {
+  const char* label;
+  double sigmaN, tau, s1, s3, mu, cohesion, tension;
+  double st, dt, cfs;
+};
+
+class Tendencies : public testing::TestWithParam<TendencyCase> {};
+
+TEST_P(Tendencies, HandValues) {
+  const TendencyCase& c = GetParam();
+  const TriangleTendencies r =
+      TendenciesOnTriangle(c.sigmaN, c.tau, c.s1, c.s3, c.mu, c.cohesion, c.tension);
+  EXPECT_NEAR(r.slipTendency, c.st, 1e-12);
+  EXPECT_NEAR(r.dilationTendency, c.dt, 1e-12);
+  EXPECT_NEAR(r.coulomb, c.cfs, 1e-12);
+}
+
+const double kMu30 = std::tan(3.141592653589793 / 6);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Tendencies,
+    testing::Values(
+        // (8 - 2) / 10 / tan 30; (30 - 10) / (30 - 0); 8 - 10 tan 30 - 2
+        TendencyCase{"compressed", 10, 8, 30, 0, kMu30, 2, 0, 0.6 / kMu30, 2.0 / 3, 6 - 10 * kMu30},
+        // sigmaN 0: no slip tendency; the failure stress is tau - cohesion.
+        TendencyCase{"unloaded", 0, 3, 5, 1, kMu30, 1, 0, -999, 1.25, 2},
+        // Tension beyond the cut-off: no failure stress.
+        TendencyCase{"beyond_cutoff", -1, 3, 5, -2, kMu30, 1, 0.5, -999, 6.0 / 7, -999},
+        TendencyCase{"within_cutoff", -1, 3, 5, -2, 0.5, 1, 2, -999, 6.0 / 7, 2.5},
+        // Isotropic: principal values coincide, dilation tendency 1.
+        TendencyCase{"isotropic", 7, 0, 7, 7, 0.5, 0, 0, 0, 1.0, -3.5}),
+    [](const testing::TestParamInfo<TendencyCase>& info) { return std::string(info.param.label); });
+
+}  // namespace
