@@ -601,16 +601,22 @@ class Reader {
     while (true) {
       SkipBlanks();
       if (p_ == end_) break;
-      if (*p_ != '"') {
-        // Unquoted names end at the next record word, a number or a bracket.
+      std::string name;
+      if (*p_ == '"') {
+        if (!ReadString(name, "a variable name")) return false;
+      } else {
+        // Unquoted names (which may hold brackets, as in x(m)) end the list at a record word
+        // or at something that cannot start a name.
         if (IsDigit(*p_) || *p_ == '-' || *p_ == '+' || *p_ == '.' || *p_ == '(' || *p_ == ')' ||
             *p_ == '=')
           break;
         std::string w = PeekWordUpper();
         if (!w.empty() && IsRecordWord(w)) break;
+        const char* s = p_;
+        while (p_ < end_ && !IsBlank(*p_) && *p_ != ',' && *p_ != '"' && *p_ != '#' && *p_ != '=')
+          ++p_;
+        name.assign(s, p_);
       }
-      std::string name;
-      if (!ReadString(name, "a variable name")) return false;
       ds_.varNames.push_back(std::move(name));
     }
     return true;
@@ -1427,7 +1433,7 @@ class Writer {
     std::string vars = "VARIABLES =";
     for (size_t v = 0; v < ds_.varNames.size(); ++v) {
       vars += (v == 0 ? " " : ", ") + Escaped(ds_.varNames[v]);
-      if (vars.size() > 4000) {
+      if (vars.size() > 1000) {
         out_.Put(vars + "\n");
         vars = " ";
       }
@@ -1458,7 +1464,7 @@ class Writer {
       rec += " DT=(";
       for (size_t v = 0; v < nv; ++v) {
         rec += DataTypeName(zone.vars[v].data->type);
-        rec += v + 1 < nv ? " " : ")\n";
+        rec += v + 1 == nv ? ")\n" : (v + 1) % 20 == 0 ? "\n  " : " ";
       }
     }
     std::vector<size_t> cells;
