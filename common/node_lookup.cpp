@@ -110,8 +110,7 @@ std::vector<int64_t> BuildUserIdTable() {
   if (ref == nullptr || numNodes <= 0) return table;
   table.resize(static_cast<size_t>(numNodes));
   for (int64_t i = 0; i < numNodes; ++i) {
-    // Truncation toward zero, after the 0.1 that lifts 11.95 to 12 but keeps 11.85 at 11.
-    table[i] = static_cast<int64_t>(TecUtilDataValueGetByRef(ref, i + 1) + 0.1);
+    table[i] = StoredNumber(TecUtilDataValueGetByRef(ref, i + 1));
   }
   return table;
 }

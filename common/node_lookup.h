@@ -12,6 +12,15 @@
 int64_t Get_Node_Position(const int64_t* ids, const int64_t* queries, int64_t* positions, int64_t n,
                           int64_t m);
 
+// An integer number stored as a floating-point value: the value plus 0.1, truncated toward
+// zero (11.95 gives 12, 11.85 gives 11). A value that is not a number or lies beyond the 64-bit
+// range gives INT64_MIN, which matches no real number.
+inline int64_t StoredNumber(double value) {
+  const double v = value + 0.1;
+  if (!(v > -9.2e18 && v < 9.2e18)) return INT64_MIN;
+  return static_cast<int64_t>(v);
+}
+
 // User-visible node numbers of the model: for node i of zone 1, trunc("Node UserID" + 0.1) at
 // entry i - 1 (the variable holds floating-point values; the 0.1 absorbs representation error
 // below the integer). Empty when there is no data set, no zone 1 or no "Node UserID".

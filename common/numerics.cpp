@@ -109,6 +109,55 @@ void eigen33(double a[3][3], double d[3], double v[3][3], int& nrot) {
   // No convergence within 50 sweeps: d and v stay as they are, unsorted.
 }
 
+void eigen33_pair(double a0[3][3], double d0[3], double v0[3][3], int& nrot0, double a1[3][3],
+                  double d1[3], double v1[3][3], int& nrot1) {
+  double(*a[2])[3] = {a0, a1};
+  double* d[2] = {d0, d1};
+  double(*v[2])[3] = {v0, v1};
+  int* nrot[2] = {&nrot0, &nrot1};
+  double b[2][3], z[2][3];
+  bool active[2] = {true, true};
+  for (int t = 0; t < 2; ++t) {
+    for (int p = 0; p < 3; ++p) {
+      for (int q = 0; q < 3; ++q) v[t][p][q] = 0.0;
+      v[t][p][p] = 1.0;
+      b[t][p] = d[t][p] = a[t][p][p];
+      z[t][p] = 0.0;
+    }
+    *nrot[t] = 0;
+  }
+  // The same steps as eigen33, tensor by tensor; only the order of independent work between
+  // the two tensors changes, so that their dependency chains overlap.
+  for (int sweep = 1; sweep <= 50; ++sweep) {
+    double tresh[2] = {0.0, 0.0};
+    for (int t = 0; t < 2; ++t) {
+      if (!active[t]) continue;
+      const double sm = std::fabs(a[t][0][1]) + std::fabs(a[t][0][2]) + std::fabs(a[t][1][2]);
+      if (sm == 0.0) {
+        eigsrt(d[t], v[t]);
+        active[t] = false;
+        continue;
+      }
+      tresh[t] = sweep < 4 ? 0.2 * sm / 9.0 : 0.0;
+    }
+    if (!active[0] && !active[1]) return;
+    if (active[0]) jacobi_pair<0, 1>(a[0], d[0], z[0], v[0], tresh[0], sweep, *nrot[0]);
+    if (active[1]) jacobi_pair<0, 1>(a[1], d[1], z[1], v[1], tresh[1], sweep, *nrot[1]);
+    if (active[0]) jacobi_pair<0, 2>(a[0], d[0], z[0], v[0], tresh[0], sweep, *nrot[0]);
+    if (active[1]) jacobi_pair<0, 2>(a[1], d[1], z[1], v[1], tresh[1], sweep, *nrot[1]);
+    if (active[0]) jacobi_pair<1, 2>(a[0], d[0], z[0], v[0], tresh[0], sweep, *nrot[0]);
+    if (active[1]) jacobi_pair<1, 2>(a[1], d[1], z[1], v[1], tresh[1], sweep, *nrot[1]);
+    for (int t = 0; t < 2; ++t) {
+      if (!active[t]) continue;
+      for (int p = 0; p < 3; ++p) {
+        b[t][p] += z[t][p];
+        d[t][p] = b[t][p];
+        z[t][p] = 0.0;
+      }
+    }
+  }
+}
+
 void dir_vec(double trend, double plunge, double v[3]) {
   const double t = trend * kDegToRad;
   const double p = plunge * kDegToRad;

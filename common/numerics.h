@@ -25,6 +25,11 @@
 // are otherwise zero.
 void eigen33(double a[3][3], double d[3], double v[3][3], int& nrot);
 
+// Two independent decompositions in one call, each exactly as eigen33 does it (same results,
+// bit for bit); their work is interleaved so that it overlaps on the processor.
+void eigen33_pair(double a0[3][3], double d0[3], double v0[3][3], int& nrot0, double a1[3][3],
+                  double d1[3], double v1[3][3], int& nrot1);
+
 // One Jacobi plane rotation of two elements of m: with g = m[i][j] and h = m[k][l],
 // m[i][j] = g - s*(h + g*tau) and m[k][l] = h + s*(g - h*tau).
 void rot33(double m[3][3], double s, double tau, int i, int j, int k, int l);

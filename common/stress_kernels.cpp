@@ -2,19 +2,23 @@
 
 #include "common/numerics.h"
 
-void stress_attributes(const double c[6], double scale, const double rot[3][3],
-                       const double rot_t[3][3], StressAttributes& out) {
-  double S[3][3], T[3][3], G[3][3];
+namespace {
+
+// The tensor in north, east, down components, G = rot * S * rot_t, and a copy of it for the
+// eigen-decomposition.
+inline void geo_tensor(const double c[6], double scale, const double rot[3][3],
+                       const double rot_t[3][3], double G[3][3], double a[3][3]) {
+  double S[3][3], T[3][3];
   stress_tensor_from_components(c, scale, S);
-  // Model components to north, east, down: G = rot * S * rot_t.
   Mat_Mult_Mat(S, rot_t, T);
   Mat_Mult_Mat(rot, T, G);
-
-  double a[3][3], d[3], v[3][3];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) a[i][j] = G[i][j];
-  int nrot;
-  eigen33(a, d, v, nrot);
+}
+
+// Everything after the eigen-decomposition (d, v) of G.
+void finish_attributes(const double G[3][3], const double d[3], const double v[3][3],
+                       const double rot_t[3][3], StressAttributes& out) {
   double* trend[3] = {&out.S1tr, &out.S2tr, &out.S3tr};
   double* plunge[3] = {&out.S1pl, &out.S2pl, &out.S3pl};
   for (int j = 0; j < 3; ++j) {
@@ -76,6 +80,30 @@ void stress_attributes(const double c[6], double scale, const double rot[3][3],
   out.HalfSumOverSV = svOk ? 0.5 * (SHmax + Shmin) / SV : kNoValue;
 }
 
+}  // namespace
+
+void stress_attributes(const double c[6], double scale, const double rot[3][3],
+                       const double rot_t[3][3], StressAttributes& out) {
+  double G[3][3], a[3][3], d[3], v[3][3];
+  geo_tensor(c, scale, rot, rot_t, G, a);
+  int nrot;
+  eigen33(a, d, v, nrot);
+  finish_attributes(G, d, v, rot_t, out);
+}
+
+void stress_attributes_pair(const double c0[6], const double c1[6], double scale,
+                            const double rot[3][3], const double rot_t[3][3],
+                            StressAttributes& out0, StressAttributes& out1) {
+  double G0[3][3], a0[3][3], d0[3], v0[3][3];
+  double G1[3][3], a1[3][3], d1[3], v1[3][3];
+  geo_tensor(c0, scale, rot, rot_t, G0, a0);
+  geo_tensor(c1, scale, rot, rot_t, G1, a1);
+  int nrot0, nrot1;
+  eigen33_pair(a0, d0, v0, nrot0, a1, d1, v1, nrot1);
+  finish_attributes(G0, d0, v0, rot_t, out0);
+  finish_attributes(G1, d1, v1, rot_t, out1);
+}
+
 void plane_frame(double strikeDeg, double dipDeg, double scale, const double rot[3][3],
                  PlaneFrame& out) {
   double R[3][3];
@@ -117,13 +145,10 @@ CfsParams cfs_params(double frictionDeg, double rakeDeg, double cohesion, double
   return k;
 }
 
-Tendencies slip_dilation_tendency(const double c[6], double scale, const PlaneFrame& frame,
-                                  double mu, double cohesion) {
-  double a[3][3], d[3], v[3][3];
-  stress_tensor_from_components(c, scale, a);
-  int nrot;
-  eigen33(a, d, v, nrot);
-  const double e1 = d[0], e3 = d[2];
+namespace {
+
+inline Tendencies tendencies(const double c[6], double scale, const PlaneFrame& frame, double mu,
+                             double cohesion, double e1, double e3) {
   const PlaneStress p = plane_stress(c, scale, frame);
   const double tau = std::sqrt(p.ts * p.ts + p.td * p.td);
   Tendencies r;
@@ -131,6 +156,29 @@ Tendencies slip_dilation_tendency(const double c[6], double scale, const PlaneFr
   r.STrake = std::atan2(-p.td, p.ts) * 180.0 / kPi;
   r.DT = std::fabs(e1 - e3) > 1e-20 ? (e1 - p.sn) / (e1 - e3) : 1.0;
   return r;
+}
+
+}  // namespace
+
+Tendencies slip_dilation_tendency(const double c[6], double scale, const PlaneFrame& frame,
+                                  double mu, double cohesion) {
+  double a[3][3], d[3], v[3][3];
+  stress_tensor_from_components(c, scale, a);
+  int nrot;
+  eigen33(a, d, v, nrot);
+  return tendencies(c, scale, frame, mu, cohesion, d[0], d[2]);
+}
+
+void slip_dilation_tendency_pair(const double c0[6], const double c1[6], double scale,
+                                 const PlaneFrame& frame, double mu, double cohesion,
+                                 Tendencies& out0, Tendencies& out1) {
+  double a0[3][3], d0[3], v0[3][3], a1[3][3], d1[3], v1[3][3];
+  stress_tensor_from_components(c0, scale, a0);
+  stress_tensor_from_components(c1, scale, a1);
+  int nrot0, nrot1;
+  eigen33_pair(a0, d0, v0, nrot0, a1, d1, v1, nrot1);
+  out0 = tendencies(c0, scale, frame, mu, cohesion, d0[0], d0[2]);
+  out1 = tendencies(c1, scale, frame, mu, cohesion, d1[0], d1[2]);
 }
 
 double fracture_potential(double e1, double e3, double cohesion, double cosPhi, double sinPhi,

@@ -46,6 +46,11 @@ struct StressAttributes {
 // and gives unsorted principal values (see eigen33).
 void stress_attributes(const double c[6], double scale, const double rot[3][3],
                        const double rot_t[3][3], StressAttributes& out);
+// Two nodes at once, each with exactly the results of stress_attributes; faster, since the
+// two decompositions overlap (eigen33_pair).
+void stress_attributes_pair(const double c0[6], const double c1[6], double scale,
+                            const double rot[3][3], const double rot_t[3][3],
+                            StressAttributes& out0, StressAttributes& out1);
 
 // ---- Fault plane ----------------------------------------------------------------------------
 
@@ -94,6 +99,10 @@ struct Tendencies {
 // mu = tan(friction angle), computed once per run.
 Tendencies slip_dilation_tendency(const double c[6], double scale, const PlaneFrame& frame,
                                   double mu, double cohesion);
+// Two nodes at once, each with exactly the results of slip_dilation_tendency.
+void slip_dilation_tendency_pair(const double c0[6], const double c1[6], double scale,
+                                 const PlaneFrame& frame, double mu, double cohesion,
+                                 Tendencies& out0, Tendencies& out1);
 
 // ---- Fracture potential ---------------------------------------------------------------------
 

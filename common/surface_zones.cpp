@@ -26,7 +26,7 @@ bool CreateZones(const char* name, int64_t numNodes, int64_t numElems, const int
   int32_t next = numZones;
   int32_t connectivityOwner = 0;  // first new zone, the one whose connectivity is written
   for (int32_t i = 1; i <= gl_numZonesFEM; ++i) {
-    const int32_t feZone = gl_numZonesFEM_arr[i];
+    const int32_t feZone = gl_numZonesFEM_arr ? gl_numZonesFEM_arr[i] : i;
     const std::string zoneName = std::string(name) + " " + existing[feZone];
     int32_t found = 0;
     for (int32_t z = 1; z <= numZones && !found; ++z)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/addon.h"
@@ -103,14 +104,17 @@ void TriangleResults(const std::vector<int32_t>& zoneMap, const std::vector<doub
              coulomb = gl_toggle[73] == 1;
   std::vector<int32_t> stressVars;
   for (const char* name : kStressNames) stressVars.push_back(TecUtilVarGetNumByName(name));
-  if (stresses) Create_Var_Double_Cell("Normal Stress"), Create_Var_Double_Cell("Shear Stress");
-  if (tendencies) Create_Var_Double_Cell("Slip_T"), Create_Var_Double_Cell("Dilation_T");
-  if (coulomb) Create_Var_Double_Cell("Coulomb_FS");
-  const std::vector<int32_t> outVars = {stresses ? TecUtilVarGetNumByName("Normal Stress") : 0,
-                                        stresses ? TecUtilVarGetNumByName("Shear Stress") : 0,
-                                        tendencies ? TecUtilVarGetNumByName("Slip_T") : 0,
-                                        tendencies ? TecUtilVarGetNumByName("Dilation_T") : 0,
-                                        coulomb ? TecUtilVarGetNumByName("Coulomb_FS") : 0};
+  // Result variables of the switches that are on; a variable the host refuses has no
+  // reference below and is not written.
+  const std::vector<std::pair<bool, const char*>> results = {{stresses, surface::kNormalStress},
+                                                             {stresses, surface::kShearStress},
+                                                             {tendencies, "Slip_T"},
+                                                             {tendencies, "Dilation_T"},
+                                                             {coulomb, "Coulomb_FS"}};
+  for (const auto& r : results)
+    if (r.first) Create_Var_Double_Cell(r.second);
+  std::vector<int32_t> outVars;
+  for (const auto& r : results) outVars.push_back(r.first ? TecUtilVarGetNumByName(r.second) : 0);
   const double mu = std::tan(3.141592653589793 * gl_friction[3] / 180);
   const int64_t numElems = static_cast<int64_t>(conn.size() / 3);
   const int64_t numNodes = static_cast<int64_t>(coords.size() / 3);
@@ -215,7 +219,7 @@ bool RunExternal(bool surfaceRun) {
     return false;
   }
   for (int32_t i = 1; i <= gl_numZonesFEM; ++i)
-    TransferResults(gl_numZonesFEM_arr[i], zoneMap[i - 1], g.coords);
+    TransferResults(surface::FeZone(i), zoneMap[i - 1], g.coords);
 
   int32_t exist[kExistTableSize] = {};
   const int numExisting = Get_exist_var_(exist);
@@ -241,24 +245,10 @@ bool FinishDlg7(int32_t pressed, bool ok) {
   return ok;
 }
 
-// Asks the dialog user for the file of a load; false when cancelled.
-bool ChooseFile(const char* title) {
-  if (IsCommandAddOn()) return true;
-  char* name = nullptr;
-  gl_FileName[0] = '\0';
-  if (TecUtilDialogGetFileName(SelectFileOption_ReadSingleFile, &name, title, "", "*.txt") &&
-      name) {
-    std::strncpy(gl_FileName, name, kFileNameSize - 1);
-    gl_FileName[kFileNameSize - 1] = '\0';
-  }
-  TecUtilStringDealloc(&name);
-  return gl_FileName[0] != '\0';
-}
-
 }  // namespace
 
 bool Load_Dlg71() {
-  if (!ChooseFile("External surface")) return false;
+  if (!surface::ChooseInputFile("External surface")) return false;
   int64_t nodes = 0, elems = 0;
   if (!Read_Fault_Data_Dim(gl_FileName, false, &nodes, &elems)) {
     ShowError("wrong input file!");
@@ -278,7 +268,7 @@ bool Load_Dlg71() {
 }
 
 bool Load_Dlg72() {
-  if (!ChooseFile("External polyline")) return false;
+  if (!surface::ChooseInputFile("External polyline")) return false;
   int64_t nodes = 0, segments = 0;
   if (!Read_Polyline_Data_Dim(gl_FileName, &nodes, &segments)) {
     ShowError("wrong input file!");

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/node_lookup.h"
+
 // Uniform parameters. The dialog variant reads page 3 first; the command variant takes the
 // absolute values of gl_friction[0], gl_cohesion[0] and gl_tension[0] and needs all six
 // stress components. The command variant answers whether "FP" was written.
@@ -28,9 +30,10 @@ bool Load_Dlg3();
 void Calculate_Dlg32();
 bool CmdCalculate_Dlg32();
 
-// Material number of an element from its stored "Material ID": the value plus 0.1, truncated.
+// Material number of an element from its stored "Material ID": the value plus 0.1, truncated
+// (a value that is no number gives a number outside every table).
 inline int64_t MaterialNumber(double storedId) {
-  return static_cast<int64_t>(storedId + 0.1);
+  return StoredNumber(storedId);
 }
 
 // Per-node means of the material parameters over the elements that contain each node.

@@ -27,6 +27,8 @@ const char* const kStressNames[6] = {"XX Stress", "YY Stress", "ZZ Stress",
 const char* const kSlipNames[6] = {"X Slip",   "Y Slip",      "Z Slip",
                                    "Dip Slip", "Strike Slip", "Slip Rake"};
 const char* const kScratchNames[3] = {"X Disp", "Y Disp", "Z Disp"};
+constexpr const char* kNormalContact = "Normal CStress";
+constexpr const char* kShearContact = "Shear CStress";
 
 std::vector<int32_t> VarsByName(const char* const* names, int n) {
   std::vector<int32_t> vars;
@@ -51,10 +53,12 @@ ContactVars LookUpContactVars() {
 }
 
 // Nodes of an element of a quadrilateral surface zone: four, or three when the fourth repeats
-// the third (a triangle).
-int ElementNodes(NodeMap_pa map, int64_t element, int64_t nodes[4]) {
+// the third (a triangle); 0 when the element names no node of the zone (a zone made
+// elsewhere under the surface's name).
+int ElementNodes(NodeMap_pa map, int64_t element, int64_t numNodes, int64_t nodes[4]) {
   for (int c = 0; c < 4; ++c) nodes[c] = TecUtilDataNodeGetByRef(map, element, c + 1);
-  return nodes[2] == nodes[3] ? 3 : 4;
+  const int n = nodes[2] == nodes[3] ? 3 : 4;
+  return surface::NodesInRange(nodes, n, numNodes) ? n : 0;
 }
 
 // Undeformed positions (x, y, z per node) of a zone: coordinates minus the plot scaling factor
@@ -73,7 +77,7 @@ std::vector<double> ReferenceGeometry(int32_t zone, int64_t numNodes) {
 void CopyNodeValues(const std::vector<int32_t>& zoneMap, const std::vector<int64_t>& modelNode) {
   const int32_t numVars = TecUtilDataSetGetNumVars();
   for (int32_t i = 1; i <= gl_numZonesFEM; ++i) {
-    const int32_t fe = gl_numZonesFEM_arr[i];
+    const int32_t fe = surface::FeZone(i);
     const int32_t dest = zoneMap[i - 1];
     for (int32_t v = 1; v <= numVars; ++v) {
       if (TecUtilDataValueGetLocation(fe, v) != ValueLocation_Nodal) continue;
@@ -89,9 +93,9 @@ void CopyNodeValues(const std::vector<int32_t>& zoneMap, const std::vector<int64
 
 // Mean contact stresses per element, from the surface zone's own node values.
 void ContactStresses(const std::vector<int32_t>& zoneMap, const ContactVars& contact,
-                     int64_t numElems) {
-  const int32_t normalVar = TecUtilVarGetNumByName("Normal CStress");
-  const int32_t shearVar = TecUtilVarGetNumByName("Shear CStress");
+                     int64_t numNodes, int64_t numElems) {
+  const int32_t normalVar = TecUtilVarGetNumByName(kNormalContact);
+  const int32_t shearVar = TecUtilVarGetNumByName(kShearContact);
   const double scale = std::fabs(gl_stress_scale);
   surface::StatusLine status(true);
   for (size_t i = 0; i < zoneMap.size(); ++i) {
@@ -104,7 +108,8 @@ void ContactStresses(const std::vector<int32_t>& zoneMap, const ContactVars& con
     FieldData_pa shear = TecUtilDataValueGetWritableNativeRef(z, shearVar);
     for (int64_t e = 1; e <= numElems; ++e) {
       int64_t nodes[4];
-      const int n = ElementNodes(map, e, nodes);
+      const int n = ElementNodes(map, e, numNodes, nodes);
+      if (n == 0) continue;
       double s = 0, p = 0;
       for (int c = 0; c < n; ++c) {
         const double x = TecUtilDataValueGetByRef(tx, nodes[c]);
@@ -122,8 +127,8 @@ void ContactStresses(const std::vector<int32_t>& zoneMap, const ContactVars& con
 // Normal and shear stress per element: the mean tensor of its nodes resolved on the plane of
 // its first three nodes in the undeformed geometry of the first surface zone.
 void SurfaceStresses(const std::vector<int32_t>& zoneMap, int64_t numNodes, int64_t numElems) {
-  const int32_t normalVar = TecUtilVarGetNumByName("Normal Stress");
-  const int32_t shearVar = TecUtilVarGetNumByName("Shear Stress");
+  const int32_t normalVar = TecUtilVarGetNumByName(surface::kNormalStress);
+  const int32_t shearVar = TecUtilVarGetNumByName(surface::kShearStress);
   const std::vector<int32_t> stressVars = VarsByName(kStressNames, 6);
   const std::vector<double> ref = ReferenceGeometry(zoneMap[0], numNodes);
   surface::StatusLine status(true);
@@ -135,7 +140,8 @@ void SurfaceStresses(const std::vector<int32_t>& zoneMap, int64_t numNodes, int6
     FieldData_pa shear = TecUtilDataValueGetWritableNativeRef(z, shearVar);
     for (int64_t e = 1; e <= numElems; ++e) {
       int64_t nodes[4];
-      const int n = ElementNodes(map, e, nodes);
+      const int n = ElementNodes(map, e, numNodes, nodes);
+      if (n == 0) continue;
       double tensor[6] = {0, 0, 0, 0, 0, 0};
       for (int c = 0; c < n; ++c)
         for (int j = 0; j < 6; ++j) tensor[j] += TecUtilDataValueGetByRef(stress[j], nodes[c]);
@@ -196,10 +202,11 @@ bool RunIntSurface() {
   CopyNodeValues(zoneMap, modelNode);
 
   if (stresses && !zoneMap.empty()) {
-    if (contact.Complete() && Create_Var_Double_Cell("Normal CStress") &&
-        Create_Var_Double_Cell("Shear CStress"))
-      ContactStresses(zoneMap, contact, numElems);
-    if (Create_Var_Double_Cell("Normal Stress") && Create_Var_Double_Cell("Shear Stress"))
+    if (contact.Complete() && Create_Var_Double_Cell(kNormalContact) &&
+        Create_Var_Double_Cell(kShearContact))
+      ContactStresses(zoneMap, contact, numNodes, numElems);
+    if (Create_Var_Double_Cell(surface::kNormalStress) &&
+        Create_Var_Double_Cell(surface::kShearStress))
       SurfaceStresses(zoneMap, numNodes, numElems);
   }
   Notify_All_Vars_Altered();
@@ -302,6 +309,7 @@ void SlipPerElement(const std::vector<int32_t>& reference) {
     for (int64_t e = 0; e < numElems; ++e) {
       const int64_t* nodes = &conn[4 * e];
       const int n = nodes[2] == nodes[3] ? 3 : 4;
+      if (!surface::NodesInRange(nodes, n, refNodes)) continue;
       double s[3] = {0, 0, 0};
       for (int k = 0; k < n; ++k)
         for (int c = 0; c < 3; ++c) s[c] += TecUtilDataValueGetByRef(rel[c], nodes[k]);
@@ -321,8 +329,8 @@ bool RunFaultSlip(bool command) {
   const int32_t zonesBefore = TecUtilDataSetGetNumZones();
   std::vector<int32_t> moving(gl_numZonesFEM), reference(gl_numZonesFEM);
   for (int32_t j = 1; j <= gl_numZonesFEM; ++j) {
-    moving[j - 1] = GetNumFaultZone(gl_numZonesFEM_arr[j], command ? 1 : gl_firstZone[2]);
-    reference[j - 1] = GetNumFaultZone(gl_numZonesFEM_arr[j], command ? 2 : gl_secondZone[2]);
+    moving[j - 1] = GetNumFaultZone(surface::FeZone(j), command ? 1 : gl_firstZone[2]);
+    reference[j - 1] = GetNumFaultZone(surface::FeZone(j), command ? 2 : gl_secondZone[2]);
   }
   if (moving.empty() || !moving[0]) {
     if (command) ConsoleLine("moving block does not exist!");
@@ -362,18 +370,7 @@ bool FinishDlg61(bool ok) {
 }  // namespace
 
 bool Load_Dlg61() {
-  if (!IsCommandAddOn()) {
-    char* name = nullptr;
-    gl_FileName[0] = '\0';
-    if (TecUtilDialogGetFileName(SelectFileOption_ReadSingleFile, &name, "Internal surface", "",
-                                 "*.txt") &&
-        name) {
-      std::strncpy(gl_FileName, name, kFileNameSize - 1);
-      gl_FileName[kFileNameSize - 1] = '\0';
-    }
-    TecUtilStringDealloc(&name);
-    if (gl_FileName[0] == '\0') return false;
-  }
+  if (!surface::ChooseInputFile("Internal surface")) return false;
   int64_t nodes = 0, elems = 0;
   if (!Read_Fault_Data_Dim(gl_FileName, true, &nodes, &elems)) {
     ShowError("wrong input file!");

@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "common/globals.h"
 #include "host/tecutil.h"
 
 namespace surface {
+
+// Per-element results shared by internal and external surfaces.
+constexpr const char* kNormalStress = "Normal Stress";
+constexpr const char* kShearStress = "Shear Stress";
 
 // The host's status line "Running ..." for the lifetime of the object.
 class StatusLine {
@@ -23,6 +28,18 @@ class StatusLine {
 // lacks, shows "Node <number><what>" and returns false.
 bool LookUpNodes(const std::vector<int64_t>& ids, std::vector<int64_t>& queries, const char* what);
 
+// Command add-on: true (the file is already named in gl_FileName). Dialog: asks for the file
+// with the given file-type text; its name (empty when cancelled) goes to gl_FileName; true
+// when a file was chosen.
+bool ChooseInputFile(const char* fileType);
+
+// True when an element's node numbers all name nodes of a zone of numNodes nodes.
+inline bool NodesInRange(const int64_t* nodes, int n, int64_t numNodes) {
+  for (int k = 0; k < n; ++k)
+    if (nodes[k] < 1 || nodes[k] > numNodes) return false;
+  return true;
+}
+
 // Dialog only: button text and sensitivity; nothing in the command add-on.
 void ButtonText(int32_t button, const char* text);
 void Sensitive(int32_t button, bool sensitive);
@@ -35,6 +52,11 @@ std::vector<FieldData_pa> WriteRefs(int32_t zone, const std::vector<int32_t>& va
 // "Z Displacement".
 std::vector<int32_t> CoordinateVars();
 std::vector<int32_t> DisplacementVars();
+
+// Zone number of entry i (1-based) of the FE zone list.
+inline int32_t FeZone(int32_t i) {
+  return gl_numZonesFEM_arr ? gl_numZonesFEM_arr[i] : i;
+}
 
 // Builds the geo frame from the current axes when it has never been built (all zero).
 void EnsureGeoFrame();

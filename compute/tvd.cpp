@@ -125,7 +125,8 @@ bool Generate_TVD(int64_t m, const int64_t* positions) {
 
   std::vector<double> down(static_cast<size_t>(n), 0.0);
   const double s = gl_deform_scale;
-  for (int32_t e = 1; e <= gl_numZonesFEM; ++e) {
+  const int32_t numEntries = gl_numZonesFEM_arr != nullptr ? gl_numZonesFEM : 0;
+  for (int32_t e = 1; e <= numEntries; ++e) {
     const int32_t zone = gl_numZonesFEM_arr[e];
     const FieldData_pa x = TecUtilDataValueGetReadableNativeRef(zone, vx);
     const FieldData_pa y = TecUtilDataValueGetReadableNativeRef(zone, vy);

@@ -94,21 +94,24 @@ bool IsFaceBased(ZoneType_e type) {
 }
 
 // Values a field has in the file: one per node, or one per element (cell).
+// An ordered zone with a dimension of 0 has no nodes and so no cells.
 int64_t ValuesInFile(const Zone& zone, ValueLocation_e location) {
-  return location == ValueLocation_CellCentered ? zone.NumElems() : zone.NumNodes();
+  if (location != ValueLocation_CellCentered) return zone.NumNodes();
+  if (!zone.IsFiniteElement() && zone.NumNodes() == 0) return 0;
+  return zone.NumElems();
 }
 
 // Cell-centred fields of ordered zones are kept on the node grid (cell i,j,k at the index of
 // node i,j,k; the last layer in each direction unused), while the file lists only the cells.
 bool IsCellGrid(const Zone& zone, ValueLocation_e location) {
   return location == ValueLocation_CellCentered && !zone.IsFiniteElement() &&
-         zone.FieldSize(location) != zone.NumElems();
+         zone.FieldSize(location) != ValuesInFile(zone, location);
 }
 
 // Calls f(c, g) for every cell: c its place in the file's list, g its index on the node grid.
 template <typename F>
 void ForEachGridCell(const Zone& zone, F f) {
-  if (zone.NumElems() <= 0) return;
+  if (ValuesInFile(zone, ValueLocation_CellCentered) <= 0) return;
   const int64_t ni = std::max<int64_t>(zone.iMax, 1), nj = std::max<int64_t>(zone.jMax, 1);
   const int64_t nk = std::max<int64_t>(zone.kMax, 1);
   const int64_t ci = ni > 1 ? ni - 1 : 1, cj = nj > 1 ? nj - 1 : 1, ck = nk > 1 ? nk - 1 : 1;
@@ -876,6 +879,10 @@ class Reader {
       ReadWord();
       if (!SkipAuxData(w, false)) return false;
     }
+    if (static_cast<uint64_t>(zi + 1) * nv > 4 * static_cast<uint64_t>(end_ - begin_) + kFieldSlack)
+      return Fail(zonePos, ZoneLabel() +
+                               ": more zones times variables than a file of this size "
+                               "can describe");
     Zone zone;
     if (!BuildZone(h, zone)) return false;
     if (!ReadZoneData(h, zone)) return false;
@@ -1036,17 +1043,16 @@ class Reader {
       for (size_t v : cols) RoundValues(*zone.vars[v].data);
       anyRead = total > 0;
     }
-    // Passive variables have no values in the file: zeros, once the zone's size is backed by
-    // data seen in the file.
+    // Passive variables have no values in the file: zeros. Their total size over the file is
+    // bounded by the file's size, so a few bytes cannot ask for gigabytes.
     for (size_t v = 0; v < nv; ++v) {
       if (!h.passive[v] || h.shareZone[v] >= 0) continue;
       FieldStore& f = *zone.vars[v].data;
       const int64_t n = zone.FieldSize(f.location);
-      bool backed = anyRead || static_cast<uint64_t>(n) <= static_cast<uint64_t>(end_ - begin_);
-      for (size_t w = 0; w < nv && !backed; ++w)
-        backed = h.shareZone[w] >= 0 && static_cast<int64_t>(zone.vars[w].data->values.size()) >= n;
-      if (!backed)
-        return Fail(h.pos, "the passive variables of " + ZoneLabel() + " are larger than the file");
+      if (static_cast<uint64_t>(n) > passiveBudget_)
+        return Fail(h.pos, "the passive variables of " + ZoneLabel() +
+                               " are larger than a file of this size can describe");
+      passiveBudget_ -= static_cast<uint64_t>(n);
       f.values.assign(static_cast<size_t>(n), 0.0);
     }
     if (!zone.IsFiniteElement()) return true;
@@ -1230,6 +1236,10 @@ class Reader {
   std::string file_;
   DataSet ds_;
   bool haveVars_ = false;
+  // Values that passive variables may still claim (zeros not backed by data in the file).
+  uint64_t passiveBudget_ = static_cast<uint64_t>(end_ - begin_) + (uint64_t{1} << 20);
+  // Fields of all zones, each an allocation even when empty: bounded by the file size.
+  static constexpr uint64_t kFieldSlack = uint64_t{1} << 16;
 };
 
 // ---- Writer --------------------------------------------------------------------------------
@@ -1356,9 +1366,12 @@ class Writer {
       auto nodeOk = [&](int64_t n) { return n >= 0 && n < zone.iMax; };
       if (IsFaceBased(zone.type)) {
         const size_t faces = static_cast<size_t>(std::max<int64_t>(zone.kMax, 0));
-        bool ok = c->faceNodeOffsets.size() == faces + 1 && c->leftElems.size() == faces &&
-                  c->rightElems.size() == faces && c->faceNodeOffsets[0] == 0 &&
-                  c->faceNodeOffsets[faces] == static_cast<int64_t>(c->faceNodes.size());
+        // A zone without faces may hold no offsets at all.
+        const bool none = faces == 0 && c->faceNodeOffsets.empty() && c->faceNodes.empty() &&
+                          c->leftElems.empty() && c->rightElems.empty();
+        bool ok = none || (c->faceNodeOffsets.size() == faces + 1 && c->leftElems.size() == faces &&
+                           c->rightElems.size() == faces && c->faceNodeOffsets[0] == 0 &&
+                           c->faceNodeOffsets[faces] == static_cast<int64_t>(c->faceNodes.size()));
         for (size_t f = 0; ok && f < faces; ++f) {
           int64_t cnt = c->faceNodeOffsets[f + 1] - c->faceNodeOffsets[f];
           ok = zone.type == ZoneType_FEPolygon ? cnt == 2 : cnt >= 1;
@@ -1504,7 +1517,7 @@ class Writer {
       return;
     }
     if (zone.type == ZoneType_FEPolyhedron) {
-      std::vector<int64_t> counts(c.faceNodeOffsets.size() - 1);
+      std::vector<int64_t> counts(c.faceNodeOffsets.empty() ? 0 : c.faceNodeOffsets.size() - 1);
       for (size_t f = 0; f < counts.size(); ++f)
         counts[f] = c.faceNodeOffsets[f + 1] - c.faceNodeOffsets[f];
       WriteIndices(counts, 0, 16);

@@ -82,21 +82,20 @@ inline int OctantOf(const Point3& p, const double* q) {
   return (p[0] < q[0] ? 1 : 0) | (p[1] < q[1] ? 2 : 0) | (p[2] < q[2] ? 4 : 0);
 }
 
-// Bit o set when the box reaches into octant o.
+// Bit o set when the box reaches into octant o. Octant o lies on the negative side of axis a
+// when bit a of o is set; kNegative[a] holds those octants.
 inline unsigned OctantsOf(const Box& b, const double* q) {
+  constexpr unsigned kNegative[3] = {0xAA, 0xCC, 0xF0};
   unsigned mask = 0xFF;
   for (int a = 0; a < 3; ++a) {
-    const bool neg = b.low[a] < q[a];
-    const bool pos = b.high[a] >= q[a];
-    for (int o = 0; o < 8; ++o) {
-      const bool wantsNeg = (o >> a) & 1;
-      if (wantsNeg ? !neg : !pos) mask &= ~(1u << o);
-    }
+    if (!(b.low[a] < q[a])) mask &= ~kNegative[a];
+    if (!(b.high[a] >= q[a])) mask &= kNegative[a];
   }
   return mask;
 }
 
-// Per-thread search state for one query at a time.
+// Per-thread search state for one query at a time. pts holds the source points in the order
+// of the tree's index (the points of a leaf lie together in memory).
 class Searcher {
  public:
   Searcher(const Tree& tree, const std::vector<Point3>& pts, const IdwOptions& opt)
@@ -144,7 +143,7 @@ class Searcher {
     if (node->child1 == nullptr && node->child2 == nullptr) {
       for (size_t i = node->node_type.lr.left; i < node->node_type.lr.right; ++i) {
         const uint32_t idx = tree_.vAcc[i];
-        const Point3& p = pts_[idx];
+        const Point3& p = pts_[i];
         const double dx = p[0] - q_[0], dy = p[1] - q_[1], dz = p[2] - q_[2];
         const Cand c{dx * dx + dy * dy + dz * dz, idx};
         global_.Offer(c);
@@ -170,9 +169,8 @@ class Searcher {
   bool Wanted(const Box& b, double d2) const {
     if (global_.Wants(d2)) return true;
     if (!octantMode_) return false;
-    const unsigned mask = OctantsOf(b, q_);
-    for (int o = 0; o < 8; ++o) {
-      if ((mask >> o & 1) && octants_[o].Wants(d2)) return true;
+    for (unsigned mask = OctantsOf(b, q_); mask != 0; mask &= mask - 1) {
+      if (octants_[__builtin_ctz(mask)].Wants(d2)) return true;
     }
     return false;
   }
@@ -241,21 +239,29 @@ void ParallelFor(size_t count, size_t workPerItem, int32_t threads, Fn fn) {
 
 }  // namespace
 
-bool InterpolateInverseDistance(const std::vector<Point3>& points,
-                                const std::vector<const double*>& values,
-                                const std::vector<Point3>& queries,
-                                const std::vector<double*>& results, const IdwOptions& options) {
-  if (points.empty() || values.size() != results.size()) return false;
-  if (points.size() > std::numeric_limits<uint32_t>::max()) return false;
-  const bool all = options.selection == PtSelection_All;
-  if (!all && options.numPoints < 1) return false;
+namespace {
 
-  if (all) {
+inline bool IsFinite(const Point3& p) {
+  return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
+// Interpolation from finite source points; a query that is not finite gets not-a-number.
+void InterpolateFinite(const std::vector<Point3>& points, const std::vector<const double*>& values,
+                       const std::vector<Point3>& queries, const std::vector<double*>& results,
+                       const IdwOptions& options) {
+  auto undefined = [&](size_t j) {
+    for (double* r : results) r[j] = std::numeric_limits<double>::quiet_NaN();
+  };
+  if (options.selection == PtSelection_All) {
     ParallelFor(queries.size(), points.size(), options.threads, [&](size_t b, size_t e) {
       std::vector<Cand> cands(points.size());
       std::vector<double> acc(values.size());
       for (size_t j = b; j < e; ++j) {
         const Point3& q = queries[j];
+        if (!IsFinite(q)) {
+          undefined(j);
+          continue;
+        }
         for (size_t i = 0; i < points.size(); ++i) {
           const double dx = points[i][0] - q[0], dy = points[i][1] - q[1], dz = points[i][2] - q[2];
           cands[i] = {dx * dx + dy * dy + dz * dz, static_cast<uint32_t>(i)};
@@ -263,20 +269,56 @@ bool InterpolateInverseDistance(const std::vector<Point3>& points,
         Blend(cands, values, results, j, options, acc);
       }
     });
-    return true;
+    return;
   }
 
   CloudAdaptor cloud{points};
   Tree tree(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(12));
   tree.buildIndex();
+  std::vector<Point3> inTreeOrder(points.size());
+  for (size_t i = 0; i < points.size(); ++i) inTreeOrder[i] = points[tree.vAcc[i]];
   const size_t work = 64 + 8 * static_cast<size_t>(options.numPoints);
   ParallelFor(queries.size(), work, options.threads, [&](size_t b, size_t e) {
-    Searcher searcher(tree, points, options);
+    Searcher searcher(tree, inTreeOrder, options);
     std::vector<double> acc(values.size());
     for (size_t j = b; j < e; ++j) {
-      Blend(searcher.Select(queries[j]), values, results, j, options, acc);
+      if (IsFinite(queries[j])) {
+        Blend(searcher.Select(queries[j]), values, results, j, options, acc);
+      } else {
+        undefined(j);
+      }
     }
   });
+}
+
+}  // namespace
+
+bool InterpolateInverseDistance(const std::vector<Point3>& points,
+                                const std::vector<const double*>& values,
+                                const std::vector<Point3>& queries,
+                                const std::vector<double*>& results, const IdwOptions& options) {
+  if (values.size() != results.size()) return false;
+  if (options.selection != PtSelection_All && options.numPoints < 1) return false;
+  if (points.size() > std::numeric_limits<uint32_t>::max()) return false;
+  size_t finite = 0;
+  for (const Point3& p : points) finite += IsFinite(p) ? 1 : 0;
+  if (finite == 0) return false;
+  if (finite == points.size()) {
+    InterpolateFinite(points, values, queries, results, options);
+    return true;
+  }
+  // Points that are not finite have no place: leave them out, with their values.
+  std::vector<Point3> kept;
+  std::vector<std::vector<double>> keptValues(values.size());
+  std::vector<const double*> keptPtrs;
+  kept.reserve(finite);
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (!IsFinite(points[i])) continue;
+    kept.push_back(points[i]);
+    for (size_t v = 0; v < values.size(); ++v) keptValues[v].push_back(values[v][i]);
+  }
+  for (const auto& kv : keptValues) keptPtrs.push_back(kv.data());
+  InterpolateFinite(kept, keptPtrs, queries, results, options);
   return true;
 }
 

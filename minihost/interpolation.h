@@ -38,9 +38,11 @@ struct IdwOptions {
 //     remaining points fill up to numPoints.
 // Ties in distance go to the lower source index.
 //
-// values[v] holds one value per source point, results[v] receives one value per query. Returns
-// false (and writes nothing) when there are no source points, when a nearest-N or octant-N
-// selection asks for fewer than one point, or when the counts of values and results differ.
+// values[v] holds one value per source point, results[v] receives one value per query. Source
+// points with a coordinate that is not finite are left out; a query point that is not finite
+// gets not-a-number. Returns false (and writes nothing) when there is no finite source point,
+// when a nearest-N or octant-N selection asks for fewer than one point, or when the counts of
+// values and results differ.
 // Cost: a k-d tree over the sources, then about log(sources) per query for the N-point
 // selections; queries are shared among threads.
 bool InterpolateInverseDistance(const std::vector<Point3>& points,

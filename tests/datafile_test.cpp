@@ -559,6 +559,17 @@ TEST(DataFileRead, CellCentredOrderedValuesGoToTheirCellsOnTheNodeGrid) {
     expect[0] = 101, expect[1] = 102, expect[3] = 103, expect[4] = 104;
     EXPECT_EQ(c, expect);
   }
+  // Regression: an ordered zone with a dimension of 0 has no cells either.
+  const DataSet empty = MustRead(
+      "VARIABLES = \"X\" \"C\"\n"
+      "ZONE I=0, J=3, K=2, DATAPACKING=BLOCK, VARLOCATION=([2]=CELLCENTERED)\n"
+      "ZONE I=1\n1 2\n"
+      "ZONE I=2, J=2, DATAPACKING=BLOCK, VARLOCATION=(NODAL, CELLCENTERED)\n1 2 3 4 5\n");
+  ASSERT_EQ(empty.zones.size(), 3u);
+  EXPECT_TRUE(empty.zones[0].vars[1].data->values.empty());
+  EXPECT_EQ(empty.zones[2].vars[0].data->location, ValueLocation_Nodal);
+  EXPECT_EQ(empty.zones[2].vars[1].data->location, ValueLocation_CellCentered);
+  EXPECT_EQ(empty.zones[2].vars[1].data->values[0], 5);
 }
 
 // ---- Malformed files ------------------------------------------------------------------------
@@ -658,6 +669,9 @@ TEST(DataFileRead, MalformedFilesGetTheirExactMessages) {
        "bad.dat:2: TOTALNUMFACENODES of the FEPOLYGON zone 1 must be twice FACES"},
       {v1 + "ZONE ZONETYPE=ORDERED, NODES=4\n",
        "bad.dat:2: an ORDERED zone takes I, J and K, not nodes and elements (zone 1)"},
+      {v2 + "ZONE I=100000000, DATAPACKING=BLOCK, PASSIVEVARLIST=[1-2]\n",
+       "bad.dat:2: the passive variables of zone 1 are larger than a file of this size can "
+       "describe"},
       {"TITLE = \"abc\n", "bad.dat:1: expected a closing quote after the title"},
       {"TITLE \"abc\"\n", "bad.dat:1: expected '=' after TITLE"},
       {"ZONE I=1\n", "bad.dat:1: expected a VARIABLES record before the first ZONE"},
@@ -675,6 +689,20 @@ TEST(DataFileRead, MalformedFilesGetTheirExactMessages) {
     EXPECT_EQ(error, expected);
     EXPECT_EQ(ds.title, "untouched");
   }
+}
+
+// Empty zones of many variables cost memory without bytes in the file: bounded by its size.
+TEST(DataFileRead, ManyEmptyZonesOfManyVariablesAreRefused) {
+  std::string text = "VARIABLES =";
+  for (int v = 0; v < 1000; ++v) text += " v";
+  text += "\n";
+  for (int z = 0; z < 1000; ++z) text += "ZONE I=0\n";
+  DataSet ds;
+  std::string error;
+  EXPECT_FALSE(ReadText(text, ds, error));
+  const std::string tail = ": more zones times variables than a file of this size can describe";
+  ASSERT_GT(error.size(), tail.size());
+  EXPECT_EQ(error.substr(error.size() - tail.size()), tail) << error;
 }
 
 TEST(DataFileRead, MissingFileNamesTheFile) {

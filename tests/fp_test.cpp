@@ -185,10 +185,10 @@ TEST(FracturePotentialPerMaterial, ElementIdsMustReachBothEndsOfTheTable) {
     std::vector<double> ids;
     bool accepted;
   };
-  for (const Case& c :
-       {Case{{1, 3}, true}, Case{{3, 1}, true}, Case{{1, 2}, false}, Case{{2, 3}, false}}) {
-    SCOPED_TRACE(c.ids[0] * 10 + c.ids[1]);
-    MakeRow(2, 1, c.ids);
+  for (const Case& c : {Case{{1, 3}, true}, Case{{3, 1}, true}, Case{{1, 2}, false},
+                        Case{{2, 3}, false}, Case{{1, std::nan(""), 3}, false}}) {
+    SCOPED_TRACE(c.ids.size() * 100 + c.ids[0] * 10 + c.ids[1]);
+    MakeRow(static_cast<int>(c.ids.size()), 1, c.ids);
     SetStressEverywhere(-30e6, -20e6, -10e6, 0, 0, 0);
     std::strcpy(gl_FileName, file.path.c_str());
     SetCurrentAddOn(AddOnKind::Command);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "minihost/datafile.h"
+#include "minihost/demo.h"
 #include "tests/gui_fixture.h"
 
 namespace {
@@ -99,6 +101,46 @@ TEST_F(UiSessionTest, EventsAndDumpEndToEnd) {
   EXPECT_NE(ini.find("\n  3.00000000e+01   1.00000000e+01   0.00000000e+00\n\n[page 4]"),
             std::string::npos);
   EXPECT_NE(ini.find("\n   1    0    0\n[coordinate system]"), std::string::npos);
+}
+
+TEST_F(UiSessionTest, LoadComputeAndWriteTheResult) {
+  minihost::DemoOptions options;
+  options.size = 3;
+  minihost::DataSet model;
+  minihost::BuildDemoDataSet(options, &model);
+  std::string error;
+  ASSERT_TRUE(minihost::WriteDataFile((dir / "model.dat").string(), model, error)) << error;
+  ASSERT_TRUE(minihost::WriteDemoInputs(options, dir.string(), &error)) << error;
+  const std::string result = (dir / "result.dat").string();
+  const SessionRun r = Session(
+      "menu Tools Sabrevane\n"
+      "toggle 1.10 on\n"
+      "press 1.21\n"
+      "file cancel\n"
+      "press 1.11\n"
+      "file " +
+          (dir / "topography.txt").string() +
+          "\n"
+          "press 1.11\n"
+          "press 1.6\n"
+          "page 3\n"
+          "press 3.8\n"
+          "dump\n"
+          "write " +
+          result +
+          "\n"
+          "close\n",
+      (dir / "model.dat").string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");  // no messages
+  EXPECT_NE(Line(r, 1, 6).find("\"text\": \"Calculate\", \"sensitive\": false"),
+            std::string::npos);  // the page switch returned page 1 to not loaded
+  minihost::DataSet out;
+  ASSERT_TRUE(minihost::ReadDataFile(result, out, error)) << error;
+  EXPECT_GE(out.FindVar("E Coordinate"), 0);
+  EXPECT_LT(out.FindVar("N Coordinate"), 0);
+  EXPECT_GE(out.FindVar("TVD"), 0);
+  EXPECT_GE(out.FindVar("FP"), 0);
 }
 
 TEST_F(UiSessionTest, LinesThatCannotBeCarriedOutStopTheSession) {

@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "minihost/host_state.h"
+#include "minihost/model_builder.h"
+
 using minihost::IdwOptions;
 using minihost::InterpolateInverseDistance;
 using minihost::Point3;
@@ -190,6 +193,24 @@ TEST(InverseDistance, ThreadsDoNotChangeTheResult) {
   EXPECT_EQ(r1, r4);
 }
 
+TEST(InverseDistance, PointsThatAreNotFiniteHaveNoPlace) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const std::vector<Point3> pts{{nan, 0, 0}, {1, 0, 0}, {0, inf, 0}, {3, 0, 0}};
+  const std::vector<double> v{1000, 10, 1000, 30};
+  const std::vector<Point3> q{{2, 0, 0}, {0, nan, 0}};
+  for (PtSelection_e sel : {PtSelection_All, PtSelection_NearestN, PtSelection_OctantN}) {
+    IdwOptions o;
+    o.selection = sel;
+    std::vector<double> r(2);
+    ASSERT_TRUE(InterpolateInverseDistance(pts, {v.data()}, q, {r.data()}, o));
+    EXPECT_DOUBLE_EQ(r[0], 20);  // halfway between the two finite points
+    EXPECT_TRUE(std::isnan(r[1]));
+  }
+  std::vector<double> r(1);
+  EXPECT_FALSE(
+      InterpolateInverseDistance({{nan, 0, 0}}, {v.data()}, {{0, 0, 0}}, {r.data()}, IdwOptions()));
+}
+
 TEST(InverseDistance, RefusesWhatItCannotDo) {
   std::vector<double> r(1);
   IdwOptions o;
@@ -202,6 +223,47 @@ TEST(InverseDistance, RefusesWhatItCannotDo) {
   EXPECT_FALSE(InterpolateInverseDistance(pts, {v.data()}, {{1, 0, 0}}, {}, o));
   EXPECT_TRUE(InterpolateInverseDistance(pts, {v.data()}, {{1, 0, 0}}, {r.data()}, o));
   EXPECT_EQ(r[0], 1);
+}
+
+}  // namespace
+
+// ---- The host operation over the data set --------------------------------------------------
+
+namespace {
+
+using namespace minihost;
+
+Set_pa SetOf(std::initializer_list<int64_t> members) {
+  Set_pa s = TecUtilSetAlloc(true);
+  for (int64_t m : members) TecUtilSetAddMember(s, m, true);
+  return s;
+}
+
+TEST(InverseDistanceHost, FillsTheListedVariablesOfTheDestinationZone) {
+  ResetHost();
+  DataSet& d = Host().data;
+  DeclareVariables(d, {"X", "Y", "Z", "T", "U"});
+  AppendZone(d, "src A", ZoneType_Ordered, 2, 0, {});
+  AppendZone(d, "src B", ZoneType_Ordered, 1, 0, {});
+  AppendZone(d, "dest", ZoneType_Ordered, 2, 0, {});
+  FieldValues(d, 1, "X") = {0, 2};
+  FieldValues(d, 1, "T") = {10, 30};
+  FieldValues(d, 2, "X") = {5};
+  FieldValues(d, 2, "T") = {99};
+  FieldValues(d, 3, "X") = {1, 5};
+  FieldValues(d, 3, "U") = {7, 7};
+  Set_pa sources = SetOf({1, 2}), vars = SetOf({4});
+  ASSERT_TRUE(TecUtilInverseDistInterpolation(sources, 3, vars, 2, 0, PtSelection_NearestN, 2));
+  // Point 1 lies halfway between the two points of zone 1; point 2 on the point of zone 2.
+  EXPECT_EQ(FieldValues(d, 3, "T"), (std::vector<double>{20, 99}));
+  EXPECT_EQ(FieldValues(d, 3, "U"), (std::vector<double>{7, 7}));  // not listed
+  EXPECT_EQ(FieldValues(d, 3, "X"), (std::vector<double>{1, 5}));
+  EXPECT_FALSE(TecUtilInverseDistInterpolation(sources, 4, vars, 2, 0, PtSelection_NearestN, 2));
+  Set_pa badVars = SetOf({6});
+  EXPECT_FALSE(TecUtilInverseDistInterpolation(sources, 3, badVars, 2, 0, PtSelection_All, 2));
+  TecUtilSetDealloc(&sources);
+  TecUtilSetDealloc(&vars);
+  TecUtilSetDealloc(&badVars);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -77,6 +78,20 @@ TEST(GetNodePosition, AgreesWithAPlainScanOnRandomNumbersWithManyDuplicates) {
       ASSERT_EQ(pos[j], ScanFirstPosition(ids, queries[j])) << "query " << queries[j];
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StoredNumber, AddsAByTenthAndTruncatesTowardZero) {
+  EXPECT_EQ(StoredNumber(11.95), 12);
+  EXPECT_EQ(StoredNumber(11.85), 11);
+  EXPECT_EQ(StoredNumber(12.0), 12);
+  EXPECT_EQ(StoredNumber(-3.95), -3);  // -3.85 truncated toward zero
+  EXPECT_EQ(StoredNumber(std::nan("")), INT64_MIN);
+  EXPECT_EQ(StoredNumber(1e300), INT64_MIN);
+  EXPECT_EQ(StoredNumber(-1e300), INT64_MIN);
 }
 
 }  // namespace

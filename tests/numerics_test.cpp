@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -116,6 +117,38 @@ std::vector<EigenCase> EigenCases() {
 
 TEST(Eigen33, PropertiesOverGroups) {
   for (const EigenCase& c : EigenCases()) CheckDecomposition(c);
+}
+
+// The paired decomposition does exactly what two single ones do, also when the two need a
+// different number of sweeps or one never converges.
+TEST(Eigen33, PairMatchesSinglesBitForBit) {
+  std::vector<EigenCase> cases = EigenCases();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  cases.push_back({"nan off-diagonal", {{1, nan, 0}, {nan, 2, 0}, {0, 0, 3}}, {}});
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const EigenCase& x = cases[i];
+    const EigenCase& y = cases[(i * 7 + 3) % cases.size()];
+    SCOPED_TRACE(x.name + " with " + y.name);
+    double a0[3][3], a1[3][3], b0[3][3], b1[3][3];
+    std::memcpy(a0, x.a, sizeof a0);
+    std::memcpy(b0, x.a, sizeof b0);
+    std::memcpy(a1, y.a, sizeof a1);
+    std::memcpy(b1, y.a, sizeof b1);
+    double d0[3], d1[3], e0[3], e1[3], v0[3][3], v1[3][3], w0[3][3], w1[3][3];
+    int n0, n1, m0, m1;
+    eigen33_pair(a0, d0, v0, n0, a1, d1, v1, n1);
+    eigen33(b0, e0, w0, m0);
+    eigen33(b1, e1, w1, m1);
+    EXPECT_EQ(n0, m0);
+    EXPECT_EQ(n1, m1);
+    // memcmp: bit patterns, so that not-a-number results compare too.
+    EXPECT_EQ(std::memcmp(d0, e0, sizeof d0), 0);
+    EXPECT_EQ(std::memcmp(d1, e1, sizeof d1), 0);
+    EXPECT_EQ(std::memcmp(v0, w0, sizeof v0), 0);
+    EXPECT_EQ(std::memcmp(v1, w1, sizeof v1), 0);
+    EXPECT_EQ(std::memcmp(a0, b0, sizeof a0), 0);
+    EXPECT_EQ(std::memcmp(a1, b1, sizeof a1), 0);
+  }
 }
 
 // ---- eigen33 worked cases -------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // dilation tendency, dialog and command variants, on small models in the stand-in host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -217,6 +218,36 @@ TEST_F(Field, StressAttributesCommandRebuildsFrame) {
   EXPECT_TRUE(guiCalls.empty());
   EXPECT_NEAR(Values(2, "SHazi")[4], 30, 1e-9);
   EXPECT_NEAR(Values(2, "SHmax")[4], 10, 1e-9);
+}
+
+// The loops take the nodes in pairs; an odd node count leaves the last one alone.
+TEST_F(Field, OddNodeCountReachesTheLastNode) {
+  DataSet& d = Host().data;
+  DeclareVariables(d, StandardModelVariables());
+  AppendZone(d, "Step 1", ZoneType_FEBrick, 9, 8, {0, 1, 2, 3, 4, 5, 6, 7});
+  double c[9][6];
+  for (int64_t k = 0; k < 9; ++k) {
+    const double v[6] = {-1e6 * (k + 1), -2e6, -3e6 * k, 0.5e6 * k, -1e6, 2e5 * k};
+    std::copy(v, v + 6, c[k]);
+    SetStress(1, k, c[k]);
+  }
+  Build_FE_Zone_List();
+  Adjust_Dlg();
+  gl_toggle[21] = gl_toggle[51] = 1;
+  Calculate_Dlg2();
+  Calculate_Dlg5();
+  PlaneFrame frame;
+  plane_frame(gl_strike[1], gl_dip[1], gl_stress_scale, gl_rot, frame);
+  const double mu = std::tan(gl_friction[2] * kDegToRad);
+  for (int64_t k = 0; k < 9; ++k) {
+    StressAttributes a;
+    stress_attributes(c[k], gl_stress_scale, gl_rot, gl_rot_t, a);
+    EXPECT_EQ(Values(1, "S1")[k], a.S1) << k;
+    EXPECT_EQ(Values(1, "S3pl")[k], a.S3pl) << k;
+    const Tendencies t = slip_dilation_tendency(c[k], gl_stress_scale, frame, mu, gl_cohesion[2]);
+    EXPECT_EQ(Values(1, "DT")[k], t.DT) << k;
+    EXPECT_EQ(Values(1, "ST_rake")[k], t.STrake) << k;
+  }
 }
 
 // ---- Coulomb failure stress -----------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -204,6 +205,18 @@ TEST(StressAttributes, DegenerateSpreadGivesROfOne) {
   EXPECT_EQ(a.S1mS3, 0.0);
 }
 
+TEST(StressAttributes, PairMatchesSingles) {
+  const Frame f = MakeFrame(30, 20, 150, 10);
+  const double c0[6] = {-10e6, -20e6, -30e6, -5e6, 1e6, 2e6};
+  const double c1[6] = {4, 4, 4, 0, 0, 0};  // converges at once, the other does not
+  StressAttributes p0, p1, s0, s1;
+  stress_attributes_pair(c0, c1, -1e-6, f.rot, f.rot_t, p0, p1);
+  stress_attributes(c0, -1e-6, f.rot, f.rot_t, s0);
+  stress_attributes(c1, -1e-6, f.rot, f.rot_t, s1);
+  EXPECT_EQ(std::memcmp(&p0, &s0, sizeof p0), 0);
+  EXPECT_EQ(std::memcmp(&p1, &s1, sizeof p1), 0);
+}
+
 // ---- plane frame and plane stress -----------------------------------------------------------
 
 TEST(PlaneFrame, HorizontalPlaneDefaultAxes) {
@@ -348,6 +361,20 @@ TEST(Tendency, NoNormalStressAndHydrostatic) {
   // Hydrostatic: DT = 1.
   const double ch[6] = {-7, -7, -7, 0, 0, 0};
   EXPECT_EQ(slip_dilation_tendency(ch, -1, pf, 0.6, 0).DT, 1.0);
+}
+
+TEST(Tendency, PairMatchesSingles) {
+  const Frame f = MakeFrame(30, 20, 150, 10);
+  PlaneFrame pf;
+  plane_frame(35, 60, -1e-6, f.rot, pf);
+  const double c0[6] = {-10e6, -20e6, -30e6, -5e6, 1e6, 2e6};
+  const double c1[6] = {-7e6, -7e6, -7e6, 0, 0, 0};
+  Tendencies p0, p1;
+  slip_dilation_tendency_pair(c0, c1, -1e-6, pf, 0.6, 1, p0, p1);
+  const Tendencies s0 = slip_dilation_tendency(c0, -1e-6, pf, 0.6, 1);
+  const Tendencies s1 = slip_dilation_tendency(c1, -1e-6, pf, 0.6, 1);
+  EXPECT_EQ(std::memcmp(&p0, &s0, sizeof p0), 0);
+  EXPECT_EQ(std::memcmp(&p1, &s1, sizeof p1), 0);
 }
 
 // ---- fracture potential ---------------------------------------------------------------------

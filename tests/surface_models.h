@@ -2,6 +2,8 @@
 // given nodes with user IDs, and a fault face shared by two blocks with its surface file.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -21,8 +23,15 @@ using namespace minihost;
 using Vec3 = std::array<double, 3>;
 inline const double kS60 = std::sqrt(3.0) / 2;
 
+// A file of the running test (tests run in parallel processes, so names carry the test name).
+inline std::string TestFilePath(const std::string& tag) {
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  return testing::TempDir() + "surfaces_" + info->test_suite_name() + "_" + info->name() + "_" +
+         tag + ".txt";
+}
+
 inline std::string WriteFile(const std::string& tag, const std::string& text) {
-  const std::string path = testing::TempDir() + "surfaces_" + tag + ".txt";
+  const std::string path = TestFilePath(tag);
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }

@@ -77,6 +77,16 @@ TEST(IntSurface, ZonesCarryTheModelNodesNamedByTheFileInFileOrder) {
   EXPECT_TRUE(Errors().empty());
 }
 
+TEST(IntSurface, DuplicateUserIdTakesTheLowerNumberedModelNode) {
+  FaultModel m = MakeFaultModel();
+  m.ids[13] = m.A(0, 0);  // block B's node 13 claims the ID of block A's node 0
+  BuildModel(m.nodes, m.ids, 1, 0);
+  SetField("YY Stress", 1, [](int64_t k, int) { return 100.0 + k; });
+  gl_toggle[61] = 0;
+  ASSERT_TRUE(RunIntSurface(WriteFile("dup", FaultFileA(m, "F1", false))));
+  EXPECT_EQ(Field(FindSurfaceZone("F1", 1), "YY Stress")[1], 100.0);  // file node 2 is A(0,0)
+}
+
 TEST(IntSurface, StressesPerElementFromTheMeanTensorOnTheUndeformedPlane) {
   const FaultModel m = MakeFaultModel();
   BuildModel(m.nodes, m.ids, 1, 0,
@@ -297,7 +307,7 @@ TEST(FaultSlip, DownDipOnSixtyDegreePlaneUniformFieldAndCleanUp) {
       common);
   // Refresh the surface zones from the displaced model.
   for (const char* f : {"mov", "ref"}) {
-    std::strcpy(gl_FileName, (testing::TempDir() + "surfaces_" + f + ".txt").c_str());
+    std::strcpy(gl_FileName, TestFilePath(f).c_str());
     ASSERT_TRUE(Load_Dlg61() && CmdCalculate_Dlg61());
   }
   const int32_t zones = NumZones();
@@ -325,7 +335,7 @@ TEST(FaultSlip, HorizontalSurfaceGetsFiniteSlip) {
   BuildSlipModel({1, 0, 0}, {0, 1, 0}, 1);  // the plane z = 0, normal up
   Displace(1, {0.2, 0, 0}, {0, 0, 0});      // block A moves east
   for (const char* f : {"mov", "ref"}) {
-    std::strcpy(gl_FileName, (testing::TempDir() + "surfaces_" + f + ".txt").c_str());
+    std::strcpy(gl_FileName, TestFilePath(f).c_str());
     ASSERT_TRUE(Load_Dlg61() && CmdCalculate_Dlg61());
   }
   ASSERT_TRUE(CmdCalculate_Dlg62());
@@ -358,7 +368,7 @@ TEST(FaultSlip, NeverBuiltGeoFrameIsBuiltFromTheAxes) {
   BuildSlipModel({0, 1, 0}, {0.5, 0, -kS60}, 1);
   Displace(1, {0.25, 0, -0.5 * kS60}, {0, 0, 0});  // 0.5 down dip
   for (const char* f : {"mov", "ref"}) {
-    std::strcpy(gl_FileName, (testing::TempDir() + "surfaces_" + f + ".txt").c_str());
+    std::strcpy(gl_FileName, TestFilePath(f).c_str());
     ASSERT_TRUE(Load_Dlg61() && CmdCalculate_Dlg61());
   }
   // X north, Y west, Z up: the plane now strikes west and dips north.
@@ -538,6 +548,28 @@ TEST(ExtPolyline, UniformFieldOnSegmentsWithRecomputedAttributes) {
   ASSERT_TRUE(Load_Dlg72() && CmdCalculate_Dlg72());
   EXPECT_EQ(NumZones(), zones + 2);
   EXPECT_GT(FindSurfaceZone("Well 2", 2), 0);
+}
+
+TEST(ExtPolyline, RecomputedAttributesFollowAModelFrameThatIsNotZUp) {
+  // Model X east, Y up: Z = X x Y points south. The largest compression along model Y is
+  // vertical, the one along model Z horizontal north-south.
+  BuildUniformBlock(1, {"S1", "S1pl", "SV", "SHmax", "Shmin"});
+  const double s[6] = {-10e6, -30e6, -20e6, 0, 0, 0};
+  const char* names[6] = {"XX Stress", "YY Stress", "ZZ Stress",
+                          "XY Stress", "YZ Stress", "ZX Stress"};
+  for (int c = 0; c < 6; ++c) SetField(names[c], 1, [&](int64_t, int) { return s[c]; });
+  const double axes[6] = {90, 0, 0, -90, 0, 0};
+  std::memcpy(gl_xyz_dir, axes, sizeof axes);
+  std::strcpy(gl_FileName, WriteFile("well_frame", kWellFile).c_str());
+  ASSERT_TRUE(Load_Dlg72() && CmdCalculate_Dlg72());
+  const int32_t z = FindSurfaceZone("Well", 1);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(Field(z, "S1")[k], 30, 1e-9);
+    EXPECT_NEAR(Field(z, "S1pl")[k], 90, 1e-9);
+    EXPECT_NEAR(Field(z, "SV")[k], 30, 1e-9);
+    EXPECT_NEAR(Field(z, "SHmax")[k], 20, 1e-9);
+    EXPECT_NEAR(Field(z, "Shmin")[k], 10, 1e-9);
+  }
 }
 
 TEST(ExtPolyline, FailuresReportAndCreateNothing) {
