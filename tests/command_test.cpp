@@ -3,6 +3,7 @@
 // check, and the rejection of commands that cannot do what they were asked.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,8 @@ TEST_F(CommandAddOn, FailedModelCheckShowsItsMessageAndEchoesNothing) {
       ASSERT_EQ(Host().errorMessages.size(), 1u);
       EXPECT_EQ(Host().errorMessages[0], c.message);
       EXPECT_EQ(o.err, std::string("job.mcr:2: Error processing macro command\n"));
+      // The error text the add-on allocated has been released by the host.
+      EXPECT_EQ(Host().stringsAllocated, Host().stringsReleased);
     }
   }
 }
@@ -86,6 +89,15 @@ TEST_F(CommandAddOn, UnknownCommandIsEchoedNamedAndFails) {
   EXPECT_EQ(Lines(o.out),
             (std::vector<std::string>{"Slip-Tendency", "Unknown command: slip-tendency"}));
   EXPECT_EQ(o.err, kFailed);  // the macro stopped: the second command did not run
+}
+
+TEST_F(CommandAddOn, CommandWordLongerThanItsBufferIsUnknown) {
+  const std::string word = "GEO-COORDINATES-" + std::string(20, 'X');
+  const auto o = RunCommands({word + ", 90, 0, 0, 0, 1, 1, 1"});
+  EXPECT_EQ(o.status, RunStatus::CommandFailed);
+  std::string lower = word;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(Lines(o.out), (std::vector<std::string>{word, "Unknown command: " + lower}));
 }
 
 TEST_F(CommandAddOn, EmptyCommandTextsAreRejected) {

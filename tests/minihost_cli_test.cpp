@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "minihost/datafile.h"
+#include "minihost/demo.h"
 #include "tests/command_harness.h"
 
 using cmdtest::FileExists;
@@ -70,6 +72,44 @@ TEST_F(MinihostCli, FailedAddOnCommandExitsWithOneAndWritesNoResult) {
       << o.err;
   EXPECT_FALSE(FileExists(Path("result.dat")));
   EXPECT_FALSE(FileExists(Path("written.dat")));
+}
+
+TEST_F(MinihostCli, MacroReadsAndWritesDataSets) {
+  minihost::DemoOptions small;
+  small.size = 1;
+  minihost::DataSet model;
+  minihost::BuildDemoDataSet(small, &model);
+  std::string error;
+  ASSERT_TRUE(minihost::WriteDataFile(Path("model.dat"), model, error)) << error;
+  WriteFile(
+      Path("job.mcr"),
+      "#!MC 1410\n$!READDATASET  '\"|MFBD|/model.dat\" '\n  READDATAOPTION = NEW\n"
+      "$!LOADADDON \"SabrevaneCmd\"\n"
+      "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='geo-coordinates, 90, 0, 0, 0, 1, 0, 0'\n"
+      "$!WRITEDATASET \"|MFBD|/out.dat\"\n");
+  const auto o = RunMinihost("run '" + Path("job.mcr") + "'");
+  ASSERT_EQ(o.status, RunStatus::Ok) << o.err;
+  EXPECT_EQ(o.out, "geo-coordinates\n");
+  minihost::DataSet out;
+  ASSERT_TRUE(minihost::ReadDataFile(Path("out.dat"), out, error)) << error;
+  EXPECT_GE(out.FindVar("N Coordinate"), 0);
+  EXPECT_EQ(out.zones.size(), model.zones.size());
+}
+
+TEST_F(MinihostCli, UnreadableDataIsAnInputError) {
+  WriteFile(Path("broken.dat"), "TITLE = \"x\"\nVARIABLES = \"X\"\nZONE T=\"a\", I=2\n1\n");
+  WriteFile(Path("job.mcr"), "#!MC 1410\n$!READDATASET \"|MFBD|/broken.dat\"\n");
+  WriteFile(Path("empty.mcr"), "#!MC 1410\n");
+  const auto o = RunMinihost("run '" + Path("job.mcr") + "'");
+  EXPECT_EQ(o.status, RunStatus::InputError);
+  EXPECT_EQ(o.err.rfind(Path("job.mcr") + ":2: " + Path("broken.dat") + ":", 0), 0u) << o.err;
+  const auto d = RunMinihost("run '" + Path("empty.mcr") + "' --data '" + Path("none.dat") + "'");
+  EXPECT_EQ(d.status, RunStatus::InputError);
+  EXPECT_NE(d.err.find(Path("none.dat")), std::string::npos) << d.err;
+  const auto w =
+      RunMinihost("run '" + Path("empty.mcr") + "' --out '" + Path("no/such/dir/r.dat") + "'");
+  EXPECT_EQ(w.status, RunStatus::InputError);
+  EXPECT_NE(w.err.find("r.dat"), std::string::npos) << w.err;
 }
 
 TEST_F(MinihostCli, UnregisteredAddOnIdIsAnInputError) {
