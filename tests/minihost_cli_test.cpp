@@ -31,6 +31,8 @@ TEST_F(MinihostCli, UsageErrorsExitWithTwoAndSayWhat) {
   };
   WriteFile(Path("bad.mcr"), "#!MC 1410\n# fine so far\n$!OPENLAYOUT \"x.lay\"\n");
   WriteFile(Path("addon.mcr"), "#!MC 1410\n$!LOADADDON \"NoSuchAddOn\"\n");
+  WriteFile(Path("notaddon.mcr"),
+            std::string("#!MC 1410\n$!LOADADDON \"") + SABRE_LIB_DIR + "/libsabrehost.so\"\n");
   const Case cases[] = {
       {"", "minihost: no command given"},
       {"frobnicate", "minihost: unknown command 'frobnicate'"},
@@ -42,6 +44,7 @@ TEST_F(MinihostCli, UsageErrorsExitWithTwoAndSayWhat) {
       {"run '" + Path("bad.mcr") + "'",
        "minihost: " + Path("bad.mcr") + ":3: unknown macro command $!OPENLAYOUT"},
       {"run '" + Path("addon.mcr") + "'", Path("addon.mcr") + ":2: add-on 'NoSuchAddOn' not found"},
+      {"run '" + Path("notaddon.mcr") + "'", Path("notaddon.mcr") + ":2: add-on library "},
       {"demo '" + Path("d") + "' --size 0",
        "minihost: --size expects a whole number from 1 to 1000"},
   };
