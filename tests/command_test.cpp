@@ -91,6 +91,29 @@ TEST_F(CommandAddOn, UnknownCommandIsEchoedNamedAndFails) {
   EXPECT_EQ(o.err, kFailed);  // the macro stopped: the second command did not run
 }
 
+TEST_F(CommandAddOn, NamesAreTrimmedOfBlanksAndUnprintableCharacters) {
+  // Bytes outside printable ASCII go at either end (the two of an accented letter included);
+  // inside a name they stay.
+  const auto o = RunCommands(
+      {"intsurfaceslip, -1e-6, 1, \x01\t North Block\x7f , \xc3\xa9South\xc3\xa9 \r\n"});
+  const auto lines = Lines(o.out);
+  ASSERT_GE(lines.size(), 3u) << o.out;
+  EXPECT_EQ(lines[1], "moving block name: 'North Block'");
+  EXPECT_EQ(lines[2], "reference block name: 'South'");
+  const auto inner =
+      RunCommands({"intsurfaceslip, -1e-6, 1, Nord\xc3\xa9"
+                   "st, S\x01"
+                   "d"});
+  const auto innerLines = Lines(inner.out);
+  ASSERT_GE(innerLines.size(), 3u) << inner.out;
+  EXPECT_EQ(innerLines[1],
+            "moving block name: 'Nord\xc3\xa9"
+            "st'");
+  EXPECT_EQ(innerLines[2],
+            "reference block name: 'S\x01"
+            "d'");
+}
+
 TEST_F(CommandAddOn, CommandWordLongerThanItsBufferIsUnknown) {
   const std::string word = "GEO-COORDINATES-" + std::string(20, 'X');
   const auto o = RunCommands({word + ", 90, 0, 0, 0, 1, 1, 1"});
