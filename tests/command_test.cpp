@@ -48,6 +48,13 @@ TEST_F(CommandAddOn, RegistersItsHandlerAndAnIdleListener) {
   EXPECT_EQ(h.stateListeners.back().api, 1);
   EXPECT_EQ(h.globalLockDepth, 0);
   EXPECT_TRUE(h.menuEntries.empty());
+  // Asked for again, by name in its folder, the library is not initialised a second time.
+  SetAddOnFolder(SABRE_LIB_DIR);
+  std::string error;
+  ASSERT_TRUE(LoadAddOn("SabrevaneCmd", &error)) << error;
+  int registrations = 0;
+  for (const auto& a : h.addOns) registrations += a.name == "SabrevaneCmd";
+  EXPECT_EQ(registrations, 1);
 }
 
 TEST_F(CommandAddOn, FailedModelCheckShowsItsMessageAndEchoesNothing) {

@@ -123,9 +123,10 @@ TEST_F(MinihostCli, UnregisteredAddOnIdIsAnInputError) {
             Path("job.mcr") + ":2: no add-on has registered the command identifier 'Other'\n");
 }
 
-TEST_F(MinihostCli, AddOnByPathAndLoadedOnce) {
+TEST_F(MinihostCli, AddOnByPathByNameAndByFileName) {
   WriteFile(Path("job.mcr"), std::string("#!MC 1410\n$!LOADADDON \"") + SABRE_LIB_DIR +
-                                 "/libSabrevaneCmd.so\"\n$!LOADADDON \"SabrevaneCmd\"\n");
+                                 "/libSabrevaneCmd.so\"\n$!LOADADDON \"SabrevaneCmd\"\n"
+                                 "$!LOADADDON \"libSabrevaneCmd.so\"\n");
   const auto o = RunMinihost("run '" + Path("job.mcr") + "'");
   EXPECT_EQ(o.status, RunStatus::Ok) << o.err;
   EXPECT_EQ(o.err, "");
