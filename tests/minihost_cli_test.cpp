@@ -47,6 +47,8 @@ TEST_F(MinihostCli, UsageErrorsExitWithTwoAndSayWhat) {
       {"run '" + Path("notaddon.mcr") + "'", Path("notaddon.mcr") + ":2: add-on library "},
       {"demo '" + Path("d") + "' --size 0",
        "minihost: --size expects a whole number from 1 to 1000"},
+      {"demo '" + Path("a,b") + "'",
+       "minihost: the demo folder '" + Path("a,b") + "' must not contain commas or quotes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
