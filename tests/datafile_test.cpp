@@ -722,6 +722,8 @@ TEST(DataFileRead, MalformedFilesGetTheirExactMessages) {
       {"TITLE = \"abc\n", "bad.dat:1: expected a closing quote after the title"},
       {"TITLE \"abc\"\n", "bad.dat:1: expected '=' after TITLE"},
       {"ZONE I=1\n", "bad.dat:1: expected a VARIABLES record before the first ZONE"},
+      {"", "bad.dat:1: expected a VARIABLES record"},
+      {"# a comment\nTITLE = \"t\"\n", "bad.dat:2: expected a VARIABLES record"},
       {v1 + "ZONE I=1\n1\n" + v1, "bad.dat:4: expected VARIABLES before the first ZONE"},
       {"FOO = 1\n", "bad.dat:1: expected a record such as ZONE, found \"FOO\""},
       {v1 + "ZONE I=1\n1 2\n", "bad.dat:3: expected a record such as ZONE, found \"2\""},
