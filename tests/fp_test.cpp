@@ -148,6 +148,20 @@ TEST(FracturePotentialUniform, CommandTakesAbsoluteValuesAndNeedsAllSixComponent
   SetCurrentAddOn(AddOnKind::Dialog);
 }
 
+TEST(FracturePotentialUniform, ProgressOfEveryVisitedZoneNodeByNode) {
+  MakeRow(2, 2);  // 12 nodes; two FE zones and one zone of another element count
+  SetStressEverywhere(-30e6, -20e6, -10e6, 0, 0, 0);
+  SetCurrentAddOn(AddOnKind::Command);
+  ASSERT_TRUE(CmdCalculate_Dlg31());
+  SetCurrentAddOn(AddOnKind::Dialog);
+  // One display per visited zone, with a progress bar and no stop button.
+  EXPECT_EQ(Host().statusTexts, (std::vector<std::string>{"Running ...", "Running ..."}));
+  EXPECT_EQ(Host().statusFlags, (std::vector<std::pair<bool, bool>>{{false, true}, {false, true}}));
+  EXPECT_EQ(Host().percentDoneOpen, 0);
+  // Of nodes 1 .. 12 only node 6 (50) and node 12 (100) give a multiple of ten.
+  EXPECT_EQ(Host().percentReports, (std::vector<int32_t>{50, 100, 50, 100}));
+}
+
 const char* kThreeMaterials = "** phi, c, T\n*FP\n3, 40, 2, 3\n1, 30, 10, 0\n2, 20, 4, 1\n**\n";
 
 TEST(FracturePotentialPerMaterial, NodeAveragesAtMaterialBoundaries) {
