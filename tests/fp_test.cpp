@@ -104,6 +104,9 @@ TEST(FracturePotentialUniform, HandWorkedValuesAndSpecialValues) {
   // D = 10 cos 30 - 0.5 * 5 > 0 here.
   EXPECT_NEAR(fp[2], HandFP(-2, -8, 30, 10, 0), 1e-12);
   EXPECT_EQ(FP(2), fp) << "every FE zone is written";
+  ASSERT_EQ(Host().stateChanges.size(), 1u);
+  EXPECT_EQ(Host().stateChanges[0].what, StateChange_VarsAltered);
+  EXPECT_EQ(Host().stateChanges[0].vars, std::vector<int64_t>{TecUtilVarGetNumByName("FP")});
   EXPECT_EQ(FP(3), std::vector<double>(12, 0.0)) << "a zone of another element count is not";
 
   // Cohesion 1: D = 0.866 - 2.5 < 0 at node 2 with C = -5.
@@ -213,6 +216,7 @@ TEST(FracturePotentialPerMaterial, ElementIdsMustReachBothEndsOfTheTable) {
     SetCurrentAddOn(AddOnKind::Dialog);
     EXPECT_EQ(out, c.accepted ? "" : "At least one Material ID is missing in the input file! \n");
     EXPECT_EQ(TecUtilVarGetNumByName("FP") != 0, c.accepted);
+    EXPECT_EQ(Host().stateChanges.size(), c.accepted ? 1u : 0u) << "FP is signalled once";
   }
 }
 

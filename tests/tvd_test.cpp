@@ -296,6 +296,20 @@ TEST(TrueVerticalDepthDialog, LoadAndCalculateButtons) {
   EXPECT_EQ(Gui().Find(Calculate12_BTN_T1_1)->text, "Calculate");
   EXPECT_FALSE(Gui().Find(Calculate12_BTN_T1_1)->sensitive);
   EXPECT_TRUE(Gui().Find(Load1_BTN_T1_1)->sensitive);
+
+  // A cancelled second load leaves the TVD "Calculate" as it was but empties the file name:
+  // the computation then cannot open its input, and no scratch zone is left.
+  TecGUISetSensitivity(Calculate12_BTN_T1_1, true);
+  Host().fileDialogAnswers = {{false, ""}};
+  EXPECT_FALSE(Load_Dlg1());
+  EXPECT_STREQ(gl_FileName, "");
+  EXPECT_TRUE(Gui().Find(Calculate12_BTN_T1_1)->sensitive);
+  EXPECT_EQ(gl_numNodesDEM, kPerLayer);
+  Calculate_Dlg12();
+  EXPECT_EQ(Host().errorMessages, std::vector<std::string>{"Cannot open file for reading"});
+  EXPECT_EQ(TecUtilDataSetGetNumZones(), 1);
+  EXPECT_EQ(Gui().Find(Calculate12_BTN_T1_1)->text, "Calculate");
+  EXPECT_TRUE(Gui().Find(Load1_BTN_T1_1)->sensitive);
   Gui().Reset();
   ResetDialogHandles();
 }
