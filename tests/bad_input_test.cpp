@@ -479,6 +479,11 @@ const DataCase kDataCases[] = {
          "ZONE T=\"t\", ZONETYPE=FETETRAHEDRON, NODES=4, ELEMENTS=1, DATAPACKING=BLOCK\n"
          "0 1 0 0\n0 0 1 0\n0 0",
      "5: the file ends in the values of zone 1, variable \"Z\" (expected 4 values)\n"},
+    {"BinaryJunk",
+     std::string("\x7f"
+                 "ELF\x02\x01\x01\0\0 more",
+                 14),
+     "1: expected a record such as ZONE, found \"\\x7fELF\\x02\\x01\\x01\\x00\\x00\"\n"},
     {"TruncatedInThePoints", "VARIABLES = \"X\" \"Y\"\nZONE T=\"a\", I=3, F=POINT\n0 0\n1 1\n",
      "4: the file ends in the values of zone 1 (expected 3 points)\n"},
     {"TooManyValues", "VARIABLES = \"X\"\nZONE T=\"a\", I=2, DATAPACKING=BLOCK\n1 2 3\n",
@@ -590,7 +595,7 @@ const MacroCase kMacroCases[] = {
     {"UnknownMacroCommand", kLoad + "$!FROBNICATE X=1\n", 2,
      "minihost: job.mcr:3: unknown macro command $!FROBNICATE\n", ""},
     {"TextThatIsNoCommand", "\x01\x02 junk\n", 2,
-     "minihost: job.mcr:2: expected a command beginning with $!, found '\x01\x02'\n", ""},
+     "minihost: job.mcr:2: expected a command beginning with $!, found '\\x01\\x02'\n", ""},
     {"AddOnThatDoesNotExist", "$!LOADADDON \"NoSuchAddOn\"\n", 2,
      std::string("job.mcr:2: add-on 'NoSuchAddOn' not found: no library ") + SABRE_BIN_DIR +
          "/../lib/libNoSuchAddOn.so\n",
@@ -652,6 +657,14 @@ TEST_P(BadMacro, SaysWhatIsWrongAndLosesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadMacro, ::testing::ValuesIn(kMacroCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BadInput, MacroOfBinaryJunkIsNoMacro) {
+  const Outcome o = Job(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(5000, 'x'));
+  EXPECT_EQ(o.code, 2);
+  EXPECT_EQ(o.err,
+            "minihost: job.mcr:1: expected the macro header #!MC 1410, found "
+            "'\x89PNG'\n");
+}
 
 TEST_F(BadInput, FailedRunWithoutAnEarlierResultLeavesNone) {
   fs::remove(Path("result.dat"));
