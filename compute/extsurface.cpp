@@ -1,6 +1,7 @@
 #include "compute/extsurface.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -224,7 +225,7 @@ bool RunExternal(bool surfaceRun) {
   int32_t exist[kExistTableSize] = {};
   const int numExisting = Get_exist_var_(exist);
   if (surfaceRun) {
-    if (gl_toggle[71] + gl_toggle[72] + gl_toggle[73] + numExisting > 0)
+    if (int64_t{gl_toggle[71]} + gl_toggle[72] + gl_toggle[73] + numExisting > 0)
       TriangleResults(zoneMap, g.coords, g.conn, exist);
   } else if (numExisting > 0) {
     for (int32_t z : zoneMap) Recalculate_Stress(z, numNodes, exist);
