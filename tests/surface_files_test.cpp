@@ -2,7 +2,9 @@
 #include "common/surface_files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,8 +16,13 @@
 
 namespace {
 
+// Names carry the test name and the process id: test cases run as parallel processes.
 std::string WriteTemp(const std::string& tag, const std::string& text) {
-  const std::string path = testing::TempDir() + "surface_files_" + tag + ".txt";
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  std::string test = std::string(info->test_suite_name()) + "_" + info->name();
+  std::replace(test.begin(), test.end(), '/', '_');
+  const std::string path = testing::TempDir() + "surface_files_" + test + "_" +
+                           std::to_string(getpid()) + "_" + tag + ".txt";
   std::ofstream out(path, std::ios::binary);
   out << text;
   return path;
