@@ -332,14 +332,13 @@ bool RunFaultSlip(bool command) {
     moving[j - 1] = GetNumFaultZone(surface::FeZone(j), command ? 1 : gl_firstZone[2]);
     reference[j - 1] = GetNumFaultZone(surface::FeZone(j), command ? 2 : gl_secondZone[2]);
   }
-  if (moving.empty() || !moving[0]) {
-    if (command) ConsoleLine("moving block does not exist!");
-    return false;
-  }
-  if (!reference[0]) {
-    if (command) ConsoleLine("reference block does not exist!");
-    return false;
-  }
+  // Both blocks are looked up before either is reported, so a command naming two unknown
+  // surfaces hears of both.
+  const bool noMoving = moving.empty() || !moving[0];
+  const bool noReference = reference.empty() || !reference[0];
+  if (command && noMoving) ConsoleLine("moving block does not exist!");
+  if (command && noReference) ConsoleLine("reference block does not exist!");
+  if (noMoving || noReference) return false;
 
   SlipScratch scratch(zonesBefore);
   if (!AddGeometryZone("move", moving[0]) || !AddGeometryZone("ref", reference[0])) return false;

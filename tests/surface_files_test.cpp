@@ -225,6 +225,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {},
                   {}},
+        // It is the quadrilateral line that fails, not the head: an empty quadrilateral section
+        // reads in coordinate mode.
+        FaultCase{"empty_quad_section_coordinate_mode",
+                  false,
+                  "*NAME,S\n*NODE\n1,0,0,0\n2,1,0,0\n3,0,1,0\n*ELEMENT,TYPE=S4\n**\n"
+                  "*ELEMENT,TYPE=S3\n1,3,2,1\n",
+                  true,
+                  3,
+                  1,
+                  "S",
+                  true,
+                  {1, 2, 3},
+                  {3, 2, 1},
+                  {0, 0, 0, 1, 0, 0, 0, 1, 0}},
         // Bad files: the counting pass fails without a message.
         FaultCase{"empty_line_in_nodes",
                   true,

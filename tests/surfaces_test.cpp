@@ -358,7 +358,9 @@ TEST(FaultSlip, MissingBlockIsReportedAndNothingIsCreated) {
   std::strcpy(gl_movBlock, "NONE");
   EXPECT_FALSE(CmdCalculate_Dlg62());
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "reference block does not exist!\nmoving block does not exist!\n");
+            "reference block does not exist!\nmoving block does not exist!\n"
+            "reference block does not exist!\n");
+  EXPECT_TRUE(Errors().empty());  // standard output only
   EXPECT_EQ(NumZones(), zones);
   EXPECT_EQ(TecUtilDataSetGetNumVars(), vars);
   ExpectNoSlipScratch();
@@ -507,6 +509,61 @@ TEST(ExtSurface, FailuresReportAndCreateNothing) {
     EXPECT_EQ(NumZones(), zones);
     EXPECT_EQ(TecUtilDataSetGetNumVars(), vars);
   }
+}
+
+TEST(ExtSurface, DegenerateAndFarTrianglesGetTheirLimitValues) {
+  BuildUniformBlock(1);
+  gl_toggle[71] = gl_toggle[72] = gl_toggle[73] = 1;
+  gl_friction[3] = 30, gl_cohesion[3] = 2, gl_tension[3] = 0;
+  // Triangle 1: three collinear nodes; triangle 2: a repeated node; triangle 3: horizontal,
+  // a million units away from the model.
+  std::strcpy(gl_FileName, WriteFile("edge",
+                                     "*NAME,Edge\n*NODE\n1,1,1,1\n2,1.5,1,1\n3,0.5,1,1\n"
+                                     "4,1e6,0,0\n5,1000001,0,0\n6,1e6,1,0\n*ELEMENT,TYPE=S3\n"
+                                     "1,1,2,3\n2,1,1,2\n3,4,5,6\n")
+                               .c_str());
+  ASSERT_TRUE(Load_Dlg71() && CmdCalculate_Dlg71());
+  EXPECT_TRUE(Errors().empty());
+  const int32_t z = FindSurfaceZone("Edge", 1);
+  ASSERT_GT(z, 0);
+  const double mu = std::tan(3.141592653589793 / 6);
+  const double s1 = 30, s3 = 15 - std::sqrt(50.0);
+  // No plane: sigma_n = tau = 0, so no slip tendency, and the failure stress is minus the
+  // cohesion (the cut-off 0 is not above -sigma_n).
+  for (int e = 0; e < 2; ++e) {
+    SCOPED_TRACE(e);
+    EXPECT_EQ(Field(z, "Normal Stress")[e], 0.0);
+    EXPECT_EQ(Field(z, "Shear Stress")[e], 0.0);
+    EXPECT_EQ(Field(z, "Slip_T")[e], -999.0);
+    EXPECT_NEAR(Field(z, "Dilation_T")[e], s1 / (s1 - s3), 1e-12);
+    EXPECT_NEAR(Field(z, "Coulomb_FS")[e], -2.0, 1e-12);
+  }
+  // Far away the uniform field is still the field: on z = const sigma_n = ZZ = 30, tau = 0.
+  EXPECT_NEAR(Field(z, "XY Stress")[4], -5e6, 1e-6);
+  EXPECT_NEAR(Field(z, "Normal Stress")[2], 30.0, 1e-9);
+  EXPECT_NEAR(Field(z, "Shear Stress")[2], 0.0, 1e-6);
+  EXPECT_NEAR(Field(z, "Slip_T")[2], (0 - 2) / 30.0 / mu, 1e-7);
+  EXPECT_NEAR(Field(z, "Dilation_T")[2], 0.0, 1e-9);
+  EXPECT_NEAR(Field(z, "Coulomb_FS")[2], -30 * mu - 2, 1e-6);
+}
+
+TEST(ExtSurface, NotANumberStressesAndZeroLengthPolylineRunThrough) {
+  BuildUniformBlock(1, {"S1", "SHazi", "RSR", "SHmax/Shmin", "0.5(SHmax-Shmin)/SV"});
+  const std::vector<double> x = Field(1, "X");
+  for (int64_t k = 0; k < 27; k += 2) Field(1, "XY Stress")[k] = std::nan("");
+  Field(1, "ZZ Stress")[13] = std::nan("");
+  gl_toggle[71] = gl_toggle[72] = gl_toggle[73] = 1;
+  std::strcpy(gl_FileName, WriteFile("nan", kPlaneFile).c_str());
+  ASSERT_TRUE(Load_Dlg71() && CmdCalculate_Dlg71());
+  // Two nodes at one place: one segment of length 0.
+  std::strcpy(gl_FileName, WriteFile("dot", "*NAME,Dot\n*NODE\n1,1,1,1\n2,1,1,1\n").c_str());
+  ASSERT_TRUE(Load_Dlg72() && CmdCalculate_Dlg72());
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(Field(1, "X"), x);
+  int64_t nodes = 0, elems = 0;
+  Zone_Counts(FindSurfaceZone("Dot", 1), &nodes, &elems);
+  EXPECT_EQ(nodes, 2);
+  EXPECT_EQ(elems, 1);
 }
 
 const char* kWellFile = "*NAME,Well\n*NODE\n3, 0.5, 0.5, 1.9\n1, 0.7, 0.6, 1.0\n2, 1.1, 0.9, 0.2\n";
