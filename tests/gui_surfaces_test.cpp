@@ -57,7 +57,8 @@ TEST_F(SurfacePages, InternalSurfacesFillTheBlockListsAndSlipUsesThePickedBlocks
   EXPECT_FALSE(Sensitive(Calculate61_BTN_T6_1));
   EXPECT_TRUE(Sensitive(Load61_BTN_T6_1));
   EXPECT_EQ(Gui().Find(SL61_SLST_T6_1)->items, std::vector<std::string>{"Upper"});
-  EXPECT_FALSE(Sensitive(Calculate62_BTN_T6_1));  // one surface: no slip yet
+  EXPECT_FALSE(Sensitive(Calculate62_BTN_T6_1));        // one surface: no slip yet
+  EXPECT_EQ(Gui().Find(SL61_SLST_T6_1)->selection, 0);  // one item: nothing selected
 
   Answer(faultB_);
   ASSERT_TRUE(Gui().Press(Load61_BTN_T6_1));
@@ -87,6 +88,12 @@ TEST_F(SurfacePages, InternalSurfacesFillTheBlockListsAndSlipUsesThePickedBlocks
   EXPECT_NEAR(Field(lower2, "Slip Rake")[0], -90.0, 1e-9);
   EXPECT_NEAR(Field(FindSurfaceZone("Lower", 1), "Dip Slip")[0], 0.0, 1e-12);
   EXPECT_EQ(Var("X Disp"), 0);
+  // Refilled lists select the stored items and scroll them to the top.
+  ShowPage(7);
+  ShowPage(6);
+  EXPECT_EQ(Gui().Find(SL62_SLST_T6_1)->selection, 2);
+  EXPECT_EQ(Gui().Find(SL62_SLST_T6_1)->topItem, 2);
+  EXPECT_EQ(Gui().Find(SL61_SLST_T6_1)->selection, 1);
 }
 
 TEST_F(SurfacePages, CancelledAndFailedLoadsKeepTheButtons) {

@@ -137,6 +137,21 @@ TEST(IntSurface, StressesPerElementFromTheMeanTensorOnTheUndeformedPlane) {
   EXPECT_TRUE(Host().messageBoxes.empty());
 }
 
+TEST(IntSurface, ComponentTractionNamesComeBeforeTheShortNames) {
+  const FaultModel m = MakeFaultModel();
+  BuildModel(m.nodes, m.ids, 1, 0,
+             {"X Contact Traction", "Contact, X Component Traction", "Y Contact Traction",
+              "Contact, Y Component Traction", "Contact Pressure"});
+  SetField("Contact, X Component Traction", 1, [](int64_t k, int) { return 3e6 * double(k); });
+  SetField("Contact, Y Component Traction", 1, [](int64_t k, int) { return 4e6 * double(k); });
+  SetField("X Contact Traction", 1, [](int64_t, int) { return 1e12; });
+  SetField("Y Contact Traction", 1, [](int64_t, int) { return -1e12; });
+  gl_toggle[61] = 1;
+  ASSERT_TRUE(RunIntSurface(WriteFile("names", FaultFileA(m, "F1", false))));
+  // Quadrilateral over model nodes 0, 1, 4, 3: mean of 5e6 k is 10e6, times |-1e-6|.
+  EXPECT_NEAR(Field(FindSurfaceZone("F1", 1), "Shear CStress")[0], 10.0, 1e-9);
+}
+
 TEST(IntSurface, MissingContactOutputWarnsAndComputesStressesOnly) {
   const FaultModel m = MakeFaultModel();
   BuildModel(m.nodes, m.ids, 1, 0, {"Contact Pressure"});
@@ -329,6 +344,33 @@ TEST(FaultSlip, DownDipOnSixtyDegreePlaneUniformFieldAndCleanUp) {
   }
   // The moving block's zones receive no slip values.
   EXPECT_EQ(Field(FindSurfaceZone("MOV", 2), "Dip Slip")[0], 0.0);
+}
+
+TEST(FaultSlip, StrikeSlipIsTheMeanOverFourNodesOrThree) {
+  const Vec3 strike = {0, 1, 0}, downDip = {0.5, 0, -kS60};
+  BuildSlipModel(strike, downDip, 1);
+  // Block A node k slides north (along strike) by 0.1 (k + 1); block B stays.
+  for (int k = 0; k < 6; ++k) {
+    Field(1, "Y Displacement")[k] = 0.1 * (k + 1);
+    Field(1, "Y")[k] += gl_deform_scale * 0.1 * (k + 1);
+  }
+  for (const char* f : {"mov", "ref"}) {
+    std::strcpy(gl_FileName, TestFilePath(f).c_str());
+    ASSERT_TRUE(Load_Dlg61() && CmdCalculate_Dlg61());
+  }
+  ASSERT_TRUE(CmdCalculate_Dlg62());
+  // Elements over model nodes {0, 1, 4, 3}, {1, 2, 5}, {1, 5, 4}. Their normal u x v points
+  // west and up, so the strike direction is north and a northward slip has rake 0.
+  const double mean[3] = {(0.1 + 0.2 + 0.5 + 0.4) / 4, (0.2 + 0.3 + 0.6) / 3,
+                          (0.2 + 0.6 + 0.5) / 3};
+  const int32_t r = FindSurfaceZone("REF", 1);
+  for (int e = 0; e < 3; ++e) {
+    SCOPED_TRACE(e);
+    EXPECT_NEAR(Field(r, "Strike Slip")[e], mean[e], 1e-12);
+    EXPECT_NEAR(Field(r, "Y Slip")[e], mean[e], 1e-12);
+    EXPECT_NEAR(Field(r, "Dip Slip")[e], 0.0, 1e-12);
+    EXPECT_NEAR(Field(r, "Slip Rake")[e], 0.0, 1e-6);
+  }
 }
 
 TEST(FaultSlip, HorizontalSurfaceGetsFiniteSlip) {
