@@ -173,9 +173,29 @@ TEST(IntSurface, SecondRunReusesZonesAndAnotherSizeClashes) {
   const FaultModel m = MakeFaultModel();
   BuildModel(m.nodes, m.ids, 2, 0);
   ASSERT_TRUE(RunIntSurface(WriteFile("reuse", FaultFileA(m, "F1", false))));
-  const int32_t zones = NumZones();
-  ASSERT_TRUE(RunIntSurface(WriteFile("reuse", FaultFileA(m, "F1", false))));
+  const int32_t zones = NumZones(), z2 = FindSurfaceZone("F1", 2);
+  auto connectivity = [&] {
+    std::vector<int64_t> c;
+    NodeMap_pa map = TecUtilDataNodeGetReadableRef(z2);
+    for (int64_t e = 1; e <= 3; ++e)
+      for (int32_t k = 1; k <= 4; ++k) c.push_back(TecUtilDataNodeGetByRef(map, e, k));
+    return c;
+  };
+  const std::vector<int64_t> first = connectivity();
+  // Same name and size, other elements: the values are copied again, the connectivity stays.
+  SetField("XX Stress", 2, [](int64_t k, int s) { return 7.0 * s + k; });
+  auto id = [&](int j, int k) { return std::to_string(m.A(j, k)); };
+  std::string other = "*NAME,F1\n*NODE\n";
+  for (auto jk : {std::pair{2, 1}, {0, 0}, {1, 1}, {2, 0}, {0, 1}, {1, 0}})
+    other += id(jk.first, jk.second) + "\n";
+  other += "*ELEMENT,TYPE=S3\n1," + id(0, 0) + "," + id(2, 0) + "," + id(2, 1) + "\n2," + id(0, 1) +
+           "," + id(1, 1) + "," + id(2, 1) + "\n3," + id(1, 0) + "," + id(0, 0) + "," + id(1, 1) +
+           "\n**\n";
+  ASSERT_TRUE(RunIntSurface(WriteFile("reuse2", other)));
   EXPECT_EQ(NumZones(), zones);
+  EXPECT_EQ(FindSurfaceZone("F1", 2), z2);
+  EXPECT_EQ(connectivity(), first);
+  EXPECT_EQ(Field(z2, "XX Stress")[1], 14.0);  // file node 2 is A(0,0), model node 0
   // Same name, one element more.
   testing::internal::CaptureStdout();
   EXPECT_FALSE(RunIntSurface(WriteFile("clash", FaultFileA(m, "F1", true))));
