@@ -26,6 +26,19 @@ using namespace surface_models;
 
 namespace {
 
+std::vector<int64_t> AllVars() {
+  std::vector<int64_t> all;
+  for (int32_t v = 1; v <= TecUtilDataSetGetNumVars(); ++v) all.push_back(v);
+  return all;
+}
+
+// Variable numbers of the last variables-altered notification; all of them for a null set.
+std::vector<int64_t> LastAltered() {
+  for (auto it = Host().stateChanges.rbegin(); it != Host().stateChanges.rend(); ++it)
+    if (it->what == StateChange_VarsAltered) return it->allVars ? AllVars() : it->vars;
+  return {};
+}
+
 bool RunIntSurface(const std::string& path) {
   std::strncpy(gl_FileName, path.c_str(), kFileNameSize - 1);
   return Load_Dlg61() && CmdCalculate_Dlg61();
@@ -74,6 +87,7 @@ TEST(IntSurface, ZonesCarryTheModelNodesNamedByTheFileInFileOrder) {
   // Without the switch no result variable is created.
   EXPECT_EQ(Var("Normal Stress"), 0);
   EXPECT_EQ(Var("Shear CStress"), 0);
+  EXPECT_EQ(LastAltered(), AllVars());
   EXPECT_TRUE(Errors().empty());
 }
 
@@ -345,10 +359,16 @@ TEST(FaultSlip, DownDipOnSixtyDegreePlaneUniformFieldAndCleanUp) {
     std::strcpy(gl_FileName, TestFilePath(f).c_str());
     ASSERT_TRUE(Load_Dlg61() && CmdCalculate_Dlg61());
   }
-  const int32_t zones = NumZones();
+  const int32_t zones = NumZones(), vars = TecUtilDataSetGetNumVars();
   ASSERT_TRUE(CmdCalculate_Dlg62());
   EXPECT_EQ(NumZones(), zones);
   ExpectNoSlipScratch();
+  // Scratch variables vars + 1 .. vars + 3, then the six slip variables, which alone are
+  // reported as altered before the scratch variables go.
+  EXPECT_EQ(LastAltered(),
+            (std::vector<int64_t>{vars + 4, vars + 5, vars + 6, vars + 7, vars + 8, vars + 9}));
+  EXPECT_EQ(Var("X Slip"), vars + 1);
+  EXPECT_EQ(Var("Slip Rake"), vars + 6);
 
   const int32_t r1 = FindSurfaceZone("REF", 1), r2 = FindSurfaceZone("REF", 2);
   for (int e = 0; e < 3; ++e) {
@@ -491,6 +511,7 @@ TEST(ExtSurface, UniformFieldGivesHandValuesAndRecomputedAttributes) {
   ASSERT_TRUE(CmdCalculate_Dlg71());
   EXPECT_TRUE(Errors().empty());
 
+  EXPECT_EQ(LastAltered(), AllVars());
   // Model coordinates are back bit for bit.
   int i = 0;
   for (int s = 1; s <= 2; ++s)
