@@ -145,6 +145,10 @@ TEST(IntSurface, StressesPerElementFromTheMeanTensorOnTheUndeformedPlane) {
     EXPECT_NEAR(Field(z, "Shear CStress")[e], 1e-6 * shear, 1e-9);
     EXPECT_NEAR(Field(z, "Normal CStress")[e], 1e-6 * pressure, 1e-9);
   }
+  // One value per element, in every zone.
+  for (const char* v : {"Normal Stress", "Shear Stress", "Normal CStress", "Shear CStress"})
+    for (int32_t zone : {1, z})
+      EXPECT_EQ(TecUtilDataValueGetLocation(zone, Var(v)), ValueLocation_CellCentered) << v;
   // The degenerate triangle: no plane, no stress.
   EXPECT_EQ(Field(z, "Normal Stress")[3], 0.0);
   EXPECT_EQ(Field(z, "Shear Stress")[3], 0.0);
@@ -367,6 +371,8 @@ TEST(FaultSlip, DownDipOnSixtyDegreePlaneUniformFieldAndCleanUp) {
   // reported as altered before the scratch variables go.
   EXPECT_EQ(LastAltered(),
             (std::vector<int64_t>{vars + 4, vars + 5, vars + 6, vars + 7, vars + 8, vars + 9}));
+  for (const char* v : {"X Slip", "Dip Slip", "Slip Rake"})
+    EXPECT_EQ(TecUtilDataValueGetLocation(1, Var(v)), ValueLocation_CellCentered) << v;
   EXPECT_EQ(Var("X Slip"), vars + 1);
   EXPECT_EQ(Var("Slip Rake"), vars + 6);
 
@@ -526,6 +532,8 @@ TEST(ExtSurface, UniformFieldGivesHandValuesAndRecomputedAttributes) {
     const int32_t z = FindSurfaceZone("Plane", s);
     ASSERT_GT(z, 0);
     EXPECT_EQ(TecUtilZoneGetType(z), ZoneType_FETriangle);
+    for (const char* v : {"Normal Stress", "Slip_T", "Dilation_T", "Coulomb_FS"})
+      EXPECT_EQ(TecUtilDataValueGetLocation(z, Var(v)), ValueLocation_CellCentered) << v;
     for (int e = 0; e < 2; ++e) {
       SCOPED_TRACE(e);
       EXPECT_NEAR(Field(z, "Normal Stress")[e], sn, 1e-9);
