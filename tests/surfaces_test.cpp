@@ -562,6 +562,43 @@ TEST(ExtSurface, UniformFieldGivesHandValuesAndRecomputedAttributes) {
   EXPECT_EQ(TecUtilDataSetGetNumVars(), vars);
 }
 
+TEST(ExtSurface, TrianglesAverageThreeNodesOfTheUndeformedModel) {
+  // Grid nodes (i, j, k) of [0, 2]^3, number 9 k + 3 j + i, deformed by twice a uniform
+  // displacement; XX Stress -1e6 (n + 1) at node n, nothing else.
+  const BrickGrid g = MakeBrickGrid(2, 2, 2, 0, 0, 0, 1);
+  const Vec3 disp = {0.3, -0.2, 0.1};
+  std::vector<Vec3> nodes;
+  std::vector<int64_t> ids;
+  for (int64_t n = 0; n < g.numNodes; ++n) {
+    nodes.push_back({g.xyz[3 * n] + 2 * disp[0], g.xyz[3 * n + 1] + 2 * disp[1],
+                     g.xyz[3 * n + 2] + 2 * disp[2]});
+    ids.push_back(n + 1);
+  }
+  BuildModel(nodes, ids, 1, 0);
+  gl_deform_scale = 2;
+  SetField("XX Stress", 1, [](int64_t n, int) { return -1e6 * double(n + 1); });
+  SetField("X Displacement", 1, [&](int64_t, int) { return disp[0]; });
+  SetField("Y Displacement", 1, [&](int64_t, int) { return disp[1]; });
+  SetField("Z Displacement", 1, [&](int64_t, int) { return disp[2]; });
+  gl_toggle[71] = 1;
+  // On the undeformed face x = 0: nodes at grid nodes 0, 3, 9, 12.
+  std::strcpy(gl_FileName, WriteFile("grid",
+                                     "*NAME,Face\n*NODE\n1,0,0,0\n2,0,1,0\n3,0,0,1\n"
+                                     "4,0,1,1\n*ELEMENT,TYPE=S3\n1,1,2,3\n2,2,4,3\n")
+                               .c_str());
+  ASSERT_TRUE(Load_Dlg71() && CmdCalculate_Dlg71());
+  const int32_t z = FindSurfaceZone("Face", 1);
+  const int grid[4] = {0, 3, 9, 12};
+  for (int k = 0; k < 4; ++k)
+    EXPECT_NEAR(Field(z, "XX Stress")[k], -1e6 * (grid[k] + 1), 1e-6) << k;
+  // Normal along x: sigma_n = -1e-6 times the mean XX of the three nodes, no shear.
+  EXPECT_NEAR(Field(z, "Normal Stress")[0], (1 + 4 + 10) / 3.0, 1e-9);
+  EXPECT_NEAR(Field(z, "Normal Stress")[1], (4 + 13 + 10) / 3.0, 1e-9);
+  EXPECT_NEAR(Field(z, "Shear Stress")[1], 0.0, 1e-9);
+  // The surface is deformed like the model.
+  EXPECT_NEAR(Field(z, "Y")[3], 1 + 2 * disp[1], 1e-12);
+}
+
 TEST(ExtSurface, SwitchesOffGiveInterpolatedValuesOnly) {
   BuildUniformBlock(1);
   std::strcpy(gl_FileName, WriteFile("plane0", kPlaneFile).c_str());
