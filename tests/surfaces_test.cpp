@@ -288,6 +288,10 @@ TEST(IntSurface, ListsInternalSurfacesOnly) {
                         "1,1,2,3\n")
                   .c_str());
   ASSERT_TRUE(Load_Dlg71() && CmdCalculate_Dlg71());
+  // A name in which zone 1's name occurs first elsewhere than at its end is not listed,
+  // though its zones are found by name.
+  ASSERT_TRUE(RunIntSurface(WriteFile("list4", FaultFileA(m, "Step 1 up", false))));
+  EXPECT_GT(FindSurfaceZone("Step 1 up", 1), 0);
   EXPECT_EQ(InternalSurfaceNames(), (std::vector<std::string>{"Upper", "Lower"}));
 }
 
