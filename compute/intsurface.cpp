@@ -79,6 +79,7 @@ void CopyNodeValues(const std::vector<int32_t>& zoneMap, const std::vector<int64
   for (int32_t i = 1; i <= gl_numZonesFEM; ++i) {
     const int32_t fe = surface::FeZone(i);
     const int32_t dest = zoneMap[i - 1];
+    if (!dest) continue;
     for (int32_t v = 1; v <= numVars; ++v) {
       if (TecUtilDataValueGetLocation(fe, v) != ValueLocation_Nodal) continue;
       FieldData_pa from = TecUtilDataValueGetReadableNativeRef(fe, v);
@@ -100,6 +101,7 @@ void ContactStresses(const std::vector<int32_t>& zoneMap, const ContactVars& con
   surface::StatusLine status(true);
   for (size_t i = 0; i < zoneMap.size(); ++i) {
     const int32_t z = zoneMap[i];
+    if (!z) continue;
     NodeMap_pa map = TecUtilDataNodeGetReadableRef(z);
     FieldData_pa tx = TecUtilDataValueGetReadableNativeRef(z, contact.x);
     FieldData_pa ty = TecUtilDataValueGetReadableNativeRef(z, contact.y);
@@ -134,6 +136,7 @@ void SurfaceStresses(const std::vector<int32_t>& zoneMap, int64_t numNodes, int6
   surface::StatusLine status(true);
   for (size_t i = 0; i < zoneMap.size(); ++i) {
     const int32_t z = zoneMap[i];
+    if (!z) continue;
     NodeMap_pa map = TecUtilDataNodeGetReadableRef(z);
     const std::vector<FieldData_pa> stress = surface::ReadRefs(z, stressVars);
     FieldData_pa normal = TecUtilDataValueGetWritableNativeRef(z, normalVar);
@@ -201,7 +204,7 @@ bool RunIntSurface() {
   }
   CopyNodeValues(zoneMap, modelNode);
 
-  if (stresses && !zoneMap.empty()) {
+  if (stresses && !zoneMap.empty() && zoneMap[0]) {
     if (contact.Complete() && Create_Var_Double_Cell(kNormalContact) &&
         Create_Var_Double_Cell(kShearContact))
       ContactStresses(zoneMap, contact, numNodes, numElems);

@@ -801,3 +801,23 @@ TEST(StressPrep, ExistenceTableAndMembership) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IntSurface, ZonesDeletedSinceTheZoneListWasBuiltDoNotStopTheRun) {
+  const FaultModel m = MakeFaultModel();
+  BuildModel(m.nodes, m.ids, 3, 0);
+  Delete_Zone(3);  // the FE zone list still names zone 3
+  gl_toggle[61] = 1;
+  const std::string path = WriteFile("stale", FaultFileA(m, "F1", false));
+  std::strncpy(gl_FileName, path.c_str(), kFileNameSize - 1);
+  ASSERT_TRUE(Load_Dlg61());
+  EXPECT_TRUE(CmdCalculate_Dlg61());
+  std::strcpy(gl_FileName, WriteFile("stale_ext", kPlaneFile).c_str());
+  ASSERT_TRUE(Load_Dlg71());
+  EXPECT_TRUE(CmdCalculate_Dlg71());
+  // Surface zones for the two FE zones that remain, none for the deleted one.
+  EXPECT_EQ(NumZones(), 2 + 2 + 2);
+}
+
+}  // namespace
