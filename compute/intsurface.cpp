@@ -343,6 +343,19 @@ bool RunFaultSlip(bool command) {
   if (command && noReference) ConsoleLine("reference block does not exist!");
   if (noMoving || noReference) return false;
 
+  // Zones of one surface share their sizes; a zone of a block's name but another size (made
+  // elsewhere) is not one of its zones.
+  int64_t moveNodes = 0, moveElems = 0, refNodes = 0, refElems = 0;
+  Zone_Counts(moving[0], &moveNodes, &moveElems);
+  Zone_Counts(reference[0], &refNodes, &refElems);
+  for (int32_t j = 1; j < gl_numZonesFEM; ++j) {
+    int64_t nodes = 0, elems = 0;
+    if (moving[j]) Zone_Counts(moving[j], &nodes, &elems);
+    if (moving[j] && (nodes != moveNodes || elems != moveElems)) moving[j] = 0;
+    if (reference[j]) Zone_Counts(reference[j], &nodes, &elems);
+    if (reference[j] && (nodes != refNodes || elems != refElems)) reference[j] = 0;
+  }
+
   SlipScratch scratch(zonesBefore);
   if (!AddGeometryZone("move", moving[0]) || !AddGeometryZone("ref", reference[0])) return false;
   for (const char* name : kScratchNames)

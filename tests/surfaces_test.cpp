@@ -821,3 +821,25 @@ TEST(IntSurface, ZonesDeletedSinceTheZoneListWasBuiltDoNotStopTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FaultSlip, ZoneOfABlockNameButAnotherSizeIsNotABlockZone) {
+  BuildSlipModel({0, 1, 0}, {0.5, 0, -kS60}, 2);
+  Displace(1, {0.25, 0, -0.5 * kS60}, {0, 0, 0});
+  Displace(2, {0.25, 0, -0.5 * kS60}, {0, 0, 0});
+  for (const char* f : {"mov", "ref"}) {
+    std::strcpy(gl_FileName, TestFilePath(f).c_str());
+    ASSERT_TRUE(Load_Dlg61() && CmdCalculate_Dlg61());
+  }
+  // Replace the reference block's zone of step 2 by a zone of that name with one element.
+  const int32_t r2 = FindSurfaceZone("REF", 2);
+  Delete_Zone(r2);
+  const int32_t fake =
+      AppendZone(Host().data, "REF Step 2", ZoneType_FEQuad, 4, 4, {0, 1, 2, 3}, 0, 2);
+  ASSERT_TRUE(CmdCalculate_Dlg62());
+  EXPECT_NEAR(Field(FindSurfaceZone("REF", 1), "Dip Slip")[0], 0.5, 1e-12);
+  EXPECT_EQ(Field(fake, "Dip Slip")[0], 0.0);
+}
+
+}  // namespace
