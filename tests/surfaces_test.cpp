@@ -843,3 +843,24 @@ TEST(FaultSlip, ZoneOfABlockNameButAnotherSizeIsNotABlockZone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExtSurface, NotANumberAndInfiniteFileCoordinatesRunThrough) {
+  BuildUniformBlock(1);
+  gl_toggle[71] = gl_toggle[72] = gl_toggle[73] = 1;
+  std::strcpy(gl_FileName, WriteFile("nanxyz",
+                                     "*NAME,Odd\n*NODE\n1,nan,0,0\n2,1,inf,0\n3,0,0,-inf\n4,1,1,1\n"
+                                     "5,1.5,1,1\n6,1,1.5,1\n*ELEMENT,TYPE=S3\n1,1,2,3\n2,4,5,6\n")
+                               .c_str());
+  ASSERT_TRUE(Load_Dlg71());
+  EXPECT_TRUE(CmdCalculate_Dlg71());
+  std::strcpy(gl_FileName,
+              WriteFile("nanpl", "*NAME,OddLine\n*NODE\n1,nan,nan,nan\n2,1,1,1\n").c_str());
+  ASSERT_TRUE(Load_Dlg72());
+  EXPECT_TRUE(CmdCalculate_Dlg72());
+  // The finite triangle in z = 1 still gets the uniform field: sigma_n = ZZ = 30.
+  EXPECT_NEAR(Field(FindSurfaceZone("Odd", 1), "Normal Stress")[1], 30.0, 1e-9);
+}
+
+}  // namespace
