@@ -475,6 +475,61 @@ TEST(FaultSlip, NeverBuiltGeoFrameIsBuiltFromTheAxes) {
   EXPECT_NEAR(Field(r, "Slip Rake")[0], -90.0, 1e-9);
 }
 
+TEST(FaultSlip, ZoneOfABlockNameButAnotherSizeIsNotABlockZone) {
+  BuildSlipModel({0, 1, 0}, {0.5, 0, -kS60}, 2);
+  Displace(1, {0.25, 0, -0.5 * kS60}, {0, 0, 0});
+  Displace(2, {0.25, 0, -0.5 * kS60}, {0, 0, 0});
+  for (const char* f : {"mov", "ref"}) {
+    std::strcpy(gl_FileName, TestFilePath(f).c_str());
+    ASSERT_TRUE(Load_Dlg61() && CmdCalculate_Dlg61());
+  }
+  // Replace the reference block's zone of step 2 by a zone of that name with one element.
+  const int32_t r2 = FindSurfaceZone("REF", 2);
+  Delete_Zone(r2);
+  const int32_t fake =
+      AppendZone(Host().data, "REF Step 2", ZoneType_FEQuad, 4, 4, {0, 1, 2, 3}, 0, 2);
+  ASSERT_TRUE(CmdCalculate_Dlg62());
+  EXPECT_NEAR(Field(FindSurfaceZone("REF", 1), "Dip Slip")[0], 0.5, 1e-12);
+  EXPECT_EQ(Field(fake, "Dip Slip")[0], 0.0);
+}
+
+TEST(FaultSlip, MovingDisplacementComesFromTheThreeNearestNodes) {
+  // Moving block: nodes 1..6 on the plane x = 1 at (y, z) = (j, k); reference block: one
+  // triangle of nodes 7..9 on the same plane near the corner (0, 0). The three nearest
+  // moving nodes of each reference node are (0, 0), (1, 0), (0, 1): they move down by 0.3,
+  // the other three north by 0.5.
+  std::vector<Vec3> nodes;
+  std::vector<int64_t> ids;
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 3; ++j) nodes.push_back({1.0, double(j), double(k)});
+  for (const Vec3& p : {Vec3{1, 0.1, 0.1}, Vec3{1, 0.4, 0.2}, Vec3{1, 0.2, 0.4}})
+    nodes.push_back(p);
+  for (int64_t n = 1; n <= 9; ++n) ids.push_back(n);
+  BuildModel(nodes, ids, 1, 0);
+  for (int n = 0; n < 6; ++n) {
+    const bool near = n == 0 || n == 1 || n == 3;
+    Field(1, "Z Displacement")[n] = near ? -0.3 : 0.0;
+    Field(1, "Y Displacement")[n] = near ? 0.0 : 0.5;
+    Field(1, "Z")[n] += Field(1, "Z Displacement")[n];
+    Field(1, "Y")[n] += Field(1, "Y Displacement")[n];
+  }
+  gl_toggle[61] = 0;
+  ASSERT_TRUE(RunIntSurface(WriteFile(
+      "mov3", "*NAME,MOV\n*NODE\n1\n2\n3\n4\n5\n6\n*ELEMENT,TYPE=S4\n1,1,2,5,4\n2,2,3,6,5\n")));
+  ASSERT_TRUE(
+      RunIntSurface(WriteFile("ref3", "*NAME,REF\n*NODE\n7\n8\n9\n*ELEMENT,TYPE=S3\n1,7,8,9\n")));
+  std::strcpy(gl_movBlock, "MOV");
+  std::strcpy(gl_refBlock, "REF");
+  ASSERT_TRUE(CmdCalculate_Dlg62());
+  // On the vertical plane striking north, moving down is pure dip slip.
+  const int32_t r = FindSurfaceZone("REF", 1);
+  EXPECT_NEAR(Field(r, "Z Slip")[0], -0.3, 1e-12);
+  EXPECT_NEAR(Field(r, "Y Slip")[0], 0.0, 1e-12);
+  EXPECT_NEAR(Field(r, "Dip Slip")[0], 0.3, 1e-12);
+  EXPECT_NEAR(Field(r, "Strike Slip")[0], 0.0, 1e-12);
+  EXPECT_NEAR(Field(r, "Slip Rake")[0], -90.0, 1e-9);
+}
+
 // ---- External surfaces and polylines -------------------------------------------------------
 
 // A block of 2 x 2 x 2 bricks over [0, 2]^3 with uniform stress and displacement; the
@@ -698,6 +753,39 @@ TEST(ExtSurface, NotANumberStressesAndZeroLengthPolylineRunThrough) {
   EXPECT_EQ(elems, 1);
 }
 
+TEST(ExtSurface, NotANumberAndInfiniteFileCoordinatesRunThrough) {
+  BuildUniformBlock(1);
+  gl_toggle[71] = gl_toggle[72] = gl_toggle[73] = 1;
+  std::strcpy(gl_FileName, WriteFile("nanxyz",
+                                     "*NAME,Odd\n*NODE\n1,nan,0,0\n2,1,inf,0\n3,0,0,-inf\n4,1,1,1\n"
+                                     "5,1.5,1,1\n6,1,1.5,1\n*ELEMENT,TYPE=S3\n1,1,2,3\n2,4,5,6\n")
+                               .c_str());
+  ASSERT_TRUE(Load_Dlg71());
+  EXPECT_TRUE(CmdCalculate_Dlg71());
+  std::strcpy(gl_FileName,
+              WriteFile("nanpl", "*NAME,OddLine\n*NODE\n1,nan,nan,nan\n2,1,1,1\n").c_str());
+  ASSERT_TRUE(Load_Dlg72());
+  EXPECT_TRUE(CmdCalculate_Dlg72());
+  // The finite triangle in z = 1 still gets the uniform field: sigma_n = ZZ = 30.
+  EXPECT_NEAR(Field(FindSurfaceZone("Odd", 1), "Normal Stress")[1], 30.0, 1e-9);
+}
+
+TEST(SurfaceZones, ZonesDeletedSinceTheZoneListWasBuiltDoNotStopTheRun) {
+  const FaultModel m = MakeFaultModel();
+  BuildModel(m.nodes, m.ids, 3, 0);
+  Delete_Zone(3);  // the FE zone list still names zone 3
+  gl_toggle[61] = 1;
+  const std::string path = WriteFile("stale", FaultFileA(m, "F1", false));
+  std::strncpy(gl_FileName, path.c_str(), kFileNameSize - 1);
+  ASSERT_TRUE(Load_Dlg61());
+  EXPECT_TRUE(CmdCalculate_Dlg61());
+  std::strcpy(gl_FileName, WriteFile("stale_ext", kPlaneFile).c_str());
+  ASSERT_TRUE(Load_Dlg71());
+  EXPECT_TRUE(CmdCalculate_Dlg71());
+  // Surface zones for the two FE zones that remain, none for the deleted one.
+  EXPECT_EQ(NumZones(), 2 + 2 + 2);
+}
+
 const char* kWellFile = "*NAME,Well\n*NODE\n3, 0.5, 0.5, 1.9\n1, 0.7, 0.6, 1.0\n2, 1.1, 0.9, 0.2\n";
 
 TEST(ExtPolyline, UniformFieldOnSegmentsWithRecomputedAttributes) {
@@ -798,69 +886,6 @@ TEST(StressPrep, ExistenceTableAndMembership) {
   EXPECT_TRUE(Index_exist(Var("SHmax/Shmin")));
   EXPECT_FALSE(Index_exist(Var("XX Stress")));
   EXPECT_FALSE(Index_exist(0));
-}
-
-}  // namespace
-
-namespace {
-
-TEST(IntSurface, ZonesDeletedSinceTheZoneListWasBuiltDoNotStopTheRun) {
-  const FaultModel m = MakeFaultModel();
-  BuildModel(m.nodes, m.ids, 3, 0);
-  Delete_Zone(3);  // the FE zone list still names zone 3
-  gl_toggle[61] = 1;
-  const std::string path = WriteFile("stale", FaultFileA(m, "F1", false));
-  std::strncpy(gl_FileName, path.c_str(), kFileNameSize - 1);
-  ASSERT_TRUE(Load_Dlg61());
-  EXPECT_TRUE(CmdCalculate_Dlg61());
-  std::strcpy(gl_FileName, WriteFile("stale_ext", kPlaneFile).c_str());
-  ASSERT_TRUE(Load_Dlg71());
-  EXPECT_TRUE(CmdCalculate_Dlg71());
-  // Surface zones for the two FE zones that remain, none for the deleted one.
-  EXPECT_EQ(NumZones(), 2 + 2 + 2);
-}
-
-}  // namespace
-
-namespace {
-
-TEST(FaultSlip, ZoneOfABlockNameButAnotherSizeIsNotABlockZone) {
-  BuildSlipModel({0, 1, 0}, {0.5, 0, -kS60}, 2);
-  Displace(1, {0.25, 0, -0.5 * kS60}, {0, 0, 0});
-  Displace(2, {0.25, 0, -0.5 * kS60}, {0, 0, 0});
-  for (const char* f : {"mov", "ref"}) {
-    std::strcpy(gl_FileName, TestFilePath(f).c_str());
-    ASSERT_TRUE(Load_Dlg61() && CmdCalculate_Dlg61());
-  }
-  // Replace the reference block's zone of step 2 by a zone of that name with one element.
-  const int32_t r2 = FindSurfaceZone("REF", 2);
-  Delete_Zone(r2);
-  const int32_t fake =
-      AppendZone(Host().data, "REF Step 2", ZoneType_FEQuad, 4, 4, {0, 1, 2, 3}, 0, 2);
-  ASSERT_TRUE(CmdCalculate_Dlg62());
-  EXPECT_NEAR(Field(FindSurfaceZone("REF", 1), "Dip Slip")[0], 0.5, 1e-12);
-  EXPECT_EQ(Field(fake, "Dip Slip")[0], 0.0);
-}
-
-}  // namespace
-
-namespace {
-
-TEST(ExtSurface, NotANumberAndInfiniteFileCoordinatesRunThrough) {
-  BuildUniformBlock(1);
-  gl_toggle[71] = gl_toggle[72] = gl_toggle[73] = 1;
-  std::strcpy(gl_FileName, WriteFile("nanxyz",
-                                     "*NAME,Odd\n*NODE\n1,nan,0,0\n2,1,inf,0\n3,0,0,-inf\n4,1,1,1\n"
-                                     "5,1.5,1,1\n6,1,1.5,1\n*ELEMENT,TYPE=S3\n1,1,2,3\n2,4,5,6\n")
-                               .c_str());
-  ASSERT_TRUE(Load_Dlg71());
-  EXPECT_TRUE(CmdCalculate_Dlg71());
-  std::strcpy(gl_FileName,
-              WriteFile("nanpl", "*NAME,OddLine\n*NODE\n1,nan,nan,nan\n2,1,1,1\n").c_str());
-  ASSERT_TRUE(Load_Dlg72());
-  EXPECT_TRUE(CmdCalculate_Dlg72());
-  // The finite triangle in z = 1 still gets the uniform field: sigma_n = ZZ = 30.
-  EXPECT_NEAR(Field(FindSurfaceZone("Odd", 1), "Normal Stress")[1], 30.0, 1e-9);
 }
 
 }  // namespace
