@@ -174,6 +174,23 @@ TEST_F(ProtocolTest, FracturePotentialUniformAndFromFile) {
   LocksBalanced();
 }
 
+TEST_F(ProtocolTest, FracturePotentialFromFileWithoutMaterialIdsKeepsThePageLoaded) {
+  minihost::DataSet& d = Host().data;
+  d.DeleteVars({d.FindVar("Material ID")});
+  Page(3);
+  AnswerFile(File("materials.txt"));
+  Press(Load3_BTN_T3_1);
+  Press(Calculate32_BTN_T3_1);
+  ASSERT_EQ(Host().errorMessages.size(), 1u);
+  EXPECT_EQ(Host().errorMessages[0], "Material ID is missing in the data set! Cannot proceed.");
+  EXPECT_FALSE(HasVar("FP"));
+  // The computation stopped before its start: the buttons are as the load left them.
+  EXPECT_EQ(Looks(Calculate32_BTN_T3_1), "Calculate");
+  EXPECT_EQ(Looks(Calculate31_BTN_T3_1), "Calculate (insensitive)");
+  EXPECT_EQ(Looks(Load3_BTN_T3_1), "Load parameters (insensitive)");
+  LocksBalanced();
+}
+
 TEST_F(ProtocolTest, CoulombFailureStressWithChosenZones) {
   Page(4);
   Toggle(Toggle41_TOG_T4_1, true);
