@@ -62,6 +62,7 @@ void ClearHostLogs() {
   h.statusTexts.clear();
   h.percentReports.clear();
   h.fileDialogTitles.clear();
+  h.addOnLocks.clear();
 }
 
 void ResetHost() {
@@ -160,8 +161,10 @@ void TecUtilLockOff(void) {
   else
     ++h.unbalancedLocks;
 }
-void TecUtilLockStart(AddOn_pa) {
-  ++Host().addOnLockDepth;
+void TecUtilLockStart(AddOn_pa addOn) {
+  HostState& h = Host();
+  ++h.addOnLockDepth;
+  h.addOnLocks.push_back(addOn);
 }
 void TecUtilLockFinish(AddOn_pa) {
   HostState& h = Host();
