@@ -264,7 +264,8 @@ std::vector<std::string> Toolkit::Dump() const {
       line += "], \"selection\": " + std::to_string(c.selection) +
               ", \"x\": " + std::to_string(c.x) + ", \"y\": " + std::to_string(c.y) +
               ", \"width\": " + std::to_string(c.width) +
-              ", \"height\": " + std::to_string(c.height) + "}";
+              ", \"height\": " + std::to_string(c.height) + ", \"tab\": " + JsonString(page->text) +
+              "}";
       lines.push_back(std::move(line));
     }
   }

@@ -89,7 +89,7 @@ TEST_F(UiSessionTest, EventsAndDumpEndToEnd) {
   EXPECT_EQ(Line(r, 1, 15),
             "{\"page\": 1, \"number\": 15, \"kind\": \"textfield\", \"text\": \"  10.000\", "
             "\"sensitive\": true, \"value\": null, \"items\": [], \"selection\": 0, \"x\": 1865, "
-            "\"y\": 457, \"width\": 1070, \"height\": 145}");
+            "\"y\": 457, \"width\": 1070, \"height\": 145, \"tab\": \"General\"}");
   EXPECT_NE(Line(r, 1, 9).find("\"value\": 1"), std::string::npos);
   // The geo-coordinates "Calculate" follows its switch.
   EXPECT_NE(Line(r, 1, 21).find("\"sensitive\": true"), std::string::npos);
@@ -97,7 +97,7 @@ TEST_F(UiSessionTest, EventsAndDumpEndToEnd) {
   EXPECT_EQ(Line(r, 4, 23),
             "{\"page\": 4, \"number\": 23, \"kind\": \"list\", \"text\": \"\", \"sensitive\": "
             "true, \"value\": null, \"items\": [\"Step 1\", \"Step 2\"], \"selection\": 2, "
-            "\"x\": 2055, \"y\": 1516, \"width\": 2176, \"height\": 413}");
+            "\"x\": 2055, \"y\": 1516, \"width\": 2176, \"height\": 413, \"tab\": \"CFS\"}");
   // Closing saved the settings: friction of page 3 on line 19.
   const std::string ini = ReadAll(dir / "home" / "Sabrevane.ini");
   EXPECT_NE(ini.find("\n  3.00000000e+01   1.00000000e+01   0.00000000e+00\n\n[page 4]"),
