@@ -18,10 +18,6 @@
 #include "minihost/host_state.h"
 #include "minihost/model_builder.h"
 
-// The computations reference the dialog toolkit; the command variants never call it.
-extern "C" void TecGUIButtonSetText(int32_t, const char*) {}
-extern "C" void TecGUISetSensitivity(int32_t, bool) {}
-
 namespace {
 
 constexpr int64_t kNodes = 1 << 20;  // 1,048,576 nodes in one zone

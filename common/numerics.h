@@ -19,10 +19,11 @@
 // Order: on convergence d[0] >= d[1] >= d[2], the columns of v permuted alike; of equal
 // eigenvalues the one found later comes first (see eigsrt). The sign of each eigenvector is
 // whatever the rotations produce: callers that need a sign convention apply it themselves.
-// At most 50 sweeps. A not-a-number off-diagonal element never converges: after 50 sweeps d
-// holds the diagonal in its given order (unsorted), v is the identity and nrot is 0. A
-// not-a-number on the diagonal alone does not prevent convergence when its row and column
-// are otherwise zero.
+// At most 50 sweeps, then d and v are returned as they stand, unsorted, without an error.
+// A not-a-number off-diagonal element is never rotated away and so never converges: with it
+// the only off-diagonal element, d holds the diagonal in its given order, v is the identity
+// and nrot is 0. A not-a-number on the diagonal alone does not prevent convergence when its
+// row and column are otherwise zero.
 void eigen33(double a[3][3], double d[3], double v[3][3], int& nrot);
 
 // Two independent decompositions in one call, each exactly as eigen33 does it (same results,
@@ -113,8 +114,9 @@ void Adjust_Dlg();
 
 // ---- Index sorts ----------------------------------------------------------------------------
 
-// Stable ascending insertion sort of values[0..n-1] in place; index[i] receives the position,
-// before the sort, of the value now at i.
+// Stable ascending sort of values[0..n-1] in place (equal values keep their order); index[i]
+// receives the position, before the sort, of the value now at i. Doubles by insertion; 64-bit
+// integers in n log n.
 void sort_vector(double* values, int64_t* index, int64_t n);
 void sort_vector(int64_t* values, int64_t* index, int64_t n);
 // Permutes values in place so that new values[i] = old values[index[i]].

@@ -461,8 +461,8 @@ void Load3_BTN_T3_1_CB() {
   Load_Dlg3();
 }
 
-// The per-material computation sets its buttons itself; without "Material ID" it stops before
-// its start and leaves the page loaded.
+// The per-material run resets page 3 itself on every exit after its start; a model without
+// "Material ID" stops before it and leaves the page loaded.
 void Calculate32_BTN_T3_1_CB() {
   AddOnLock lock;
   Calculate_Dlg32();

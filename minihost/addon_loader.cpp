@@ -44,11 +44,10 @@ void SetAddOnFolder(const std::string& folder) {
 }
 
 std::string AddOnLibraryPath(const std::string& nameOrPath) {
-  const bool isPath =
-      nameOrPath.find('/') != std::string::npos ||
-      (nameOrPath.size() > 3 && nameOrPath.compare(nameOrPath.size() - 3, 3, ".so") == 0);
-  if (isPath) return nameOrPath;
-  return AddOnFolder() + "/lib" + nameOrPath + ".so";
+  if (nameOrPath.find('/') != std::string::npos) return nameOrPath;
+  const bool isFile =
+      nameOrPath.size() > 3 && nameOrPath.compare(nameOrPath.size() - 3, 3, ".so") == 0;
+  return AddOnFolder() + (isFile ? "/" + nameOrPath : "/lib" + nameOrPath + ".so");
 }
 
 bool LoadAddOn(const std::string& nameOrPath, std::string* error) {

@@ -361,6 +361,7 @@ class Reader {
         return Fail(pos, "expected a record such as ZONE, found " + Quote(TokenAt(pos)));
       }
     }
+    if (!haveVars_) return Fail(LastLinePos(), "expected a VARIABLES record");
     out = std::move(ds_);
     return true;
   }
@@ -473,6 +474,31 @@ class Reader {
       ++e;
     return e;
   }
+  // T=: quoted, or unquoted up to a comma, the end of the line or the next KEY=, so that
+  // "T=Step 1, I=3" names the zone "Step 1".
+  bool ReadZoneName(std::string& out) {
+    SkipLineBlanks();
+    if (p_ < end_ && *p_ == '"') return ReadString(out, "a zone name after T=");
+    const char* s = p_;
+    const char* e = p_;
+    while (p_ < end_ && *p_ != ',' && *p_ != '\n' && *p_ != '#' && *p_ != '"' && *p_ != '=') {
+      if (*p_ == ' ' || *p_ == '\t' || *p_ == '\r') {
+        const char* q = p_;
+        while (q < end_ && (*q == ' ' || *q == '\t' || *q == '\r')) ++q;
+        const char* w = q;
+        while (w < end_ && IsIdentChar(*w)) ++w;
+        while (w < end_ && (*w == ' ' || *w == '\t')) ++w;
+        if (q < end_ && IsIdentStart(*q) && w < end_ && *w == '=') break;
+        p_ = q;
+        continue;
+      }
+      ++p_;
+      e = p_;
+    }
+    if (e == s) return Fail(s < end_ ? s : LastLinePos(), "expected a zone name after T=");
+    out.assign(s, e);
+    return true;
+  }
   bool ReadInteger(int64_t& value, const std::string& key) {
     SkipBlanks();
     const char* pos = p_;
@@ -576,16 +602,22 @@ class Reader {
     while (true) {
       SkipBlanks();
       if (p_ == end_) break;
-      if (*p_ != '"') {
-        // Unquoted names end at the next record word, a number or a bracket.
+      std::string name;
+      if (*p_ == '"') {
+        if (!ReadString(name, "a variable name")) return false;
+      } else {
+        // Unquoted names (which may hold brackets, as in x(m)) end the list at a record word
+        // or at something that cannot start a name.
         if (IsDigit(*p_) || *p_ == '-' || *p_ == '+' || *p_ == '.' || *p_ == '(' || *p_ == ')' ||
             *p_ == '=')
           break;
         std::string w = PeekWordUpper();
         if (!w.empty() && IsRecordWord(w)) break;
+        const char* s = p_;
+        while (p_ < end_ && !IsBlank(*p_) && *p_ != ',' && *p_ != '"' && *p_ != '#' && *p_ != '=')
+          ++p_;
+        name.assign(s, p_);
       }
-      std::string name;
-      if (!ReadString(name, "a variable name")) return false;
       ds_.varNames.push_back(std::move(name));
     }
     return true;
@@ -754,7 +786,7 @@ class Reader {
   }
 
   bool ReadZoneKey(const std::string& key, const char* keyPos, ZoneHeader& h) {
-    if (key == "T") return ReadString(h.name, "a zone name after T=");
+    if (key == "T") return ReadZoneName(h.name);
     if (key == "ZONETYPE") {
       const char* pos = p_;
       std::string v = Upper(ReadWord());
@@ -1109,6 +1141,7 @@ class Reader {
   }
 
   bool ReadPoints(Zone& zone, const std::vector<size_t>& cols, int64_t nodes) {
+    if (cols.empty()) return true;  // every variable shared or passive: nothing in the file
     std::vector<double*> dst;
     for (size_t v : cols) dst.push_back(zone.vars[v].data->values.data());
     const char* p = p_;
@@ -1401,7 +1434,7 @@ class Writer {
     std::string vars = "VARIABLES =";
     for (size_t v = 0; v < ds_.varNames.size(); ++v) {
       vars += (v == 0 ? " " : ", ") + Escaped(ds_.varNames[v]);
-      if (vars.size() > 4000) {
+      if (vars.size() > 1000) {
         out_.Put(vars + "\n");
         vars = " ";
       }
@@ -1432,7 +1465,7 @@ class Writer {
       rec += " DT=(";
       for (size_t v = 0; v < nv; ++v) {
         rec += DataTypeName(zone.vars[v].data->type);
-        rec += v + 1 < nv ? " " : ")\n";
+        rec += v + 1 == nv ? ")\n" : (v + 1) % 20 == 0 ? "\n  " : " ";
       }
     }
     std::vector<size_t> cells;

@@ -184,6 +184,9 @@ int RunDemo(int argc, char** argv) {
   if (!ParseOptions(argc, argv, false, false, true, &o, &problem)) return Usage(problem);
   if (o.positional.size() > 1) return Usage("demo expects at most one folder");
   const std::string dir = o.positional.empty() ? "demo" : o.positional[0];
+  // The macro names the input files inside the folder in comma-separated, quoted commands.
+  if (dir.find_first_of(",'\"") != std::string::npos)
+    return Usage("the demo folder '" + dir + "' must not contain commas or quotes");
   minihost::DemoOptions options;
   if (o.size > 0) options.size = o.size;
 

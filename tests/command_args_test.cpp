@@ -138,6 +138,16 @@ TEST_F(CommandArgs, CfsPlaneStrengthSwitchesAndRange) {
   EXPECT_NEAR(At("CFS", 2), cfs(2), 1e-9);
 }
 
+TEST_F(CommandArgs, RejectedCommandLeavesTheParameterSetAsItWas) {
+  const double mu = std::tan(25 * kPi / 180);
+  Ok(RunCommands({"cfs, 90, 0, 0, 0, -1e-6, 0, 0, 90, 25, 2.5, 0, 1, 0, 0"}));
+  // Rake 0 and friction 40 given, but the command lacks its last switch: nothing is stored.
+  EXPECT_EQ(RunCommands({"cfs, 90, 0, 0, 0, -1e-6, 0, 0, 0, 40, 2.5, 0, 1, 0"}).status,
+            RunStatus::CommandFailed);
+  Ok(RunCommands({"cfs, 90, 0, 0, 0, -1e-6, 0, 0, keep, keep, 2.5, 0, 1, 0, 0"}));
+  EXPECT_NEAR(At("CFS", 1), 3 - 30 * mu - 2.5, 1e-9);
+}
+
 TEST_F(CommandArgs, CfsRangeNamesThatDoNotExistFailTheCommand) {
   const auto o =
       RunCommands({"cfs, 90, 0, 0, 0, -1e-6, 0, 0, 90, 25, 2.5, 0, 0, 0, 1, step 1, Step 9"});

@@ -20,6 +20,20 @@
 
 namespace cmdtest {
 
+// Folders made by ScratchDir in this process; removed when it ends.
+inline std::vector<std::string>& ScratchDirs() {
+  static std::vector<std::string>* dirs = [] {
+    std::atexit([] {
+      for (const std::string& d : ScratchDirs()) {
+        const std::string cmd = "rm -rf '" + d + "'";
+        if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "cannot remove %s\n", d.c_str());
+      }
+    });
+    return new std::vector<std::string>;
+  }();
+  return *dirs;
+}
+
 // Standard output and standard error of a stretch of code, through temporary files.
 class Capture {
  public:
@@ -132,6 +146,7 @@ inline std::string ScratchDir(const std::string& name) {
   const std::string dir = ::testing::TempDir() + name + "_" + std::to_string(getpid());
   const std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  ScratchDirs().push_back(dir);
   return dir;
 }
 

@@ -31,6 +31,14 @@ class CommandStops : public ::testing::Test {
     ASSERT_TRUE(WriteDataFile(dir_ + "/model.dat", model, error)) << error;
     model.varNames[model.FindVar("Z Displacement")] = "Z Offset";
     ASSERT_TRUE(WriteDataFile(dir_ + "/nodisp.dat", model, error)) << error;
+    model.varNames[model.FindVar("Z Offset")] = "Z Displacement";
+    model.varNames[model.FindVar("Node UserID")] = "Node Label";
+    ASSERT_TRUE(WriteDataFile(dir_ + "/nouid.dat", model, error)) << error;
+    model.varNames[model.FindVar("Node Label")] = "Node UserID";
+    model.varNames[model.FindVar("Material ID")] = "Rock Type";
+    ASSERT_TRUE(WriteDataFile(dir_ + "/nomat.dat", model, error)) << error;
+    WriteFile(dir_ + "/clash.txt",
+              "*NAME,Footwall\n*NODE\n1\n3\n5\n*ELEMENT,TYPE=S3\n1, 1, 3, 5\n**\n");
     WriteFile(dir_ + "/topo_missing.txt", "*NODE\n1\n99999999\n**\n");
     WriteFile(dir_ + "/topo_empty.txt", "** no nodes\n");
     WriteFile(dir_ + "/materials_short.txt", "*FP\n1, 30, 5, 2\n2, 32, 10, 4\n**\n");
@@ -49,8 +57,9 @@ std::string CommandStops::dir_;
 struct StopCase {
   const char* what;
   std::string command;
-  std::vector<std::string> lines;  // the console lines of the failing command, in order
+  std::vector<std::string> lines;  // console lines of the setup and the failing command
   const char* data = "model.dat";
+  std::string setup = "";  // a command that succeeds before the failing one
 };
 
 TEST_F(CommandStops, FailingCommandsStopTheMacroAndWriteNoResult) {
@@ -100,6 +109,22 @@ TEST_F(CommandStops, FailingCommandsStopTheMacroAndWriteNoResult) {
       {"external surface unreadable",
        "extsurface, -1e-6, 1, 1, 0, 0, " + d + "ext_bad.txt",
        {"extsurface", "input file: '" + d + "ext_bad.txt'", "wrong input file!"}},
+      {"topography without user IDs in the model",
+       "tvd, 90, 0, 0, 0, 1, " + d + "topography.txt",
+       {"tvd", "input file: '" + d + "topography.txt'",
+        "Node UserID is missing in the data set! Cannot proceed."},
+       "nouid.dat"},
+      {"materials without material IDs in the model",
+       "fp, -1e-6, 1, " + d + "materials.txt",
+       {"fp", "input file: '" + d + "materials.txt'",
+        "Material ID is missing in the data set! Cannot proceed."},
+       "nomat.dat"},
+      {"surface zones of the same name and another size",
+       "intsurface, -1e-6, 1, " + d + "clash.txt",
+       {"intsurface", "input file: '" + d + "footwall.txt'", "intsurface",
+        "input file: '" + d + "clash.txt'", "A zone with same name but different geometry exists!"},
+       "model.dat",
+       "intsurface, -1e-6, 1, " + d + "footwall.txt"},
       {"polyline of one node",
        "extpolyline, -1e-6, 1, " + d + "poly_one.txt",
        {"extpolyline", "input file: '" + d + "poly_one.txt'", "wrong input file!"}},
@@ -107,17 +132,22 @@ TEST_F(CommandStops, FailingCommandsStopTheMacroAndWriteNoResult) {
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string job = Path("job.mcr");
+    const std::string setup =
+        c.setup.empty()
+            ? ""
+            : "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND=" + cmdtest::Quote(c.setup) + "\n";
     WriteFile(job,
-              "#!MC 1410\n$!LOADADDON \"SabrevaneCmd\"\n"
-              "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND=" +
-                  cmdtest::Quote(c.command) +
+              "#!MC 1410\n$!LOADADDON \"SabrevaneCmd\"\n" + setup +
+                  "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND=" + cmdtest::Quote(c.command) +
                   "\n$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='geo-coordinates, 90, 0, "
                   "0, 0, 1, 1, 1'\n");
     const auto o = RunMinihost("run '" + job + "' --data '" + Path(c.data) + "' --out '" +
                                Path("result.dat") + "'");
     EXPECT_EQ(o.status, RunStatus::CommandFailed) << o.out << o.err;
     EXPECT_EQ(Lines(o.out), c.lines);  // the next command did not run: no echo of it
-    EXPECT_NE(o.err.find(job + ":3: Error processing macro command"), std::string::npos) << o.err;
+    const std::string line = c.setup.empty() ? ":3: " : ":4: ";
+    EXPECT_NE(o.err.find(job + line + "Error processing macro command"), std::string::npos)
+        << o.err;
     EXPECT_FALSE(FileExists(Path("result.dat")));
   }
 }

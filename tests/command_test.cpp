@@ -3,6 +3,7 @@
 // check, and the rejection of commands that cannot do what they were asked.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,13 @@ TEST_F(CommandAddOn, RegistersItsHandlerAndAnIdleListener) {
   EXPECT_EQ(h.stateListeners.back().api, 1);
   EXPECT_EQ(h.globalLockDepth, 0);
   EXPECT_TRUE(h.menuEntries.empty());
+  // Asked for again, by name in its folder, the library is not initialised a second time.
+  SetAddOnFolder(SABRE_LIB_DIR);
+  std::string error;
+  ASSERT_TRUE(LoadAddOn("SabrevaneCmd", &error)) << error;
+  int registrations = 0;
+  for (const auto& a : h.addOns) registrations += a.name == "SabrevaneCmd";
+  EXPECT_EQ(registrations, 1);
 }
 
 TEST_F(CommandAddOn, FailedModelCheckShowsItsMessageAndEchoesNothing) {
@@ -76,6 +84,8 @@ TEST_F(CommandAddOn, FailedModelCheckShowsItsMessageAndEchoesNothing) {
       ASSERT_EQ(Host().errorMessages.size(), 1u);
       EXPECT_EQ(Host().errorMessages[0], c.message);
       EXPECT_EQ(o.err, std::string("job.mcr:2: Error processing macro command\n"));
+      // The error text the add-on allocated has been released by the host.
+      EXPECT_EQ(Host().stringsAllocated, Host().stringsReleased);
     }
   }
 }
@@ -86,6 +96,38 @@ TEST_F(CommandAddOn, UnknownCommandIsEchoedNamedAndFails) {
   EXPECT_EQ(Lines(o.out),
             (std::vector<std::string>{"Slip-Tendency", "Unknown command: slip-tendency"}));
   EXPECT_EQ(o.err, kFailed);  // the macro stopped: the second command did not run
+}
+
+TEST_F(CommandAddOn, NamesAreTrimmedOfBlanksAndUnprintableCharacters) {
+  // Bytes outside printable ASCII go at either end (the two of an accented letter included);
+  // inside a name they stay.
+  const auto o = RunCommands(
+      {"intsurfaceslip, -1e-6, 1, \x01\t North Block\x7f , \xc3\xa9South\xc3\xa9 \r\n"});
+  const auto lines = Lines(o.out);
+  ASSERT_GE(lines.size(), 3u) << o.out;
+  EXPECT_EQ(lines[1], "moving block name: 'North Block'");
+  EXPECT_EQ(lines[2], "reference block name: 'South'");
+  const auto inner =
+      RunCommands({"intsurfaceslip, -1e-6, 1, Nord\xc3\xa9"
+                   "st, S\x01"
+                   "d"});
+  const auto innerLines = Lines(inner.out);
+  ASSERT_GE(innerLines.size(), 3u) << inner.out;
+  EXPECT_EQ(innerLines[1],
+            "moving block name: 'Nord\xc3\xa9"
+            "st'");
+  EXPECT_EQ(innerLines[2],
+            "reference block name: 'S\x01"
+            "d'");
+}
+
+TEST_F(CommandAddOn, CommandWordLongerThanItsBufferIsUnknown) {
+  const std::string word = "GEO-COORDINATES-" + std::string(20, 'X');
+  const auto o = RunCommands({word + ", 90, 0, 0, 0, 1, 1, 1"});
+  EXPECT_EQ(o.status, RunStatus::CommandFailed);
+  std::string lower = word;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(Lines(o.out), (std::vector<std::string>{word, "Unknown command: " + lower}));
 }
 
 TEST_F(CommandAddOn, EmptyCommandTextsAreRejected) {

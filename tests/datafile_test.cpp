@@ -301,6 +301,33 @@ TEST(DataFileRoundTrip, EveryFeatureReadsBackBitForBitWithItsSharing) {
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"again.dat", "model.dat"}));
 }
 
+TEST(DataFileRoundTrip, ManyVariablesWrapOverLines) {
+  DataSet ds;
+  Zone z;
+  z.name = "z";
+  z.iMax = 1, z.jMax = 1, z.kMax = 1;
+  for (int v = 0; v < 150; ++v) {
+    ds.varNames.push_back("Variable number " + std::to_string(v + 1));
+    z.vars.push_back({Field(v % 3 ? FieldDataType_Double : FieldDataType_Int16, ValueLocation_Nodal,
+                            {v + 0.25})});
+  }
+  ds.zones.push_back(z);
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(WriteDataFile(dir / "m.dat", ds, error)) << error;
+  DataSet back;
+  ASSERT_TRUE(ReadDataFile(dir / "m.dat", back, error)) << error;
+  ExpectSameBits(ds, back);
+  const std::string text = Slurp(dir / "m.dat");
+  size_t longest = 0;
+  for (size_t b = 0, e; b < text.size(); b = e + 1) {
+    e = text.find('\n', b);
+    if (e == std::string::npos) e = text.size();
+    longest = std::max(longest, e - b);
+  }
+  EXPECT_LT(longest, 1100u);
+}
+
 TEST(DataFileWrite, TinyDataSetGivesTheExpectedText) {
   DataSet ds;
   ds.title = "T";
@@ -425,6 +452,14 @@ TEST(DataFileRead, OlderElementFormWithPointPacking) {
   ASSERT_TRUE(z.conn);
   EXPECT_EQ(z.conn->nodesPerElem, 8);
   EXPECT_EQ(z.conn->nodes, (std::vector<int64_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+
+  // The same with the line ends of another platform.
+  std::string crlf;
+  for (char c : Slurp(kData + "old_fepoint_brick.dat"))
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  DataSet other;
+  ASSERT_TRUE(ReadDataText(crlf.data(), crlf.size(), "crlf.dat", other, error)) << error;
+  ExpectSameBits(ds, other);
 }
 
 TEST(DataFileRead, FortranNumbersLowerCaseKeywordsAndRecordsOverSeveralLines) {
@@ -498,14 +533,16 @@ TEST(DataFileRead, NamesNumbersAndOddSeparators) {
   const DataSet ds = MustRead(
       "\xEF\xBB\xBFTitle=untitled\n"
       "Variables = X, \"a \\\"quoted\\\" name\"\n"
-      "  Y  # a comment after a name\n"
+      "  Y(m)  # a comment after a name\n"
       "Zone T=Zone_1,I=4,DataPacking=Block,DT=(single,double,longint)\n"
       "nan, -NaN, inf, -Infinity\n"
       "1.5D+03 1.5d-3 -2.5E+003 1.0-300\n"
       "1.0e999 -7, +7 2.6\n"
-      "ZONE I=1 J=1 K=1 F=POINT 1 2 3\n");
-  ASSERT_EQ(ds.varNames, (std::vector<std::string>{"X", "a \"quoted\" name", "Y"}));
-  ASSERT_EQ(ds.zones.size(), 2u);
+      "ZONE I=1 J=1 K=1 F=POINT 1 2 3\n"
+      "ZONE T=Step 1 I=1\n4 5 6\n"
+      "ZONE T= Step 2 , I=1\n4 5 6\n");
+  ASSERT_EQ(ds.varNames, (std::vector<std::string>{"X", "a \"quoted\" name", "Y(m)"}));
+  ASSERT_EQ(ds.zones.size(), 4u);
   EXPECT_EQ(ds.title, "untitled");
   EXPECT_EQ(ds.zones[0].name, "Zone_1");
   const auto& x = ds.zones[0].vars[0].data->values;
@@ -517,6 +554,8 @@ TEST(DataFileRead, NamesNumbersAndOddSeparators) {
   EXPECT_EQ(ds.zones[0].vars[2].data->values, (std::vector<double>{2147483647, -7, 7, 3}));
   EXPECT_EQ(ds.zones[1].name, "ZONE 002");
   EXPECT_EQ(ds.zones[1].vars[2].data->values, (std::vector<double>{3}));
+  EXPECT_EQ(ds.zones[2].name, "Step 1");
+  EXPECT_EQ(ds.zones[3].name, "Step 2");
 }
 
 TEST(DataFileRead, PolygonsPassiveVariablesAndFaceNeighbours) {
@@ -530,8 +569,16 @@ TEST(DataFileRead, PolygonsPassiveVariablesAndFaceNeighbours) {
       "0 0 2 0 0\n"
       "1 2 2\n"  // the face-neighbour list, dropped
       "ZONE I=1\n"
-      "9 8\n");
-  ASSERT_EQ(ds.zones.size(), 2u);
+      "9 8\n"
+      "ZONE T=\"bc\", ZONETYPE=FEPOLYGON, NODES=2, ELEMENTS=1, FACES=1, DATAPACKING=BLOCK,\n"
+      "  NUMCONNECTEDBOUNDARYFACES=1, TOTALNUMBOUNDARYCONNECTIONS=2\n"
+      "0 1\n0 0\n1 2\n1\n-1\n"
+      "2\n"      // connections of boundary face 1
+      "1 1\n"    // their elements
+      "2 2\n");  // and zones: dropped, the face has no neighbour here
+  ASSERT_EQ(ds.zones.size(), 3u);
+  EXPECT_EQ(ds.zones[2].conn->leftElems, (std::vector<int64_t>{0}));
+  EXPECT_EQ(ds.zones[2].conn->rightElems, (std::vector<int64_t>{-1}));
   const Zone& z = ds.zones[0];
   EXPECT_EQ(z.type, ZoneType_FEPolygon);
   EXPECT_EQ(z.kMax, 5);
@@ -675,6 +722,8 @@ TEST(DataFileRead, MalformedFilesGetTheirExactMessages) {
       {"TITLE = \"abc\n", "bad.dat:1: expected a closing quote after the title"},
       {"TITLE \"abc\"\n", "bad.dat:1: expected '=' after TITLE"},
       {"ZONE I=1\n", "bad.dat:1: expected a VARIABLES record before the first ZONE"},
+      {"", "bad.dat:1: expected a VARIABLES record"},
+      {"# a comment\nTITLE = \"t\"\n", "bad.dat:2: expected a VARIABLES record"},
       {v1 + "ZONE I=1\n1\n" + v1, "bad.dat:4: expected VARIABLES before the first ZONE"},
       {"FOO = 1\n", "bad.dat:1: expected a record such as ZONE, found \"FOO\""},
       {v1 + "ZONE I=1\n1 2\n", "bad.dat:3: expected a record such as ZONE, found \"2\""},

@@ -116,6 +116,26 @@ TEST_F(DemoJob, FaultSlipHasTheImposedNormalSense) {
   }
 }
 
+TEST_F(DemoJob, ContactStressesAgreeWithTheStressResolvedOnTheFault) {
+  // The contact tractions of the demo are the model's stress resolved on the fault plane, so on
+  // both blocks' fault surfaces the contact stresses equal the resolved stresses per element.
+  for (const char* block : {"Footwall", "Hangingwall"})
+    for (int step = 1; step <= 3; ++step) {
+      const int32_t z = ZoneByName(std::string(block) + " Step " + std::to_string(step));
+      ASSERT_GE(z, 0);
+      const auto* sn = Field("Normal Stress", z);
+      const auto* cn = Field("Normal CStress", z);
+      const auto* ss = Field("Shear Stress", z);
+      const auto* cs = Field("Shear CStress", z);
+      ASSERT_TRUE(sn && cn && ss && cs);
+      for (size_t e = 0; e < sn->size(); ++e) {
+        EXPECT_GT((*sn)[e], 0);  // compressive: the fault is clamped
+        EXPECT_NEAR((*cn)[e], (*sn)[e], 1e-9 * (*sn)[e]);
+        EXPECT_NEAR((*cs)[e], (*ss)[e], 1e-9 * (*sn)[e]);
+      }
+    }
+}
+
 TEST_F(DemoJob, SlipTendencyIsHighestOnThePlaneOrientedForSlip) {
   // With SV = S1 and Shmin = S3, the plane of highest slip tendency contains the SHmax
   // direction (strike along it) and touches the tangent from the origin to the Mohr circle:

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "minihost/datafile.h"
+#include "minihost/demo.h"
 #include "tests/command_harness.h"
 
 using cmdtest::FileExists;
@@ -29,6 +31,8 @@ TEST_F(MinihostCli, UsageErrorsExitWithTwoAndSayWhat) {
   };
   WriteFile(Path("bad.mcr"), "#!MC 1410\n# fine so far\n$!OPENLAYOUT \"x.lay\"\n");
   WriteFile(Path("addon.mcr"), "#!MC 1410\n$!LOADADDON \"NoSuchAddOn\"\n");
+  WriteFile(Path("notaddon.mcr"),
+            std::string("#!MC 1410\n$!LOADADDON \"") + SABRE_LIB_DIR + "/libsabrehost.so\"\n");
   const Case cases[] = {
       {"", "minihost: no command given"},
       {"frobnicate", "minihost: unknown command 'frobnicate'"},
@@ -40,8 +44,11 @@ TEST_F(MinihostCli, UsageErrorsExitWithTwoAndSayWhat) {
       {"run '" + Path("bad.mcr") + "'",
        "minihost: " + Path("bad.mcr") + ":3: unknown macro command $!OPENLAYOUT"},
       {"run '" + Path("addon.mcr") + "'", Path("addon.mcr") + ":2: add-on 'NoSuchAddOn' not found"},
+      {"run '" + Path("notaddon.mcr") + "'", Path("notaddon.mcr") + ":2: add-on library "},
       {"demo '" + Path("d") + "' --size 0",
        "minihost: --size expects a whole number from 1 to 1000"},
+      {"demo '" + Path("a,b") + "'",
+       "minihost: the demo folder '" + Path("a,b") + "' must not contain commas or quotes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -72,6 +79,44 @@ TEST_F(MinihostCli, FailedAddOnCommandExitsWithOneAndWritesNoResult) {
   EXPECT_FALSE(FileExists(Path("written.dat")));
 }
 
+TEST_F(MinihostCli, MacroReadsAndWritesDataSets) {
+  minihost::DemoOptions small;
+  small.size = 1;
+  minihost::DataSet model;
+  minihost::BuildDemoDataSet(small, &model);
+  std::string error;
+  ASSERT_TRUE(minihost::WriteDataFile(Path("model.dat"), model, error)) << error;
+  WriteFile(
+      Path("job.mcr"),
+      "#!MC 1410\n$!READDATASET  '\"|MFBD|/model.dat\" '\n  READDATAOPTION = NEW\n"
+      "$!LOADADDON \"SabrevaneCmd\"\n"
+      "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='geo-coordinates, 90, 0, 0, 0, 1, 0, 0'\n"
+      "$!WRITEDATASET \"|MFBD|/out.dat\"\n");
+  const auto o = RunMinihost("run '" + Path("job.mcr") + "'");
+  ASSERT_EQ(o.status, RunStatus::Ok) << o.err;
+  EXPECT_EQ(o.out, "geo-coordinates\n");
+  minihost::DataSet out;
+  ASSERT_TRUE(minihost::ReadDataFile(Path("out.dat"), out, error)) << error;
+  EXPECT_GE(out.FindVar("N Coordinate"), 0);
+  EXPECT_EQ(out.zones.size(), model.zones.size());
+}
+
+TEST_F(MinihostCli, UnreadableDataIsAnInputError) {
+  WriteFile(Path("broken.dat"), "TITLE = \"x\"\nVARIABLES = \"X\"\nZONE T=\"a\", I=2\n1\n");
+  WriteFile(Path("job.mcr"), "#!MC 1410\n$!READDATASET \"|MFBD|/broken.dat\"\n");
+  WriteFile(Path("empty.mcr"), "#!MC 1410\n");
+  const auto o = RunMinihost("run '" + Path("job.mcr") + "'");
+  EXPECT_EQ(o.status, RunStatus::InputError);
+  EXPECT_EQ(o.err.rfind(Path("job.mcr") + ":2: " + Path("broken.dat") + ":", 0), 0u) << o.err;
+  const auto d = RunMinihost("run '" + Path("empty.mcr") + "' --data '" + Path("none.dat") + "'");
+  EXPECT_EQ(d.status, RunStatus::InputError);
+  EXPECT_NE(d.err.find(Path("none.dat")), std::string::npos) << d.err;
+  const auto w =
+      RunMinihost("run '" + Path("empty.mcr") + "' --out '" + Path("no/such/dir/r.dat") + "'");
+  EXPECT_EQ(w.status, RunStatus::InputError);
+  EXPECT_NE(w.err.find("r.dat"), std::string::npos) << w.err;
+}
+
 TEST_F(MinihostCli, UnregisteredAddOnIdIsAnInputError) {
   WriteFile(Path("job.mcr"), "#!MC 1410\n$!ADDONCOMMAND ADDONID='Other' COMMAND='x'\n");
   const auto o = RunMinihost("run '" + Path("job.mcr") + "'");
@@ -80,9 +125,10 @@ TEST_F(MinihostCli, UnregisteredAddOnIdIsAnInputError) {
             Path("job.mcr") + ":2: no add-on has registered the command identifier 'Other'\n");
 }
 
-TEST_F(MinihostCli, AddOnByPathAndLoadedOnce) {
+TEST_F(MinihostCli, AddOnByPathByNameAndByFileName) {
   WriteFile(Path("job.mcr"), std::string("#!MC 1410\n$!LOADADDON \"") + SABRE_LIB_DIR +
-                                 "/libSabrevaneCmd.so\"\n$!LOADADDON \"SabrevaneCmd\"\n");
+                                 "/libSabrevaneCmd.so\"\n$!LOADADDON \"SabrevaneCmd\"\n"
+                                 "$!LOADADDON \"libSabrevaneCmd.so\"\n");
   const auto o = RunMinihost("run '" + Path("job.mcr") + "'");
   EXPECT_EQ(o.status, RunStatus::Ok) << o.err;
   EXPECT_EQ(o.err, "");

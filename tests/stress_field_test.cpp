@@ -25,7 +25,9 @@
 
 using namespace minihost;
 
-// The dialog toolkit calls the computations make, recorded here.
+// The two toolkit operations the computations call, recorded in order here: these definitions
+// take the place of the stand-in host's for this test program, whose toolkit keeps only the
+// final state of a control.
 namespace {
 struct GuiCall {
   int32_t control;
@@ -334,7 +336,7 @@ TEST_F(CoulombField, CommandAbsoluteCohesionAndZoneNames) {
   std::snprintf(gl_firstZoneName, kZoneNameSize, "Step 2");
   std::snprintf(gl_secondZoneName, kZoneNameSize, "Step 3");
   testing::internal::CaptureStdout();
-  CmdCalculate_Dlg4();
+  EXPECT_TRUE(CmdCalculate_Dlg4());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_TRUE(guiCalls.empty());
   EXPECT_EQ(gl_cohesion[1], 2.5);
@@ -352,7 +354,7 @@ TEST_F(CoulombField, CommandUnknownZoneNames) {
   std::snprintf(gl_firstZoneName, kZoneNameSize, "Step 9");
   std::snprintf(gl_secondZoneName, kZoneNameSize, "step 2");  // case-sensitive
   testing::internal::CaptureStdout();
-  CmdCalculate_Dlg4();
+  EXPECT_FALSE(CmdCalculate_Dlg4());
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "First zone does not exist!\nSecond zone does not exist!\n");
   EXPECT_EQ(gl_firstZone[0], 0);
@@ -364,7 +366,7 @@ TEST_F(CoulombField, CommandUnknownZoneNames) {
   // Only the second name missing: only its line.
   std::snprintf(gl_firstZoneName, kZoneNameSize, "Step 1");
   testing::internal::CaptureStdout();
-  CmdCalculate_Dlg4();
+  EXPECT_FALSE(CmdCalculate_Dlg4());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Second zone does not exist!\n");
 }
 
@@ -376,7 +378,7 @@ TEST_F(Field, CoulombCommandSingleZoneKeepsToggles) {
   Prefill("D_CFS_C", 5);
   std::snprintf(gl_firstZoneName, kZoneNameSize, "Step 1");
   std::snprintf(gl_secondZoneName, kZoneNameSize, "Step 1");
-  CmdCalculate_Dlg4();
+  EXPECT_TRUE(CmdCalculate_Dlg4());
   EXPECT_EQ(gl_toggle[42], 1);
   for (double v : Values(1, "D_CFS_S")) EXPECT_EQ(v, 5);  // no step to difference
   for (double v : Values(1, "D_CFS_C")) EXPECT_EQ(v, 0);  // reference zone: 0
@@ -456,7 +458,7 @@ TEST_F(SlipField, CommandUnknownNamesAndAbsoluteParameters) {
   std::snprintf(gl_firstZoneName, kZoneNameSize, "Step 1");
   std::snprintf(gl_secondZoneName, kZoneNameSize, "Foreign");  // not among zones 1..4 FE
   testing::internal::CaptureStdout();
-  CmdCalculate_Dlg5();
+  EXPECT_TRUE(CmdCalculate_Dlg5());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   // "Foreign" is zone 3, within 1 .. gl_numZonesFEM = 4, so it is found.
   EXPECT_EQ(gl_secondZone[1], 3);
@@ -466,7 +468,7 @@ TEST_F(SlipField, CommandUnknownNamesAndAbsoluteParameters) {
 
   std::snprintf(gl_secondZoneName, kZoneNameSize, "Step 4");  // zone 5: beyond the count
   testing::internal::CaptureStdout();
-  CmdCalculate_Dlg5();
+  EXPECT_FALSE(CmdCalculate_Dlg5());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Second zone does not exist!\n");
   EXPECT_EQ(LastNotified(), Vars({"D_ST_S", "D_DT_S"}));
   EXPECT_TRUE(guiCalls.empty());
@@ -481,7 +483,7 @@ TEST_F(Field, SlipCommandSingleZoneCreatesNoChanges) {
   std::snprintf(gl_firstZoneName, kZoneNameSize, "Step 1");
   std::snprintf(gl_secondZoneName, kZoneNameSize, "Step 1");
   testing::internal::CaptureStdout();
-  CmdCalculate_Dlg5();
+  EXPECT_TRUE(CmdCalculate_Dlg5());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(gl_toggle[52], 0);
   EXPECT_EQ(gl_toggle[53], 0);
