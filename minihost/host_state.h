@@ -60,6 +60,7 @@ struct HostState {
   int32_t globalLockDepth = 0;          // TecUtilLockOn/Off
   int32_t addOnLockDepth = 0;           // TecUtilLockStart/Finish
   int32_t unbalancedLocks = 0;          // finishes without a start
+  std::vector<AddOn_pa> addOnLocks;     // the handle given to every TecUtilLockStart
   int64_t stringsAllocated = 0, stringsReleased = 0;
   int64_t setsAllocated = 0, setsReleased = 0;
   int64_t argListsAllocated = 0, argListsReleased = 0;

@@ -63,6 +63,7 @@ void ClearHostLogs() {
   h.statusFlags.clear();
   h.percentReports.clear();
   h.fileDialogTitles.clear();
+  h.addOnLocks.clear();
 }
 
 void ResetHost() {
@@ -170,8 +171,10 @@ void TecUtilLockOff(void) {
   else
     ++h.unbalancedLocks;
 }
-void TecUtilLockStart(AddOn_pa) {
-  ++Host().addOnLockDepth;
+void TecUtilLockStart(AddOn_pa addOn) {
+  HostState& h = Host();
+  ++h.addOnLockDepth;
+  h.addOnLocks.push_back(addOn);
 }
 void TecUtilLockFinish(AddOn_pa) {
   HostState& h = Host();

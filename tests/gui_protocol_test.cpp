@@ -1,6 +1,7 @@
 // Each page's load and calculate cycle through the dialog, on the demo model with its input
 // files: the buttons while a computation runs and after it ends, after a successful load, a
 // cancelled file dialog and a failure.
+#include <cstring>
 #include <fstream>
 
 #include "minihost/demo.h"
@@ -116,6 +117,35 @@ TEST_F(ProtocolTest, TrueVerticalDepthLoadCancelSwitchAndFailure) {
   EXPECT_EQ(Host().errorMessages[0], "Node 999999 is missing in the FE model!");
   EXPECT_EQ(Looks(Calculate12_BTN_T1_1), "Calculate");
   EXPECT_TRUE(IsSensitive(Load1_BTN_T1_1));
+  LocksBalanced();
+}
+
+TEST_F(ProtocolTest, LoadsRefuseAPathLongerThanTheirBuffer) {
+  struct Case {
+    int page;
+    int32_t load, calculate;
+  };
+  const Case cases[] = {{1, Load1_BTN_T1_1, Calculate12_BTN_T1_1},
+                        {3, Load3_BTN_T3_1, Calculate32_BTN_T3_1},
+                        {6, Load61_BTN_T6_1, Calculate61_BTN_T6_1},
+                        {7, Load71_BTN_T7_1, Calculate71_BTN_T7_1},
+                        {7, Load72_BTN_T7_1, Calculate72_BTN_T7_1}};
+  // 1024 characters: one more than the file-name buffers hold.
+  const std::string tooLong = "/" + std::string(1023, 'a');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Text(c.load) + " on page " + std::to_string(c.page));
+    Page(c.page);
+    std::strcpy(gl_FileName, "earlier.txt");
+    Host().errorMessages.clear();
+    AnswerFile(tooLong);
+    Press(c.load);
+    ASSERT_EQ(Host().errorMessages.size(), 1u);
+    EXPECT_NE(Host().errorMessages[0].find("1023"), std::string::npos);
+    // Not cut to another name: the load stores an empty name and the page stays not loaded.
+    EXPECT_STREQ(gl_FileName, "");
+    EXPECT_FALSE(IsSensitive(c.calculate));
+    EXPECT_TRUE(IsSensitive(c.load));
+  }
   LocksBalanced();
 }
 
