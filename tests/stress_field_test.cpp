@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -491,6 +493,154 @@ TEST_F(Field, SlipCommandSingleZoneCreatesNoChanges) {
     EXPECT_FALSE(Exists(name)) << name;
   EXPECT_TRUE(Exists("ST"));
   EXPECT_EQ(LastNotified(), Vars({"ST", "DT", "ST_rake"}));
+}
+
+// ---- progress, creation order, not-a-number input -------------------------------------------
+
+// Geo-coordinates report per zone with host zone numbers over all zones of the data set; the
+// stress families per node, one display per zone. Five zones, zone 3 foreign:
+// (1 - 4/5) * 100 = 19.999999999999996 truncates to 19, so zone 1 reports nothing; zones 2, 4,
+// 5 give 40, 80, 100. Eight nodes: 50 at node 4 and 100 at node 8 of every zone.
+TEST_F(Field, ProgressPerZoneOrPerNode) {
+  MakeModel(4);
+  SetCurrentAddOn(AddOnKind::Command);
+  gl_toggle[11] = 1;
+  ASSERT_TRUE(CmdCalculate_Dlg11());
+  EXPECT_EQ(Host().percentReports, (std::vector<int32_t>{40, 80, 100}));
+  EXPECT_EQ(Host().statusTexts, (std::vector<std::string>{"Running ..."}));
+
+  const std::vector<int32_t> perNode = {50, 100, 50, 100, 50, 100, 50, 100};
+  const std::vector<std::string> perZone(4, "Running ...");
+  const auto run = [&](const char* what, bool (*command)()) {
+    SCOPED_TRACE(what);
+    Host().percentReports.clear();
+    Host().statusTexts.clear();
+    ASSERT_TRUE(command());
+    EXPECT_EQ(Host().percentReports, perNode);
+    EXPECT_EQ(Host().statusTexts, perZone);
+    EXPECT_EQ(Host().percentDoneOpen, 0);
+  };
+  gl_toggle[23] = 1;
+  run("stress", CmdCalculate_Dlg2);
+  gl_toggle[41] = 1;
+  run("cfs", CmdCalculate_Dlg4);
+  gl_toggle[51] = 1;
+  run("sdt", CmdCalculate_Dlg5);
+}
+
+// Results in the order of creation; the scratch variables ("Dummy" after the results,
+// "dummy_ST", "dummy_DT", "dummy_STrake" before them) are gone afterwards, so the results
+// close up behind the model's variables.
+TEST_F(Field, ResultVariablesAndScratchInCreationOrder) {
+  const int32_t base = static_cast<int32_t>(StandardModelVariables().size());
+  const auto tail = [&] {
+    const auto& names = Host().data.varNames;
+    return std::vector<std::string>(names.begin() + base, names.end());
+  };
+  MakeModel(2, false);
+  gl_toggle[41] = gl_toggle[42] = gl_toggle[43] = 1;
+  gl_secondZone[0] = 2;
+  Calculate_Dlg4();
+  ASSERT_FALSE(Host().stateChanges.empty());
+  EXPECT_EQ(Host().stateChanges.back().vars, (std::vector<int64_t>{base + 1, base + 2, base + 3}));
+  EXPECT_EQ(tail(), (std::vector<std::string>{"CFS", "D_CFS_S", "D_CFS_C"}));
+
+  Reset();
+  MakeModel(2, false);
+  gl_toggle[51] = gl_toggle[52] = gl_toggle[53] = 1;
+  gl_secondZone[1] = 2;
+  Calculate_Dlg5();
+  ASSERT_FALSE(Host().stateChanges.empty());
+  std::vector<int64_t> numbers;
+  for (int i = 4; i <= 10; ++i) numbers.push_back(base + i);  // behind the three scratches
+  EXPECT_EQ(Host().stateChanges.back().vars, numbers);
+  EXPECT_EQ(tail(), (std::vector<std::string>{"ST", "DT", "ST_rake", "D_ST_S", "D_DT_S", "D_ST_C",
+                                              "D_DT_C"}));
+}
+
+// Not-a-number stress components at two nodes: the runs end, every other node gets exactly the
+// values of a run without them (also the node that shares a decomposition pair), and the two
+// nodes get what the rules give. Any such component reaches every element of the geo tensor,
+// whose decomposition then never converges: d stays not-a-number, v the identity.
+TEST_F(Field, NotANumberStressAtSomeNodes) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<std::string> results;
+  for (const StressResult& r : kStressResults) results.push_back(r.name);
+  for (const char* n :
+       {"CFS", "D_CFS_S", "D_CFS_C", "ST", "DT", "ST_rake", "D_ST_S", "D_DT_S", "D_ST_C", "D_DT_C"})
+    results.push_back(n);
+  using Snapshot = std::map<std::string, std::vector<double>[3]>;
+  const auto runAll = [&](bool withNan) {
+    Reset();
+    ResetParameterSet();
+    MakeModel(2, false);
+    for (int32_t z : {1, 2})
+      for (int64_t k = 0; k < kNodes; ++k) {
+        const double c[6] = {-1e6 * (10 + z + k), -1e6 * (5 + k),      -1e6 * (20 + 2 * k),
+                             3e5 * (k + 1),       1e6 * (z - 1.5 + k), -7e5 * z};
+        SetStress(z, k, c);
+      }
+    if (withNan) {
+      const double offDiagonal[6] = {-20e6, -7e6, -20e6, nan, 0, 0};  // XX = ZZ
+      const double diagonal[6] = {-16e6, -11e6, nan, 2e6, 0, 0};
+      SetStress(1, 1, offDiagonal);
+      SetStress(2, 6, diagonal);
+    }
+    SetCurrentAddOn(AddOnKind::Command);
+    for (int i = 21; i <= 29; ++i) gl_toggle[i] = 1;
+    for (int i : {41, 42, 43, 51, 52, 53}) gl_toggle[i] = 1;
+    std::snprintf(gl_firstZoneName, kZoneNameSize, "Step 1");
+    std::snprintf(gl_secondZoneName, kZoneNameSize, "Step 2");
+    EXPECT_TRUE(CmdCalculate_Dlg2());
+    EXPECT_TRUE(CmdCalculate_Dlg4());
+    EXPECT_TRUE(CmdCalculate_Dlg5());
+    Snapshot s;
+    for (const std::string& n : results)
+      for (int32_t z : {1, 2}) s[n][z] = Values(z, n);
+    return s;
+  };
+  Snapshot clean = runAll(false);
+  Snapshot got = runAll(true);
+
+  for (const std::string& n : results)
+    for (int32_t z : {1, 2})
+      for (int64_t k = 0; k < kNodes; ++k) {
+        if (k == 1 || k == 6) continue;
+        EXPECT_EQ(got[n][z][k], clean[n][z][k]) << n << " " << z << "/" << k;
+      }
+
+  const auto at = [&](const std::string& n, int32_t z, int64_t k) { return got[n][z][k]; };
+  for (const auto& [z, k] : {std::pair<int32_t, int64_t>{1, 1}, {2, 6}}) {
+    SCOPED_TRACE(std::to_string(z) + "/" + std::to_string(k));
+    for (const char* n : {"S1", "S2", "S3", "(S1+S2+S3)/3", "S1-S3", "SHmax", "Shmin", "SV",
+                          "SHmax-Shmin", "CFS", "ST", "ST_rake"})
+      EXPECT_TRUE(std::isnan(at(n, z, k))) << n;
+    // Identity axes: north, east, down; trend and plunge of each.
+    const double angles[6] = {0, 0, 90, 0, 0, 90};
+    const char* angleNames[6] = {"S1tr", "S1pl", "S2tr", "S2pl", "S3tr", "S3pl"};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(at(angleNames[i], z, k), angles[i]) << angleNames[i];
+    EXPECT_EQ(at("(S2-S3)/(S1-S3)", z, k), 1.0);  // the spread test fails: R = 1
+    EXPECT_EQ(at("RSR", z, k), 1.0);              // no regime test passes: n = 0
+    EXPECT_EQ(at("SHazi", z, k), 0.0);            // theta = 0
+    EXPECT_NEAR(at("SHx", z, k), 0, 1e-15);       // north in model components: Y
+    EXPECT_NEAR(at("SHy", z, k), 1, 1e-15);
+    EXPECT_NEAR(at("SHz", z, k), 0, 1e-15);
+    for (const char* n : {"SHmax/Shmin", "SHmax/SV", "Shmin/SV", "0.5(SHmax-Shmin)/SV"})
+      EXPECT_EQ(at(n, z, k), kNoValue) << n;
+    // DT from the model tensor: at 1/1 the XY element never rotates, d keeps XX, YY, ZZ and
+    // e1 = e3; at 2/6 the not-a-number diagonal value stays last. Both give DT = 1.
+    EXPECT_EQ(at("DT", z, k), 1.0);
+  }
+  // Differences with a not-a-number operand are plain differences, not the marker.
+  EXPECT_TRUE(std::isnan(at("D_CFS_S", 2, 1)));
+  EXPECT_TRUE(std::isnan(at("D_CFS_S", 2, 6)));
+  EXPECT_TRUE(std::isnan(at("D_CFS_C", 2, 1)));
+  EXPECT_TRUE(std::isnan(at("D_ST_S", 2, 6)));
+  EXPECT_TRUE(std::isnan(at("D_ST_C", 2, 1)));
+  EXPECT_EQ(at("D_DT_S", 2, 1), clean["DT"][2][1] - 1.0);
+  EXPECT_EQ(at("D_DT_C", 2, 1), clean["DT"][2][1] - 1.0);
+  EXPECT_EQ(at("D_DT_S", 2, 6), 1.0 - clean["DT"][1][6]);
+  EXPECT_EQ(at("D_CFS_C", 1, 1), 0.0);  // the reference zone
 }
 
 }  // namespace
