@@ -387,6 +387,35 @@ TEST_F(Field, CoulombCommandSingleZoneKeepsToggles) {
   EXPECT_EQ(LastNotified(), Vars({"D_CFS_S", "D_CFS_C"}));
 }
 
+// Andersonian state, compression positive after the default scale: 30 MPa north, 10 east, 20
+// down (model Y, X and -Z). Plane striking north, dipping 60 east: strike (1, 0, 0), down-dip
+// (0, 1/2, r) and normal (0, -r, 1/2) in north, east, down, r = sqrt(3)/2. Hence
+// sn = 10 r^2 + 20 / 4 = 12.5, ts = 0, td = -10 r / 2 + 20 r / 2 = 2.5 sqrt(3); with friction
+// 30, cohesion 1 and rake -90: CFS = td - sn tan 30 - 1; ST = ((td - 1) / sn) / tan 30,
+// ST_rake = -90, DT = (30 - 12.5) / (30 - 10) = 0.875.
+TEST_F(Field, CoulombAndTendenciesOnADippingPlaneByHand) {
+  MakeModel(1);
+  const double c[6] = {-10e6, -30e6, -20e6, 0, 0, 0};
+  for (int64_t k = 0; k < kNodes; ++k) SetStress(1, k, c);
+  SetCurrentAddOn(AddOnKind::Command);
+  gl_strike[0] = gl_strike[1] = 0;
+  gl_dip[0] = gl_dip[1] = 60;
+  gl_rake[0] = -90;
+  gl_friction[1] = gl_friction[2] = -30;  // used as 30
+  gl_cohesion[1] = gl_cohesion[2] = 1;
+  gl_tension[1] = 0;
+  gl_toggle[41] = gl_toggle[51] = 1;
+  ASSERT_TRUE(CmdCalculate_Dlg4());
+  ASSERT_TRUE(CmdCalculate_Dlg5());
+  const double td = 2.5 * std::sqrt(3.0), sn = 12.5, mu = 1 / std::sqrt(3.0);
+  for (int64_t k = 0; k < kNodes; ++k) {
+    EXPECT_NEAR(Values(1, "CFS")[k], td - sn * mu - 1, 1e-12);
+    EXPECT_NEAR(Values(1, "ST")[k], ((td - 1) / sn) / mu, 1e-12);
+    EXPECT_NEAR(Values(1, "ST_rake")[k], -90, 1e-12);
+    EXPECT_NEAR(Values(1, "DT")[k], 0.875, 1e-12);
+  }
+}
+
 // ---- slip and dilation tendency -------------------------------------------------------------
 
 class SlipField : public Field {
