@@ -524,6 +524,26 @@ TEST_F(Field, SlipCommandSingleZoneCreatesNoChanges) {
   EXPECT_EQ(LastNotified(), Vars({"ST", "DT", "ST_rake"}));
 }
 
+// A switch is on only when it equals 1; the Coulomb and tendency runs return at once only
+// when their three switches add up to 0.
+TEST_F(Field, SwitchesOnlyAtOne) {
+  MakeModel(2, false);
+  SetCurrentAddOn(AddOnKind::Command);
+  gl_toggle[21] = 2, gl_toggle[22] = -1, gl_toggle[23] = 1;
+  gl_toggle[41] = 2, gl_toggle[42] = 1;
+  gl_toggle[51] = -1, gl_toggle[52] = 1;  // adds up to 0: nothing at all
+  ASSERT_TRUE(CmdCalculate_Dlg2());
+  ASSERT_TRUE(CmdCalculate_Dlg4());
+  ASSERT_TRUE(CmdCalculate_Dlg5());
+  const auto& names = Host().data.varNames;
+  const std::vector<std::string> added(names.begin() + StandardModelVariables().size(),
+                                       names.end());
+  EXPECT_EQ(added, (std::vector<std::string>{"S1-S3", "D_CFS_S"}));
+  ASSERT_EQ(notified.size(), 2u);
+  EXPECT_EQ(notified[0], Vars({"S1-S3"}));
+  EXPECT_EQ(notified[1], Vars({"D_CFS_S"}));
+}
+
 // ---- progress, creation order, not-a-number input -------------------------------------------
 
 // Geo-coordinates report per zone with host zone numbers over all zones of the data set; the
