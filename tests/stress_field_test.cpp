@@ -1,5 +1,6 @@
 // The zone loops of geo-coordinates, stress attributes, Coulomb failure stress and slip and
 // dilation tendency, dialog and command variants, on small models in the stand-in host.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,6 +49,18 @@ void RecordNotification(StateChange_e what, Set_pa vars) {
   notified.push_back(names);
 }
 }  // namespace
+
+// Variable creation that the host refuses: the host's own operation is called unless the
+// countdown reaches the call to refuse (1 = the next call).
+namespace {
+int refuseAddVarCall = 0;
+}
+extern "C" bool TecUtilDataSetAddVarX(ArgList_pa args) {
+  if (refuseAddVarCall > 0 && --refuseAddVarCall == 0) return false;
+  using AddVar = bool (*)(ArgList_pa);
+  static const AddVar host = reinterpret_cast<AddVar>(dlsym(RTLD_NEXT, "TecUtilDataSetAddVarX"));
+  return host(args);
+}
 
 extern "C" void TecGUIButtonSetText(int32_t control, const char* text) {
   guiCalls.push_back({control, text});
@@ -154,6 +167,35 @@ TEST_F(Field, GeoCoordinatesDefaultAxesAndSkippedZone) {
   EXPECT_FALSE(Exists("N Coordinate"));
   ASSERT_EQ(notified.size(), 1u);
   EXPECT_TRUE(notified[0].empty());
+}
+
+// The second of three variables cannot be created: its message, the first stays, the third is
+// not tried and no zone is visited.
+TEST_F(Field, GeoCoordinateThatCannotBeCreatedEndsTheRun) {
+  gl_toggle[11] = gl_toggle[12] = gl_toggle[13] = 1;
+  for (AddOnKind kind : {AddOnKind::Dialog, AddOnKind::Command}) {
+    SCOPED_TRACE(kind == AddOnKind::Command ? "command" : "dialog");
+    Reset();
+    MakeModel(2);
+    SetCurrentAddOn(kind);
+    refuseAddVarCall = 2;
+    testing::internal::CaptureStdout();
+    if (kind == AddOnKind::Command) {
+      EXPECT_FALSE(CmdCalculate_Dlg11());
+    } else {
+      Calculate_Dlg11();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              kind == AddOnKind::Command ? "Geo-coordinate E could not created!\n" : "");
+    EXPECT_EQ(Host().errorMessages,
+              (std::vector<std::string>{"Geo-coordinate E could not created!"}));
+    EXPECT_TRUE(Exists("N Coordinate"));
+    EXPECT_FALSE(Exists("E Coordinate"));
+    EXPECT_FALSE(Exists("V Coordinate"));
+    EXPECT_TRUE(Host().statusTexts.empty());
+    EXPECT_TRUE(notified.empty());
+  }
+  refuseAddVarCall = 0;
 }
 
 TEST_F(Field, GeoCoordinatesTiltedAxes) {
