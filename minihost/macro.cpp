@@ -28,11 +28,14 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// Folder of the macro file, as |MFBD| stands for it.
+// Folder of the macro file, as |MFBD| stands for it. A relative folder that begins with a
+// blank or an unprintable byte gets a leading "./", since an add-on trims the paths it is given.
 std::string MacroFolder(const std::string& fileName) {
   const size_t slash = fileName.find_last_of('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
+  const unsigned char first = static_cast<unsigned char>(fileName[0]);
+  if (first <= 0x20 || first >= 0x7F) return "./" + fileName.substr(0, slash);
   return fileName.substr(0, slash);
 }
 
