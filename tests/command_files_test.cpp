@@ -231,6 +231,13 @@ TEST_F(CommandFiles, OptionalArgumentsFollowOnlyASwitchOfExactlyOne) {
     Ok(o);
     EXPECT_EQ(Lines(o.out).size(), 1u) << o.out;  // the command word, no name echoed
   }
+  // A switch that does not parse keeps its value: once 1, the names follow it.
+  const std::string head = "cfs, 90, 0, 0, 0, -1e-6, 0, 0, 90, 25, 2.5, 0, 1, 0, ";
+  Ok(RunCommands({head + "1, Step 1, Step 2"}));
+  const auto o = RunCommands({head + "on, Step 2, Step 1"});
+  Ok(o);
+  EXPECT_EQ(Lines(o.out), (std::vector<std::string>{"cfs", "first zone name: 'Step 2'",
+                                                    "second zone name: 'Step 1'"}));
 }
 
 TEST_F(CommandFiles, ExtPolylineScaleDeformScaleAndFile) {
