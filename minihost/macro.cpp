@@ -1,5 +1,7 @@
 #include "minihost/macro.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -292,6 +294,11 @@ bool ParseMacro(const std::string& text, const std::string& fileName, Macro* mac
 }
 
 bool ReadMacroFile(const std::string& fileName, Macro* macro, std::string* error) {
+  struct stat st;
+  if (stat(fileName.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    *error = fileName + ": is a folder, not a macro file";
+    return false;
+  }
   std::ifstream in(fileName, std::ios::binary);
   if (!in) {
     *error = fileName + ": cannot open the macro file for reading";

@@ -43,6 +43,7 @@ TEST_F(MinihostCli, UsageErrorsExitWithTwoAndSayWhat) {
       {"run '" + Path("bad.mcr") + "' --out", "minihost: --out needs a value"},
       {"run '" + Path("missing.mcr") + "'",
        "minihost: " + Path("missing.mcr") + ": cannot open the macro file for reading"},
+      {"run '" + dir_ + "'", "minihost: " + dir_ + ": is a folder, not a macro file"},
       {"run '" + Path("bad.mcr") + "'",
        "minihost: " + Path("bad.mcr") + ":3: unknown macro command $!OPENLAYOUT"},
       {"run '" + Path("addon.mcr") + "'", Path("addon.mcr") + ":2: add-on 'NoSuchAddOn' not found"},
