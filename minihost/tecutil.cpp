@@ -60,6 +60,7 @@ void ClearHostLogs() {
   h.messageBoxes.clear();
   h.stateChanges.clear();
   h.statusTexts.clear();
+  h.statusFlags.clear();
   h.percentReports.clear();
   h.fileDialogTitles.clear();
 }
@@ -575,9 +576,10 @@ void TecUtilStateChanged(StateChange_e what, Set_pa vars) {
 
 // ---- Progress ----
 
-void TecUtilStatusStartPercentDone(const char* text, bool, bool showProgressBar) {
+void TecUtilStatusStartPercentDone(const char* text, bool showStop, bool showProgressBar) {
   HostState& h = Host();
   h.statusTexts.push_back(text ? text : "");
+  h.statusFlags.emplace_back(showStop, showProgressBar);
   ++h.percentDoneOpen;
   if (showProgressBar) DrawProgress(0);
 }

@@ -165,6 +165,33 @@ TEST_F(ProtocolTest, FracturePotentialUniformAndFromFile) {
   EXPECT_TRUE(IsSensitive(Load3_BTN_T3_1));
   EXPECT_TRUE(IsSensitive(Calculate31_BTN_T3_1));
   EXPECT_TRUE(Host().errorMessages.empty());
+  // A model without "Material ID" stops before the run: the page stays loaded.
+  AnswerFile(File("materials.txt"));
+  Press(Load3_BTN_T3_1);
+  Host().data.varNames[TecUtilVarGetNumByName("Material ID") - 1] = "Material";
+  Press(Calculate32_BTN_T3_1);
+  EXPECT_EQ(Host().errorMessages,
+            std::vector<std::string>{"Material ID is missing in the data set! Cannot proceed."});
+  EXPECT_EQ(Looks(Calculate32_BTN_T3_1), "Calculate");
+  EXPECT_FALSE(IsSensitive(Load3_BTN_T3_1));
+  EXPECT_FALSE(IsSensitive(Calculate31_BTN_T3_1));
+  Host().data.varNames[TecUtilVarGetNumByName("Material") - 1] = "Material ID";
+  Host().errorMessages.clear();
+  // A file that changed after its load: the run reports it and the page is not loaded again.
+  Press(Calculate32_BTN_T3_1);
+  EXPECT_TRUE(Host().errorMessages.empty());
+  AnswerFile(File("materials.txt"));
+  Press(Load3_BTN_T3_1);
+  Write("materials.txt", "*FP\n1, 30, 10, 0\n**\n");
+  Host().data.varNames[TecUtilVarGetNumByName("FP") - 1] = "FP before";
+  Press(Calculate32_BTN_T3_1);
+  EXPECT_EQ(Host().errorMessages,
+            std::vector<std::string>{"The file has changed since it was loaded. Load it again!"});
+  EXPECT_FALSE(HasVar("FP")) << "nothing is created";
+  EXPECT_EQ(Looks(Calculate32_BTN_T3_1), "Calculate (insensitive)");
+  EXPECT_TRUE(IsSensitive(Load3_BTN_T3_1));
+  EXPECT_TRUE(IsSensitive(Calculate31_BTN_T3_1));
+  Host().errorMessages.clear();
   // A file that cannot be counted leaves the page not loaded.
   AnswerFile(Write("bad_materials.txt", "no material here\n"));
   Press(Load3_BTN_T3_1);

@@ -448,4 +448,17 @@ TEST(SortVector, StableAscendingWithIndex) {
   sort_vector(ids.data(), idx2.data(), 0);  // empty input is fine
 }
 
+TEST(SortVector, LongDescendingIntegersWithPairsStayStable) {
+  // values[i] = (n - 1 - i) / 2: pairs of equal values in descending order. Sorted, value v
+  // sits at 2v and 2v + 1 and came from positions n - 2 - 2v and n - 1 - 2v, in that order.
+  const int64_t n = 100000;
+  std::vector<int64_t> v(n), idx(n);
+  for (int64_t i = 0; i < n; ++i) v[i] = (n - 1 - i) / 2;
+  sort_vector(v.data(), idx.data(), n);
+  for (int64_t k = 0; k < n; ++k) {
+    ASSERT_EQ(v[k], k / 2) << k;
+    ASSERT_EQ(idx[k], k % 2 == 0 ? n - 2 - k : n - k) << k;
+  }
+}
+
 }  // namespace

@@ -392,6 +392,9 @@ TEST(FracturePotential, EnvelopeCases) {
       {"D negative, C between -T and 0", -2, -6, 0, 30, 5, kNoEnvelope},
       {"D negative, C below -T", -4, -8, 0, 30, 5, kNoValue},
       {"D negative, T zero", 1, -3, 0, 30, 0, kNoValue},
+      // |D| below 1e-20 counts as -1e-20, whatever its sign: never a huge quotient.
+      {"D tiny positive, C above -T", 30, 10, 5e-21, 0, 0, kNoEnvelope},
+      {"D tiny positive, C below -T", -4, -8, 5e-21, 0, 5, kNoValue},
   };
   for (const Case& k : cases) {
     const double p = k.phi * kDegToRad;
@@ -399,6 +402,8 @@ TEST(FracturePotential, EnvelopeCases) {
                 k.expected, 1e-12)
         << k.what;
   }
+  // The test is strict: D of exactly 1e-20 is kept (R = 1).
+  EXPECT_DOUBLE_EQ(fracture_potential(3, 1, 1e-20, 1, 0, 0), 1e20);
   // From components: principal 30 and 10 after scaling.
   const double c[6] = {-10, -20, -30, 0, 0, 0};
   EXPECT_NEAR(fracture_potential(c, -1, 30, 0, 0), 1.0, 1e-12);
