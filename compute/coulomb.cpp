@@ -16,7 +16,8 @@ namespace {
 
 // False when the command's cumulative range names a zone that does not exist.
 bool Coulomb_Failure_Stress(bool command) {
-  if (gl_toggle[41] + gl_toggle[42] + gl_toggle[43] == 0) return true;
+  // Summed in 64 bits: a command may give any 32-bit values.
+  if (int64_t{gl_toggle[41]} + gl_toggle[42] + gl_toggle[43] == 0) return true;
   if (command) {
     gl_cohesion[1] = std::fabs(gl_cohesion[1]);
     gl_friction[1] = std::fabs(gl_friction[1]);

@@ -4,6 +4,7 @@
 #include "gui/guicb.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "common/browse_file.h"
 #include "common/dialog_handles.h"
@@ -37,8 +38,9 @@ void ReadValue(int32_t field, double& value) {
   double typed = 0;
   if (TecGUITextFieldGetDouble(field, &typed)) value = typed;
 }
-int SumToggles(int first, int last) {
-  int sum = 0;
+// Summed in 64 bits: the settings file may hold any 32-bit values.
+int64_t SumToggles(int first, int last) {
+  int64_t sum = 0;
   for (int i = first; i <= last; ++i) sum += gl_toggle[i];
   return sum;
 }
@@ -461,12 +463,11 @@ void Load3_BTN_T3_1_CB() {
   Load_Dlg3();
 }
 
+// The per-material run resets page 3 itself on every exit after its start; a model without
+// "Material ID" stops before it and leaves the page loaded.
 void Calculate32_BTN_T3_1_CB() {
   AddOnLock lock;
   Calculate_Dlg32();
-  Sensitive(Load3_BTN_T3_1, true);
-  ButtonDone(Calculate32_BTN_T3_1, false);
-  Sensitive(Calculate31_BTN_T3_1, true);
 }
 
 void Calculate4_BTN_T4_1_CB() {

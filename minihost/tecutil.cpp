@@ -60,8 +60,10 @@ void ClearHostLogs() {
   h.messageBoxes.clear();
   h.stateChanges.clear();
   h.statusTexts.clear();
+  h.statusFlags.clear();
   h.percentReports.clear();
   h.fileDialogTitles.clear();
+  h.addOnLocks.clear();
 }
 
 void ResetHost() {
@@ -169,8 +171,10 @@ void TecUtilLockOff(void) {
   else
     ++h.unbalancedLocks;
 }
-void TecUtilLockStart(AddOn_pa) {
-  ++Host().addOnLockDepth;
+void TecUtilLockStart(AddOn_pa addOn) {
+  HostState& h = Host();
+  ++h.addOnLockDepth;
+  h.addOnLocks.push_back(addOn);
 }
 void TecUtilLockFinish(AddOn_pa) {
   HostState& h = Host();
@@ -586,9 +590,10 @@ void TecUtilStateChanged(StateChange_e what, Set_pa vars) {
 
 // ---- Progress ----
 
-void TecUtilStatusStartPercentDone(const char* text, bool, bool showProgressBar) {
+void TecUtilStatusStartPercentDone(const char* text, bool showStop, bool showProgressBar) {
   HostState& h = Host();
   h.statusTexts.push_back(text ? text : "");
+  h.statusFlags.emplace_back(showStop, showProgressBar);
   ++h.percentDoneOpen;
   g_drawnPercent = -1;
   if (showProgressBar) DrawProgress(0);
