@@ -82,8 +82,13 @@ void Stress_Attributes() {
       for (int c = 0; c < 6; ++c) c1[c] = TecUtilDataValueGetByRef(in[c], k + 1);
       StressAttributes a0, a1;
       stress_attributes_pair(c0, c1, scale, gl_rot, gl_rot_t, a0, a1);
-      store(k, a0);
-      store(k + 1, a1);
+      // Both nodes' values of one variable together: they share a cache line.
+      for (int j = 0; j < numOn; ++j) {
+        TecUtilDataValueSetByRef(out[j], k, a0.*member[j]);
+        TecUtilDataValueSetByRef(out[j], k + 1, a1.*member[j]);
+      }
+      percent(k, numNodes);
+      percent(k + 1, numNodes);
     }
     if (k == numNodes) {
       double c0[6];
