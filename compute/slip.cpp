@@ -21,7 +21,8 @@ int32_t Create_And_Find(const char* name) {
 
 // False when the command's cumulative range names a zone that does not exist.
 bool Slip_Dilation_Tendency(bool command) {
-  if (gl_toggle[51] + gl_toggle[52] + gl_toggle[53] == 0) return true;
+  // Summed in 64 bits: a command may give any 32-bit values.
+  if (int64_t{gl_toggle[51]} + gl_toggle[52] + gl_toggle[53] == 0) return true;
   if (command) {
     if (gl_numZonesFEM == 1) gl_toggle[52] = gl_toggle[53] = 0;
     gl_cohesion[2] = std::fabs(gl_cohesion[2]);

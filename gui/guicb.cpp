@@ -4,6 +4,7 @@
 #include "gui/guicb.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "common/browse_file.h"
 #include "common/dialog_handles.h"
@@ -37,8 +38,9 @@ void ReadValue(int32_t field, double& value) {
   double typed = 0;
   if (TecGUITextFieldGetDouble(field, &typed)) value = typed;
 }
-int SumToggles(int first, int last) {
-  int sum = 0;
+// Summed in 64 bits: the settings file may hold any 32-bit values.
+int64_t SumToggles(int first, int last) {
+  int64_t sum = 0;
   for (int i = first; i <= last; ++i) sum += gl_toggle[i];
   return sum;
 }

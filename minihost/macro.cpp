@@ -1,5 +1,7 @@
 #include "minihost/macro.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -23,16 +25,41 @@ std::string Where(const std::string& file, int line) {
   return file + ":" + std::to_string(line) + ": ";
 }
 
+// A text from the macro in a message: quoted, control characters as \xNN, and cut after 60
+// characters so that junk cannot flood the message.
+std::string Shown(const std::string& text) {
+  std::string q = "'";
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i == 60) {
+      q += "...";
+      break;
+    }
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != 0x7F) {
+      q += static_cast<char>(c);
+    } else {
+      static const char kHex[] = "0123456789abcdef";
+      q += "\\x";
+      q += kHex[c >> 4];
+      q += kHex[c & 15];
+    }
+  }
+  return q + "'";
+}
+
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
 
-// Folder of the macro file, as |MFBD| stands for it.
+// Folder of the macro file, as |MFBD| stands for it. A relative folder that begins with a
+// blank or an unprintable byte gets a leading "./", since an add-on trims the paths it is given.
 std::string MacroFolder(const std::string& fileName) {
   const size_t slash = fileName.find_last_of('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
+  const unsigned char first = static_cast<unsigned char>(fileName[0]);
+  if (first <= 0x20 || first >= 0x7F) return "./" + fileName.substr(0, slash);
   return fileName.substr(0, slash);
 }
 
@@ -72,7 +99,7 @@ bool Tokenize(const std::string& text, const std::string& file, std::vector<Toke
       int version = 0;
       char rest = 0;
       if (std::sscanf(header.c_str(), "#!MC %d %c", &version, &rest) != 1 || version <= 0) {
-        *error = Where(file, line) + "expected the macro header #!MC 1410, found '" + header + "'";
+        *error = Where(file, line) + "expected the macro header #!MC 1410, found " + Shown(header);
         return false;
       }
       headerSeen = true;
@@ -153,7 +180,7 @@ bool Group(const std::vector<Token>& tokens, const std::string& file,
   for (size_t i = 0; i < tokens.size();) {
     const Token& t = tokens[i];
     if (t.kind != Token::Directive) {
-      *error = Where(file, t.line) + "expected a command beginning with $!, found '" + t.text + "'";
+      *error = Where(file, t.line) + "expected a command beginning with $!, found " + Shown(t.text);
       return false;
     }
     Statement s;
@@ -289,6 +316,11 @@ bool ParseMacro(const std::string& text, const std::string& fileName, Macro* mac
 }
 
 bool ReadMacroFile(const std::string& fileName, Macro* macro, std::string* error) {
+  struct stat st;
+  if (stat(fileName.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    *error = fileName + ": is a folder, not a macro file";
+    return false;
+  }
   std::ifstream in(fileName, std::ios::binary);
   if (!in) {
     *error = fileName + ": cannot open the macro file for reading";

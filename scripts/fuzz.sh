@@ -20,16 +20,15 @@ seconds=$1
 shift
 
 build=build-fuzz
-# libFuzzer and the sanitizer runtimes of clang come with this package.
-if ! dpkg-query -W -f='${Status}' libclang-rt-dev 2>/dev/null | grep -q "install ok installed"; then
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "missing package: libclang-rt-dev (run as root or install it)" >&2
-    exit 2
-  fi
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends libclang-rt-dev ||
-    { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends libclang-rt-dev; }
+# setup.sh installs what the build needs (libFuzzer comes with libclang-rt-dev).
+setup_log=$(mktemp)
+if ! CC=clang CXX=clang++ BUILD_DIR=$build ./scripts/setup.sh -DSABRE_FUZZ=ON -DSABRE_BENCH=OFF \
+  >"$setup_log" 2>&1; then
+  cat "$setup_log"
+  rm -f "$setup_log"
+  exit 1
 fi
-CC=clang CXX=clang++ BUILD_DIR=$build ./scripts/setup.sh -DSABRE_FUZZ=ON -DSABRE_BENCH=OFF >/dev/null
+rm -f "$setup_log"
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then
