@@ -2,8 +2,11 @@
 // macro runner) with a clock around each, so that the compute time of every add-on command is
 // told apart from the time spent reading the model.
 //
-//   compare_driver generate SIZE MODEL.dat
-//       writes the demo model of that size as a data file
+//   compare_driver generate SIZE MODEL.dat [SHEAR]
+//       writes the demo model of that size as a data file; with SHEAR > 0 every stress
+//       component of every node gets a random part of up to SHEAR times the node's vertical
+//       stress, so that the principal axes vary from node to node as in a real model (the
+//       demo's layered state is diagonal but for one horizontal shear)
 //   compare_driver run MODEL.dat JOB.mcr REPEAT EXPORT_DIR [VARIABLE ...]
 //       reads the model, runs each macro command REPEAT times (timing every run), times the bare
 //       eigen-decomposition and stress-attribute kernel over the stress tensors of the FE zones,
@@ -13,9 +16,11 @@
 // console lines go to standard output).
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -45,11 +50,27 @@ std::string Json(const std::string& s) {
   return out + "\"";
 }
 
-int Generate(int size, const std::string& path) {
+int Generate(int size, const std::string& path, double shear) {
   DemoOptions options;
   options.size = size;
   DataSet data;
   BuildDemoDataSet(options, &data);
+  if (shear > 0) {
+    std::mt19937_64 rng(20261222);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    const int32_t zz = data.FindVar("ZZ Stress");
+    for (Zone& z : data.zones) {
+      if (z.NumNodes() != data.zones[0].NumNodes()) continue;
+      std::vector<double>* comp[6];
+      for (int c = 0; c < 6; ++c)
+        comp[c] = &z.vars[static_cast<size_t>(data.FindVar(kStressComponentNames[c]))].data->values;
+      const std::vector<double>& sv = z.vars[static_cast<size_t>(zz)].data->values;
+      for (size_t k = 0; k < sv.size(); ++k) {
+        const double amplitude = shear * std::fabs(sv[k]);
+        for (int c = 0; c < 6; ++c) (*comp[c])[k] += amplitude * u(rng);
+      }
+    }
+  }
   std::string error;
   if (!WriteDataFile(path, data, error)) {
     std::fprintf(stderr, "compare_driver: %s\n", error.c_str());
@@ -204,13 +225,14 @@ int Run(const std::string& model, const std::string& job, int repeat, const std:
 
 int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
-  if (what == "generate" && argc == 4) return Generate(std::atoi(argv[2]), argv[3]);
+  if (what == "generate" && (argc == 4 || argc == 5))
+    return Generate(std::atoi(argv[2]), argv[3], argc == 5 ? std::atof(argv[4]) : 0.0);
   if (what == "run" && argc >= 6) {
     std::vector<std::string> vars(argv + 6, argv + argc);
     return Run(argv[2], argv[3], std::max(1, std::atoi(argv[4])), argv[5], vars);
   }
   std::fprintf(stderr,
-               "usage:\n  compare_driver generate SIZE MODEL.dat\n"
+               "usage:\n  compare_driver generate SIZE MODEL.dat [SHEAR]\n"
                "  compare_driver run MODEL.dat JOB.mcr REPEAT EXPORT_DIR [VARIABLE ...]\n");
   return 2;
 }

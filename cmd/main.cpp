@@ -72,11 +72,11 @@ std::string trim(const char* text) {
   return ltrim(rtrim(text));
 }
 
-// A real in the manner of "%lf": leading blanks skipped, trailing text ignored.
+// A real read with "%lf": leading blanks skipped, trailing text ignored. sscanf itself, since
+// it refuses some texts that strtod reads in part ("0x", "infin").
 bool ParseReal(const char* text, double* value) {
-  char* end = nullptr;
-  const double v = std::strtod(text, &end);
-  if (end == text) return false;
+  double v;
+  if (std::sscanf(text, "%lf", &v) != 1) return false;
   *value = v;
   return true;
 }

@@ -1,5 +1,6 @@
 #include "common/numerics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -252,7 +253,13 @@ void sort_vector(double* values, int64_t* index, int64_t n) {
   insertion_sort(values, index, n);
 }
 void sort_vector(int64_t* values, int64_t* index, int64_t n) {
-  insertion_sort(values, index, n);
+  // The same order as the insertion sort (stable), in n log n: a material table may be long
+  // and listed in descending order.
+  if (n <= 0) return;
+  for (int64_t i = 0; i < n; ++i) index[i] = i;
+  std::stable_sort(index, index + n,
+                   [values](int64_t a, int64_t b) { return values[a] < values[b]; });
+  apply_index(values, index, n);
 }
 void resort_vector(double* values, const int64_t* index, int64_t n) {
   apply_index(values, index, n);

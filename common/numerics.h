@@ -114,8 +114,9 @@ void Adjust_Dlg();
 
 // ---- Index sorts ----------------------------------------------------------------------------
 
-// Stable ascending insertion sort of values[0..n-1] in place; index[i] receives the position,
-// before the sort, of the value now at i.
+// Stable ascending sort of values[0..n-1] in place (equal values keep their order); index[i]
+// receives the position, before the sort, of the value now at i. Doubles by insertion; 64-bit
+// integers in n log n.
 void sort_vector(double* values, int64_t* index, int64_t n);
 void sort_vector(int64_t* values, int64_t* index, int64_t n);
 // Permutes values in place so that new values[i] = old values[index[i]].

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "common/numerics.h"
 #include "common/utilities.h"
 
 // ---- No-value marker (kNoValue, IsNoValue: common/utilities.h) ------------------------------
@@ -71,7 +72,20 @@ void plane_frame(double strikeDeg, double dipDeg, double scale, const double rot
 struct PlaneStress {
   double sn, ts, td;
 };
-PlaneStress plane_stress(const double c[6], double scale, const PlaneFrame& frame);
+// Inline: the Coulomb zone loop spends most of its time here.
+inline PlaneStress plane_stress(const double c[6], double scale, const PlaneFrame& frame) {
+  double S[3][3], T[3][3];
+  stress_tensor_from_components(c, scale, S);
+  Mat_Mult_Mat(S, frame.M, T);
+  // Only the last row of Mt * T is needed.
+  double row[3];
+  for (int j = 0; j < 3; ++j) {
+    double sum = 0.0;
+    for (int k = 0; k < 3; ++k) sum += frame.Mt[2][k] * T[k][j];
+    row[j] = sum;
+  }
+  return PlaneStress{row[2], row[0], row[1]};
+}
 
 // Coulomb failure stress parameters, computed once per run.
 struct CfsParams {

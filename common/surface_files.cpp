@@ -173,8 +173,6 @@ bool Read_Fault_Data(const char* fileName, bool nodeNumberMode, int64_t numNodes
         section = Section::Tri;
         break;
       case LineKind::QuadHead:
-        // External surfaces take triangles only.
-        if (!nodeNumberMode) return false;
         section = Section::Quad;
         break;
       case LineKind::Data:
@@ -187,6 +185,8 @@ bool Read_Fault_Data(const char* fileName, bool nodeNumberMode, int64_t numNodes
           if (!nodeNumberMode) std::copy(xyz, xyz + 3, coords + 3 * node);
           ++node;
         } else if (section == Section::Tri || section == Section::Quad) {
+          // External surfaces take triangles only: a quadrilateral line fails the pass.
+          if (section == Section::Quad && !nodeNumberMode) return false;
           const int corners = section == Section::Tri ? 3 : 4;
           int64_t nodes[4];
           if (!ParseElement(line, corners, nodes)) return false;

@@ -27,6 +27,12 @@ bool CreateZones(const char* name, int64_t numNodes, int64_t numElems, const int
   int32_t connectivityOwner = 0;  // first new zone, the one whose connectivity is written
   for (int32_t i = 1; i <= gl_numZonesFEM; ++i) {
     const int32_t feZone = gl_numZonesFEM_arr ? gl_numZonesFEM_arr[i] : i;
+    // An entry that no longer names a zone of the model's size (zones were deleted since the
+    // FE zone list was built) gets no surface zone: entry 0.
+    if (feZone < 1 || feZone > numZones) continue;
+    int64_t feNodes = 0, feElems = 0;
+    TecUtilZoneGetInfo(feZone, &feNodes, &feElems, nullptr);
+    if (feNodes != gl_numNodesFEM || feElems != gl_numElemsFEM) continue;
     const std::string zoneName = std::string(name) + " " + existing[feZone];
     int32_t found = 0;
     for (int32_t z = 1; z <= numZones && !found; ++z)

@@ -15,6 +15,7 @@ std::string SurfaceZoneName(const std::string& surfaceName, int32_t zone);
 // surface, 3: triangle zones of an external surface). A zone of the same name and size is
 // reused unchanged; one of the same name and another size makes the call fail at once. New
 // zones form one strand (0 when zone 1 is static) and share one connectivity, written once.
+// An FE zone that no longer exists (or no longer has the model's size) gets entry 0.
 bool Create_New_Surface_Zones(const char* surfaceName, int64_t numNodes, int64_t numElems,
                               const int64_t* connectivity, int32_t nodesPerElem,
                               std::vector<int32_t>& zoneMap);

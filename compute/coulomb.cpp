@@ -60,18 +60,20 @@ bool Coulomb_Failure_Stress(bool command) {
     FieldData_pa in[6];
     for (int c = 0; c < 6; ++c) in[c] = TecUtilDataValueGetReadableNativeRef(z, stressVar[c]);
     FieldData_pa out = TecUtilDataValueGetWritableNativeRef(z, scratchVar);
+    // "CFS" receives the scratch value as it is stored (the copy pass, done in passing).
+    FieldData_pa result = cfsVar ? TecUtilDataValueGetWritableNativeRef(z, cfsVar) : nullptr;
     TecUtilStatusStartPercentDone("Running ...", false, true);
     for (int64_t k = 1; k <= numNodes; ++k) {
       double comp[6];
       for (int c = 0; c < 6; ++c) comp[c] = TecUtilDataValueGetByRef(in[c], k);
-      TecUtilDataValueSetByRef(out, k,
-                               coulomb_failure_stress(plane_stress(comp, scale, frame), params));
+      const double cfs = coulomb_failure_stress(plane_stress(comp, scale, frame), params);
+      TecUtilDataValueSetByRef(out, k, cfs);
+      if (result) TecUtilDataValueSetByRef(result, k, cfs);
       percent(k, numNodes);
     }
     TecUtilStatusFinishPercentDone();
   }
 
-  if (gl_toggle[41] == 1) Copy_Var_FE_Zones(scratchVar, cfsVar);
   if (gl_toggle[42] == 1) Step_Differences(scratchVar, stepVar, DiffRule::Marker);
   bool cumulativeDone = false;
   if (gl_toggle[43] == 1) {

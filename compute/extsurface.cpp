@@ -122,6 +122,7 @@ void TriangleResults(const std::vector<int32_t>& zoneMap, const std::vector<doub
 
   surface::StatusLine status(false);
   for (int32_t z : zoneMap) {
+    if (!z) continue;
     const std::vector<FieldData_pa> stress = surface::ReadRefs(z, stressVars);
     std::vector<FieldData_pa> out;
     for (int32_t v : outVars)
@@ -220,7 +221,7 @@ bool RunExternal(bool surfaceRun) {
     return false;
   }
   for (int32_t i = 1; i <= gl_numZonesFEM; ++i)
-    TransferResults(surface::FeZone(i), zoneMap[i - 1], g.coords);
+    if (zoneMap[i - 1]) TransferResults(surface::FeZone(i), zoneMap[i - 1], g.coords);
 
   int32_t exist[kExistTableSize] = {};
   const int numExisting = Get_exist_var_(exist);
@@ -228,7 +229,8 @@ bool RunExternal(bool surfaceRun) {
     if (int64_t{gl_toggle[71]} + gl_toggle[72] + gl_toggle[73] + numExisting > 0)
       TriangleResults(zoneMap, g.coords, g.conn, exist);
   } else if (numExisting > 0) {
-    for (int32_t z : zoneMap) Recalculate_Stress(z, numNodes, exist);
+    for (int32_t z : zoneMap)
+      if (z) Recalculate_Stress(z, numNodes, exist);
   }
   Notify_All_Vars_Altered();
   return true;

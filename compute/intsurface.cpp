@@ -79,6 +79,7 @@ void CopyNodeValues(const std::vector<int32_t>& zoneMap, const std::vector<int64
   for (int32_t i = 1; i <= gl_numZonesFEM; ++i) {
     const int32_t fe = surface::FeZone(i);
     const int32_t dest = zoneMap[i - 1];
+    if (!dest) continue;
     for (int32_t v = 1; v <= numVars; ++v) {
       if (TecUtilDataValueGetLocation(fe, v) != ValueLocation_Nodal) continue;
       FieldData_pa from = TecUtilDataValueGetReadableNativeRef(fe, v);
@@ -100,6 +101,7 @@ void ContactStresses(const std::vector<int32_t>& zoneMap, const ContactVars& con
   surface::StatusLine status(true);
   for (size_t i = 0; i < zoneMap.size(); ++i) {
     const int32_t z = zoneMap[i];
+    if (!z) continue;
     NodeMap_pa map = TecUtilDataNodeGetReadableRef(z);
     FieldData_pa tx = TecUtilDataValueGetReadableNativeRef(z, contact.x);
     FieldData_pa ty = TecUtilDataValueGetReadableNativeRef(z, contact.y);
@@ -134,6 +136,7 @@ void SurfaceStresses(const std::vector<int32_t>& zoneMap, int64_t numNodes, int6
   surface::StatusLine status(true);
   for (size_t i = 0; i < zoneMap.size(); ++i) {
     const int32_t z = zoneMap[i];
+    if (!z) continue;
     NodeMap_pa map = TecUtilDataNodeGetReadableRef(z);
     const std::vector<FieldData_pa> stress = surface::ReadRefs(z, stressVars);
     FieldData_pa normal = TecUtilDataValueGetWritableNativeRef(z, normalVar);
@@ -201,7 +204,7 @@ bool RunIntSurface() {
   }
   CopyNodeValues(zoneMap, modelNode);
 
-  if (stresses && !zoneMap.empty()) {
+  if (stresses && !zoneMap.empty() && zoneMap[0]) {
     if (contact.Complete() && Create_Var_Double_Cell(kNormalContact) &&
         Create_Var_Double_Cell(kShearContact))
       ContactStresses(zoneMap, contact, numNodes, numElems);
@@ -332,13 +335,25 @@ bool RunFaultSlip(bool command) {
     moving[j - 1] = GetNumFaultZone(surface::FeZone(j), command ? 1 : gl_firstZone[2]);
     reference[j - 1] = GetNumFaultZone(surface::FeZone(j), command ? 2 : gl_secondZone[2]);
   }
-  if (moving.empty() || !moving[0]) {
-    if (command) ConsoleLine("moving block does not exist!");
-    return false;
-  }
-  if (!reference[0]) {
-    if (command) ConsoleLine("reference block does not exist!");
-    return false;
+  // Both blocks are looked up before either is reported, so a command naming two unknown
+  // surfaces hears of both.
+  const bool noMoving = moving.empty() || !moving[0];
+  const bool noReference = reference.empty() || !reference[0];
+  if (command && noMoving) ConsoleLine("moving block does not exist!");
+  if (command && noReference) ConsoleLine("reference block does not exist!");
+  if (noMoving || noReference) return false;
+
+  // Zones of one surface share their sizes; a zone of a block's name but another size (made
+  // elsewhere) is not one of its zones.
+  int64_t moveNodes = 0, moveElems = 0, refNodes = 0, refElems = 0;
+  Zone_Counts(moving[0], &moveNodes, &moveElems);
+  Zone_Counts(reference[0], &refNodes, &refElems);
+  for (int32_t j = 1; j < gl_numZonesFEM; ++j) {
+    int64_t nodes = 0, elems = 0;
+    if (moving[j]) Zone_Counts(moving[j], &nodes, &elems);
+    if (moving[j] && (nodes != moveNodes || elems != moveElems)) moving[j] = 0;
+    if (reference[j]) Zone_Counts(reference[j], &nodes, &elems);
+    if (reference[j] && (nodes != refNodes || elems != refElems)) reference[j] = 0;
   }
 
   SlipScratch scratch(zonesBefore);

@@ -52,11 +52,13 @@ bool RunTVD() {
       found = false;
     }
   }
-  TecUtilStatusFinishPercentDone();
   if (!found) {
+    // The message comes while the status line still shows the run.
     ShowError("Node " + std::to_string(missing) + " is missing in the FE model!");
+    TecUtilStatusFinishPercentDone();
     return false;
   }
+  TecUtilStatusFinishPercentDone();
   Adjust_Dlg();
   return Generate_TVD(m, positions.data());
 }

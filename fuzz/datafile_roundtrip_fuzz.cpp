@@ -1,94 +1,95 @@
-// Data files: whatever the reader accepts, the writer writes and the reader reads back the
-// same: names, zone records, value types and locations, every value bit for bit, the
-// connectivity, and which zones share storage.
+// Data files: whatever the reader takes, the writer writes, and it reads back the same
+// (values bit for bit, NaN as NaN, shared storage still shared).
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "minihost/datafile.h"
 
 namespace {
 
-std::string folder;
+using minihost::DataSet;
 
-bool SameBits(double a, double b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
+bool SameValue(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0 || (a != a && b != b);
 }
 
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "round trip changed %s\n", what);
-  __builtin_trap();
+// Zone that first holds the storage of variable v of zone z (the sharing pattern).
+size_t Owner(const DataSet& d, size_t z, size_t v) {
+  for (size_t s = 0; s < z; ++s)
+    if (d.zones[s].vars[v].data == d.zones[z].vars[v].data) return s;
+  return z;
 }
 
-void Compare(const minihost::DataSet& a, const minihost::DataSet& b) {
-  Check(a.title == b.title, "the title");
-  Check(a.varNames == b.varNames, "the variable names");
-  Check(a.zones.size() == b.zones.size(), "the number of zones");
+size_t ConnOwner(const DataSet& d, size_t z) {
+  for (size_t s = 0; s < z; ++s)
+    if (d.zones[z].conn && d.zones[s].conn == d.zones[z].conn) return s;
+  return z;
+}
+
+bool Same(const DataSet& a, const DataSet& b) {
+  if (a.title != b.title || a.varNames != b.varNames || a.zones.size() != b.zones.size())
+    return false;
   for (size_t z = 0; z < a.zones.size(); ++z) {
-    const minihost::Zone& p = a.zones[z];
-    const minihost::Zone& q = b.zones[z];
-    Check(p.name == q.name && p.type == q.type, "a zone name or type");
-    Check(p.iMax == q.iMax && p.jMax == q.jMax && p.kMax == q.kMax, "zone dimensions");
-    Check(p.strand == q.strand && SameBits(p.solutionTime, q.solutionTime),
-          "a strand or solution time");
-    Check(p.vars.size() == q.vars.size(), "the number of fields");
-    for (size_t v = 0; v < p.vars.size(); ++v) {
-      const auto& f = p.vars[v].data;
-      const auto& g = q.vars[v].data;
-      Check((f == nullptr) == (g == nullptr), "a field's presence");
-      if (!f) continue;
-      Check(f->type == g->type && f->location == g->location, "a field type or location");
-      Check(f->values.size() == g->values.size(), "the number of values");
-      for (size_t i = 0; i < f->values.size(); ++i)
-        Check(SameBits(f->values[i], g->values[i]), "a value");
-      // Shared storage reads back shared with the same zones.
-      for (size_t w = 0; w < z; ++w)
-        Check((a.zones[w].vars[v].data == f) == (b.zones[w].vars[v].data == g), "sharing");
+    const minihost::Zone& x = a.zones[z];
+    const minihost::Zone& y = b.zones[z];
+    if (x.name != y.name || x.type != y.type || x.iMax != y.iMax || x.jMax != y.jMax ||
+        x.kMax != y.kMax || x.strand != y.strand || !SameValue(x.solutionTime, y.solutionTime) ||
+        x.vars.size() != y.vars.size() || ConnOwner(a, z) != ConnOwner(b, z))
+      return false;
+    for (size_t v = 0; v < x.vars.size(); ++v) {
+      const minihost::FieldStore& f = *x.vars[v].data;
+      const minihost::FieldStore& g = *y.vars[v].data;
+      if (f.type != g.type || f.location != g.location || f.values.size() != g.values.size() ||
+          Owner(a, z, v) != Owner(b, z, v))
+        return false;
+      for (size_t i = 0; i < f.values.size(); ++i)
+        if (!SameValue(f.values[i], g.values[i])) return false;
     }
-    Check((p.conn == nullptr) == (q.conn == nullptr), "the presence of connectivity");
-    if (p.conn) {
-      Check(p.conn->nodesPerElem == q.conn->nodesPerElem && p.conn->nodes == q.conn->nodes,
-            "the connectivity");
-      Check(p.conn->faceNodeOffsets == q.conn->faceNodeOffsets &&
-                p.conn->faceNodes == q.conn->faceNodes && p.conn->leftElems == q.conn->leftElems &&
-                p.conn->rightElems == q.conn->rightElems,
-            "the faces");
-    }
+    if (!x.conn != !y.conn) return false;
+    if (x.conn &&
+        (x.conn->nodes != y.conn->nodes || x.conn->faceNodes != y.conn->faceNodes ||
+         x.conn->faceNodeOffsets != y.conn->faceNodeOffsets ||
+         x.conn->leftElems != y.conn->leftElems || x.conn->rightElems != y.conn->rightElems))
+      return false;
   }
+  return true;
 }
+
+// The file each run writes; removed when the fuzzer exits.
+struct ScratchFile {
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("datafile_roundtrip_" + std::to_string(getpid()) + ".dat"))
+                         .string();
+  ~ScratchFile() { std::remove(path.c_str()); }
+};
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char name[] = "/tmp/sabre_fuzz_roundtrip_XXXXXX";
-  if (mkdtemp(name) == nullptr) {
-    std::perror("mkdtemp");
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static ScratchFile scratch;
+  const std::string& path = scratch.path;
+  DataSet read;
+  std::string error;
+  if (!minihost::ReadDataText(reinterpret_cast<const char*>(data), size, "fuzz.dat", read, error))
+    return 0;
+  if (!minihost::WriteDataFile(path, read, error)) {
+    std::fprintf(stderr, "write failed: %s\n", error.c_str());
     std::abort();
   }
-  folder = name;
-  std::atexit([] {
-    std::remove((folder + "/out.dat").c_str());
-    rmdir(folder.c_str());
-  });
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  minihost::DataSet first, second;
-  std::string error;
-  if (!minihost::ReadDataText(reinterpret_cast<const char*>(data), size, "fuzz.dat", first, error))
-    return 0;
-  const std::string path = folder + "/out.dat";
-  if (!minihost::WriteDataFile(path, first, error)) return 0;  // a set the format cannot hold
-  if (!minihost::ReadDataFile(path, second, error)) {
-    std::fprintf(stderr, "the written file does not read back: %s\n", error.c_str());
-    __builtin_trap();
+  DataSet back;
+  if (!minihost::ReadDataFile(path, back, error)) {
+    std::fprintf(stderr, "written file does not read back: %s\n", error.c_str());
+    std::abort();
   }
-  Compare(first, second);
+  if (!Same(read, back)) {
+    std::fprintf(stderr, "written file reads back different\n");
+    std::abort();
+  }
   return 0;
 }

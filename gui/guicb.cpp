@@ -463,12 +463,11 @@ void Load3_BTN_T3_1_CB() {
   Load_Dlg3();
 }
 
+// The per-material run resets page 3 itself on every exit after its start; a model without
+// "Material ID" stops before it and leaves the page loaded.
 void Calculate32_BTN_T3_1_CB() {
   AddOnLock lock;
   Calculate_Dlg32();
-  Sensitive(Load3_BTN_T3_1, true);
-  ButtonDone(Calculate32_BTN_T3_1, false);
-  Sensitive(Calculate31_BTN_T3_1, true);
 }
 
 void Calculate4_BTN_T4_1_CB() {

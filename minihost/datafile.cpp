@@ -379,6 +379,7 @@ class Reader {
         return Fail(pos, "expected a record such as ZONE, found " + Quote(TokenAt(pos)));
       }
     }
+    if (!haveVars_) return Fail(LastLinePos(), "expected a VARIABLES record");
     out = std::move(ds_);
     return true;
   }

@@ -31,6 +31,7 @@ double RoundToType(FieldDataType_e type, double value) {
 
 int64_t Zone::NumElems() const {
   if (IsFiniteElement()) return jMax;
+  if (iMax <= 0 || jMax <= 0 || kMax <= 0) return 0;
   int64_t e = 1;
   for (int64_t d : {iMax, jMax, kMax})
     if (d > 1) e *= d - 1;

@@ -54,10 +54,10 @@ void FaultFrame(double strike[3], double down[3], double normal[3]) {
   normal[0] = std::sin(d), normal[1] = 0, normal[2] = std::cos(d);
 }
 
-// Stress at a depth below the ground surface in a step: compression positive, model axes,
+// Stress at a depth below the top surface in a step: compression positive, model axes,
 // components XX, YY, ZZ, XY, YZ, ZX.
 void CompressiveStress(double depth, int step, double s[6]) {
-  const double sv = kDensity * kGravity * std::max(depth, 0.0);
+  const double sv = kGravity * (kCoverDensity * kCoverThickness + kDensity * std::max(depth, 0.0));
   const double sh = kSHmaxRatio * sv, shmin = ShminRatio(step) * sv;
   const double a = kSHmaxAzimuth * kPi / 180;
   const double hx = std::sin(a), hy = std::cos(a);  // SHmax direction: east, north
@@ -251,8 +251,8 @@ bool WriteDemoInputs(const DemoOptions& options, const std::string& folder, std:
   const std::string dir = folder.empty() ? "." : folder;
   std::ostringstream s;
 
-  // Ground surface: the top nodes of both blocks.
-  s << "** Ground surface of the demo model: user IDs of the top nodes (coordinates ignored)\n"
+  // Topography: the top nodes of both blocks.
+  s << "** Top surface of the demo model: user IDs of the top nodes (coordinates ignored)\n"
        "*NODE, NSET=TOPOGRAPHY\n";
   for (int b = 0; b < 2; ++b)
     for (int j = 0; j <= n; ++j)
@@ -353,7 +353,7 @@ bool WriteDemoInputs(const DemoOptions& options, const std::string& folder, std:
     << id << "intsurface, -1e-6, 1, |MFBD|/" << DemoFiles::kFootwall << "'\n"
     << id << "intsurface, -1e-6, 1, |MFBD|/" << DemoFiles::kHangingWall << "'\n"
     << id << "intsurfaceslip, -1e-6, 1, Hangingwall, Footwall'\n"
-    << id << "extsurface, -1e-6, 1, 1, 1, 1, 30, 5, 0, |MFBD|/" << DemoFiles::kExtSurface << "'\n"
+    << id << "extsurface, -1e-6, 1, 1, 1, 1, 30, 1, 0, |MFBD|/" << DemoFiles::kExtSurface << "'\n"
     << id << "extpolyline, -1e-6, 1, |MFBD|/" << DemoFiles::kPolyline << "'\n";
   return WriteText(dir + "/" + DemoFiles::kMacro, s.str(), error);
 }

@@ -1,12 +1,14 @@
 // The demo: a synthetic finite-element model with every input file and a macro that runs all
 // ten commands of SabrevaneCmd on it.
 //
-// The model is a box, X east, Y north, Z up, with a ground surface that undulates along Y. A
+// The model is a box of bedrock, X east, Y north, Z up, whose top surface undulates along Y. A
 // fault plane striking north (0 degrees) and dipping 60 degrees east splits it into a
 // footwall block (west) and a hanging-wall block (east). Each block has its own brick mesh and
 // its own nodes on the fault. Each step ("Step 1", "Step 2", ...) carries
-//  - a lithostatic vertical stress rho * g * depth below the local ground surface and
-//    horizontal stresses SHmax = kH * SV at azimuth 15 degrees and Shmin = kh * SV, kh falling
+//  - a lithostatic vertical stress: the weight of a sediment cover that the mesh leaves out,
+//    resting on its top surface, plus rho * g * depth below that surface (so that no node is
+//    free of stress, where the stress attributes would all be degenerate); horizontal
+//    stresses SHmax = kH * SV at azimuth 15 degrees and Shmin = kh * SV, kh falling
 //    from step to step: a normal-faulting regime (SV > SHmax > Shmin). Pascal, tension
 //    positive, as finite-element codes write stresses;
 //  - displacements: a regional east-west extension growing with the step, and on the hanging
@@ -36,11 +38,13 @@ namespace demo {
 constexpr double kLengthX = 3000.0;         // east-west extent, m
 constexpr double kLengthY = 2000.0;         // north-south extent, m
 constexpr double kDepth = 2000.0;           // bottom of the model below Z = 0, m
-constexpr double kTopoAmplitude = 30.0;     // ground surface: Z = A sin(2 pi Y / Ly), m
+constexpr double kTopoAmplitude = 30.0;     // top surface: Z = A sin(2 pi Y / Ly), m
 constexpr double kFaultTopX = 900.0;        // X of the fault trace at Z = 0, m
 constexpr double kFaultStrike = 0.0;        // degrees
 constexpr double kFaultDip = 60.0;          // degrees, dipping east
 constexpr double kDensity = 2500.0;         // kg/m^3
+constexpr double kCoverThickness = 100.0;   // sediment cover above the top surface, m
+constexpr double kCoverDensity = 2000.0;    // kg/m^3
 constexpr double kGravity = 9.81;           // m/s^2
 constexpr double kSHmaxAzimuth = 15.0;      // degrees clockwise from north
 constexpr double kSHmaxRatio = 0.85;        // SHmax / SV

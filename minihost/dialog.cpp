@@ -261,7 +261,11 @@ std::vector<std::string> Toolkit::Dump() const {
         if (i) line += ", ";
         line += JsonString(c.items[i]);
       }
-      line += "], \"selection\": " + std::to_string(c.selection) + "}";
+      line += "], \"selection\": " + std::to_string(c.selection) +
+              ", \"x\": " + std::to_string(c.x) + ", \"y\": " + std::to_string(c.y) +
+              ", \"width\": " + std::to_string(c.width) +
+              ", \"height\": " + std::to_string(c.height) + ", \"tab\": " + JsonString(page->text) +
+              "}";
       lines.push_back(std::move(line));
     }
   }

@@ -84,7 +84,7 @@ class Toolkit {
 
   // One JSON object per control of the pages of the first dialog, in page and creation order:
   // page, number, kind, text, sensitive, value (toggle state, null otherwise), items,
-  // selection.
+  // selection, x, y, width, height (0 for the size of a label), tab (the page's tab text).
   std::vector<std::string> Dump() const;
 
   // Forgets every dialog and control.

@@ -53,11 +53,14 @@ struct HostState {
   std::vector<std::pair<MessageBoxType_e, std::string>> messageBoxes;
   std::vector<StateChangeRecord> stateChanges;
   std::vector<std::string> statusTexts;  // texts of every percent-done start
-  std::vector<int32_t> percentReports;   // every percentage passed to the check
-  int32_t percentDoneOpen = 0;           // starts not yet finished
-  int32_t globalLockDepth = 0;           // TecUtilLockOn/Off
-  int32_t addOnLockDepth = 0;            // TecUtilLockStart/Finish
-  int32_t unbalancedLocks = 0;           // finishes without a start
+  // Stop button and progress bar flags of every percent-done start.
+  std::vector<std::pair<bool, bool>> statusFlags;
+  std::vector<int32_t> percentReports;  // every percentage passed to the check
+  int32_t percentDoneOpen = 0;          // starts not yet finished
+  int32_t globalLockDepth = 0;          // TecUtilLockOn/Off
+  int32_t addOnLockDepth = 0;           // TecUtilLockStart/Finish
+  int32_t unbalancedLocks = 0;          // finishes without a start
+  std::vector<AddOn_pa> addOnLocks;     // the handle given to every TecUtilLockStart
   int64_t stringsAllocated = 0, stringsReleased = 0;
   int64_t setsAllocated = 0, setsReleased = 0;
   int64_t argListsAllocated = 0, argListsReleased = 0;

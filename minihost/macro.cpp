@@ -1,5 +1,7 @@
 #include "minihost/macro.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -50,11 +52,14 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// Folder of the macro file, as |MFBD| stands for it.
+// Folder of the macro file, as |MFBD| stands for it. A relative folder that begins with a
+// blank or an unprintable byte gets a leading "./", since an add-on trims the paths it is given.
 std::string MacroFolder(const std::string& fileName) {
   const size_t slash = fileName.find_last_of('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
+  const unsigned char first = static_cast<unsigned char>(fileName[0]);
+  if (first <= 0x20 || first >= 0x7F) return "./" + fileName.substr(0, slash);
   return fileName.substr(0, slash);
 }
 
@@ -311,6 +316,11 @@ bool ParseMacro(const std::string& text, const std::string& fileName, Macro* mac
 }
 
 bool ReadMacroFile(const std::string& fileName, Macro* macro, std::string* error) {
+  struct stat st;
+  if (stat(fileName.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    *error = fileName + ": is a folder, not a macro file";
+    return false;
+  }
   std::ifstream in(fileName, std::ios::binary);
   if (!in) {
     *error = fileName + ": cannot open the macro file for reading";

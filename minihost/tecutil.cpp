@@ -60,8 +60,10 @@ void ClearHostLogs() {
   h.messageBoxes.clear();
   h.stateChanges.clear();
   h.statusTexts.clear();
+  h.statusFlags.clear();
   h.percentReports.clear();
   h.fileDialogTitles.clear();
+  h.addOnLocks.clear();
 }
 
 void ResetHost() {
@@ -96,9 +98,14 @@ char* CopyString(const std::string& s) {
   return out;
 }
 
+// Percentage the bar shows; the zone loops report the same percentage for many nodes in a
+// row, and only a change is drawn.
+int32_t g_drawnPercent = -1;
+
 void DrawProgress(int32_t percent) {
   HostState& h = Host();
-  if (!h.progressBar) return;
+  if (!h.progressBar || percent == g_drawnPercent) return;
+  g_drawnPercent = percent;
   const int width = 40;
   int filled = std::clamp(percent, 0, 100) * width / 100;
   std::string bar(static_cast<size_t>(filled), '#');
@@ -106,6 +113,10 @@ void DrawProgress(int32_t percent) {
   std::fprintf(stderr, "\r%s [%s] %3d%%", h.statusTexts.empty() ? "" : h.statusTexts.back().c_str(),
                bar.c_str(), percent);
   std::fflush(stderr);
+}
+
+[[gnu::noinline]] void StoreRounded(FieldStore* f, uint64_t i, double value) {
+  f->values[i] = minihost::RoundToType(f->type, value);
 }
 
 }  // namespace
@@ -160,8 +171,10 @@ void TecUtilLockOff(void) {
   else
     ++h.unbalancedLocks;
 }
-void TecUtilLockStart(AddOn_pa) {
-  ++Host().addOnLockDepth;
+void TecUtilLockStart(AddOn_pa addOn) {
+  HostState& h = Host();
+  ++h.addOnLockDepth;
+  h.addOnLocks.push_back(addOn);
 }
 void TecUtilLockFinish(AddOn_pa) {
   HostState& h = Host();
@@ -284,7 +297,9 @@ void TecUtilDataValueSetByRef(FieldData_pa ref, int64_t index, double value) {
   FieldStore* f = reinterpret_cast<FieldStore*>(ref);
   const uint64_t i = static_cast<uint64_t>(index - 1);
   if (i >= f->values.size()) return;
-  f->values[i] = f->type == FieldDataType_Double ? value : minihost::RoundToType(f->type, value);
+  // Doubles, the common case, are stored without a call (and so without a stack frame).
+  if (f->type != FieldDataType_Double) return StoreRounded(f, i, value);
+  f->values[i] = value;
 }
 
 // ---- Connectivity ----
@@ -575,10 +590,12 @@ void TecUtilStateChanged(StateChange_e what, Set_pa vars) {
 
 // ---- Progress ----
 
-void TecUtilStatusStartPercentDone(const char* text, bool, bool showProgressBar) {
+void TecUtilStatusStartPercentDone(const char* text, bool showStop, bool showProgressBar) {
   HostState& h = Host();
   h.statusTexts.push_back(text ? text : "");
+  h.statusFlags.emplace_back(showStop, showProgressBar);
   ++h.percentDoneOpen;
+  g_drawnPercent = -1;
   if (showProgressBar) DrawProgress(0);
 }
 

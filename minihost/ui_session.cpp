@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -35,6 +36,21 @@ bool ParseInt(const std::string& text, int32_t* value) {
   if (*end != '\0' || v < 1 || v > 1000000) return false;
   *value = static_cast<int32_t>(v);
   return true;
+}
+
+// A text fit for one line of a message: control characters written as \xNN.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (unsigned char ch : text) {
+    if (ch < 0x20 || ch == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", ch);
+      out += buf;
+    } else {
+      out += static_cast<char>(ch);
+    }
+  }
+  return out;
 }
 
 std::string TrimRight(std::string s) {
@@ -193,8 +209,9 @@ bool Session::Run(const std::string& rawLine, std::string* error) {
 }  // namespace
 
 int RunUiSession(const std::string& scriptPath, const std::string& dataPath) {
+  std::error_code ec;
   std::ifstream in(scriptPath);
-  if (!in) {
+  if (!in || std::filesystem::is_directory(scriptPath, ec)) {
     std::fprintf(stderr, "minihost: cannot read the script %s\n", scriptPath.c_str());
     return 2;
   }
@@ -216,7 +233,7 @@ int RunUiSession(const std::string& scriptPath, const std::string& dataPath) {
   for (size_t i = 0; i < lines.size(); ++i) {
     error.clear();
     if (!session.Run(lines[i], &error)) {
-      std::fprintf(stderr, "%s:%zu: %s\n", scriptPath.c_str(), i + 1, error.c_str());
+      std::fprintf(stderr, "%s:%zu: %s\n", scriptPath.c_str(), i + 1, Printable(error).c_str());
       return 1;
     }
   }

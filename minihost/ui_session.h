@@ -10,7 +10,9 @@
 //   file PATH | file cancel    the answer of the next file dialog
 //   close                      close the dialog
 //   dump                       every control as one JSON object per line on standard output:
-//                              page, number, kind, text, sensitive, value, items, selection
+//                              page, number, kind, text, sensitive, value, items, selection,
+//                              x, y, width, height (place and size in dialog units), tab
+//                              (the tab text of the control's page)
 //   write OUT.dat              write the data set
 //   home DIR                   the host's home directory (where settings are saved)
 //   layout FILE | layout none  the current layout file name

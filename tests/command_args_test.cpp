@@ -112,6 +112,35 @@ TEST_F(CommandArgs, StressAxesScaleAndNineSwitches) {
   EXPECT_NEAR(At("SHazi"), 112.5, 1e-6);
 }
 
+TEST_F(CommandArgs, RealsAreReadAsScanfReadsThem) {
+  // The stress scale decides S1. Each case first sets it to -2e-6, then gives the token: a
+  // token that "%lf" refuses keeps -2e-6, even where strtod would read a prefix of it.
+  struct Case {
+    const char* token;
+    double scale;
+  };
+  const Case cases[] = {
+      {"0x", -2e-6},                       // strtod: 0
+      {"infin", -2e-6},                    // strtod: inf
+      {"0xp1", -2e-6},                     // strtod: 0
+      {" - 3e-6", -2e-6},                  // a sign alone
+      {"e-6", -2e-6},                      // no digits
+      {" \t-3e-6abc", -3e-6},              // leading blanks skipped, the rest of the token ignored
+      {"-1e-6e", -1e-6},                   // an exponent without digits ends the number
+      {"-0x1p-19", -1.9073486328125e-06},  // hexadecimal: -2^-19
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.token);
+    const std::string tail = ", 1, 0, 0, 0, 0, 0, 0, 0, 0";
+    Ok(RunCommands({"stress, 90, 0, 0, 0, -2e-6" + tail,
+                    std::string("stress, 90, 0, 0, 0, ") + c.token + tail}));
+    double scaled[6], e[3];
+    for (int k = 0; k < 6; ++k) scaled[k] = c.scale * kStress[k];
+    Eigenvalues(scaled, e);
+    EXPECT_NEAR(At("S1"), e[0], 1e-9 * std::fabs(e[0]));
+  }
+}
+
 TEST_F(CommandArgs, CfsPlaneStrengthSwitchesAndRange) {
   // Strike 0 and dip 0 with the default axes: the fault frame is the identity, so
   // sigma_n = s ZZ = 30, tau_s = -s YZ = -4, tau_d = -s ZX = -3 (step 1; step 2 doubles).

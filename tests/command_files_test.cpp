@@ -211,6 +211,35 @@ TEST_F(CommandFiles, ExtSurfaceSwitchesDecideTheStrengthArguments) {
   EXPECT_NEAR(At("Normal Stress", z1), 60, 1e-6);
 }
 
+TEST_F(CommandFiles, OptionalArgumentsFollowOnlyASwitchOfExactlyOne) {
+  // Switches of 2 or -1 are not 1: no strength values and no zone names are read, so the next
+  // token is the path, or extra tokens are left over and ignored.
+  const std::string tri = File("tri.txt",
+                               "*NAME,Patch\n*NODE\n1, 1.2, 2.2, 3.5\n2, 1.8, 2.2, 3.5\n"
+                               "3, 1.5, 2.8, 3.5\n*ELEMENT,TYPE=S3\n1, 1, 2, 3\n**\n");
+  for (const char* switches : {"1, 2, 0", "1, 0, 2", "1, -1, 2"}) {
+    SCOPED_TRACE(switches);
+    const auto o = RunCommands({"extsurface, -1e-6, 1, " + std::string(switches) + ", " + tri});
+    Ok(o);
+    EXPECT_EQ(Lines(o.out), (std::vector<std::string>{"extsurface", "input file: '" + tri + "'"}));
+  }
+  for (const char* command :
+       {"cfs, 90, 0, 0, 0, -1e-6, 0, 0, 90, 25, 2.5, 0, 1, 0, 2, Step 1, Step 2",
+        "sdt, 90, 0, 0, 0, -1e-6, 0, 0, 30, 1, 1, 0, 2, Step 1, Step 2"}) {
+    SCOPED_TRACE(command);
+    const auto o = RunCommands({command});
+    Ok(o);
+    EXPECT_EQ(Lines(o.out).size(), 1u) << o.out;  // the command word, no name echoed
+  }
+  // A switch that does not parse keeps its value: once 1, the names follow it.
+  const std::string head = "cfs, 90, 0, 0, 0, -1e-6, 0, 0, 90, 25, 2.5, 0, 1, 0, ";
+  Ok(RunCommands({head + "1, Step 1, Step 2"}));
+  const auto o = RunCommands({head + "on, Step 2, Step 1"});
+  Ok(o);
+  EXPECT_EQ(Lines(o.out), (std::vector<std::string>{"cfs", "first zone name: 'Step 2'",
+                                                    "second zone name: 'Step 1'"}));
+}
+
 TEST_F(CommandFiles, ExtPolylineScaleDeformScaleAndFile) {
   // A uniform displacement of 0.1 in Z: with the plot scaling factor 3 the polyline nodes are
   // moved by 0.3 from their file positions, and carry the model's values.

@@ -105,7 +105,7 @@ TEST_F(CommandStops, FailingCommandsStopTheMacroAndWriteNoResult) {
       {"blocks not found",
        "intsurfaceslip, -1e-6, 1, North, South",
        {"intsurfaceslip", "moving block name: 'North'", "reference block name: 'South'",
-        "moving block does not exist!"}},
+        "moving block does not exist!", "reference block does not exist!"}},
       {"external surface unreadable",
        "extsurface, -1e-6, 1, 1, 0, 0, " + d + "ext_bad.txt",
        {"extsurface", "input file: '" + d + "ext_bad.txt'", "wrong input file!"}},

@@ -65,6 +65,10 @@ TEST_F(CommandAddOn, FailedModelCheckShowsItsMessageAndEchoesNothing) {
   };
   const Case cases[] = {
       {"no data", [](DataSet& d) { d.Clear(); }, "No data are available. Load a model first!"},
+      {"zone 1 of quadrilaterals", [](DataSet& d) { d.zones[0].type = ZoneType_FEQuad; },
+       "A 3D Finite Element model must be loaded."},
+      {"no Y", [](DataSet& d) { d.varNames[d.FindVar("Y")] = "Northing"; },
+       "Model-coordinates X or Y or Z are missing in the data set! "},
       {"no Z Displacement",
        [](DataSet& d) { d.varNames[d.FindVar("Z Displacement")] = "W Displacement"; },
        "At least one displacement component is missing in the data set! "},

@@ -452,6 +452,14 @@ TEST(DataFileRead, OlderElementFormWithPointPacking) {
   ASSERT_TRUE(z.conn);
   EXPECT_EQ(z.conn->nodesPerElem, 8);
   EXPECT_EQ(z.conn->nodes, (std::vector<int64_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+
+  // The same with the line ends of another platform.
+  std::string crlf;
+  for (char c : Slurp(kData + "old_fepoint_brick.dat"))
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  DataSet other;
+  ASSERT_TRUE(ReadDataText(crlf.data(), crlf.size(), "crlf.dat", other, error)) << error;
+  ExpectSameBits(ds, other);
 }
 
 TEST(DataFileRead, FortranNumbersLowerCaseKeywordsAndRecordsOverSeveralLines) {
@@ -561,8 +569,16 @@ TEST(DataFileRead, PolygonsPassiveVariablesAndFaceNeighbours) {
       "0 0 2 0 0\n"
       "1 2 2\n"  // the face-neighbour list, dropped
       "ZONE I=1\n"
-      "9 8\n");
-  ASSERT_EQ(ds.zones.size(), 2u);
+      "9 8\n"
+      "ZONE T=\"bc\", ZONETYPE=FEPOLYGON, NODES=2, ELEMENTS=1, FACES=1, DATAPACKING=BLOCK,\n"
+      "  NUMCONNECTEDBOUNDARYFACES=1, TOTALNUMBOUNDARYCONNECTIONS=2\n"
+      "0 1\n0 0\n1 2\n1\n-1\n"
+      "2\n"      // connections of boundary face 1
+      "1 1\n"    // their elements
+      "2 2\n");  // and zones: dropped, the face has no neighbour here
+  ASSERT_EQ(ds.zones.size(), 3u);
+  EXPECT_EQ(ds.zones[2].conn->leftElems, (std::vector<int64_t>{0}));
+  EXPECT_EQ(ds.zones[2].conn->rightElems, (std::vector<int64_t>{-1}));
   const Zone& z = ds.zones[0];
   EXPECT_EQ(z.type, ZoneType_FEPolygon);
   EXPECT_EQ(z.kMax, 5);
@@ -706,6 +722,8 @@ TEST(DataFileRead, MalformedFilesGetTheirExactMessages) {
       {"TITLE = \"abc\n", "bad.dat:1: expected a closing quote after the title"},
       {"TITLE \"abc\"\n", "bad.dat:1: expected '=' after TITLE"},
       {"ZONE I=1\n", "bad.dat:1: expected a VARIABLES record before the first ZONE"},
+      {"", "bad.dat:1: expected a VARIABLES record"},
+      {"# a comment\nTITLE = \"t\"\n", "bad.dat:2: expected a VARIABLES record"},
       {v1 + "ZONE I=1\n1\n" + v1, "bad.dat:4: expected VARIABLES before the first ZONE"},
       {"FOO = 1\n", "bad.dat:1: expected a record such as ZONE, found \"FOO\""},
       {v1 + "ZONE I=1\n1 2\n", "bad.dat:3: expected a record such as ZONE, found \"2\""},

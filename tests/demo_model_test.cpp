@@ -122,8 +122,8 @@ TEST_F(DemoModel, UserIdsUniqueAndNotTheNodeNumbers) {
 }
 
 TEST_F(DemoModel, StressIsLithostaticPlusTectonicInPascalTensionPositive) {
-  // At every node: vertical stress rho g depth, horizontal principal stresses at the azimuth of
-  // SHmax with the ratios of the step, in the model axes X east, Y north, Z up.
+  // At every node: vertical stress of the cover plus rho g depth, horizontal principal stresses at
+  // the azimuth of SHmax with the ratios of the step, in the model axes X east, Y north, Z up.
   const double a = demo::kSHmaxAzimuth * kPi / 180;
   for (int step = 1; step <= 3; ++step) {
     const auto& y = Values(data_, step - 1, "Y");
@@ -136,7 +136,8 @@ TEST_F(DemoModel, StressIsLithostaticPlusTectonicInPascalTensionPositive) {
     for (size_t k = 0; k < z.size(); k += 7) {
       const double depth =
           demo::kTopoAmplitude * std::sin(2 * kPi * y[k] / demo::kLengthY) - (z[k] - dz[k]);
-      const double sv = demo::kDensity * demo::kGravity * depth;
+      const double sv =
+          demo::kGravity * (demo::kCoverDensity * demo::kCoverThickness + demo::kDensity * depth);
       EXPECT_NEAR(-zz[k], sv, 1e-6 * sv + 1e-6);
       // Horizontal stress along the SHmax azimuth and across it: t = S h.
       const double hx = std::sin(a), hy = std::cos(a);
@@ -187,7 +188,7 @@ TEST_F(DemoModel, ContactTractionsOnFaultNodesOnly) {
     (void)syy;
   }
   const int n = options_.size;
-  EXPECT_EQ(onFault, 2 * int64_t(n + 1) * n);  // both blocks, the nodes below the surface
+  EXPECT_EQ(onFault, 2 * int64_t(n + 1) * (n + 1));  // every fault node of both blocks
 }
 
 TEST_F(DemoModel, InputFilesNameNodesOfTheModel) {

@@ -57,18 +57,21 @@ std::string DemoJob::dir_, DemoJob::out_, DemoJob::err_;
 RunStatus DemoJob::status_ = RunStatus::InputError;
 
 TEST_F(DemoJob, VerticalStressGrowsAtTheLithostaticGradient) {
-  // SV in megapascal against the true vertical depth below the ground surface: slope rho g.
+  // SV in megapascal against the true vertical depth below the top surface: the weight of the
+  // cover at depth 0, slope rho g.
   const double gradient = demo::kDensity * demo::kGravity * 1e-6;
+  const double cover = demo::kCoverDensity * demo::kCoverThickness * demo::kGravity * 1e-6;
   for (int32_t z = 0; z < 3; ++z) {
     const auto* sv = Field("SV", z);
     const auto* tvd = Field("TVD", z);
     ASSERT_TRUE(sv && tvd);
     double sxy = 0, sxx = 0;
     for (size_t k = 0; k < sv->size(); ++k) {
-      sxy += (*sv)[k] * (*tvd)[k];
+      sxy += ((*sv)[k] - cover) * (*tvd)[k];
       sxx += (*tvd)[k] * (*tvd)[k];
-      // Each node within a few metres of depth of the ground surface it was built below.
-      EXPECT_NEAR((*sv)[k], gradient * (*tvd)[k], 0.15) << "node " << k + 1 << " zone " << z + 1;
+      // Each node within a few metres of depth of the top surface it was built below.
+      EXPECT_NEAR((*sv)[k], cover + gradient * (*tvd)[k], 0.15)
+          << "node " << k + 1 << " zone " << z + 1;
     }
     EXPECT_NEAR(sxy / sxx, gradient, 0.01 * gradient);
   }
@@ -86,14 +89,12 @@ TEST_F(DemoJob, SHmaxAzimuthAndRegimeOfTheLoading) {
     const double expectedRsr = (demo::kSHmaxRatio - kh) / (1 - kh);
     ASSERT_GT(expectedRsr, 0);
     ASSERT_LT(expectedRsr, 1);
-    int deep = 0;
+    // At every node, the top surface under its cover too: no node is free of stress.
     for (size_t k = 0; k < azi->size(); ++k) {
-      if ((*sv)[k] < 0.1) continue;  // the ground surface carries no stress
-      ++deep;
+      ASSERT_GT((*sv)[k], 1) << "node " << k + 1;
       EXPECT_NEAR((*azi)[k], demo::kSHmaxAzimuth, 1e-6);
       EXPECT_NEAR((*rsr)[k], expectedRsr, 1e-6);
     }
-    EXPECT_GT(deep, static_cast<int>(azi->size() / 2));
   }
 }
 

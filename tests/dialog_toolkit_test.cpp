@@ -186,14 +186,17 @@ TEST_F(ToolkitTest, DumpGivesOneJsonObjectPerControl) {
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[2],
             "{\"page\": 1, \"number\": 3, \"kind\": \"button\", \"text\": \"Calculate\", "
-            "\"sensitive\": false, \"value\": null, \"items\": [], \"selection\": 0}");
+            "\"sensitive\": false, \"value\": null, \"items\": [], \"selection\": 0, \"x\": 7, "
+            "\"y\": 8, \"width\": 9, \"height\": 10, \"tab\": \"One\"}");
   EXPECT_EQ(lines[3],
             "{\"page\": 1, \"number\": 4, \"kind\": \"toggle\", \"text\": \"Switch\", "
-            "\"sensitive\": true, \"value\": 1, \"items\": [], \"selection\": 0}");
+            "\"sensitive\": true, \"value\": 1, \"items\": [], \"selection\": 0, \"x\": 11, "
+            "\"y\": 12, \"width\": 13, \"height\": 14, \"tab\": \"One\"}");
   EXPECT_EQ(lines[5],
             "{\"page\": 2, \"number\": 1, \"kind\": \"list\", \"text\": \"\", "
             "\"sensitive\": true, \"value\": null, \"items\": [\"Zone \\\"1\\\"\"], "
-            "\"selection\": 1}");
+            "\"selection\": 1, \"x\": 19, \"y\": 20, \"width\": 21, \"height\": 22, "
+            "\"tab\": \"Two\"}");
 }
 
 }  // namespace

@@ -104,6 +104,9 @@ TEST(FracturePotentialUniform, HandWorkedValuesAndSpecialValues) {
   // D = 10 cos 30 - 0.5 * 5 > 0 here.
   EXPECT_NEAR(fp[2], HandFP(-2, -8, 30, 10, 0), 1e-12);
   EXPECT_EQ(FP(2), fp) << "every FE zone is written";
+  ASSERT_EQ(Host().stateChanges.size(), 1u);
+  EXPECT_EQ(Host().stateChanges[0].what, StateChange_VarsAltered);
+  EXPECT_EQ(Host().stateChanges[0].vars, std::vector<int64_t>{TecUtilVarGetNumByName("FP")});
   EXPECT_EQ(FP(3), std::vector<double>(12, 0.0)) << "a zone of another element count is not";
 
   // Cohesion 1: D = 0.866 - 2.5 < 0 at node 2 with C = -5.
@@ -146,6 +149,20 @@ TEST(FracturePotentialUniform, CommandTakesAbsoluteValuesAndNeedsAllSixComponent
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "At least one stress component is missing in the data set! \n");
   SetCurrentAddOn(AddOnKind::Dialog);
+}
+
+TEST(FracturePotentialUniform, ProgressOfEveryVisitedZoneNodeByNode) {
+  MakeRow(2, 2);  // 12 nodes; two FE zones and one zone of another element count
+  SetStressEverywhere(-30e6, -20e6, -10e6, 0, 0, 0);
+  SetCurrentAddOn(AddOnKind::Command);
+  ASSERT_TRUE(CmdCalculate_Dlg31());
+  SetCurrentAddOn(AddOnKind::Dialog);
+  // One display per visited zone, with a progress bar and no stop button.
+  EXPECT_EQ(Host().statusTexts, (std::vector<std::string>{"Running ...", "Running ..."}));
+  EXPECT_EQ(Host().statusFlags, (std::vector<std::pair<bool, bool>>{{false, true}, {false, true}}));
+  EXPECT_EQ(Host().percentDoneOpen, 0);
+  // Of nodes 1 .. 12 only node 6 (50) and node 12 (100) give a multiple of ten.
+  EXPECT_EQ(Host().percentReports, (std::vector<int32_t>{50, 100, 50, 100}));
 }
 
 const char* kThreeMaterials = "** phi, c, T\n*FP\n3, 40, 2, 3\n1, 30, 10, 0\n2, 20, 4, 1\n**\n";
@@ -199,6 +216,7 @@ TEST(FracturePotentialPerMaterial, ElementIdsMustReachBothEndsOfTheTable) {
     SetCurrentAddOn(AddOnKind::Dialog);
     EXPECT_EQ(out, c.accepted ? "" : "At least one Material ID is missing in the input file! \n");
     EXPECT_EQ(TecUtilVarGetNumByName("FP") != 0, c.accepted);
+    EXPECT_EQ(Host().stateChanges.size(), c.accepted ? 1u : 0u) << "FP is signalled once";
   }
 }
 

@@ -1,6 +1,7 @@
 // The interactive add-on through the host: registration, launch checks, opening and closing,
 // reading and showing the pages with their normalisations and sensitivity rules.
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "gui/main.h"
@@ -356,6 +357,58 @@ TEST_F(DialogTest, PageSwitchReadsEveryPage) {
   EXPECT_EQ(gl_friction[0], 33);
   EXPECT_DOUBLE_EQ(gl_xyz_dir[1], 5);
   EXPECT_EQ(Text(Edit31_TF_T3_1), "  33.000");
+  LocksBalanced();
+}
+
+TEST_F(DialogTest, EveryCallbackRunsInsideTheAddOnLock) {
+  Open(2);
+  // The host calls each callback of the dialog; every one but that of "Load topography" takes
+  // the add-on lock with the add-on's handle and gives it back.
+  auto locksOf = [&](const std::function<void()>& call) {
+    Host().addOnLocks.clear();
+    call();
+    EXPECT_EQ(Host().addOnLockDepth, 0);
+    return Host().addOnLocks;
+  };
+  auto expectLocked = [&](const std::string& what, const std::vector<AddOn_pa>& locks) {
+    ASSERT_FALSE(locks.empty()) << what << " runs without the add-on lock";
+    for (AddOn_pa a : locks) EXPECT_EQ(a, AddOnID) << what;
+  };
+  int callbacks = 0;
+  const std::vector<minihost::Control> items = Gui().Items();  // callbacks may change them
+  for (const minihost::Control& c : items) {
+    const std::string what = std::string(minihost::KindName(c.kind)) + " " +
+                             std::to_string(c.number) + " \"" + c.text + "\" on page " +
+                             std::to_string(Gui().PageNumberOf(c));
+    const int32_t one = 1;
+    if (c.kind == minihost::ControlKind::Button && c.voidCallback) {
+      const std::vector<AddOn_pa> locks = locksOf(c.voidCallback);
+      if (c.handle == Load1_BTN_T1_1) {
+        EXPECT_TRUE(locks.empty()) << what;
+      } else {
+        expectLocked(what, locks);
+      }
+    } else if (c.kind == minihost::ControlKind::TextField && c.textCallback) {
+      expectLocked(what, locksOf([&] { EXPECT_NE(c.textCallback(c.text.c_str()), 0) << what; }));
+    } else if (c.intCallback) {  // toggles, lists, the tab control's page activation
+      expectLocked(what, locksOf([&] { c.intCallback(&one); }));
+      if (c.deactivateCallback) expectLocked(what, locksOf([&] { c.deactivateCallback(&one); }));
+    } else {
+      continue;
+    }
+    ++callbacks;
+  }
+  // 17 buttons, 24 text fields, 22 toggles, 6 lists and the tab control.
+  EXPECT_EQ(callbacks, 17 + 24 + 22 + 6 + 1);
+  const minihost::Control& dialog = C(Dialog1Manager);
+  expectLocked("dialog initialisation", locksOf(dialog.voidCallback));
+  char command[] = "anything";
+  char* errMsg = nullptr;
+  expectLocked("macro command",
+               locksOf([&] { EXPECT_TRUE(Host().macroCommands[0].callback(command, &errMsg)); }));
+  expectLocked("menu", locksOf(Host().menuEntries[0].callback));
+  expectLocked("dialog close", locksOf(dialog.closeCallback));
+  EXPECT_FALSE(TecGUIDialogIsUp(Dialog1Manager));
   LocksBalanced();
 }
 

@@ -1,6 +1,7 @@
 // Each page's load and calculate cycle through the dialog, on the demo model with its input
 // files: the buttons while a computation runs and after it ends, after a successful load, a
 // cancelled file dialog and a failure.
+#include <cstring>
 #include <fstream>
 
 #include "minihost/demo.h"
@@ -119,6 +120,35 @@ TEST_F(ProtocolTest, TrueVerticalDepthLoadCancelSwitchAndFailure) {
   LocksBalanced();
 }
 
+TEST_F(ProtocolTest, LoadsRefuseAPathLongerThanTheirBuffer) {
+  struct Case {
+    int page;
+    int32_t load, calculate;
+  };
+  const Case cases[] = {{1, Load1_BTN_T1_1, Calculate12_BTN_T1_1},
+                        {3, Load3_BTN_T3_1, Calculate32_BTN_T3_1},
+                        {6, Load61_BTN_T6_1, Calculate61_BTN_T6_1},
+                        {7, Load71_BTN_T7_1, Calculate71_BTN_T7_1},
+                        {7, Load72_BTN_T7_1, Calculate72_BTN_T7_1}};
+  // 1024 characters: one more than the file-name buffers hold.
+  const std::string tooLong = "/" + std::string(1023, 'a');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Text(c.load) + " on page " + std::to_string(c.page));
+    Page(c.page);
+    std::strcpy(gl_FileName, "earlier.txt");
+    Host().errorMessages.clear();
+    AnswerFile(tooLong);
+    Press(c.load);
+    ASSERT_EQ(Host().errorMessages.size(), 1u);
+    EXPECT_NE(Host().errorMessages[0].find("1023"), std::string::npos);
+    // Not cut to another name: the load stores an empty name and the page stays not loaded.
+    EXPECT_STREQ(gl_FileName, "");
+    EXPECT_FALSE(IsSensitive(c.calculate));
+    EXPECT_TRUE(IsSensitive(c.load));
+  }
+  LocksBalanced();
+}
+
 TEST_F(ProtocolTest, StressAttributes) {
   Page(2);
   Toggle(Toggle21_TOG_T2_1, true);
@@ -165,6 +195,33 @@ TEST_F(ProtocolTest, FracturePotentialUniformAndFromFile) {
   EXPECT_TRUE(IsSensitive(Load3_BTN_T3_1));
   EXPECT_TRUE(IsSensitive(Calculate31_BTN_T3_1));
   EXPECT_TRUE(Host().errorMessages.empty());
+  // A model without "Material ID" stops before the run: the page stays loaded.
+  AnswerFile(File("materials.txt"));
+  Press(Load3_BTN_T3_1);
+  Host().data.varNames[TecUtilVarGetNumByName("Material ID") - 1] = "Material";
+  Press(Calculate32_BTN_T3_1);
+  EXPECT_EQ(Host().errorMessages,
+            std::vector<std::string>{"Material ID is missing in the data set! Cannot proceed."});
+  EXPECT_EQ(Looks(Calculate32_BTN_T3_1), "Calculate");
+  EXPECT_FALSE(IsSensitive(Load3_BTN_T3_1));
+  EXPECT_FALSE(IsSensitive(Calculate31_BTN_T3_1));
+  Host().data.varNames[TecUtilVarGetNumByName("Material") - 1] = "Material ID";
+  Host().errorMessages.clear();
+  // A file that changed after its load: the run reports it and the page is not loaded again.
+  Press(Calculate32_BTN_T3_1);
+  EXPECT_TRUE(Host().errorMessages.empty());
+  AnswerFile(File("materials.txt"));
+  Press(Load3_BTN_T3_1);
+  Write("materials.txt", "*FP\n1, 30, 10, 0\n**\n");
+  Host().data.varNames[TecUtilVarGetNumByName("FP") - 1] = "FP before";
+  Press(Calculate32_BTN_T3_1);
+  EXPECT_EQ(Host().errorMessages,
+            std::vector<std::string>{"The file has changed since it was loaded. Load it again!"});
+  EXPECT_FALSE(HasVar("FP")) << "nothing is created";
+  EXPECT_EQ(Looks(Calculate32_BTN_T3_1), "Calculate (insensitive)");
+  EXPECT_TRUE(IsSensitive(Load3_BTN_T3_1));
+  EXPECT_TRUE(IsSensitive(Calculate31_BTN_T3_1));
+  Host().errorMessages.clear();
   // A file that cannot be counted leaves the page not loaded.
   AnswerFile(Write("bad_materials.txt", "no material here\n"));
   Press(Load3_BTN_T3_1);

@@ -57,7 +57,8 @@ TEST_F(SurfacePages, InternalSurfacesFillTheBlockListsAndSlipUsesThePickedBlocks
   EXPECT_FALSE(Sensitive(Calculate61_BTN_T6_1));
   EXPECT_TRUE(Sensitive(Load61_BTN_T6_1));
   EXPECT_EQ(Gui().Find(SL61_SLST_T6_1)->items, std::vector<std::string>{"Upper"});
-  EXPECT_FALSE(Sensitive(Calculate62_BTN_T6_1));  // one surface: no slip yet
+  EXPECT_FALSE(Sensitive(Calculate62_BTN_T6_1));        // one surface: no slip yet
+  EXPECT_EQ(Gui().Find(SL61_SLST_T6_1)->selection, 0);  // one item: nothing selected
 
   Answer(faultB_);
   ASSERT_TRUE(Gui().Press(Load61_BTN_T6_1));
@@ -87,6 +88,12 @@ TEST_F(SurfacePages, InternalSurfacesFillTheBlockListsAndSlipUsesThePickedBlocks
   EXPECT_NEAR(Field(lower2, "Slip Rake")[0], -90.0, 1e-9);
   EXPECT_NEAR(Field(FindSurfaceZone("Lower", 1), "Dip Slip")[0], 0.0, 1e-12);
   EXPECT_EQ(Var("X Disp"), 0);
+  // Refilled lists select the stored items and scroll them to the top.
+  ShowPage(7);
+  ShowPage(6);
+  EXPECT_EQ(Gui().Find(SL62_SLST_T6_1)->selection, 2);
+  EXPECT_EQ(Gui().Find(SL62_SLST_T6_1)->topItem, 2);
+  EXPECT_EQ(Gui().Find(SL61_SLST_T6_1)->selection, 1);
 }
 
 TEST_F(SurfacePages, CancelledAndFailedLoadsKeepTheButtons) {
@@ -100,6 +107,29 @@ TEST_F(SurfacePages, CancelledAndFailedLoadsKeepTheButtons) {
   EXPECT_EQ(Errors(), std::vector<std::string>{"wrong input file!"});
   EXPECT_FALSE(Sensitive(Calculate61_BTN_T6_1));
   EXPECT_TRUE(Sensitive(Load61_BTN_T6_1));
+}
+
+TEST_F(SurfacePages, FailedComputationsRestoreTheButtons) {
+  ShowPage(6);
+  Answer(WriteFile("gui_ghost", "*NAME,G\n*NODE\n100\n77\n*ELEMENT,TYPE=S3\n1,100,77,77\n"));
+  ASSERT_TRUE(Gui().Press(Load61_BTN_T6_1));
+  ASSERT_TRUE(Gui().Press(Calculate61_BTN_T6_1));
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Node 77 is missing in the FE model!"});
+  EXPECT_EQ(Text(Calculate61_BTN_T6_1), "Calculate");
+  EXPECT_FALSE(Sensitive(Calculate61_BTN_T6_1));
+  EXPECT_TRUE(Sensitive(Load61_BTN_T6_1));
+
+  ShowPage(7);
+  Host().errorMessages.clear();
+  Answer(WriteFile("gui_ext_bad", "*NAME,E\n*NODE\n1,0,0,0\n2,1,0,0\n*ELEMENT,TYPE=S3\n1,1,2,5\n"));
+  ASSERT_TRUE(Gui().Press(Load71_BTN_T7_1));
+  ASSERT_TRUE(Gui().Press(Calculate71_BTN_T7_1));
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Node 5 is missing in the surface node set!"});
+  EXPECT_EQ(Text(Calculate71_BTN_T7_1), "Calculate");
+  EXPECT_FALSE(Sensitive(Calculate71_BTN_T7_1));
+  EXPECT_TRUE(Sensitive(Load71_BTN_T7_1));
+  EXPECT_TRUE(Sensitive(Load72_BTN_T7_1));
+  EXPECT_EQ(FindSurfaceZone("E", 1), 0);
 }
 
 TEST_F(SurfacePages, ExternalSurfaceAndPolylineButtons) {

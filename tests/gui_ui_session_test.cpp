@@ -88,14 +88,16 @@ TEST_F(UiSessionTest, EventsAndDumpEndToEnd) {
   EXPECT_EQ(r.lines.size(), 117u);  // one line per control of the seven pages
   EXPECT_EQ(Line(r, 1, 15),
             "{\"page\": 1, \"number\": 15, \"kind\": \"textfield\", \"text\": \"  10.000\", "
-            "\"sensitive\": true, \"value\": null, \"items\": [], \"selection\": 0}");
+            "\"sensitive\": true, \"value\": null, \"items\": [], \"selection\": 0, \"x\": 1865, "
+            "\"y\": 457, \"width\": 1070, \"height\": 145, \"tab\": \"General\"}");
   EXPECT_NE(Line(r, 1, 9).find("\"value\": 1"), std::string::npos);
   // The geo-coordinates "Calculate" follows its switch.
   EXPECT_NE(Line(r, 1, 21).find("\"sensitive\": true"), std::string::npos);
   EXPECT_NE(Line(r, 3, 6).find("\"text\": \"  30.000\""), std::string::npos);
   EXPECT_EQ(Line(r, 4, 23),
             "{\"page\": 4, \"number\": 23, \"kind\": \"list\", \"text\": \"\", \"sensitive\": "
-            "true, \"value\": null, \"items\": [\"Step 1\", \"Step 2\"], \"selection\": 2}");
+            "true, \"value\": null, \"items\": [\"Step 1\", \"Step 2\"], \"selection\": 2, "
+            "\"x\": 2055, \"y\": 1516, \"width\": 2176, \"height\": 413, \"tab\": \"CFS\"}");
   // Closing saved the settings: friction of page 3 on line 19.
   const std::string ini = ReadAll(dir / "home" / "Sabrevane.ini");
   EXPECT_NE(ini.find("\n  3.00000000e+01   1.00000000e+01   0.00000000e+00\n\n[page 4]"),
@@ -162,6 +164,21 @@ TEST_F(UiSessionTest, LinesThatCannotBeCarriedOutStopTheSession) {
       {"no such menu entry", "menu Tools Other\n", 2, "no menu entry 'Other'"},
       {"unknown event", "menu Tools Sabrevane\nclick 1.6\n", 3, "unknown event 'click'"},
       {"bad toggle state", "menu Tools Sabrevane\ntoggle 1.9 yes\n", 3, "on or off"},
+      {"page 0", "menu Tools Sabrevane\npage 0\n", 3, "page number, not '0'"},
+      {"page beyond the tabs", "menu Tools Sabrevane\npage 8\n", 3, "no page 8"},
+      {"page not a number", "menu Tools Sabrevane\npage 2x\n", 3, "not '2x'"},
+      {"page out of any range", "menu Tools Sabrevane\npage 99999999999999999999\n", 3,
+       "page number"},
+      {"control without a dot", "menu Tools Sabrevane\ntype 15 1\n", 3, "not a control"},
+      {"control number not a number", "menu Tools Sabrevane\ntype 1.x 1\n", 3, "not a control"},
+      {"page of a control beyond the tabs", "menu Tools Sabrevane\npress 9.1\n", 3,
+       "page 9 has no control 1"},
+      {"item not a number", "menu Tools Sabrevane\npage 4\ntoggle 4.12 on\nselect 4.23 -1\n", 5,
+       "item number"},
+      {"event after closing", "menu Tools Sabrevane\nclose\ntype 1.15 5\n", 4, "not on the screen"},
+      {"closing twice", "menu Tools Sabrevane\nclose\nclose\n", 4, "not on the screen"},
+      {"control characters", "menu Tools Sabrevane\n\x01\x7f\n", 3, "unknown event '\\x01\\x7f'"},
+      {"file without a path", "file\n", 2, "path or cancel"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -188,6 +205,10 @@ TEST_F(UiSessionTest, UnreadableInputsExitWithTwo) {
       (std::string(SABRE_BIN_DIR) + "/minihost ui " + (dir / "none.txt").string() + " 2>/dev/null")
           .c_str());
   EXPECT_EQ(WEXITSTATUS(raw), 2);
+  // A folder is no script.
+  const int folder = std::system(
+      (std::string(SABRE_BIN_DIR) + "/minihost ui " + dir.string() + " 2>/dev/null").c_str());
+  EXPECT_EQ(WEXITSTATUS(folder), 2);
 }
 
 }  // namespace

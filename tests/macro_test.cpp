@@ -107,6 +107,11 @@ TEST(Macro, ErrorsNameTheFileAndTheLine) {
 TEST(Macro, MacroFolderOfAFileInTheWorkingFolder) {
   const Macro m = Parse("#!MC 1410\n$!READDATASET \"|MFBD|/m.dat\"\n", "job.mcr");
   EXPECT_EQ(m.commands.at(0).file, "./m.dat");
+  // A folder that begins with a blank keeps it: the add-on trims the paths it is handed.
+  const Macro b = Parse(
+      "#!MC 1410\n$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='fp, -1e-6, 1, |MFBD|/m.txt'\n",
+      " jobs/job.mcr");
+  EXPECT_EQ(b.commands.at(0).command, "fp, -1e-6, 1, ./ jobs/m.txt");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // run writes no result.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "minihost/datafile.h"
@@ -41,6 +43,7 @@ TEST_F(MinihostCli, UsageErrorsExitWithTwoAndSayWhat) {
       {"run '" + Path("bad.mcr") + "' --out", "minihost: --out needs a value"},
       {"run '" + Path("missing.mcr") + "'",
        "minihost: " + Path("missing.mcr") + ": cannot open the macro file for reading"},
+      {"run '" + dir_ + "'", "minihost: " + dir_ + ": is a folder, not a macro file"},
       {"run '" + Path("bad.mcr") + "'",
        "minihost: " + Path("bad.mcr") + ":3: unknown macro command $!OPENLAYOUT"},
       {"run '" + Path("addon.mcr") + "'", Path("addon.mcr") + ":2: add-on 'NoSuchAddOn' not found"},
@@ -77,6 +80,39 @@ TEST_F(MinihostCli, FailedAddOnCommandExitsWithOneAndWritesNoResult) {
       << o.err;
   EXPECT_FALSE(FileExists(Path("result.dat")));
   EXPECT_FALSE(FileExists(Path("written.dat")));
+}
+
+TEST_F(MinihostCli, FailedRunKeepsItsInputAndAnOldResult) {
+  minihost::DemoOptions small;
+  small.size = 1;
+  minihost::DataSet model;
+  minihost::BuildDemoDataSet(small, &model);
+  std::string error;
+  ASSERT_TRUE(minihost::WriteDataFile(Path("model.dat"), model, error)) << error;
+  auto slurp = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  const std::string input = slurp(Path("model.dat"));
+  WriteFile(Path("result.dat"), "an older result\n");
+  // The first command succeeds and changes the data set; the second fails.
+  WriteFile(
+      Path("job.mcr"),
+      "#!MC 1410\n$!LOADADDON \"SabrevaneCmd\"\n"
+      "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='geo-coordinates, 90, 0, 0, 0, 1, 1, 1'\n"
+      "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='tvd, 90, 0, 0, 0, 1, |MFBD|/none.txt'\n");
+  for (const char* out : {"result.dat", "model.dat"}) {
+    SCOPED_TRACE(out);
+    const auto o = RunMinihost("run '" + Path("job.mcr") + "' --data '" + Path("model.dat") +
+                               "' --out '" + Path(out) + "'");
+    EXPECT_EQ(o.status, RunStatus::CommandFailed) << o.err;
+    EXPECT_EQ(slurp(Path("result.dat")), "an older result\n");
+    EXPECT_EQ(slurp(Path("model.dat")), input);
+  }
+  // Nothing else was left in the folder, such as a half-written temporary file.
+  EXPECT_EQ(std::system(("test $(ls -A '" + dir_ + "' | wc -l) -eq 3").c_str()), 0);
 }
 
 TEST_F(MinihostCli, MacroReadsAndWritesDataSets) {

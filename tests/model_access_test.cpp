@@ -23,6 +23,48 @@ void MakeModel(int steps, const std::vector<std::string>& vars = StandardModelVa
     AppendZone(d, "Step " + std::to_string(s), ZoneType_FEBrick, g.numNodes, 8, g.conn, 1, s);
 }
 
+// The values every computation starts from (the library load applies the same reset): X
+// east, Y north, Z up, stress factor -1e-06, plot factor 1, friction 30 and cohesion 10 on
+// every page, no tension, plane 45/45 with rake 0, zone pairs 1/1, switches off, no frame.
+TEST(ParameterSet, InitialValues) {
+  gl_toggle[42] = 1, gl_xyz_dir[5] = 7, gl_friction[3] = -1, gl_secondZone[2] = 9;
+  gl_FileName[0] = 'x', gl_rot[1][1] = 1, gl_numMat = 4;
+  ResetParameterSet();
+  for (int i = 0; i < 74; ++i) EXPECT_EQ(gl_toggle[i], 0) << i;
+  const double axes[6] = {90, 0, 0, 0, 0, -90};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(gl_xyz_dir[i], axes[i]) << i;
+  EXPECT_EQ(gl_stress_scale, -0.000001);
+  EXPECT_EQ(gl_deform_scale, 1);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(gl_cohesion[i], 10);
+    EXPECT_EQ(gl_friction[i], 30);
+    EXPECT_EQ(gl_tension[i], 0);
+  }
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(gl_strike[i], 45);
+    EXPECT_EQ(gl_dip[i], 45);
+    EXPECT_EQ(gl_rake[i], 0);
+  }
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(gl_firstZone[i], 1);
+    EXPECT_EQ(gl_secondZone[i], 1);
+  }
+  EXPECT_EQ(sizeof gl_toggle / sizeof gl_toggle[0], 74u);
+  EXPECT_EQ(sizeof gl_FileName, 1024u);
+  EXPECT_EQ(sizeof gl_FaultName, 24u);
+  EXPECT_EQ(sizeof gl_PolylineName, 24u);
+  EXPECT_EQ(sizeof gl_firstZoneName, 100u);
+  EXPECT_EQ(sizeof gl_refBlock, 100u);
+  for (const char* text : {gl_FileName, gl_FaultName, gl_PolylineName, gl_firstZoneName,
+                           gl_secondZoneName, gl_movBlock, gl_refBlock})
+    EXPECT_STREQ(text, "");
+  EXPECT_EQ(gl_numMat, 0);
+  EXPECT_EQ(gl_numNodesDEM + gl_numNodesFault + gl_numElemsFault, 0);
+  EXPECT_EQ(gl_numNodesPolyline + gl_numElemsPolyline, 0);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(gl_rot[i][j], 0);
+}
+
 TEST(ModelCheck, MessagesInCheckOrder) {
   struct Case {
     const char* what;

@@ -214,6 +214,45 @@ TEST(Eigen33, NanOnDiagonalAloneStillConverges) {
   EXPECT_NEAR(d[2], 1, 1e-14);
 }
 
+// An element negligible against both diagonal values is dropped without a rotation only from
+// sweep 5 on; in sweep 1 it is rotated away. By hand: t = 1e-20 / (2 - 1), c = 1, s = 1e-20,
+// and the diagonal does not move at double precision; the rotation leaves its trace in v.
+TEST(Eigen33, NegligibleElementIsRotatedBeforeSweepFive) {
+  const double a[3][3] = {{1, 1e-20, 0}, {1e-20, 2, 0}, {0, 0, 3}};
+  double d[3], v[3][3];
+  int nrot = -1;
+  Decompose(a, d, v, nrot);
+  EXPECT_EQ(nrot, 1);
+  EXPECT_EQ(d[0], 3);
+  EXPECT_EQ(d[1], 2);
+  EXPECT_EQ(d[2], 1);
+  ExpectColumns(v, {{0, 0, 1}, {1e-20, 1, 0}, {1, -1e-20, 0}});
+}
+
+// The sweep-by-sweep course of [[0, 1, 0], [1, 0, 1e-3], [0, 1e-3, 10]], worked by hand from
+// the orders of magnitude (each decision below has a margin of two or more decades):
+//  sweep 1 (tresh 0.022): (0,1) rotated (theta 0, t 1); it leaves a02, a12 near 7e-4, both
+//          below the threshold and skipped;
+//  sweep 2 (tresh 3e-5):  (0,2) and (1,2) rotated, leaving a01 near 5e-8 and a02 near 4e-12;
+//  sweep 3 (tresh 1e-9):  (0,1) rotated; a02 (4e-12) and a12 (1e-19) skipped;
+//  sweep 4 (tresh 0):     (0,2) and (1,2) rotated, although a12 is negligible against the
+//          diagonal: the negligibility rule does not apply yet;
+//  sweep 5:               a01 (3e-32) and a02 (2e-52) are negligible and dropped unrotated;
+//  sweep 6:               the sum is 0.
+// Six rotations. A threshold over four sweeps or none, or the rule from sweep 4 or not at all
+// would each change the count.
+TEST(Eigen33, ThresholdSweepsAndNegligibilityRuleByHand) {
+  const double a[3][3] = {{0, 1, 0}, {1, 0, 1e-3}, {0, 1e-3, 10}};
+  double d[3], v[3][3];
+  int nrot = -1;
+  Decompose(a, d, v, nrot);
+  EXPECT_EQ(nrot, 6);
+  EXPECT_GT(d[0], d[1]);
+  EXPECT_GT(d[1], d[2]);
+  EXPECT_NEAR(d[0] + d[1] + d[2], 10, 1e-14);   // trace
+  EXPECT_NEAR(d[0] * d[1] * d[2], -10, 1e-13);  // determinant
+}
+
 TEST(Eigen33, PlanarBlockAxisIsTheDiagonalDirection) {
   const double a[3][3] = {{2, 1, 0}, {1, 2, 0}, {0, 0, 1}};
   double d[3], v[3][3];
@@ -446,6 +485,19 @@ TEST(SortVector, StableAscendingWithIndex) {
   EXPECT_EQ(tag, idx2);
 
   sort_vector(ids.data(), idx2.data(), 0);  // empty input is fine
+}
+
+TEST(SortVector, LongDescendingIntegersWithPairsStayStable) {
+  // values[i] = (n - 1 - i) / 2: pairs of equal values in descending order. Sorted, value v
+  // sits at 2v and 2v + 1 and came from positions n - 2 - 2v and n - 1 - 2v, in that order.
+  const int64_t n = 100000;
+  std::vector<int64_t> v(n), idx(n);
+  for (int64_t i = 0; i < n; ++i) v[i] = (n - 1 - i) / 2;
+  sort_vector(v.data(), idx.data(), n);
+  for (int64_t k = 0; k < n; ++k) {
+    ASSERT_EQ(v[k], k / 2) << k;
+    ASSERT_EQ(idx[k], k % 2 == 0 ? n - 2 - k : n - k) << k;
+  }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The zone loops of geo-coordinates, stress attributes, Coulomb failure stress and slip and
 // dilation tendency, dialog and command variants, on small models in the stand-in host.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,6 +49,18 @@ void RecordNotification(StateChange_e what, Set_pa vars) {
   notified.push_back(names);
 }
 }  // namespace
+
+// Variable creation that the host refuses: the host's own operation is called unless the
+// countdown reaches the call to refuse (1 = the next call).
+namespace {
+int refuseAddVarCall = 0;
+}
+extern "C" bool TecUtilDataSetAddVarX(ArgList_pa args) {
+  if (refuseAddVarCall > 0 && --refuseAddVarCall == 0) return false;
+  using AddVar = bool (*)(ArgList_pa);
+  static const AddVar host = reinterpret_cast<AddVar>(dlsym(RTLD_NEXT, "TecUtilDataSetAddVarX"));
+  return host(args);
+}
 
 extern "C" void TecGUIButtonSetText(int32_t control, const char* text) {
   guiCalls.push_back({control, text});
@@ -152,6 +167,35 @@ TEST_F(Field, GeoCoordinatesDefaultAxesAndSkippedZone) {
   EXPECT_FALSE(Exists("N Coordinate"));
   ASSERT_EQ(notified.size(), 1u);
   EXPECT_TRUE(notified[0].empty());
+}
+
+// The second of three variables cannot be created: its message, the first stays, the third is
+// not tried and no zone is visited.
+TEST_F(Field, GeoCoordinateThatCannotBeCreatedEndsTheRun) {
+  gl_toggle[11] = gl_toggle[12] = gl_toggle[13] = 1;
+  for (AddOnKind kind : {AddOnKind::Dialog, AddOnKind::Command}) {
+    SCOPED_TRACE(kind == AddOnKind::Command ? "command" : "dialog");
+    Reset();
+    MakeModel(2);
+    SetCurrentAddOn(kind);
+    refuseAddVarCall = 2;
+    testing::internal::CaptureStdout();
+    if (kind == AddOnKind::Command) {
+      EXPECT_FALSE(CmdCalculate_Dlg11());
+    } else {
+      Calculate_Dlg11();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              kind == AddOnKind::Command ? "Geo-coordinate E could not created!\n" : "");
+    EXPECT_EQ(Host().errorMessages,
+              (std::vector<std::string>{"Geo-coordinate E could not created!"}));
+    EXPECT_TRUE(Exists("N Coordinate"));
+    EXPECT_FALSE(Exists("E Coordinate"));
+    EXPECT_FALSE(Exists("V Coordinate"));
+    EXPECT_TRUE(Host().statusTexts.empty());
+    EXPECT_TRUE(notified.empty());
+  }
+  refuseAddVarCall = 0;
 }
 
 TEST_F(Field, GeoCoordinatesTiltedAxes) {
@@ -385,6 +429,35 @@ TEST_F(Field, CoulombCommandSingleZoneKeepsToggles) {
   EXPECT_EQ(LastNotified(), Vars({"D_CFS_S", "D_CFS_C"}));
 }
 
+// Andersonian state, compression positive after the default scale: 30 MPa north, 10 east, 20
+// down (model Y, X and -Z). Plane striking north, dipping 60 east: strike (1, 0, 0), down-dip
+// (0, 1/2, r) and normal (0, -r, 1/2) in north, east, down, r = sqrt(3)/2. Hence
+// sn = 10 r^2 + 20 / 4 = 12.5, ts = 0, td = -10 r / 2 + 20 r / 2 = 2.5 sqrt(3); with friction
+// 30, cohesion 1 and rake -90: CFS = td - sn tan 30 - 1; ST = ((td - 1) / sn) / tan 30,
+// ST_rake = -90, DT = (30 - 12.5) / (30 - 10) = 0.875.
+TEST_F(Field, CoulombAndTendenciesOnADippingPlaneByHand) {
+  MakeModel(1);
+  const double c[6] = {-10e6, -30e6, -20e6, 0, 0, 0};
+  for (int64_t k = 0; k < kNodes; ++k) SetStress(1, k, c);
+  SetCurrentAddOn(AddOnKind::Command);
+  gl_strike[0] = gl_strike[1] = 0;
+  gl_dip[0] = gl_dip[1] = 60;
+  gl_rake[0] = -90;
+  gl_friction[1] = gl_friction[2] = -30;  // used as 30
+  gl_cohesion[1] = gl_cohesion[2] = 1;
+  gl_tension[1] = 0;
+  gl_toggle[41] = gl_toggle[51] = 1;
+  ASSERT_TRUE(CmdCalculate_Dlg4());
+  ASSERT_TRUE(CmdCalculate_Dlg5());
+  const double td = 2.5 * std::sqrt(3.0), sn = 12.5, mu = 1 / std::sqrt(3.0);
+  for (int64_t k = 0; k < kNodes; ++k) {
+    EXPECT_NEAR(Values(1, "CFS")[k], td - sn * mu - 1, 1e-12);
+    EXPECT_NEAR(Values(1, "ST")[k], ((td - 1) / sn) / mu, 1e-12);
+    EXPECT_NEAR(Values(1, "ST_rake")[k], -90, 1e-12);
+    EXPECT_NEAR(Values(1, "DT")[k], 0.875, 1e-12);
+  }
+}
+
 // ---- slip and dilation tendency -------------------------------------------------------------
 
 class SlipField : public Field {
@@ -491,6 +564,174 @@ TEST_F(Field, SlipCommandSingleZoneCreatesNoChanges) {
     EXPECT_FALSE(Exists(name)) << name;
   EXPECT_TRUE(Exists("ST"));
   EXPECT_EQ(LastNotified(), Vars({"ST", "DT", "ST_rake"}));
+}
+
+// A switch is on only when it equals 1; the Coulomb and tendency runs return at once only
+// when their three switches add up to 0.
+TEST_F(Field, SwitchesOnlyAtOne) {
+  MakeModel(2, false);
+  SetCurrentAddOn(AddOnKind::Command);
+  gl_toggle[21] = 2, gl_toggle[22] = -1, gl_toggle[23] = 1;
+  gl_toggle[41] = 2, gl_toggle[42] = 1;
+  gl_toggle[51] = -1, gl_toggle[52] = 1;  // adds up to 0: nothing at all
+  ASSERT_TRUE(CmdCalculate_Dlg2());
+  ASSERT_TRUE(CmdCalculate_Dlg4());
+  ASSERT_TRUE(CmdCalculate_Dlg5());
+  const auto& names = Host().data.varNames;
+  const std::vector<std::string> added(names.begin() + StandardModelVariables().size(),
+                                       names.end());
+  EXPECT_EQ(added, (std::vector<std::string>{"S1-S3", "D_CFS_S"}));
+  ASSERT_EQ(notified.size(), 2u);
+  EXPECT_EQ(notified[0], Vars({"S1-S3"}));
+  EXPECT_EQ(notified[1], Vars({"D_CFS_S"}));
+}
+
+// ---- progress, creation order, not-a-number input -------------------------------------------
+
+// Geo-coordinates report per zone with host zone numbers over all zones of the data set; the
+// stress families per node, one display per zone. Five zones, zone 3 foreign:
+// (1 - 4/5) * 100 = 19.999999999999996 truncates to 19, so zone 1 reports nothing; zones 2, 4,
+// 5 give 40, 80, 100. Eight nodes: 50 at node 4 and 100 at node 8 of every zone.
+TEST_F(Field, ProgressPerZoneOrPerNode) {
+  MakeModel(4);
+  SetCurrentAddOn(AddOnKind::Command);
+  gl_toggle[11] = 1;
+  ASSERT_TRUE(CmdCalculate_Dlg11());
+  EXPECT_EQ(Host().percentReports, (std::vector<int32_t>{40, 80, 100}));
+  EXPECT_EQ(Host().statusTexts, (std::vector<std::string>{"Running ..."}));
+
+  const std::vector<int32_t> perNode = {50, 100, 50, 100, 50, 100, 50, 100};
+  const std::vector<std::string> perZone(4, "Running ...");
+  const auto run = [&](const char* what, bool (*command)()) {
+    SCOPED_TRACE(what);
+    Host().percentReports.clear();
+    Host().statusTexts.clear();
+    ASSERT_TRUE(command());
+    EXPECT_EQ(Host().percentReports, perNode);
+    EXPECT_EQ(Host().statusTexts, perZone);
+    EXPECT_EQ(Host().percentDoneOpen, 0);
+  };
+  gl_toggle[23] = 1;
+  run("stress", CmdCalculate_Dlg2);
+  gl_toggle[41] = 1;
+  run("cfs", CmdCalculate_Dlg4);
+  gl_toggle[51] = 1;
+  run("sdt", CmdCalculate_Dlg5);
+}
+
+// Results in the order of creation; the scratch variables ("Dummy" after the results,
+// "dummy_ST", "dummy_DT", "dummy_STrake" before them) are gone afterwards, so the results
+// close up behind the model's variables.
+TEST_F(Field, ResultVariablesAndScratchInCreationOrder) {
+  const int32_t base = static_cast<int32_t>(StandardModelVariables().size());
+  const auto tail = [&] {
+    const auto& names = Host().data.varNames;
+    return std::vector<std::string>(names.begin() + base, names.end());
+  };
+  MakeModel(2, false);
+  gl_toggle[41] = gl_toggle[42] = gl_toggle[43] = 1;
+  gl_secondZone[0] = 2;
+  Calculate_Dlg4();
+  ASSERT_FALSE(Host().stateChanges.empty());
+  EXPECT_EQ(Host().stateChanges.back().vars, (std::vector<int64_t>{base + 1, base + 2, base + 3}));
+  EXPECT_EQ(tail(), (std::vector<std::string>{"CFS", "D_CFS_S", "D_CFS_C"}));
+
+  Reset();
+  MakeModel(2, false);
+  gl_toggle[51] = gl_toggle[52] = gl_toggle[53] = 1;
+  gl_secondZone[1] = 2;
+  Calculate_Dlg5();
+  ASSERT_FALSE(Host().stateChanges.empty());
+  std::vector<int64_t> numbers;
+  for (int i = 4; i <= 10; ++i) numbers.push_back(base + i);  // behind the three scratches
+  EXPECT_EQ(Host().stateChanges.back().vars, numbers);
+  EXPECT_EQ(tail(), (std::vector<std::string>{"ST", "DT", "ST_rake", "D_ST_S", "D_DT_S", "D_ST_C",
+                                              "D_DT_C"}));
+}
+
+// Not-a-number stress components at two nodes: the runs end, every other node gets exactly the
+// values of a run without them (also the node that shares a decomposition pair), and the two
+// nodes get what the rules give. Any such component reaches every element of the geo tensor,
+// whose decomposition then never converges: d stays not-a-number, v the identity.
+TEST_F(Field, NotANumberStressAtSomeNodes) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<std::string> results;
+  for (const StressResult& r : kStressResults) results.push_back(r.name);
+  for (const char* n :
+       {"CFS", "D_CFS_S", "D_CFS_C", "ST", "DT", "ST_rake", "D_ST_S", "D_DT_S", "D_ST_C", "D_DT_C"})
+    results.push_back(n);
+  using Snapshot = std::map<std::string, std::vector<double>[3]>;
+  const auto runAll = [&](bool withNan) {
+    Reset();
+    ResetParameterSet();
+    MakeModel(2, false);
+    for (int32_t z : {1, 2})
+      for (int64_t k = 0; k < kNodes; ++k) {
+        const double c[6] = {-1e6 * (10 + z + k), -1e6 * (5 + k),      -1e6 * (20 + 2 * k),
+                             3e5 * (k + 1),       1e6 * (z - 1.5 + k), -7e5 * z};
+        SetStress(z, k, c);
+      }
+    if (withNan) {
+      const double offDiagonal[6] = {-20e6, -7e6, -20e6, nan, 0, 0};  // XX = ZZ
+      const double diagonal[6] = {-16e6, -11e6, nan, 2e6, 0, 0};
+      SetStress(1, 1, offDiagonal);
+      SetStress(2, 6, diagonal);
+    }
+    SetCurrentAddOn(AddOnKind::Command);
+    for (int i = 21; i <= 29; ++i) gl_toggle[i] = 1;
+    for (int i : {41, 42, 43, 51, 52, 53}) gl_toggle[i] = 1;
+    std::snprintf(gl_firstZoneName, kZoneNameSize, "Step 1");
+    std::snprintf(gl_secondZoneName, kZoneNameSize, "Step 2");
+    EXPECT_TRUE(CmdCalculate_Dlg2());
+    EXPECT_TRUE(CmdCalculate_Dlg4());
+    EXPECT_TRUE(CmdCalculate_Dlg5());
+    Snapshot s;
+    for (const std::string& n : results)
+      for (int32_t z : {1, 2}) s[n][z] = Values(z, n);
+    return s;
+  };
+  Snapshot clean = runAll(false);
+  Snapshot got = runAll(true);
+
+  for (const std::string& n : results)
+    for (int32_t z : {1, 2})
+      for (int64_t k = 0; k < kNodes; ++k) {
+        if (k == 1 || k == 6) continue;
+        EXPECT_EQ(got[n][z][k], clean[n][z][k]) << n << " " << z << "/" << k;
+      }
+
+  const auto at = [&](const std::string& n, int32_t z, int64_t k) { return got[n][z][k]; };
+  for (const auto& [z, k] : {std::pair<int32_t, int64_t>{1, 1}, {2, 6}}) {
+    SCOPED_TRACE(std::to_string(z) + "/" + std::to_string(k));
+    for (const char* n : {"S1", "S2", "S3", "(S1+S2+S3)/3", "S1-S3", "SHmax", "Shmin", "SV",
+                          "SHmax-Shmin", "CFS", "ST", "ST_rake"})
+      EXPECT_TRUE(std::isnan(at(n, z, k))) << n;
+    // Identity axes: north, east, down; trend and plunge of each.
+    const double angles[6] = {0, 0, 90, 0, 0, 90};
+    const char* angleNames[6] = {"S1tr", "S1pl", "S2tr", "S2pl", "S3tr", "S3pl"};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(at(angleNames[i], z, k), angles[i]) << angleNames[i];
+    EXPECT_EQ(at("(S2-S3)/(S1-S3)", z, k), 1.0);  // the spread test fails: R = 1
+    EXPECT_EQ(at("RSR", z, k), 1.0);              // no regime test passes: n = 0
+    EXPECT_EQ(at("SHazi", z, k), 0.0);            // theta = 0
+    EXPECT_NEAR(at("SHx", z, k), 0, 1e-15);       // north in model components: Y
+    EXPECT_NEAR(at("SHy", z, k), 1, 1e-15);
+    EXPECT_NEAR(at("SHz", z, k), 0, 1e-15);
+    for (const char* n : {"SHmax/Shmin", "SHmax/SV", "Shmin/SV", "0.5(SHmax-Shmin)/SV"})
+      EXPECT_EQ(at(n, z, k), kNoValue) << n;
+    // DT from the model tensor: at 1/1 the XY element never rotates, d keeps XX, YY, ZZ and
+    // e1 = e3; at 2/6 the not-a-number diagonal value stays last. Both give DT = 1.
+    EXPECT_EQ(at("DT", z, k), 1.0);
+  }
+  // Differences with a not-a-number operand are plain differences, not the marker.
+  EXPECT_TRUE(std::isnan(at("D_CFS_S", 2, 1)));
+  EXPECT_TRUE(std::isnan(at("D_CFS_S", 2, 6)));
+  EXPECT_TRUE(std::isnan(at("D_CFS_C", 2, 1)));
+  EXPECT_TRUE(std::isnan(at("D_ST_S", 2, 6)));
+  EXPECT_TRUE(std::isnan(at("D_ST_C", 2, 1)));
+  EXPECT_EQ(at("D_DT_S", 2, 1), clean["DT"][2][1] - 1.0);
+  EXPECT_EQ(at("D_DT_C", 2, 1), clean["DT"][2][1] - 1.0);
+  EXPECT_EQ(at("D_DT_S", 2, 6), 1.0 - clean["DT"][1][6]);
+  EXPECT_EQ(at("D_CFS_C", 1, 1), 0.0);  // the reference zone
 }
 
 }  // namespace

@@ -288,6 +288,33 @@ TEST(PlaneFrame, InvariantWhenModelAxesRotate) {
   EXPECT_NEAR(pr.sn, -dot_product(n, Gn), 1e-10);
 }
 
+// A positive scale negates the third column of the geo-frame copy R, so M = (R D)^T F =
+// D (R^T F) with D = diag(1, 1, -1): the plane sees D S D, the tensor with YZ and ZX negated.
+// In a tilted model frame (R not symmetric) this tells the column from the row of R.
+TEST(PlaneFrame, PositiveScaleFlipsTheModelZComponents) {
+  const double c[6] = {4, -3, 7, 1.5, -2, 2.5};
+  const double flipped[6] = {4, -3, 7, 1.5, 2, -2.5};
+  for (const Frame& f : {MakeFrame(30, 20, 150, 10), MakeFrame(250, -40, 10, 5)}) {
+    PlaneFrame pos, neg;
+    plane_frame(35, 60, 2, f.rot, pos);
+    plane_frame(35, 60, -2, f.rot, neg);
+    const PlaneStress p = plane_stress(c, 2, pos);
+    const PlaneStress q = plane_stress(flipped, 2, neg);
+    EXPECT_NEAR(p.sn, q.sn, 1e-12);
+    EXPECT_NEAR(p.ts, q.ts, 1e-12);
+    EXPECT_NEAR(p.td, q.td, 1e-12);
+    // By hand: the normal stress is n' . (2 S) n' with n' the plane normal in model
+    // components, its Z component negated.
+    double nGeo[3], nModel[3], S[3][3], Sn[3];
+    dir_vec(35 + 90, 60 - 90, nGeo);  // upward normal of the plane
+    Mat_Mult_Vec(f.rot_t, nGeo, nModel);
+    nModel[2] = -nModel[2];
+    stress_tensor_from_components(c, 2, S);
+    Mat_Mult_Vec(S, nModel, Sn);
+    EXPECT_NEAR(p.sn, dot_product(nModel, Sn), 1e-12);
+  }
+}
+
 // ---- Coulomb failure stress -----------------------------------------------------------------
 
 TEST(Coulomb, TensionCutOffIsStrict) {
@@ -392,6 +419,9 @@ TEST(FracturePotential, EnvelopeCases) {
       {"D negative, C between -T and 0", -2, -6, 0, 30, 5, kNoEnvelope},
       {"D negative, C below -T", -4, -8, 0, 30, 5, kNoValue},
       {"D negative, T zero", 1, -3, 0, 30, 0, kNoValue},
+      // |D| below 1e-20 counts as -1e-20, whatever its sign: never a huge quotient.
+      {"D tiny positive, C above -T", 30, 10, 5e-21, 0, 0, kNoEnvelope},
+      {"D tiny positive, C below -T", -4, -8, 5e-21, 0, 5, kNoValue},
   };
   for (const Case& k : cases) {
     const double p = k.phi * kDegToRad;
@@ -399,6 +429,8 @@ TEST(FracturePotential, EnvelopeCases) {
                 k.expected, 1e-12)
         << k.what;
   }
+  // The test is strict: D of exactly 1e-20 is kept (R = 1).
+  EXPECT_DOUBLE_EQ(fracture_potential(3, 1, 1e-20, 1, 0, 0), 1e20);
   // From components: principal 30 and 10 after scaling.
   const double c[6] = {-10, -20, -30, 0, 0, 0};
   EXPECT_NEAR(fracture_potential(c, -1, 30, 0, 0), 1.0, 1e-12);

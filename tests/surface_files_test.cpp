@@ -2,7 +2,9 @@
 #include "common/surface_files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,8 +16,13 @@
 
 namespace {
 
+// Names carry the test name and the process id: test cases run as parallel processes.
 std::string WriteTemp(const std::string& tag, const std::string& text) {
-  const std::string path = testing::TempDir() + "surface_files_" + tag + ".txt";
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  std::string test = std::string(info->test_suite_name()) + "_" + info->name();
+  std::replace(test.begin(), test.end(), '/', '_');
+  const std::string path = testing::TempDir() + "surface_files_" + test + "_" +
+                           std::to_string(getpid()) + "_" + tag + ".txt";
   std::ofstream out(path, std::ios::binary);
   out << text;
   return path;
@@ -218,6 +225,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {},
                   {}},
+        // It is the quadrilateral line that fails, not the head: an empty quadrilateral section
+        // reads in coordinate mode.
+        FaultCase{"empty_quad_section_coordinate_mode",
+                  false,
+                  "*NAME,S\n*NODE\n1,0,0,0\n2,1,0,0\n3,0,1,0\n*ELEMENT,TYPE=S4\n**\n"
+                  "*ELEMENT,TYPE=S3\n1,3,2,1\n",
+                  true,
+                  3,
+                  1,
+                  "S",
+                  true,
+                  {1, 2, 3},
+                  {3, 2, 1},
+                  {0, 0, 0, 1, 0, 0, 0, 1, 0}},
         // Bad files: the counting pass fails without a message.
         FaultCase{"empty_line_in_nodes",
                   true,

@@ -106,6 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Tension beyond the cut-off: no failure stress.
         TendencyCase{"beyond_cutoff", -1, 3, 5, -2, kMu30, 1, 0.5, -999, 6.0 / 7, -999},
         TendencyCase{"within_cutoff", -1, 3, 5, -2, 0.5, 1, 2, -999, 6.0 / 7, 2.5},
+        // The thresholds are strict: sigmaN at 1e-20 has a slip tendency, sigmaN at minus the
+        // cut-off a failure stress, and principal values 1e-20 apart count as coinciding.
+        TendencyCase{"at_slip_threshold", 1e-20, 1, 2, 1, 0.5, 1, 0, 0, 2, 0},
+        TendencyCase{"at_cutoff", -0.5, 3, 5, -2, 0.5, 1, 0.5, -999, 5.5 / 7, 2.25},
+        TendencyCase{"at_dilation_threshold", 5e-21, 0, 1e-20, 0, 0.5, 0, 0, -999, 1, 0},
         // Isotropic: principal values coincide, dilation tendency 1.
         TendencyCase{"isotropic", 7, 0, 7, 7, 0.5, 0, 0, 0, 1.0, -3.5}),
     [](const testing::TestParamInfo<TendencyCase>& info) { return std::string(info.param.label); });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -23,11 +24,12 @@ using namespace minihost;
 using Vec3 = std::array<double, 3>;
 inline const double kS60 = std::sqrt(3.0) / 2;
 
-// A file of the running test (tests run in parallel processes, so names carry the test name).
+// A file of the running test. Test cases run as parallel processes, and other builds may run
+// the same cases at the same time, so names carry the test name and the process id.
 inline std::string TestFilePath(const std::string& tag) {
   const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
   return testing::TempDir() + "surfaces_" + info->test_suite_name() + "_" + info->name() + "_" +
-         tag + ".txt";
+         std::to_string(getpid()) + "_" + tag + ".txt";
 }
 
 inline std::string WriteFile(const std::string& tag, const std::string& text) {

@@ -26,6 +26,19 @@ using namespace surface_models;
 
 namespace {
 
+std::vector<int64_t> AllVars() {
+  std::vector<int64_t> all;
+  for (int32_t v = 1; v <= TecUtilDataSetGetNumVars(); ++v) all.push_back(v);
+  return all;
+}
+
+// Variable numbers of the last variables-altered notification; all of them for a null set.
+std::vector<int64_t> LastAltered() {
+  for (auto it = Host().stateChanges.rbegin(); it != Host().stateChanges.rend(); ++it)
+    if (it->what == StateChange_VarsAltered) return it->allVars ? AllVars() : it->vars;
+  return {};
+}
+
 bool RunIntSurface(const std::string& path) {
   std::strncpy(gl_FileName, path.c_str(), kFileNameSize - 1);
   return Load_Dlg61() && CmdCalculate_Dlg61();
@@ -74,6 +87,7 @@ TEST(IntSurface, ZonesCarryTheModelNodesNamedByTheFileInFileOrder) {
   // Without the switch no result variable is created.
   EXPECT_EQ(Var("Normal Stress"), 0);
   EXPECT_EQ(Var("Shear CStress"), 0);
+  EXPECT_EQ(LastAltered(), AllVars());
   EXPECT_TRUE(Errors().empty());
 }
 
@@ -131,10 +145,29 @@ TEST(IntSurface, StressesPerElementFromTheMeanTensorOnTheUndeformedPlane) {
     EXPECT_NEAR(Field(z, "Shear CStress")[e], 1e-6 * shear, 1e-9);
     EXPECT_NEAR(Field(z, "Normal CStress")[e], 1e-6 * pressure, 1e-9);
   }
+  // One value per element, in every zone.
+  for (const char* v : {"Normal Stress", "Shear Stress", "Normal CStress", "Shear CStress"})
+    for (int32_t zone : {1, z})
+      EXPECT_EQ(TecUtilDataValueGetLocation(zone, Var(v)), ValueLocation_CellCentered) << v;
   // The degenerate triangle: no plane, no stress.
   EXPECT_EQ(Field(z, "Normal Stress")[3], 0.0);
   EXPECT_EQ(Field(z, "Shear Stress")[3], 0.0);
   EXPECT_TRUE(Host().messageBoxes.empty());
+}
+
+TEST(IntSurface, ComponentTractionNamesComeBeforeTheShortNames) {
+  const FaultModel m = MakeFaultModel();
+  BuildModel(m.nodes, m.ids, 1, 0,
+             {"X Contact Traction", "Contact, X Component Traction", "Y Contact Traction",
+              "Contact, Y Component Traction", "Contact Pressure"});
+  SetField("Contact, X Component Traction", 1, [](int64_t k, int) { return 3e6 * double(k); });
+  SetField("Contact, Y Component Traction", 1, [](int64_t k, int) { return 4e6 * double(k); });
+  SetField("X Contact Traction", 1, [](int64_t, int) { return 1e12; });
+  SetField("Y Contact Traction", 1, [](int64_t, int) { return -1e12; });
+  gl_toggle[61] = 1;
+  ASSERT_TRUE(RunIntSurface(WriteFile("names", FaultFileA(m, "F1", false))));
+  // Quadrilateral over model nodes 0, 1, 4, 3: mean of 5e6 k is 10e6, times |-1e-6|.
+  EXPECT_NEAR(Field(FindSurfaceZone("F1", 1), "Shear CStress")[0], 10.0, 1e-9);
 }
 
 TEST(IntSurface, MissingContactOutputWarnsAndComputesStressesOnly) {
@@ -158,9 +191,29 @@ TEST(IntSurface, SecondRunReusesZonesAndAnotherSizeClashes) {
   const FaultModel m = MakeFaultModel();
   BuildModel(m.nodes, m.ids, 2, 0);
   ASSERT_TRUE(RunIntSurface(WriteFile("reuse", FaultFileA(m, "F1", false))));
-  const int32_t zones = NumZones();
-  ASSERT_TRUE(RunIntSurface(WriteFile("reuse", FaultFileA(m, "F1", false))));
+  const int32_t zones = NumZones(), z2 = FindSurfaceZone("F1", 2);
+  auto connectivity = [&] {
+    std::vector<int64_t> c;
+    NodeMap_pa map = TecUtilDataNodeGetReadableRef(z2);
+    for (int64_t e = 1; e <= 3; ++e)
+      for (int32_t k = 1; k <= 4; ++k) c.push_back(TecUtilDataNodeGetByRef(map, e, k));
+    return c;
+  };
+  const std::vector<int64_t> first = connectivity();
+  // Same name and size, other elements: the values are copied again, the connectivity stays.
+  SetField("XX Stress", 2, [](int64_t k, int s) { return 7.0 * s + k; });
+  auto id = [&](int j, int k) { return std::to_string(m.A(j, k)); };
+  std::string other = "*NAME,F1\n*NODE\n";
+  for (auto jk : {std::pair{2, 1}, {0, 0}, {1, 1}, {2, 0}, {0, 1}, {1, 0}})
+    other += id(jk.first, jk.second) + "\n";
+  other += "*ELEMENT,TYPE=S3\n1," + id(0, 0) + "," + id(2, 0) + "," + id(2, 1) + "\n2," + id(0, 1) +
+           "," + id(1, 1) + "," + id(2, 1) + "\n3," + id(1, 0) + "," + id(0, 0) + "," + id(1, 1) +
+           "\n**\n";
+  ASSERT_TRUE(RunIntSurface(WriteFile("reuse2", other)));
   EXPECT_EQ(NumZones(), zones);
+  EXPECT_EQ(FindSurfaceZone("F1", 2), z2);
+  EXPECT_EQ(connectivity(), first);
+  EXPECT_EQ(Field(z2, "XX Stress")[1], 14.0);  // file node 2 is A(0,0), model node 0
   // Same name, one element more.
   testing::internal::CaptureStdout();
   EXPECT_FALSE(RunIntSurface(WriteFile("clash", FaultFileA(m, "F1", true))));
@@ -235,6 +288,10 @@ TEST(IntSurface, ListsInternalSurfacesOnly) {
                         "1,1,2,3\n")
                   .c_str());
   ASSERT_TRUE(Load_Dlg71() && CmdCalculate_Dlg71());
+  // A name in which zone 1's name occurs first elsewhere than at its end is not listed,
+  // though its zones are found by name.
+  ASSERT_TRUE(RunIntSurface(WriteFile("list4", FaultFileA(m, "Step 1 up", false))));
+  EXPECT_GT(FindSurfaceZone("Step 1 up", 1), 0);
   EXPECT_EQ(InternalSurfaceNames(), (std::vector<std::string>{"Upper", "Lower"}));
 }
 
@@ -310,10 +367,18 @@ TEST(FaultSlip, DownDipOnSixtyDegreePlaneUniformFieldAndCleanUp) {
     std::strcpy(gl_FileName, TestFilePath(f).c_str());
     ASSERT_TRUE(Load_Dlg61() && CmdCalculate_Dlg61());
   }
-  const int32_t zones = NumZones();
+  const int32_t zones = NumZones(), vars = TecUtilDataSetGetNumVars();
   ASSERT_TRUE(CmdCalculate_Dlg62());
   EXPECT_EQ(NumZones(), zones);
   ExpectNoSlipScratch();
+  // Scratch variables vars + 1 .. vars + 3, then the six slip variables, which alone are
+  // reported as altered before the scratch variables go.
+  EXPECT_EQ(LastAltered(),
+            (std::vector<int64_t>{vars + 4, vars + 5, vars + 6, vars + 7, vars + 8, vars + 9}));
+  for (const char* v : {"X Slip", "Dip Slip", "Slip Rake"})
+    EXPECT_EQ(TecUtilDataValueGetLocation(1, Var(v)), ValueLocation_CellCentered) << v;
+  EXPECT_EQ(Var("X Slip"), vars + 1);
+  EXPECT_EQ(Var("Slip Rake"), vars + 6);
 
   const int32_t r1 = FindSurfaceZone("REF", 1), r2 = FindSurfaceZone("REF", 2);
   for (int e = 0; e < 3; ++e) {
@@ -329,6 +394,33 @@ TEST(FaultSlip, DownDipOnSixtyDegreePlaneUniformFieldAndCleanUp) {
   }
   // The moving block's zones receive no slip values.
   EXPECT_EQ(Field(FindSurfaceZone("MOV", 2), "Dip Slip")[0], 0.0);
+}
+
+TEST(FaultSlip, StrikeSlipIsTheMeanOverFourNodesOrThree) {
+  const Vec3 strike = {0, 1, 0}, downDip = {0.5, 0, -kS60};
+  BuildSlipModel(strike, downDip, 1);
+  // Block A node k slides north (along strike) by 0.1 (k + 1); block B stays.
+  for (int k = 0; k < 6; ++k) {
+    Field(1, "Y Displacement")[k] = 0.1 * (k + 1);
+    Field(1, "Y")[k] += gl_deform_scale * 0.1 * (k + 1);
+  }
+  for (const char* f : {"mov", "ref"}) {
+    std::strcpy(gl_FileName, TestFilePath(f).c_str());
+    ASSERT_TRUE(Load_Dlg61() && CmdCalculate_Dlg61());
+  }
+  ASSERT_TRUE(CmdCalculate_Dlg62());
+  // Elements over model nodes {0, 1, 4, 3}, {1, 2, 5}, {1, 5, 4}. Their normal u x v points
+  // west and up, so the strike direction is north and a northward slip has rake 0.
+  const double mean[3] = {(0.1 + 0.2 + 0.5 + 0.4) / 4, (0.2 + 0.3 + 0.6) / 3,
+                          (0.2 + 0.6 + 0.5) / 3};
+  const int32_t r = FindSurfaceZone("REF", 1);
+  for (int e = 0; e < 3; ++e) {
+    SCOPED_TRACE(e);
+    EXPECT_NEAR(Field(r, "Strike Slip")[e], mean[e], 1e-12);
+    EXPECT_NEAR(Field(r, "Y Slip")[e], mean[e], 1e-12);
+    EXPECT_NEAR(Field(r, "Dip Slip")[e], 0.0, 1e-12);
+    EXPECT_NEAR(Field(r, "Slip Rake")[e], 0.0, 1e-6);
+  }
 }
 
 TEST(FaultSlip, HorizontalSurfaceGetsFiniteSlip) {
@@ -358,7 +450,9 @@ TEST(FaultSlip, MissingBlockIsReportedAndNothingIsCreated) {
   std::strcpy(gl_movBlock, "NONE");
   EXPECT_FALSE(CmdCalculate_Dlg62());
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "reference block does not exist!\nmoving block does not exist!\n");
+            "reference block does not exist!\nmoving block does not exist!\n"
+            "reference block does not exist!\n");
+  EXPECT_TRUE(Errors().empty());  // standard output only
   EXPECT_EQ(NumZones(), zones);
   EXPECT_EQ(TecUtilDataSetGetNumVars(), vars);
   ExpectNoSlipScratch();
@@ -378,6 +472,61 @@ TEST(FaultSlip, NeverBuiltGeoFrameIsBuiltFromTheAxes) {
   EXPECT_NEAR(gl_rot[0][0], 1.0, 1e-12);  // model X is north
   const int32_t r = FindSurfaceZone("REF", 1);
   EXPECT_NEAR(Field(r, "Dip Slip")[0], 0.5, 1e-12);
+  EXPECT_NEAR(Field(r, "Slip Rake")[0], -90.0, 1e-9);
+}
+
+TEST(FaultSlip, ZoneOfABlockNameButAnotherSizeIsNotABlockZone) {
+  BuildSlipModel({0, 1, 0}, {0.5, 0, -kS60}, 2);
+  Displace(1, {0.25, 0, -0.5 * kS60}, {0, 0, 0});
+  Displace(2, {0.25, 0, -0.5 * kS60}, {0, 0, 0});
+  for (const char* f : {"mov", "ref"}) {
+    std::strcpy(gl_FileName, TestFilePath(f).c_str());
+    ASSERT_TRUE(Load_Dlg61() && CmdCalculate_Dlg61());
+  }
+  // Replace the reference block's zone of step 2 by a zone of that name with one element.
+  const int32_t r2 = FindSurfaceZone("REF", 2);
+  Delete_Zone(r2);
+  const int32_t fake =
+      AppendZone(Host().data, "REF Step 2", ZoneType_FEQuad, 4, 4, {0, 1, 2, 3}, 0, 2);
+  ASSERT_TRUE(CmdCalculate_Dlg62());
+  EXPECT_NEAR(Field(FindSurfaceZone("REF", 1), "Dip Slip")[0], 0.5, 1e-12);
+  EXPECT_EQ(Field(fake, "Dip Slip")[0], 0.0);
+}
+
+TEST(FaultSlip, MovingDisplacementComesFromTheThreeNearestNodes) {
+  // Moving block: nodes 1..6 on the plane x = 1 at (y, z) = (j, k); reference block: one
+  // triangle of nodes 7..9 on the same plane near the corner (0, 0). The three nearest
+  // moving nodes of each reference node are (0, 0), (1, 0), (0, 1): they move down by 0.3,
+  // the other three north by 0.5.
+  std::vector<Vec3> nodes;
+  std::vector<int64_t> ids;
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 3; ++j) nodes.push_back({1.0, double(j), double(k)});
+  for (const Vec3& p : {Vec3{1, 0.1, 0.1}, Vec3{1, 0.4, 0.2}, Vec3{1, 0.2, 0.4}})
+    nodes.push_back(p);
+  for (int64_t n = 1; n <= 9; ++n) ids.push_back(n);
+  BuildModel(nodes, ids, 1, 0);
+  for (int n = 0; n < 6; ++n) {
+    const bool near = n == 0 || n == 1 || n == 3;
+    Field(1, "Z Displacement")[n] = near ? -0.3 : 0.0;
+    Field(1, "Y Displacement")[n] = near ? 0.0 : 0.5;
+    Field(1, "Z")[n] += Field(1, "Z Displacement")[n];
+    Field(1, "Y")[n] += Field(1, "Y Displacement")[n];
+  }
+  gl_toggle[61] = 0;
+  ASSERT_TRUE(RunIntSurface(WriteFile(
+      "mov3", "*NAME,MOV\n*NODE\n1\n2\n3\n4\n5\n6\n*ELEMENT,TYPE=S4\n1,1,2,5,4\n2,2,3,6,5\n")));
+  ASSERT_TRUE(
+      RunIntSurface(WriteFile("ref3", "*NAME,REF\n*NODE\n7\n8\n9\n*ELEMENT,TYPE=S3\n1,7,8,9\n")));
+  std::strcpy(gl_movBlock, "MOV");
+  std::strcpy(gl_refBlock, "REF");
+  ASSERT_TRUE(CmdCalculate_Dlg62());
+  // On the vertical plane striking north, moving down is pure dip slip.
+  const int32_t r = FindSurfaceZone("REF", 1);
+  EXPECT_NEAR(Field(r, "Z Slip")[0], -0.3, 1e-12);
+  EXPECT_NEAR(Field(r, "Y Slip")[0], 0.0, 1e-12);
+  EXPECT_NEAR(Field(r, "Dip Slip")[0], 0.3, 1e-12);
+  EXPECT_NEAR(Field(r, "Strike Slip")[0], 0.0, 1e-12);
   EXPECT_NEAR(Field(r, "Slip Rake")[0], -90.0, 1e-9);
 }
 
@@ -427,6 +576,7 @@ TEST(ExtSurface, UniformFieldGivesHandValuesAndRecomputedAttributes) {
   ASSERT_TRUE(CmdCalculate_Dlg71());
   EXPECT_TRUE(Errors().empty());
 
+  EXPECT_EQ(LastAltered(), AllVars());
   // Model coordinates are back bit for bit.
   int i = 0;
   for (int s = 1; s <= 2; ++s)
@@ -441,6 +591,8 @@ TEST(ExtSurface, UniformFieldGivesHandValuesAndRecomputedAttributes) {
     const int32_t z = FindSurfaceZone("Plane", s);
     ASSERT_GT(z, 0);
     EXPECT_EQ(TecUtilZoneGetType(z), ZoneType_FETriangle);
+    for (const char* v : {"Normal Stress", "Slip_T", "Dilation_T", "Coulomb_FS"})
+      EXPECT_EQ(TecUtilDataValueGetLocation(z, Var(v)), ValueLocation_CellCentered) << v;
     for (int e = 0; e < 2; ++e) {
       SCOPED_TRACE(e);
       EXPECT_NEAR(Field(z, "Normal Stress")[e], sn, 1e-9);
@@ -467,6 +619,43 @@ TEST(ExtSurface, UniformFieldGivesHandValuesAndRecomputedAttributes) {
   ASSERT_TRUE(CmdCalculate_Dlg71());
   EXPECT_EQ(NumZones(), zones);
   EXPECT_EQ(TecUtilDataSetGetNumVars(), vars);
+}
+
+TEST(ExtSurface, TrianglesAverageThreeNodesOfTheUndeformedModel) {
+  // Grid nodes (i, j, k) of [0, 2]^3, number 9 k + 3 j + i, deformed by twice a uniform
+  // displacement; XX Stress -1e6 (n + 1) at node n, nothing else.
+  const BrickGrid g = MakeBrickGrid(2, 2, 2, 0, 0, 0, 1);
+  const Vec3 disp = {0.3, -0.2, 0.1};
+  std::vector<Vec3> nodes;
+  std::vector<int64_t> ids;
+  for (int64_t n = 0; n < g.numNodes; ++n) {
+    nodes.push_back({g.xyz[3 * n] + 2 * disp[0], g.xyz[3 * n + 1] + 2 * disp[1],
+                     g.xyz[3 * n + 2] + 2 * disp[2]});
+    ids.push_back(n + 1);
+  }
+  BuildModel(nodes, ids, 1, 0);
+  gl_deform_scale = 2;
+  SetField("XX Stress", 1, [](int64_t n, int) { return -1e6 * double(n + 1); });
+  SetField("X Displacement", 1, [&](int64_t, int) { return disp[0]; });
+  SetField("Y Displacement", 1, [&](int64_t, int) { return disp[1]; });
+  SetField("Z Displacement", 1, [&](int64_t, int) { return disp[2]; });
+  gl_toggle[71] = 1;
+  // On the undeformed face x = 0: nodes at grid nodes 0, 3, 9, 12.
+  std::strcpy(gl_FileName, WriteFile("grid",
+                                     "*NAME,Face\n*NODE\n1,0,0,0\n2,0,1,0\n3,0,0,1\n"
+                                     "4,0,1,1\n*ELEMENT,TYPE=S3\n1,1,2,3\n2,2,4,3\n")
+                               .c_str());
+  ASSERT_TRUE(Load_Dlg71() && CmdCalculate_Dlg71());
+  const int32_t z = FindSurfaceZone("Face", 1);
+  const int grid[4] = {0, 3, 9, 12};
+  for (int k = 0; k < 4; ++k)
+    EXPECT_NEAR(Field(z, "XX Stress")[k], -1e6 * (grid[k] + 1), 1e-6) << k;
+  // Normal along x: sigma_n = -1e-6 times the mean XX of the three nodes, no shear.
+  EXPECT_NEAR(Field(z, "Normal Stress")[0], (1 + 4 + 10) / 3.0, 1e-9);
+  EXPECT_NEAR(Field(z, "Normal Stress")[1], (4 + 13 + 10) / 3.0, 1e-9);
+  EXPECT_NEAR(Field(z, "Shear Stress")[1], 0.0, 1e-9);
+  // The surface is deformed like the model.
+  EXPECT_NEAR(Field(z, "Y")[3], 1 + 2 * disp[1], 1e-12);
 }
 
 TEST(ExtSurface, SwitchesOffGiveInterpolatedValuesOnly) {
@@ -507,6 +696,94 @@ TEST(ExtSurface, FailuresReportAndCreateNothing) {
     EXPECT_EQ(NumZones(), zones);
     EXPECT_EQ(TecUtilDataSetGetNumVars(), vars);
   }
+}
+
+TEST(ExtSurface, DegenerateAndFarTrianglesGetTheirLimitValues) {
+  BuildUniformBlock(1);
+  gl_toggle[71] = gl_toggle[72] = gl_toggle[73] = 1;
+  gl_friction[3] = 30, gl_cohesion[3] = 2, gl_tension[3] = 0;
+  // Triangle 1: three collinear nodes; triangle 2: a repeated node; triangle 3: horizontal,
+  // a million units away from the model.
+  std::strcpy(gl_FileName, WriteFile("edge",
+                                     "*NAME,Edge\n*NODE\n1,1,1,1\n2,1.5,1,1\n3,0.5,1,1\n"
+                                     "4,1e6,0,0\n5,1000001,0,0\n6,1e6,1,0\n*ELEMENT,TYPE=S3\n"
+                                     "1,1,2,3\n2,1,1,2\n3,4,5,6\n")
+                               .c_str());
+  ASSERT_TRUE(Load_Dlg71() && CmdCalculate_Dlg71());
+  EXPECT_TRUE(Errors().empty());
+  const int32_t z = FindSurfaceZone("Edge", 1);
+  ASSERT_GT(z, 0);
+  const double mu = std::tan(3.141592653589793 / 6);
+  const double s1 = 30, s3 = 15 - std::sqrt(50.0);
+  // No plane: sigma_n = tau = 0, so no slip tendency, and the failure stress is minus the
+  // cohesion (the cut-off 0 is not above -sigma_n).
+  for (int e = 0; e < 2; ++e) {
+    SCOPED_TRACE(e);
+    EXPECT_EQ(Field(z, "Normal Stress")[e], 0.0);
+    EXPECT_EQ(Field(z, "Shear Stress")[e], 0.0);
+    EXPECT_EQ(Field(z, "Slip_T")[e], -999.0);
+    EXPECT_NEAR(Field(z, "Dilation_T")[e], s1 / (s1 - s3), 1e-12);
+    EXPECT_NEAR(Field(z, "Coulomb_FS")[e], -2.0, 1e-12);
+  }
+  // Far away the uniform field is still the field: on z = const sigma_n = ZZ = 30, tau = 0.
+  EXPECT_NEAR(Field(z, "XY Stress")[4], -5e6, 1e-6);
+  EXPECT_NEAR(Field(z, "Normal Stress")[2], 30.0, 1e-9);
+  EXPECT_NEAR(Field(z, "Shear Stress")[2], 0.0, 1e-6);
+  EXPECT_NEAR(Field(z, "Slip_T")[2], (0 - 2) / 30.0 / mu, 1e-7);
+  EXPECT_NEAR(Field(z, "Dilation_T")[2], 0.0, 1e-9);
+  EXPECT_NEAR(Field(z, "Coulomb_FS")[2], -30 * mu - 2, 1e-6);
+}
+
+TEST(ExtSurface, NotANumberStressesAndZeroLengthPolylineRunThrough) {
+  BuildUniformBlock(1, {"S1", "SHazi", "RSR", "SHmax/Shmin", "0.5(SHmax-Shmin)/SV"});
+  const std::vector<double> x = Field(1, "X");
+  for (int64_t k = 0; k < 27; k += 2) Field(1, "XY Stress")[k] = std::nan("");
+  Field(1, "ZZ Stress")[13] = std::nan("");
+  gl_toggle[71] = gl_toggle[72] = gl_toggle[73] = 1;
+  std::strcpy(gl_FileName, WriteFile("nan", kPlaneFile).c_str());
+  ASSERT_TRUE(Load_Dlg71() && CmdCalculate_Dlg71());
+  // Two nodes at one place: one segment of length 0.
+  std::strcpy(gl_FileName, WriteFile("dot", "*NAME,Dot\n*NODE\n1,1,1,1\n2,1,1,1\n").c_str());
+  ASSERT_TRUE(Load_Dlg72() && CmdCalculate_Dlg72());
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(Field(1, "X"), x);
+  int64_t nodes = 0, elems = 0;
+  Zone_Counts(FindSurfaceZone("Dot", 1), &nodes, &elems);
+  EXPECT_EQ(nodes, 2);
+  EXPECT_EQ(elems, 1);
+}
+
+TEST(ExtSurface, NotANumberAndInfiniteFileCoordinatesRunThrough) {
+  BuildUniformBlock(1);
+  gl_toggle[71] = gl_toggle[72] = gl_toggle[73] = 1;
+  std::strcpy(gl_FileName, WriteFile("nanxyz",
+                                     "*NAME,Odd\n*NODE\n1,nan,0,0\n2,1,inf,0\n3,0,0,-inf\n4,1,1,1\n"
+                                     "5,1.5,1,1\n6,1,1.5,1\n*ELEMENT,TYPE=S3\n1,1,2,3\n2,4,5,6\n")
+                               .c_str());
+  ASSERT_TRUE(Load_Dlg71());
+  EXPECT_TRUE(CmdCalculate_Dlg71());
+  std::strcpy(gl_FileName,
+              WriteFile("nanpl", "*NAME,OddLine\n*NODE\n1,nan,nan,nan\n2,1,1,1\n").c_str());
+  ASSERT_TRUE(Load_Dlg72());
+  EXPECT_TRUE(CmdCalculate_Dlg72());
+  // The finite triangle in z = 1 still gets the uniform field: sigma_n = ZZ = 30.
+  EXPECT_NEAR(Field(FindSurfaceZone("Odd", 1), "Normal Stress")[1], 30.0, 1e-9);
+}
+
+TEST(SurfaceZones, ZonesDeletedSinceTheZoneListWasBuiltDoNotStopTheRun) {
+  const FaultModel m = MakeFaultModel();
+  BuildModel(m.nodes, m.ids, 3, 0);
+  Delete_Zone(3);  // the FE zone list still names zone 3
+  gl_toggle[61] = 1;
+  const std::string path = WriteFile("stale", FaultFileA(m, "F1", false));
+  std::strncpy(gl_FileName, path.c_str(), kFileNameSize - 1);
+  ASSERT_TRUE(Load_Dlg61());
+  EXPECT_TRUE(CmdCalculate_Dlg61());
+  std::strcpy(gl_FileName, WriteFile("stale_ext", kPlaneFile).c_str());
+  ASSERT_TRUE(Load_Dlg71());
+  EXPECT_TRUE(CmdCalculate_Dlg71());
+  // Surface zones for the two FE zones that remain, none for the deleted one.
+  EXPECT_EQ(NumZones(), 2 + 2 + 2);
 }
 
 const char* kWellFile = "*NAME,Well\n*NODE\n3, 0.5, 0.5, 1.9\n1, 0.7, 0.6, 1.0\n2, 1.1, 0.9, 0.2\n";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -112,6 +113,32 @@ TEST(TrueVerticalDepth, FlatGroundDefaultAxes) {
   }
   ASSERT_FALSE(Host().stateChanges.empty());
   EXPECT_EQ(Host().stateChanges.back().vars, std::vector<int64_t>{TecUtilVarGetNumByName("TVD")});
+  // One percent-done display around the node lookup: no stop button, no progress bar.
+  EXPECT_EQ(Host().statusTexts, std::vector<std::string>{"Running ..."});
+  EXPECT_EQ(Host().statusFlags, (std::vector<std::pair<bool, bool>>{{false, false}}));
+  EXPECT_EQ(Host().percentDoneOpen, 0);
+}
+
+TEST(TrueVerticalDepth, FailedInterpolationEndsSilentlyAfterRemovingTheScratchZones) {
+  TvdModel m;
+  MakeModel(m, 2, false, 0, 0);
+  // In step 2 no surface node has a usable position, so the host cannot interpolate there;
+  // step 1 was already written and keeps its depths.
+  for (int64_t n = 2 * kPerLayer; n < 3 * kPerLayer; ++n)
+    FieldValues(Host().data, 2, "X")[n] = std::nan("");
+  SetCurrentAddOn(AddOnKind::Command);
+  ASSERT_TRUE(Load_Dlg1());
+  Host().stateChanges.clear();
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(CmdCalculate_Dlg12());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  SetCurrentAddOn(AddOnKind::Dialog);
+  EXPECT_TRUE(Host().errorMessages.empty());
+  EXPECT_EQ(TecUtilDataSetGetNumZones(), 2);
+  EXPECT_TRUE(Host().stateChanges.empty()) << "nothing is signalled";
+  ASSERT_NE(TecUtilVarGetNumByName("TVD"), 0);
+  EXPECT_EQ(Tvd(1)[0], 20.0);
+  EXPECT_EQ(Tvd(2), std::vector<double>(kPx * kPy * kPz, 0.0));
 }
 
 TEST(TrueVerticalDepth, TiltedGroundNodesBelowSurfaceNodesGetTheExactDepth) {
@@ -174,6 +201,11 @@ TEST(TrueVerticalDepth, MissingTopographyNodeStopsBeforeTVDExists) {
   MakeModel(m, 1, false, 0, 0, {UserId(40), 4711, UserId(41)});
   SetCurrentAddOn(AddOnKind::Command);
   ASSERT_TRUE(Load_Dlg1());
+  // The message is shown while the percent-done display is still up; it is finished after.
+  std::vector<int32_t> openAtMessage;
+  Host().onErrorMessage = [&](const std::string&) {
+    openAtMessage.push_back(Host().percentDoneOpen);
+  };
   testing::internal::CaptureStdout();
   EXPECT_FALSE(CmdCalculate_Dlg12());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Node 4711 is missing in the FE model!\n");
@@ -182,7 +214,10 @@ TEST(TrueVerticalDepth, MissingTopographyNodeStopsBeforeTVDExists) {
             std::vector<std::string>{"Node 4711 is missing in the FE model!"});
   EXPECT_EQ(TecUtilVarGetNumByName("TVD"), 0);
   EXPECT_EQ(TecUtilDataSetGetNumZones(), 1);
+  EXPECT_EQ(openAtMessage, std::vector<int32_t>{1});
+  EXPECT_EQ(Host().statusTexts, std::vector<std::string>{"Running ..."});
   EXPECT_EQ(Host().percentDoneOpen, 0);
+  Host().onErrorMessage = nullptr;
 }
 
 TEST(TrueVerticalDepth, NodeNumberZeroWithoutAModelNodeIsMissingToo) {
@@ -260,6 +295,20 @@ TEST(TrueVerticalDepthDialog, LoadAndCalculateButtons) {
   EXPECT_EQ(Tvd(1)[0], 20.0);
   EXPECT_EQ(Gui().Find(Calculate12_BTN_T1_1)->text, "Calculate");
   EXPECT_FALSE(Gui().Find(Calculate12_BTN_T1_1)->sensitive);
+  EXPECT_TRUE(Gui().Find(Load1_BTN_T1_1)->sensitive);
+
+  // A cancelled second load leaves the TVD "Calculate" as it was but empties the file name:
+  // the computation then cannot open its input, and no scratch zone is left.
+  TecGUISetSensitivity(Calculate12_BTN_T1_1, true);
+  Host().fileDialogAnswers = {{false, ""}};
+  EXPECT_FALSE(Load_Dlg1());
+  EXPECT_STREQ(gl_FileName, "");
+  EXPECT_TRUE(Gui().Find(Calculate12_BTN_T1_1)->sensitive);
+  EXPECT_EQ(gl_numNodesDEM, kPerLayer);
+  Calculate_Dlg12();
+  EXPECT_EQ(Host().errorMessages, std::vector<std::string>{"Cannot open file for reading"});
+  EXPECT_EQ(TecUtilDataSetGetNumZones(), 1);
+  EXPECT_EQ(Gui().Find(Calculate12_BTN_T1_1)->text, "Calculate");
   EXPECT_TRUE(Gui().Find(Load1_BTN_T1_1)->sensitive);
   Gui().Reset();
   ResetDialogHandles();
