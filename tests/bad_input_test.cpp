@@ -484,6 +484,8 @@ const DataCase kDataCases[] = {
                  "ELF\x02\x01\x01\0\0 more",
                  14),
      "1: expected a record such as ZONE, found \"\\x7fELF\\x02\\x01\\x01\\x00\\x00\"\n"},
+    {"BinaryJunkAfterTheVariables", std::string("VARIABLES = \"X\"\n\x01\xff\xfe junk\n", 26),
+     "2: expected a variable name, found \"\\x01\xff\xfe\"\n"},
     {"TruncatedInThePoints", "VARIABLES = \"X\" \"Y\"\nZONE T=\"a\", I=3, F=POINT\n0 0\n1 1\n",
      "4: the file ends in the values of zone 1 (expected 3 points)\n"},
     {"TooManyValues", "VARIABLES = \"X\"\nZONE T=\"a\", I=2, DATAPACKING=BLOCK\n1 2 3\n",
