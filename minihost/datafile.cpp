@@ -619,6 +619,10 @@ class Reader {
         while (p_ < end_ && !IsBlank(*p_) && *p_ != ',' && *p_ != '"' && *p_ != '#' && *p_ != '=')
           ++p_;
         name.assign(s, p_);
+        // Control characters make no name: such bytes after the list are junk, not variables.
+        for (char c : name)
+          if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return Fail(s, "expected a variable name, found " + Quote(name));
       }
       ds_.varNames.push_back(std::move(name));
     }
