@@ -69,11 +69,26 @@ bool Slip_Dilation_Tendency(bool command) {
     FieldData_pa outST = TecUtilDataValueGetWritableNativeRef(z, scratchST);
     FieldData_pa outDT = TecUtilDataValueGetWritableNativeRef(z, scratchDT);
     FieldData_pa outRake = TecUtilDataValueGetWritableNativeRef(z, scratchRake);
+    // "ST", "DT" and "ST_rake" receive the scratch values as stored (the copy pass, done in
+    // passing); scratch variables of another data type than double are read back.
+    const bool results = gl_toggle[51] == 1;
+    FieldData_pa resST = results ? TecUtilDataValueGetWritableNativeRef(z, stVar) : nullptr;
+    FieldData_pa resDT = results ? TecUtilDataValueGetWritableNativeRef(z, dtVar) : nullptr;
+    FieldData_pa resRake = results ? TecUtilDataValueGetWritableNativeRef(z, rakeVar) : nullptr;
+    const bool exact = TecUtilDataValueGetType(z, scratchST) == FieldDataType_Double &&
+                       TecUtilDataValueGetType(z, scratchDT) == FieldDataType_Double &&
+                       TecUtilDataValueGetType(z, scratchRake) == FieldDataType_Double;
     TecUtilStatusStartPercentDone("Running ...", false, true);
     auto store = [&](int64_t k, const Tendencies& t) {
       TecUtilDataValueSetByRef(outST, k, t.ST);
       TecUtilDataValueSetByRef(outRake, k, t.STrake);
       TecUtilDataValueSetByRef(outDT, k, t.DT);
+      if (results) {
+        TecUtilDataValueSetByRef(resST, k, exact ? t.ST : TecUtilDataValueGetByRef(outST, k));
+        TecUtilDataValueSetByRef(resDT, k, exact ? t.DT : TecUtilDataValueGetByRef(outDT, k));
+        TecUtilDataValueSetByRef(resRake, k,
+                                 exact ? t.STrake : TecUtilDataValueGetByRef(outRake, k));
+      }
       percent(k, numNodes);
     };
     For_Node_Pairs(
@@ -90,11 +105,6 @@ bool Slip_Dilation_Tendency(bool command) {
     TecUtilStatusFinishPercentDone();
   }
 
-  if (gl_toggle[51] == 1) {
-    Copy_Var_FE_Zones(scratchST, stVar);
-    Copy_Var_FE_Zones(scratchDT, dtVar);
-    Copy_Var_FE_Zones(scratchRake, rakeVar);
-  }
   if (gl_toggle[52] == 1) {
     Step_Differences(scratchST, stStepVar, DiffRule::Marker);
     Step_Differences(scratchDT, dtStepVar, DiffRule::Plain);
