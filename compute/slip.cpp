@@ -91,22 +91,17 @@ bool Slip_Dilation_Tendency(bool command) {
       }
       percent(k, numNodes);
     };
-    // Nodes in pairs: the two decompositions overlap; the results are those of one by one.
-    int64_t k = 1;
-    for (; k < numNodes; k += 2) {
-      double c0[6], c1[6];
-      for (int c = 0; c < 6; ++c) c0[c] = TecUtilDataValueGetByRef(in[c], k);
-      for (int c = 0; c < 6; ++c) c1[c] = TecUtilDataValueGetByRef(in[c], k + 1);
-      Tendencies t0, t1;
-      slip_dilation_tendency_pair(c0, c1, scale, frame, mu, cohesion, t0, t1);
-      store(k, t0);
-      store(k + 1, t1);
-    }
-    if (k == numNodes) {
-      double c0[6];
-      for (int c = 0; c < 6; ++c) c0[c] = TecUtilDataValueGetByRef(in[c], k);
-      store(k, slip_dilation_tendency(c0, scale, frame, mu, cohesion));
-    }
+    For_Node_Pairs(
+        in, numNodes,
+        [&](int64_t k, const double c0[6], const double c1[6]) {
+          Tendencies t0, t1;
+          slip_dilation_tendency_pair(c0, c1, scale, frame, mu, cohesion, t0, t1);
+          store(k, t0);
+          store(k + 1, t1);
+        },
+        [&](int64_t k, const double c0[6]) {
+          store(k, slip_dilation_tendency(c0, scale, frame, mu, cohesion));
+        });
     TecUtilStatusFinishPercentDone();
   }
 

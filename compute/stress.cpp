@@ -5,6 +5,7 @@
 #include "common/numerics.h"
 #include "common/stress_kernels.h"
 #include "common/utilities.h"
+#include "compute/zone_passes.h"
 #include "host/tecgui.h"
 #include "host/tecutil.h"
 
@@ -74,29 +75,27 @@ void Stress_Attributes() {
       for (int j = 0; j < numOn; ++j) TecUtilDataValueSetByRef(out[j], k, a.*member[j]);
       percent(k, numNodes);
     };
-    // Nodes in pairs: the two decompositions overlap; the results are those of one by one.
-    int64_t k = 1;
-    for (; k < numNodes; k += 2) {
-      double c0[6], c1[6];
-      for (int c = 0; c < 6; ++c) c0[c] = TecUtilDataValueGetByRef(in[c], k);
-      for (int c = 0; c < 6; ++c) c1[c] = TecUtilDataValueGetByRef(in[c], k + 1);
-      StressAttributes a0, a1;
-      stress_attributes_pair(c0, c1, scale, gl_rot, gl_rot_t, a0, a1);
-      // Both nodes' values of one variable together: they share a cache line.
+    // Both nodes' values of one variable together: they share a cache line.
+    auto storePair = [&](int64_t k, const StressAttributes& a0, const StressAttributes& a1) {
       for (int j = 0; j < numOn; ++j) {
         TecUtilDataValueSetByRef(out[j], k, a0.*member[j]);
         TecUtilDataValueSetByRef(out[j], k + 1, a1.*member[j]);
       }
       percent(k, numNodes);
       percent(k + 1, numNodes);
-    }
-    if (k == numNodes) {
-      double c0[6];
-      for (int c = 0; c < 6; ++c) c0[c] = TecUtilDataValueGetByRef(in[c], k);
-      StressAttributes a0;
-      stress_attributes(c0, scale, gl_rot, gl_rot_t, a0);
-      store(k, a0);
-    }
+    };
+    For_Node_Pairs(
+        in, numNodes,
+        [&](int64_t k, const double c0[6], const double c1[6]) {
+          StressAttributes a0, a1;
+          stress_attributes_pair(c0, c1, scale, gl_rot, gl_rot_t, a0, a1);
+          storePair(k, a0, a1);
+        },
+        [&](int64_t k, const double c0[6]) {
+          StressAttributes a0;
+          stress_attributes(c0, scale, gl_rot, gl_rot_t, a0);
+          store(k, a0);
+        });
     TecUtilStatusFinishPercentDone();
   }
   Notify_Vars_Altered(resultVar, kNumStressResults);

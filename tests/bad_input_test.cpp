@@ -484,6 +484,8 @@ const DataCase kDataCases[] = {
                  "ELF\x02\x01\x01\0\0 more",
                  14),
      "1: expected a record such as ZONE, found \"\\x7fELF\\x02\\x01\\x01\\x00\\x00\"\n"},
+    {"BinaryJunkAfterTheVariables", std::string("VARIABLES = \"X\"\n\x01\xff\xfe junk\n", 26),
+     "2: expected a variable name, found \"\\x01\xff\xfe\"\n"},
     {"TruncatedInThePoints", "VARIABLES = \"X\" \"Y\"\nZONE T=\"a\", I=3, F=POINT\n0 0\n1 1\n",
      "4: the file ends in the values of zone 1 (expected 3 points)\n"},
     {"TooManyValues", "VARIABLES = \"X\"\nZONE T=\"a\", I=2, DATAPACKING=BLOCK\n1 2 3\n",
@@ -683,6 +685,83 @@ TEST_F(BadInput, ResultInAFolderThatDoesNotExistIsAnErrorThatWritesNothing) {
   EXPECT_EQ(Snapshot(dir_), before);
   EXPECT_FALSE(fs::exists(Path("nowhere")));
 }
+
+// ---- The settings file of the interactive add-on ----------------------------------------
+
+struct SettingsCase {
+  const char* name;
+  std::string content;
+  bool changesNothing;  // the dialog shows what it shows without a settings file; otherwise
+                        // some value of the file converts and shows
+};
+
+void PrintTo(const SettingsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Every value line of a settings file (lines 5, 7, 9, ... as written) holding the same text.
+std::string SettingsWithValueLines(const std::string& values) {
+  std::string text;
+  for (int line = 1; line <= 49; ++line) text += (line < 5 ? "[x]" : values) + "\n";
+  return text;
+}
+
+const SettingsCase kSettingsCases[] = {
+    {"Empty", "", true},
+    {"BinaryJunk",
+     std::string("\x7f"
+                 "ELF\x02\x01\x01\0\0\0\n\xff\xfe\n\x01\x02junk\n",
+                 20) +
+         Repeat(std::string("\0\xff\n", 3), 60),
+     true},
+    {"VeryLongLines", Repeat("[" + std::string(100000, 'x') + "]\n", 49), true},
+    {"IntegersBeyond32Bits", SettingsWithValueLines("99999999999 -99999999999 4294967296"), false},
+    {"RealsOutOfRange", SettingsWithValueLines("1e999 -1e999 nan 1e-999"), false},
+    // Regression: switch sums for the sensitivity of the Calculate buttons overflowed.
+    {"SwitchesWhoseSumOverflows",
+     SettingsWithValueLines("2147483647 2147483647 2147483647 2147483647 2147483647 2147483647 "
+                            "2147483647 2147483647 2147483647"),
+     false},
+    {"TruncatedInALine", "['Sabrevane' configuration file]\n\n[page 1]\n[toggles]\n   1    0",
+     false},
+};
+
+class BadSettings : public BadInput, public ::testing::WithParamInterface<SettingsCase> {
+ protected:
+  // Opens the dialog with the settings file beside the current layout, shows every page and
+  // closes it; returns what the dialog showed.
+  Outcome OpenDialog() {
+    fs::create_directories(Path("home"));
+    fs::create_directories(Path("layout"));
+    std::string script =
+        "home " + Path("home") + "\nlayout " + Path("layout/job.lay") + "\nmenu Tools Sabrevane\n";
+    for (int page = 1; page <= 7; ++page) script += "page " + std::to_string(page) + "\n";
+    WriteFile(Path("session.ui"), script + "dump\nclose\n");
+    const Outcome o = RunMinihost(dir_, "ui session.ui --data model.dat");
+    ExpectOrderlyEnd(o);
+    return o;
+  }
+};
+
+TEST_P(BadSettings, DialogOpensAndClosesInOrder) {
+  const Outcome withoutSettings = OpenDialog();
+  ASSERT_EQ(withoutSettings.code, 0) << withoutSettings.err;
+  const SettingsCase& c = GetParam();
+  fs::remove(Path("home/Sabrevane.ini"));
+  WriteFile(Path("layout/Sabrevane.ini"), c.content);
+  const Outcome o = OpenDialog();
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  // The file is read: what converts changes what the dialog shows, and nothing else does.
+  if (c.changesNothing) {
+    EXPECT_EQ(o.out, withoutSettings.out);
+  } else {
+    EXPECT_NE(o.out, withoutSettings.out);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadSettings, ::testing::ValuesIn(kSettingsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Stress components that are not numbers --------------------------------------------
 

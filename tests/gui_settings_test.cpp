@@ -237,6 +237,8 @@ TEST_F(SettingsTest, CurrentLayoutGetsASecondFileAndIsWhereRestoreReads) {
   const std::string atHome = ReadFile(home / "Sabrevane.ini");
   EXPECT_EQ(ReadFile(jobs / "Sabrevane.ini"), atHome);
   EXPECT_NE(atHome.find("  1.11000000e+02   1.20000000e+01\n"), std::string::npos);
+  // Every name the host handed out (layout, base paths, home) was given back.
+  EXPECT_EQ(Host().stringsAllocated, Host().stringsReleased);
 }
 
 TEST_F(SettingsTest, RestoreReadsTheEarlierFileNameWhenTheFileIsAbsent) {
