@@ -391,18 +391,12 @@ void StateChangeCallback(StateChange_e, Set_pa) {}
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void InitTecAddOn113(void) {
+extern "C" SABRE_EXPORT void InitTecAddOn113(void) {
   SetCurrentAddOn(AddOnKind::Command);
   TecUtilLockOn();
   AddOnID =
       TecUtilAddOnRegister(110, "SabrevaneCmd", "V1.0(2019.1.0.99403) Mar 13 2020", SABRE_AUTHOR);
   TecUtilMacroAddCommandCallback("SabrevaneCmd", MacroCommandCallback);
-  ArgList_pa args = TecUtilArgListAlloc();
-  TecUtilArgListAppendFunction(args, "CallbackFunction",
-                               reinterpret_cast<const void*>(StateChangeCallback));
-  TecUtilArgListAppendInt(args, "StateChangeMode", 2);
-  TecUtilArgListAppendInt(args, "StateChangeCallbackAPI", 1);
-  TecUtilStateChangeAddCallbackX(args);
-  TecUtilArgListDealloc(&args);
+  Register_State_Change_Listener(StateChangeCallback);
   TecUtilLockOff();
 }

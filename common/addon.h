@@ -4,6 +4,13 @@
 
 #include <string>
 
+// Marks the one export of each add-on library (everything else is hidden).
+#if defined(_WIN32)
+#define SABRE_EXPORT __declspec(dllexport)
+#else
+#define SABRE_EXPORT __attribute__((visibility("default")))
+#endif
+
 enum class AddOnKind { Dialog, Command };
 
 // The add-on this copy of the shared code belongs to; set by each add-on's registration

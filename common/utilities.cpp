@@ -174,3 +174,12 @@ void Notify_All_Vars_Altered() {
   TecUtilStateChanged(StateChange_VarsAltered, set);
   TecUtilSetDealloc(&set);
 }
+
+void Register_State_Change_Listener(StateChangeCallback_pf callback) {
+  ArgList_pa args = TecUtilArgListAlloc();
+  TecUtilArgListAppendFunction(args, "CallbackFunction", reinterpret_cast<const void*>(callback));
+  TecUtilArgListAppendInt(args, "StateChangeMode", 2);
+  TecUtilArgListAppendInt(args, "StateChangeCallbackAPI", 1);
+  TecUtilStateChangeAddCallbackX(args);
+  TecUtilArgListDealloc(&args);
+}

@@ -52,5 +52,8 @@ void Notify_All_Vars_Altered();
 // Deletes the non-zero variables given, in one request.
 void Delete_Vars(std::initializer_list<int32_t> vars);
 
+// Registers a listener for the host's state changes through an argument list (mode 2, API 1).
+void Register_State_Change_Listener(StateChangeCallback_pf callback);
+
 // Node and element counts of a zone (I and J of the host).
 void Zone_Counts(int32_t zone, int64_t* nodes, int64_t* elems);

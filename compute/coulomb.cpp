@@ -60,15 +60,18 @@ bool Coulomb_Failure_Stress(bool command) {
     FieldData_pa in[6];
     for (int c = 0; c < 6; ++c) in[c] = TecUtilDataValueGetReadableNativeRef(z, stressVar[c]);
     FieldData_pa out = TecUtilDataValueGetWritableNativeRef(z, scratchVar);
-    // "CFS" receives the scratch value as it is stored (the copy pass, done in passing).
+    // "CFS" receives the scratch value as stored (the copy pass, done in passing); a scratch
+    // variable of another data type than double is read back for its rounded value.
     FieldData_pa result = cfsVar ? TecUtilDataValueGetWritableNativeRef(z, cfsVar) : nullptr;
+    const bool exact = TecUtilDataValueGetType(z, scratchVar) == FieldDataType_Double;
     TecUtilStatusStartPercentDone("Running ...", false, true);
     for (int64_t k = 1; k <= numNodes; ++k) {
       double comp[6];
       for (int c = 0; c < 6; ++c) comp[c] = TecUtilDataValueGetByRef(in[c], k);
       const double cfs = coulomb_failure_stress(plane_stress(comp, scale, frame), params);
       TecUtilDataValueSetByRef(out, k, cfs);
-      if (result) TecUtilDataValueSetByRef(result, k, cfs);
+      if (result)
+        TecUtilDataValueSetByRef(result, k, exact ? cfs : TecUtilDataValueGetByRef(out, k));
       percent(k, numNodes);
     }
     TecUtilStatusFinishPercentDone();

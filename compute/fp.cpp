@@ -59,15 +59,30 @@ void WriteFP(const StressVars& s, ParamsOf params) {
     TecUtilStatusStartPercentDone("Running ...", false, true);
     double c[6];
     Params p;
+    // cos and sin of the friction angle, evaluated again only when the angle changes (uniform
+    // parameters: once; per material: at material boundaries).
+    double cosPhi = 1.0, sinPhi = 0.0, frictionOf = 0.0;
+    bool trig = false;
     for (int64_t k = 1; k <= nodes; ++k) {
       percent(k, nodes);
       if (!params(k, p)) {
         TecUtilDataValueSetByRef(out, k, kNoValue);
         continue;
       }
+      if (!trig || std::memcmp(&p.friction, &frictionOf, sizeof frictionOf) != 0) {
+        const double phi = kPi * p.friction / 180.0;
+        cosPhi = std::cos(phi);
+        sinPhi = std::sin(phi);
+        frictionOf = p.friction;
+        trig = true;
+      }
       for (int i = 0; i < 6; ++i) c[i] = TecUtilDataValueGetByRef(ref[i], k);
-      TecUtilDataValueSetByRef(out, k,
-                               fracture_potential(c, scale, p.friction, p.cohesion, p.tension));
+      double a[3][3], d[3], v[3][3];
+      int nrot;
+      stress_tensor_from_components(c, scale, a);
+      eigen33(a, d, v, nrot);
+      TecUtilDataValueSetByRef(
+          out, k, fracture_potential(d[0], d[2], p.cohesion, cosPhi, sinPhi, p.tension));
     }
     TecUtilStatusFinishPercentDone();
   }

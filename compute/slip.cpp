@@ -69,37 +69,42 @@ bool Slip_Dilation_Tendency(bool command) {
     FieldData_pa outST = TecUtilDataValueGetWritableNativeRef(z, scratchST);
     FieldData_pa outDT = TecUtilDataValueGetWritableNativeRef(z, scratchDT);
     FieldData_pa outRake = TecUtilDataValueGetWritableNativeRef(z, scratchRake);
+    // "ST", "DT" and "ST_rake" receive the scratch values as stored (the copy pass, done in
+    // passing); scratch variables of another data type than double are read back.
+    const bool results = gl_toggle[51] == 1;
+    FieldData_pa resST = results ? TecUtilDataValueGetWritableNativeRef(z, stVar) : nullptr;
+    FieldData_pa resDT = results ? TecUtilDataValueGetWritableNativeRef(z, dtVar) : nullptr;
+    FieldData_pa resRake = results ? TecUtilDataValueGetWritableNativeRef(z, rakeVar) : nullptr;
+    const bool exact = TecUtilDataValueGetType(z, scratchST) == FieldDataType_Double &&
+                       TecUtilDataValueGetType(z, scratchDT) == FieldDataType_Double &&
+                       TecUtilDataValueGetType(z, scratchRake) == FieldDataType_Double;
     TecUtilStatusStartPercentDone("Running ...", false, true);
     auto store = [&](int64_t k, const Tendencies& t) {
       TecUtilDataValueSetByRef(outST, k, t.ST);
       TecUtilDataValueSetByRef(outRake, k, t.STrake);
       TecUtilDataValueSetByRef(outDT, k, t.DT);
+      if (results) {
+        TecUtilDataValueSetByRef(resST, k, exact ? t.ST : TecUtilDataValueGetByRef(outST, k));
+        TecUtilDataValueSetByRef(resDT, k, exact ? t.DT : TecUtilDataValueGetByRef(outDT, k));
+        TecUtilDataValueSetByRef(resRake, k,
+                                 exact ? t.STrake : TecUtilDataValueGetByRef(outRake, k));
+      }
       percent(k, numNodes);
     };
-    // Nodes in pairs: the two decompositions overlap; the results are those of one by one.
-    int64_t k = 1;
-    for (; k < numNodes; k += 2) {
-      double c0[6], c1[6];
-      for (int c = 0; c < 6; ++c) c0[c] = TecUtilDataValueGetByRef(in[c], k);
-      for (int c = 0; c < 6; ++c) c1[c] = TecUtilDataValueGetByRef(in[c], k + 1);
-      Tendencies t0, t1;
-      slip_dilation_tendency_pair(c0, c1, scale, frame, mu, cohesion, t0, t1);
-      store(k, t0);
-      store(k + 1, t1);
-    }
-    if (k == numNodes) {
-      double c0[6];
-      for (int c = 0; c < 6; ++c) c0[c] = TecUtilDataValueGetByRef(in[c], k);
-      store(k, slip_dilation_tendency(c0, scale, frame, mu, cohesion));
-    }
+    For_Node_Pairs(
+        in, numNodes,
+        [&](int64_t k, const double c0[6], const double c1[6]) {
+          Tendencies t0, t1;
+          slip_dilation_tendency_pair(c0, c1, scale, frame, mu, cohesion, t0, t1);
+          store(k, t0);
+          store(k + 1, t1);
+        },
+        [&](int64_t k, const double c0[6]) {
+          store(k, slip_dilation_tendency(c0, scale, frame, mu, cohesion));
+        });
     TecUtilStatusFinishPercentDone();
   }
 
-  if (gl_toggle[51] == 1) {
-    Copy_Var_FE_Zones(scratchST, stVar);
-    Copy_Var_FE_Zones(scratchDT, dtVar);
-    Copy_Var_FE_Zones(scratchRake, rakeVar);
-  }
   if (gl_toggle[52] == 1) {
     Step_Differences(scratchST, stStepVar, DiffRule::Marker);
     Step_Differences(scratchDT, dtStepVar, DiffRule::Plain);

@@ -5,6 +5,7 @@
 #include "common/numerics.h"
 #include "common/stress_kernels.h"
 #include "common/utilities.h"
+#include "compute/zone_passes.h"
 #include "host/tecgui.h"
 #include "host/tecutil.h"
 
@@ -74,24 +75,19 @@ void Stress_Attributes() {
       for (int j = 0; j < numOn; ++j) TecUtilDataValueSetByRef(out[j], k, a.*member[j]);
       percent(k, numNodes);
     };
-    // Nodes in pairs: the two decompositions overlap; the results are those of one by one.
-    int64_t k = 1;
-    for (; k < numNodes; k += 2) {
-      double c0[6], c1[6];
-      for (int c = 0; c < 6; ++c) c0[c] = TecUtilDataValueGetByRef(in[c], k);
-      for (int c = 0; c < 6; ++c) c1[c] = TecUtilDataValueGetByRef(in[c], k + 1);
-      StressAttributes a0, a1;
-      stress_attributes_pair(c0, c1, scale, gl_rot, gl_rot_t, a0, a1);
-      store(k, a0);
-      store(k + 1, a1);
-    }
-    if (k == numNodes) {
-      double c0[6];
-      for (int c = 0; c < 6; ++c) c0[c] = TecUtilDataValueGetByRef(in[c], k);
-      StressAttributes a0;
-      stress_attributes(c0, scale, gl_rot, gl_rot_t, a0);
-      store(k, a0);
-    }
+    For_Node_Pairs(
+        in, numNodes,
+        [&](int64_t k, const double c0[6], const double c1[6]) {
+          StressAttributes a0, a1;
+          stress_attributes_pair(c0, c1, scale, gl_rot, gl_rot_t, a0, a1);
+          store(k, a0);
+          store(k + 1, a1);
+        },
+        [&](int64_t k, const double c0[6]) {
+          StressAttributes a0;
+          stress_attributes(c0, scale, gl_rot, gl_rot_t, a0);
+          store(k, a0);
+        });
     TecUtilStatusFinishPercentDone();
   }
   Notify_Vars_Altered(resultVar, kNumStressResults);

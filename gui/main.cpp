@@ -13,12 +13,6 @@
 #define SABRE_AUTHOR ""
 #endif
 
-#if defined(_WIN32)
-#define SABRE_EXPORT __declspec(dllexport)
-#else
-#define SABRE_EXPORT __attribute__((visibility("default")))
-#endif
-
 AddOn_pa AddOnID = nullptr;
 
 namespace {
@@ -61,13 +55,7 @@ extern "C" SABRE_EXPORT void InitTecAddOn113(void) {
   ConnectDialogHooks();
   AddOnID = TecUtilAddOnRegister(110, "Sabrevane", kVersionText, SABRE_AUTHOR);
   TecUtilMacroAddCommandCallback("Sabrevane", MacroCommandCallback);
-  ArgList_pa args = TecUtilArgListAlloc();
-  TecUtilArgListAppendFunction(args, "CallbackFunction",
-                               reinterpret_cast<const void*>(StateChangeCallback));
-  TecUtilArgListAppendInt(args, "StateChangeMode", 2);
-  TecUtilArgListAppendInt(args, "StateChangeCallbackAPI", 1);
-  TecUtilStateChangeAddCallbackX(args);
-  TecUtilArgListDealloc(&args);
+  Register_State_Change_Listener(StateChangeCallback);
   TecUtilMenuAddOption("Tools", "Sabrevane", '\0', MenuCallback);
   TecUtilLockOff();
 }

@@ -24,6 +24,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "minihost/message_text.h"
+
 namespace minihost {
 
 namespace {
@@ -161,26 +163,8 @@ bool IsRecordWord(const std::string& upper) {
   return false;
 }
 
-// A text from the file in a message: quoted, control characters as \xNN (text in UTF-8 stays
-// as it is), and cut after 60 characters so that junk cannot flood the message.
 std::string Quote(std::string_view s) {
-  std::string q = "\"";
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (i == 60) {
-      q += "...";
-      break;
-    }
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c != 0x7F) {
-      q += static_cast<char>(c);
-    } else {
-      static const char kHex[] = "0123456789abcdef";
-      q += "\\x";
-      q += kHex[c >> 4];
-      q += kHex[c & 15];
-    }
-  }
-  return q + "\"";
+  return QuotedForMessage(s, '"');
 }
 
 // ---- Numbers -------------------------------------------------------------------------------

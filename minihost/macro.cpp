@@ -10,6 +10,7 @@
 
 #include "minihost/addon_loader.h"
 #include "minihost/host_state.h"
+#include "minihost/message_text.h"
 
 namespace minihost {
 namespace {
@@ -25,26 +26,8 @@ std::string Where(const std::string& file, int line) {
   return file + ":" + std::to_string(line) + ": ";
 }
 
-// A text from the macro in a message: quoted, control characters as \xNN, and cut after 60
-// characters so that junk cannot flood the message.
 std::string Shown(const std::string& text) {
-  std::string q = "'";
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (i == 60) {
-      q += "...";
-      break;
-    }
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != 0x7F) {
-      q += static_cast<char>(c);
-    } else {
-      static const char kHex[] = "0123456789abcdef";
-      q += "\\x";
-      q += kHex[c >> 4];
-      q += kHex[c & 15];
-    }
-  }
-  return q + "'";
+  return QuotedForMessage(text, '\'');
 }
 
 std::string Upper(std::string s) {

@@ -414,6 +414,22 @@ TEST_F(CoulombField, CommandUnknownZoneNames) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Second zone does not exist!\n");
 }
 
+// "CFS" holds what the scratch variable stored: a single-precision "Dummy" left in the data set
+// rounds the values on their way.
+TEST_F(CoulombField, SinglePrecisionScratchRoundsTheResults) {
+  gl_toggle[41] = 1;
+  const double third[6] = {-1e6, -2e6, -3e6, 0, 1e6 / 3, 0};
+  SetStress(1, 0, third);
+  ASSERT_TRUE(Add_Var_to_DataSet("Dummy", FieldDataType_Float, ValueLocation_Nodal, false));
+  Calculate_Dlg4();
+  const double v = Values(1, "CFS")[0];
+  EXPECT_EQ(v, static_cast<double>(static_cast<float>(v)));
+  EXPECT_NE(v, 1.0 / 3);
+  EXPECT_NEAR(v, 1.0 / 3, 1e-7);
+  EXPECT_EQ(Values(5, "CFS")[7], cfs[5][7]);  // integers pass unchanged
+  EXPECT_FALSE(Exists("Dummy"));
+}
+
 TEST_F(Field, CoulombCommandSingleZoneKeepsToggles) {
   MakeModel(1);
   SetCurrentAddOn(AddOnKind::Command);
@@ -521,6 +537,23 @@ TEST_F(SlipField, DialogPassesAndMarkers) {
     EXPECT_FALSE(Exists(scratch)) << scratch;
   EXPECT_EQ(LastNotified(), Vars({"ST", "DT", "ST_rake", "D_ST_S", "D_DT_S", "D_ST_C", "D_DT_C"}));
   ExpectButtonCycle(Calculate5_BTN_T5_1);
+}
+
+// The same for the three scratch variables of the tendencies.
+TEST_F(SlipField, SinglePrecisionScratchRoundsTheResults) {
+  gl_toggle[51] = 1;
+  for (const char* scratch : {"dummy_ST", "dummy_DT", "dummy_STrake"})
+    ASSERT_TRUE(Add_Var_to_DataSet(scratch, FieldDataType_Float, ValueLocation_Nodal, false));
+  Calculate_Dlg5();
+  for (int32_t z : {1, 2, 4, 5})
+    for (int64_t k = 0; k < kNodes; ++k) {
+      const double st = Values(z, "ST")[k], dt = Values(z, "DT")[k], rake = Values(z, "ST_rake")[k];
+      EXPECT_EQ(st, static_cast<double>(static_cast<float>(t[z][k].ST))) << z << "/" << k;
+      EXPECT_EQ(dt, static_cast<double>(static_cast<float>(t[z][k].DT))) << z << "/" << k;
+      EXPECT_EQ(rake, static_cast<double>(static_cast<float>(t[z][k].STrake))) << z << "/" << k;
+    }
+  for (const char* scratch : {"dummy_ST", "dummy_DT", "dummy_STrake"})
+    EXPECT_FALSE(Exists(scratch)) << scratch;
 }
 
 TEST_F(SlipField, CommandUnknownNamesAndAbsoluteParameters) {
