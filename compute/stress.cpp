@@ -75,13 +75,21 @@ void Stress_Attributes() {
       for (int j = 0; j < numOn; ++j) TecUtilDataValueSetByRef(out[j], k, a.*member[j]);
       percent(k, numNodes);
     };
+    // Both nodes' values of one variable together: they share a cache line.
+    auto storePair = [&](int64_t k, const StressAttributes& a0, const StressAttributes& a1) {
+      for (int j = 0; j < numOn; ++j) {
+        TecUtilDataValueSetByRef(out[j], k, a0.*member[j]);
+        TecUtilDataValueSetByRef(out[j], k + 1, a1.*member[j]);
+      }
+      percent(k, numNodes);
+      percent(k + 1, numNodes);
+    };
     For_Node_Pairs(
         in, numNodes,
         [&](int64_t k, const double c0[6], const double c1[6]) {
           StressAttributes a0, a1;
           stress_attributes_pair(c0, c1, scale, gl_rot, gl_rot_t, a0, a1);
-          store(k, a0);
-          store(k + 1, a1);
+          storePair(k, a0, a1);
         },
         [&](int64_t k, const double c0[6]) {
           StressAttributes a0;
