@@ -1,5 +1,6 @@
 #include "common/utilities.h"
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -149,10 +150,40 @@ int32_t GetZoneNumberByName(const char* name, int32_t count) {
   return 0;
 }
 
-void percent(int64_t done, int64_t total) {
+int32_t Percent_Of(int64_t done, int64_t total) {
   // Evaluated in this form on purpose: it decides which calls report (1000 -> 100 gives 9).
-  const int32_t p = static_cast<int32_t>((1.0 - (total - done) / (total + 0.0)) * 100.0);
+  return static_cast<int32_t>((1.0 - (total - done) / (total + 0.0)) * 100.0);
+}
+
+void percent(int64_t done, int64_t total) {
+  const int32_t p = Percent_Of(done, total);
   if (p % 10 == 0) TecUtilStatusCheckPercentDone(p);
+}
+
+Node_Progress::Node_Progress(int64_t total) : total_(total) {}
+
+void Node_Progress::Advance(int64_t done) {
+  // First done in [1, total] whose percentage is at least p (total + 1 when none is).
+  auto firstAtLeast = [this](int32_t p) {
+    int64_t lo = 1, hi = total_ + 1;
+    while (lo < hi) {
+      const int64_t mid = lo + (hi - lo) / 2;
+      if (Percent_Of(mid, total_) >= p)
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    return lo;
+  };
+  // The next run that ends at or after done; past the last run nothing reports.
+  while (next_ <= 100) {
+    value_ = next_;
+    first_ = firstAtLeast(next_);
+    last_ = firstAtLeast(next_ + 1) - 1;
+    next_ += 10;
+    if (last_ >= done && first_ <= last_) return;
+  }
+  first_ = last_ = INT64_MAX;
 }
 
 void Notify_Vars_Altered(const int32_t* vars, int count) {

@@ -43,6 +43,29 @@ int32_t GetZoneNumberByName(const char* name, int32_t count);
 // Progress: passes the percentage to the host whenever it is a multiple of ten.
 void percent(int64_t done, int64_t total);
 
+// The percentage percent() computes for done of total.
+int32_t Percent_Of(int64_t done, int64_t total);
+
+// percent(done, total) for done = 1, 2, ... total in ascending order, as node loops call it,
+// without a division per call: the percentage grows with done, so the done values that report
+// form at most eleven runs, found once by bisection. The host sees exactly the calls percent()
+// makes.
+class Node_Progress {
+ public:
+  explicit Node_Progress(int64_t total);
+  void operator()(int64_t done) {
+    if (done > last_) Advance(done);
+    if (done >= first_) TecUtilStatusCheckPercentDone(value_);
+  }
+
+ private:
+  void Advance(int64_t done);
+  int64_t total_;
+  int32_t next_ = 0;              // the multiple of ten whose run comes next
+  int64_t first_ = 1, last_ = 0;  // the current run of done values; empty at the start
+  int32_t value_ = 0;
+};
+
 // Signals a variables-altered change for the non-zero variable numbers given.
 void Notify_Vars_Altered(std::initializer_list<int32_t> vars);
 void Notify_Vars_Altered(const int32_t* vars, int count);

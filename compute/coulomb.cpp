@@ -65,6 +65,7 @@ bool Coulomb_Failure_Stress(bool command) {
     FieldData_pa result = cfsVar ? TecUtilDataValueGetWritableNativeRef(z, cfsVar) : nullptr;
     const bool exact = TecUtilDataValueGetType(z, scratchVar) == FieldDataType_Double;
     TecUtilStatusStartPercentDone("Running ...", false, true);
+    Node_Progress progress(numNodes);
     for (int64_t k = 1; k <= numNodes; ++k) {
       double comp[6];
       for (int c = 0; c < 6; ++c) comp[c] = TecUtilDataValueGetByRef(in[c], k);
@@ -72,7 +73,7 @@ bool Coulomb_Failure_Stress(bool command) {
       TecUtilDataValueSetByRef(out, k, cfs);
       if (result)
         TecUtilDataValueSetByRef(result, k, exact ? cfs : TecUtilDataValueGetByRef(out, k));
-      percent(k, numNodes);
+      progress(k);
     }
     TecUtilStatusFinishPercentDone();
   }

@@ -63,8 +63,9 @@ void WriteFP(const StressVars& s, ParamsOf params) {
     // parameters: once; per material: at material boundaries).
     double cosPhi = 1.0, sinPhi = 0.0, frictionOf = 0.0;
     bool trig = false;
+    Node_Progress progress(nodes);
     for (int64_t k = 1; k <= nodes; ++k) {
-      percent(k, nodes);
+      progress(k);
       if (!params(k, p)) {
         TecUtilDataValueSetByRef(out, k, kNoValue);
         continue;

@@ -79,6 +79,7 @@ bool Slip_Dilation_Tendency(bool command) {
                        TecUtilDataValueGetType(z, scratchDT) == FieldDataType_Double &&
                        TecUtilDataValueGetType(z, scratchRake) == FieldDataType_Double;
     TecUtilStatusStartPercentDone("Running ...", false, true);
+    Node_Progress progress(numNodes);
     auto store = [&](int64_t k, const Tendencies& t) {
       TecUtilDataValueSetByRef(outST, k, t.ST);
       TecUtilDataValueSetByRef(outRake, k, t.STrake);
@@ -89,7 +90,7 @@ bool Slip_Dilation_Tendency(bool command) {
         TecUtilDataValueSetByRef(resRake, k,
                                  exact ? t.STrake : TecUtilDataValueGetByRef(outRake, k));
       }
-      percent(k, numNodes);
+      progress(k);
     };
     For_Node_Pairs(
         in, numNodes,

@@ -71,9 +71,10 @@ void Stress_Attributes() {
       member[j] = kStressResults[onIndex[j]].value;
     }
     TecUtilStatusStartPercentDone("Running ...", false, true);
+    Node_Progress progress(numNodes);
     auto store = [&](int64_t k, const StressAttributes& a) {
       for (int j = 0; j < numOn; ++j) TecUtilDataValueSetByRef(out[j], k, a.*member[j]);
-      percent(k, numNodes);
+      progress(k);
     };
     // Both nodes' values of one variable together: they share a cache line.
     auto storePair = [&](int64_t k, const StressAttributes& a0, const StressAttributes& a1) {
@@ -81,8 +82,8 @@ void Stress_Attributes() {
         TecUtilDataValueSetByRef(out[j], k, a0.*member[j]);
         TecUtilDataValueSetByRef(out[j], k + 1, a1.*member[j]);
       }
-      percent(k, numNodes);
-      percent(k + 1, numNodes);
+      progress(k);
+      progress(k + 1);
     };
     For_Node_Pairs(
         in, numNodes,

@@ -51,7 +51,15 @@ class CommandHost {
 
   // Runs one command text on a fresh model (copies of a model would share value storage).
   void Run(const std::string& text) {
-    minihost::BuildDemoDataSet(options_, &minihost::Host().data);
+    FreshModel();
+    RunOnCurrentModel(text);
+  }
+
+  // The demo model, built anew into the host's data set.
+  void FreshModel() { minihost::BuildDemoDataSet(options_, &minihost::Host().data); }
+
+  // Runs one command text on the host's data set as it is.
+  void RunOnCurrentModel(const std::string& text) {
     minihost::ClearHostLogs();
     // The host hands the handler a writable, terminated copy of the command text.
     std::vector<char> command(text.begin(), text.end());

@@ -114,8 +114,8 @@ bool ParseOptions(int argc, char** argv, bool allowData, bool allowOut, bool all
       if (!value(&text)) return false;
       char* end = nullptr;
       const long v = std::strtol(text.c_str(), &end, 10);
-      if (end == text.c_str() || *end != '\0' || v < 1 || v > 1000) {
-        *problem = "--size expects a whole number from 1 to 1000, not '" + text + "'";
+      if (end == text.c_str() || *end != '\0' || v < 2 || v > 1000) {
+        *problem = "--size expects a whole number from 2 to 1000, not '" + text + "'";
         return false;
       }
       o->size = static_cast<int>(v);

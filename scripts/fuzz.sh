@@ -6,7 +6,7 @@
 #
 #   scripts/fuzz.sh SECONDS [TARGET...]      TARGET: dem, material, datafile, ... (default: all)
 #
-# Seeds come from fuzz/corpus/TARGET (read only); what a run adds goes to
+# Seeds come from fuzz/corpus/TARGET and the tests' fixtures (read only); what a run adds goes to
 # build-fuzz/corpus/TARGET and is kept for the next run. A failing input is saved as
 # build-fuzz/artifacts/TARGET-crash-... and the command that replays it is printed.
 set -euo pipefail
@@ -68,6 +68,8 @@ run_one() {
   mkdir -p "$corpus"
   local dirs=("$corpus")
   [[ -d $seeds ]] && dirs+=("$seeds")
+  # The data files among the tests' fixtures seed the data-file targets.
+  [[ $t == datafile* && -d tests/data/datafile ]] && dirs+=(tests/data/datafile)
   local start=$SECONDS rc=0
   timeout --kill-after=10 $((seconds + 120)) "$build/bin/${t}_fuzz" "${args[@]}" "${dirs[@]}" \
     >"$log" 2>&1 || rc=$?
@@ -78,11 +80,13 @@ run_one() {
     echo "fuzz: $t ok, ${runs:-?} runs in ${took} s, corpus $(ls "$corpus" | wc -l) new + $(ls "$seeds" 2>/dev/null | wc -l) seeds"
     return 0
   fi
-  echo "fuzz: $t FAILED (exit $rc after ${took} s); log $log"
-  grep -E "ERROR:|SUMMARY:|runtime error:|Test unit written to" "$log" | head -20 | sed 's/^/  /'
-  local crash
+  # One write for the whole report, so that the reports of parallel targets do not interleave.
+  local report crash
+  report="fuzz: $t FAILED (exit $rc after ${took} s); log $log"
+  report+=$'\n'$(grep -E "ERROR:|SUMMARY:|runtime error:|Test unit written to" "$log" | head -20 | sed 's/^/  /')
   crash=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -1)
-  [[ -n $crash ]] && echo "  replay: $build/bin/${t}_fuzz $crash"
+  [[ -n $crash ]] && report+=$'\n'"  replay: $build/bin/${t}_fuzz $crash"
+  printf '%s\n' "$report"
   return 1
 }
 

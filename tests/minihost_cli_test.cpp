@@ -49,7 +49,10 @@ TEST_F(MinihostCli, UsageErrorsExitWithTwoAndSayWhat) {
       {"run '" + Path("addon.mcr") + "'", Path("addon.mcr") + ":2: add-on 'NoSuchAddOn' not found"},
       {"run '" + Path("notaddon.mcr") + "'", Path("notaddon.mcr") + ":2: add-on library "},
       {"demo '" + Path("d") + "' --size 0",
-       "minihost: --size expects a whole number from 1 to 1000"},
+       "minihost: --size expects a whole number from 2 to 1000"},
+      // Below 2 the mesh lacks one of the three material layers the material file lists.
+      {"demo '" + Path("d") + "' --size 1",
+       "minihost: --size expects a whole number from 2 to 1000"},
       {"demo '" + Path("a,b") + "'",
        "minihost: the demo folder '" + Path("a,b") + "' must not contain commas or quotes"},
   };

@@ -244,3 +244,23 @@ TEST(Notification, NamesTheNonZeroVariables) {
 }
 
 }  // namespace
+
+namespace {
+
+// Node loops report through Node_Progress; the host must see exactly what percent() reports.
+TEST(Percent, NodeProgressReportsExactlyWhatPercentReports) {
+  std::vector<int64_t> totals;
+  for (int64_t t = 1; t <= 1200; ++t) totals.push_back(t);
+  for (int64_t t : {4095, 65536, 99991, 1000000}) totals.push_back(t);
+  for (int64_t total : totals) {
+    ResetHost();
+    for (int64_t k = 1; k <= total; ++k) percent(k, total);
+    const std::vector<int32_t> expected = Host().percentReports;
+    ResetHost();
+    Node_Progress progress(total);
+    for (int64_t k = 1; k <= total; ++k) progress(k);
+    ASSERT_EQ(Host().percentReports, expected) << "total " << total;
+  }
+}
+
+}  // namespace
