@@ -57,19 +57,11 @@ void WriteFP(const StressVars& s, ParamsOf params) {
     for (int c = 0; c < 6; ++c) ref[c] = TecUtilDataValueGetReadableNativeRef(zone, s.v[c]);
     const FieldData_pa out = TecUtilDataValueGetWritableNativeRef(zone, fp);
     TecUtilStatusStartPercentDone("Running ...", false, true);
-    double c[6];
-    Params p;
     // cos and sin of the friction angle, evaluated again only when the angle changes (uniform
     // parameters: once; per material: at material boundaries).
     double cosPhi = 1.0, sinPhi = 0.0, frictionOf = 0.0;
     bool trig = false;
-    Node_Progress progress(nodes);
-    for (int64_t k = 1; k <= nodes; ++k) {
-      progress(k);
-      if (!params(k, p)) {
-        TecUtilDataValueSetByRef(out, k, kNoValue);
-        continue;
-      }
+    auto value = [&](const double d[3], const Params& p) {
       if (!trig || std::memcmp(&p.friction, &frictionOf, sizeof frictionOf) != 0) {
         const double phi = kPi * p.friction / 180.0;
         cosPhi = std::cos(phi);
@@ -77,13 +69,52 @@ void WriteFP(const StressVars& s, ParamsOf params) {
         frictionOf = p.friction;
         trig = true;
       }
+      return fracture_potential(d[0], d[2], p.cohesion, cosPhi, sinPhi, p.tension);
+    };
+    auto read = [&](int64_t k, double a[3][3]) {
+      double c[6];
       for (int i = 0; i < 6; ++i) c[i] = TecUtilDataValueGetByRef(ref[i], k);
+      stress_tensor_from_components(c, scale, a);
+    };
+    auto one = [&](int64_t k, bool has, const Params& p) {
+      if (!has) {
+        TecUtilDataValueSetByRef(out, k, kNoValue);
+        return;
+      }
       double a[3][3], d[3], v[3][3];
       int nrot;
-      stress_tensor_from_components(c, scale, a);
+      read(k, a);
       eigen33(a, d, v, nrot);
-      TecUtilDataValueSetByRef(
-          out, k, fracture_potential(d[0], d[2], p.cohesion, cosPhi, sinPhi, p.tension));
+      TecUtilDataValueSetByRef(out, k, value(d, p));
+    };
+    Node_Progress progress(nodes);
+    // Nodes in pairs: where both have parameters, the two decompositions overlap
+    // (eigen33_pair; the results are those of one by one).
+    int64_t k = 1;
+    for (; k < nodes; k += 2) {
+      Params p0, p1;
+      progress(k);
+      const bool has0 = params(k, p0);
+      progress(k + 1);
+      const bool has1 = params(k + 1, p1);
+      if (!has0 || !has1) {
+        one(k, has0, p0);
+        one(k + 1, has1, p1);
+        continue;
+      }
+      double a0[3][3], d0[3], v0[3][3], a1[3][3], d1[3], v1[3][3];
+      int nrot0, nrot1;
+      read(k, a0);
+      read(k + 1, a1);
+      eigen33_pair(a0, d0, v0, nrot0, a1, d1, v1, nrot1);
+      TecUtilDataValueSetByRef(out, k, value(d0, p0));
+      TecUtilDataValueSetByRef(out, k + 1, value(d1, p1));
+    }
+    if (k == nodes) {
+      Params p0;
+      progress(k);
+      const bool has0 = params(k, p0);
+      one(k, has0, p0);
     }
     TecUtilStatusFinishPercentDone();
   }
