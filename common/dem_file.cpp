@@ -10,20 +10,6 @@
 #include "common/input_messages.h"
 #include "common/line_reader.h"
 
-bool ParseDemNodeNumber(const char* line, int64_t* number) {
-  const char* p = line;
-  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
-  // A sign must be followed by a digit; strtoll would otherwise accept nothing or blanks.
-  const char* digits = (*p == '+' || *p == '-') ? p + 1 : p;
-  if (!std::isdigit(static_cast<unsigned char>(*digits))) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long long v = std::strtoll(p, &end, 10);
-  if (errno == ERANGE || end == p) return false;
-  *number = static_cast<int64_t>(v);
-  return true;
-}
-
 namespace {
 
 // Both passes; the counting pass stores nothing. Returns false after showing the message.
@@ -43,9 +29,8 @@ bool ReadDemFile(const char* fileName, bool store, int64_t* nodes, int64_t capac
     } else if (StartsWith(line, "*NODE")) {
       inBlock = true;
     } else if (inBlock) {
-      std::replace(line.begin(), line.end(), ',', ' ');
       int64_t number = 0;
-      if (!ParseDemNodeNumber(line.c_str(), &number)) {
+      if (!Fields(line).Int(&number)) {
         ShowError("Wrong file structure");
         return false;
       }

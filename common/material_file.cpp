@@ -14,29 +14,6 @@
 
 namespace {
 
-bool ParseInt(const char*& p, int64_t* value) {
-  const char* s = p;
-  while (std::isspace(static_cast<unsigned char>(*s))) ++s;
-  const char* digits = (*s == '+' || *s == '-') ? s + 1 : s;
-  if (!std::isdigit(static_cast<unsigned char>(*digits))) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long long v = std::strtoll(s, &end, 10);
-  if (errno == ERANGE || end == s) return false;
-  *value = static_cast<int64_t>(v);
-  p = end;
-  return true;
-}
-
-bool ParseDouble(const char*& p, double* value) {
-  char* end = nullptr;
-  const double v = std::strtod(p, &end);  // skips leading blanks itself
-  if (end == p) return false;
-  *value = v;
-  p = end;
-  return true;
-}
-
 // Both passes; the counting pass stores nothing. Returns false after showing the message.
 bool ReadMaterialFile(const char* fileName, bool store, int64_t* ids, double* cohesion,
                       double* friction, double* tension, int64_t capacity, int64_t* count) {
@@ -54,10 +31,10 @@ bool ReadMaterialFile(const char* fileName, bool store, int64_t* ids, double* co
     } else if (StartsWith(line, "*FP")) {
       inBlock = true;
     } else if (inBlock) {
-      std::replace(line.begin(), line.end(), ',', ' ');
       int64_t id = 0;
       double phi = 0, c = 0, t = 0;
-      if (!ParseMaterialLine(line.c_str(), &id, &phi, &c, &t)) {
+      Fields f(line);
+      if (!(f.Int(&id) && f.Real(&phi) && f.Real(&c) && f.Real(&t))) {
         ShowError("Wrong file structure");
         return false;
       }
@@ -79,13 +56,6 @@ bool ReadMaterialFile(const char* fileName, bool store, int64_t* ids, double* co
 }
 
 }  // namespace
-
-bool ParseMaterialLine(const char* line, int64_t* id, double* friction, double* cohesion,
-                       double* tension) {
-  const char* p = line;
-  return ParseInt(p, id) && ParseDouble(p, friction) && ParseDouble(p, cohesion) &&
-         ParseDouble(p, tension);
-}
 
 bool Read_FP_Data_Dim(const char* fileName, int64_t* count) {
   int64_t found = 0;
