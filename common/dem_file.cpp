@@ -1,66 +1,25 @@
 #include "common/dem_file.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <cstdlib>
 #include <string>
 
 #include "common/addon.h"
-#include "common/input_messages.h"
+#include "common/block_file.h"
 #include "common/line_reader.h"
-
-bool ParseDemNodeNumber(const char* line, int64_t* number) {
-  const char* p = line;
-  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
-  // A sign must be followed by a digit; strtoll would otherwise accept nothing or blanks.
-  const char* digits = (*p == '+' || *p == '-') ? p + 1 : p;
-  if (!std::isdigit(static_cast<unsigned char>(*digits))) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long long v = std::strtoll(p, &end, 10);
-  if (errno == ERANGE || end == p) return false;
-  *number = static_cast<int64_t>(v);
-  return true;
-}
 
 namespace {
 
-// Both passes; the counting pass stores nothing. Returns false after showing the message.
+// Both passes; the counting pass stores nothing.
 bool ReadDemFile(const char* fileName, bool store, int64_t* nodes, int64_t capacity,
                  int64_t* count) {
-  LineReader in(fileName);
-  if (!in.IsOpen()) {
-    ShowCannotOpenFile();
-    return false;
-  }
-  bool inBlock = false;
-  int64_t found = 0;
-  std::string line;
-  while (in.Next(line)) {
-    if (StartsWith(line, "**")) {
-      inBlock = false;
-    } else if (StartsWith(line, "*NODE")) {
-      inBlock = true;
-    } else if (inBlock) {
-      std::replace(line.begin(), line.end(), ',', ' ');
-      int64_t number = 0;
-      if (!ParseDemNodeNumber(line.c_str(), &number)) {
-        ShowError("Wrong file structure");
-        return false;
-      }
-      if (store) {
-        if (found >= capacity) {
-          ShowFileChanged();
-          return false;
-        }
-        nodes[found] = number;
-      }
-      ++found;
-    }
-  }
-  *count = found;
-  return true;
+  return Read_Block_File(
+      fileName, "*NODE", store, capacity,
+      [nodes](std::string& line, int64_t index) {
+        int64_t number = 0;
+        if (!Fields(line).Int(&number)) return false;
+        if (index >= 0) nodes[index] = number;
+        return true;
+      },
+      count);
 }
 
 }  // namespace
@@ -78,10 +37,5 @@ bool Read_DEM_Data_Dim(const char* fileName, int64_t* count) {
 
 bool Read_DEM_Data(const char* fileName, int64_t* nodes, int64_t capacity) {
   int64_t found = 0;
-  if (!ReadDemFile(fileName, true, nodes, capacity, &found)) return false;
-  if (found != capacity) {
-    ShowFileChanged();
-    return false;
-  }
-  return true;
+  return ReadDemFile(fileName, true, nodes, capacity, &found);
 }

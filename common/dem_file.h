@@ -20,7 +20,3 @@ bool Read_DEM_Data_Dim(const char* fileName, int64_t* count);
 // capacity is the count of the counting pass. A file that no longer holds exactly that many
 // node lines is reported as changed and gives false; nothing is written beyond the capacity.
 bool Read_DEM_Data(const char* fileName, int64_t* nodes, int64_t capacity);
-
-// The first field of a node line: optional blanks, then a signed decimal integer in 64-bit
-// range. False when the line does not start that way.
-bool ParseDemNodeNumber(const char* line, int64_t* number);

@@ -1,91 +1,37 @@
 #include "common/material_file.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "common/addon.h"
-#include "common/input_messages.h"
+#include "common/block_file.h"
 #include "common/line_reader.h"
 #include "common/numerics.h"
 
 namespace {
 
-bool ParseInt(const char*& p, int64_t* value) {
-  const char* s = p;
-  while (std::isspace(static_cast<unsigned char>(*s))) ++s;
-  const char* digits = (*s == '+' || *s == '-') ? s + 1 : s;
-  if (!std::isdigit(static_cast<unsigned char>(*digits))) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long long v = std::strtoll(s, &end, 10);
-  if (errno == ERANGE || end == s) return false;
-  *value = static_cast<int64_t>(v);
-  p = end;
-  return true;
-}
-
-bool ParseDouble(const char*& p, double* value) {
-  char* end = nullptr;
-  const double v = std::strtod(p, &end);  // skips leading blanks itself
-  if (end == p) return false;
-  *value = v;
-  p = end;
-  return true;
-}
-
-// Both passes; the counting pass stores nothing. Returns false after showing the message.
+// Both passes; the counting pass stores nothing.
 bool ReadMaterialFile(const char* fileName, bool store, int64_t* ids, double* cohesion,
                       double* friction, double* tension, int64_t capacity, int64_t* count) {
-  LineReader in(fileName);
-  if (!in.IsOpen()) {
-    ShowCannotOpenFile();
-    return false;
-  }
-  bool inBlock = false;
-  int64_t found = 0;
-  std::string line;
-  while (in.Next(line)) {
-    if (StartsWith(line, "**")) {
-      inBlock = false;
-    } else if (StartsWith(line, "*FP")) {
-      inBlock = true;
-    } else if (inBlock) {
-      std::replace(line.begin(), line.end(), ',', ' ');
-      int64_t id = 0;
-      double phi = 0, c = 0, t = 0;
-      if (!ParseMaterialLine(line.c_str(), &id, &phi, &c, &t)) {
-        ShowError("Wrong file structure");
-        return false;
-      }
-      if (store) {
-        if (found >= capacity) {
-          ShowFileChanged();
-          return false;
+  return Read_Block_File(
+      fileName, "*FP", store, capacity,
+      [&](std::string& line, int64_t index) {
+        int64_t id = 0;
+        double phi = 0, c = 0, t = 0;
+        Fields f(line);
+        if (!(f.Int(&id) && f.Real(&phi) && f.Real(&c) && f.Real(&t))) return false;
+        if (index >= 0) {
+          ids[index] = id;
+          friction[index] = phi;
+          cohesion[index] = c;
+          tension[index] = t;
         }
-        ids[found] = id;
-        friction[found] = phi;
-        cohesion[found] = c;
-        tension[found] = t;
-      }
-      ++found;
-    }
-  }
-  *count = found;
-  return true;
+        return true;
+      },
+      count);
 }
 
 }  // namespace
-
-bool ParseMaterialLine(const char* line, int64_t* id, double* friction, double* cohesion,
-                       double* tension) {
-  const char* p = line;
-  return ParseInt(p, id) && ParseDouble(p, friction) && ParseDouble(p, cohesion) &&
-         ParseDouble(p, tension);
-}
 
 bool Read_FP_Data_Dim(const char* fileName, int64_t* count) {
   int64_t found = 0;
@@ -104,10 +50,6 @@ bool Read_FP_Data(const char* fileName, int64_t* ids, double* cohesion, double* 
                   double* tension, int64_t capacity) {
   int64_t found = 0;
   if (!ReadMaterialFile(fileName, true, ids, cohesion, friction, tension, capacity, &found)) {
-    return false;
-  }
-  if (found != capacity) {
-    ShowFileChanged();
     return false;
   }
   if (found == 0) return true;

@@ -24,8 +24,3 @@ bool Read_FP_Data_Dim(const char* fileName, int64_t* count);
 // capacity. The arrays may be left partly filled on failure.
 bool Read_FP_Data(const char* fileName, int64_t* ids, double* cohesion, double* friction,
                   double* tension, int64_t capacity);
-
-// The four fields of a data line (commas already replaced by blanks), read as a 64-bit integer
-// and three doubles in the manner of "%ld %lf %lf %lf". False when any of them is missing.
-bool ParseMaterialLine(const char* line, int64_t* id, double* friction, double* cohesion,
-                       double* tension);

@@ -9,15 +9,12 @@
 
 #include "common/addon.h"
 #include "common/globals.h"
+#include "common/line_reader.h"
 
 namespace {
 
 enum class LineKind { Comment, Name, NodeHead, TriHead, QuadHead, Data };
 enum class Section { None, Node, Tri, Quad };
-
-bool StartsWith(const std::string& line, const char* head) {
-  return line.compare(0, std::strlen(head), head) == 0;
-}
 
 // Classifies a line by its first characters; the name line only where the pass knows it.
 LineKind Classify(const std::string& line, bool knowsName) {
@@ -38,46 +35,6 @@ void StoreName(const std::string& line, char* field) {
   if (n > 0) std::memcpy(field, line.data() + from, n);
   field[n] = '\0';
 }
-
-// Sequential parser of a data line whose commas have become blanks. Text after the last value
-// asked for is ignored.
-class Fields {
- public:
-  explicit Fields(std::string& line) {
-    std::replace(line.begin(), line.end(), ',', ' ');
-    pos_ = line.c_str();
-  }
-  bool Int(int64_t* out) {
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(pos_, &end, 10);
-    if (end == pos_ || errno == ERANGE) return false;
-    pos_ = end;
-    *out = static_cast<int64_t>(v);
-    return true;
-  }
-  bool Real(double* out) {
-    char* end = nullptr;
-    const double v = std::strtod(pos_, &end);
-    if (end == pos_) return false;
-    pos_ = end;
-    *out = v;
-    return true;
-  }
-  bool Ints(int64_t* out, int n) {
-    for (int i = 0; i < n; ++i)
-      if (!Int(out + i)) return false;
-    return true;
-  }
-  bool Reals(double* out, int n) {
-    for (int i = 0; i < n; ++i)
-      if (!Real(out + i)) return false;
-    return true;
-  }
-
- private:
-  const char* pos_;
-};
 
 // A node line: the number, and in coordinate mode x, y, z.
 bool ParseNode(std::string& line, bool withCoords, int64_t* id, double* xyz) {
@@ -104,8 +61,8 @@ void ShowOpenError(bool storingPass) {
 
 bool Read_Fault_Data_Dim(const char* fileName, bool nodeNumberMode, int64_t* numNodes,
                          int64_t* numElems) {
-  std::ifstream in(fileName);
-  if (!in) {
+  LineReader in(fileName);
+  if (!in.IsOpen()) {
     ShowOpenError(false);
     return false;
   }
@@ -114,7 +71,7 @@ bool Read_Fault_Data_Dim(const char* fileName, bool nodeNumberMode, int64_t* num
   gl_FaultName[0] = '\0';
   Section section = Section::None;
   std::string line;
-  while (std::getline(in, line)) {
+  while (in.Next(line)) {
     switch (Classify(line, true)) {
       case LineKind::Comment:
         section = Section::None;
@@ -151,8 +108,8 @@ bool Read_Fault_Data_Dim(const char* fileName, bool nodeNumberMode, int64_t* num
 
 bool Read_Fault_Data(const char* fileName, bool nodeNumberMode, int64_t numNodes, int64_t numElems,
                      int64_t* nodeIds, int64_t* connectivity, double* coords) {
-  std::ifstream in(fileName);
-  if (!in) {
+  LineReader in(fileName);
+  if (!in.IsOpen()) {
     ShowOpenError(true);
     return false;
   }
@@ -160,7 +117,7 @@ bool Read_Fault_Data(const char* fileName, bool nodeNumberMode, int64_t numNodes
   int64_t node = 0, elem = 0;
   Section section = Section::None;
   std::string line;
-  while (std::getline(in, line)) {
+  while (in.Next(line)) {
     switch (Classify(line, false)) {
       case LineKind::Comment:
       case LineKind::Name:
@@ -203,8 +160,8 @@ bool Read_Fault_Data(const char* fileName, bool nodeNumberMode, int64_t numNodes
 }
 
 bool Read_Polyline_Data_Dim(const char* fileName, int64_t* numNodes, int64_t* numSegments) {
-  std::ifstream in(fileName);
-  if (!in) {
+  LineReader in(fileName);
+  if (!in.IsOpen()) {
     ShowOpenError(true);
     return false;
   }
@@ -213,7 +170,7 @@ bool Read_Polyline_Data_Dim(const char* fileName, int64_t* numNodes, int64_t* nu
   gl_PolylineName[0] = '\0';
   bool inNodes = false;
   std::string line;
-  while (std::getline(in, line)) {
+  while (in.Next(line)) {
     switch (Classify(line, true)) {
       case LineKind::Comment:
         inNodes = false;
@@ -244,15 +201,15 @@ bool Read_Polyline_Data_Dim(const char* fileName, int64_t* numNodes, int64_t* nu
 
 bool Read_Polyline_Data(const char* fileName, int64_t numNodes, int64_t* nodeIds, int64_t* segments,
                         double* coords) {
-  std::ifstream in(fileName);
-  if (!in) {
+  LineReader in(fileName);
+  if (!in.IsOpen()) {
     ShowOpenError(true);
     return false;
   }
   int64_t node = 0;
   bool inNodes = false;
   std::string line;
-  while (std::getline(in, line)) {
+  while (in.Next(line)) {
     // Element heads are not keywords here: inside the node section they fail as data lines.
     LineKind kind = Classify(line, true);
     if (kind == LineKind::TriHead || kind == LineKind::QuadHead) kind = LineKind::Data;

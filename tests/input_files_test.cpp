@@ -10,6 +10,7 @@
 
 #include "common/addon.h"
 #include "common/dem_file.h"
+#include "common/line_reader.h"
 #include "common/material_file.h"
 #include "minihost/host_state.h"
 
@@ -302,22 +303,28 @@ TEST(FpFileMessages, StoringPassNeverWritesPastTheCountedCapacity) {
   EXPECT_EQ(c[1], -5);
 }
 
-TEST(MaterialLine, ReadsLikeTheFormattedInputPattern) {
+TEST(DataLineFields, ReadLikeTheFormattedInputPattern) {
+  auto material = [](std::string line, int64_t* id, double* f, double* c, double* t) {
+    Fields fields(line);
+    return fields.Int(id) && fields.Real(f) && fields.Real(c) && fields.Real(t);
+  };
   int64_t id = 0;
   double f = 0, c = 0, t = 0;
   // An integer field stops at the decimal point; the rest is the next field.
-  ASSERT_TRUE(ParseMaterialLine("1.5 30 10 0", &id, &f, &c, &t));
+  ASSERT_TRUE(material("1.5 30 10 0", &id, &f, &c, &t));
   EXPECT_EQ(id, 1);
   EXPECT_EQ(f, 0.5);
   EXPECT_EQ(c, 30);
   EXPECT_EQ(t, 10);
-  ASSERT_TRUE(ParseMaterialLine("  -3 1e1 .25 +2", &id, &f, &c, &t));
+  ASSERT_TRUE(material("  -3,1e1, .25 +2\r", &id, &f, &c, &t));
   EXPECT_EQ(id, -3);
   EXPECT_EQ(f, 10);
   EXPECT_EQ(c, 0.25);
   EXPECT_EQ(t, 2);
-  EXPECT_FALSE(ParseMaterialLine("x 1 2 3", &id, &f, &c, &t));
-  EXPECT_FALSE(ParseMaterialLine("1 2 3 x", &id, &f, &c, &t));
+  EXPECT_FALSE(material("x 1 2 3", &id, &f, &c, &t));
+  EXPECT_FALSE(material("1 2 3 x", &id, &f, &c, &t));
+  EXPECT_FALSE(material("- 1 2 3 4", &id, &f, &c, &t));
+  EXPECT_FALSE(material("99999999999999999999 1 2 3", &id, &f, &c, &t));
 }
 
 }  // namespace
