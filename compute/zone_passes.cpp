@@ -14,16 +14,6 @@ inline double Difference(double v, double w, DiffRule rule) {
 
 }  // namespace
 
-void Copy_Var_FE_Zones(int32_t src, int32_t dst) {
-  for (int32_t i = 1; i <= gl_numZonesFEM; ++i) {
-    const int32_t z = gl_numZonesFEM_arr[i];
-    FieldData_pa in = TecUtilDataValueGetReadableNativeRef(z, src);
-    FieldData_pa out = TecUtilDataValueGetWritableNativeRef(z, dst);
-    for (int64_t k = 1; k <= gl_numNodesFEM; ++k)
-      TecUtilDataValueSetByRef(out, k, TecUtilDataValueGetByRef(in, k));
-  }
-}
-
 void Step_Differences(int32_t src, int32_t dst, DiffRule rule) {
   for (int32_t i = 2; i <= gl_numZonesFEM; ++i) {
     const int32_t a = gl_numZonesFEM_arr[i];

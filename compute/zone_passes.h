@@ -1,7 +1,6 @@
 // Passes over the FE zone list shared by the Coulomb and the slip/dilation computations:
-// copying a scratch variable into its result, step differences between consecutive entries
-// and cumulative differences against a reference zone, and the command add-on's lookup of the
-// cumulative range by zone names.
+// step differences between consecutive entries and cumulative differences against a reference zone,
+// and the command add-on's lookup of the cumulative range by zone names.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +10,6 @@
 // Difference of two stored values: with the no-value marker rule, or plain subtraction.
 enum class DiffRule { Marker, Plain };
 
-// dst = src at every node of every listed zone.
-void Copy_Var_FE_Zones(int32_t src, int32_t dst);
 // For list positions k = 2 .. gl_numZonesFEM: dst of entry k = src of entry k minus src of
 // entry k - 1. The first listed zone is not written.
 void Step_Differences(int32_t src, int32_t dst, DiffRule rule);
