@@ -1,6 +1,6 @@
-// Passes over the FE zone list shared by the Coulomb and the slip/dilation computations:
-// step differences between consecutive entries and cumulative differences against a reference zone,
-// and the command add-on's lookup of the cumulative range by zone names.
+// Passes over the FE zone list shared by the Coulomb and the slip/dilation computations: step
+// differences between consecutive entries, cumulative differences against a reference zone,
+// the command add-on's lookup of the cumulative range by zone names, and the node-pair loop.
 #pragma once
 
 #include <cstdint>
