@@ -114,3 +114,21 @@ std::vector<int64_t> BuildUserIdTable() {
   }
   return table;
 }
+
+bool Find_Node_Positions(const std::vector<int64_t>& ids, const std::vector<int64_t>& queries,
+                         std::vector<int64_t>& positions, int64_t* missing) {
+  // Positions start at 0: a query 0 that is not in ids (the lookup answers 0 for it, as for
+  // success) stays 0 and is caught below.
+  positions.assign(queries.size(), 0);
+  *missing =
+      Get_Node_Position(ids.data(), queries.data(), positions.data(),
+                        static_cast<int64_t>(ids.size()), static_cast<int64_t>(queries.size()));
+  if (*missing != 0) return false;
+  for (size_t i = 0; i < positions.size(); ++i) {
+    if (positions[i] < 1) {
+      *missing = queries[i];
+      return false;
+    }
+  }
+  return true;
+}

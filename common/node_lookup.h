@@ -12,6 +12,12 @@
 int64_t Get_Node_Position(const int64_t* ids, const int64_t* queries, int64_t* positions, int64_t n,
                           int64_t m);
 
+// Get_Node_Position for callers that must not mistake a missing node number 0 for success:
+// positions (resized to the query count) all found, or false with the first missing query
+// number in *missing.
+bool Find_Node_Positions(const std::vector<int64_t>& ids, const std::vector<int64_t>& queries,
+                         std::vector<int64_t>& positions, int64_t* missing);
+
 // An integer number stored as a floating-point value: the value plus 0.1, truncated toward
 // zero (11.95 gives 12, 11.85 gives 11). A value that is not a number or lies beyond the 64-bit
 // range gives INT64_MIN, which matches no real number.

@@ -20,19 +20,9 @@ StatusLine::~StatusLine() {
 }
 
 bool LookUpNodes(const std::vector<int64_t>& ids, std::vector<int64_t>& queries, const char* what) {
-  // Positions start at 0 so that a node number 0 that is not in the set (which the lookup
-  // cannot tell from success) is caught as missing as well.
-  std::vector<int64_t> positions(queries.size(), 0);
-  int64_t missing =
-      Get_Node_Position(ids.data(), queries.data(), positions.data(),
-                        static_cast<int64_t>(ids.size()), static_cast<int64_t>(queries.size()));
-  bool found = missing == 0;
-  for (size_t i = 0; found && i < positions.size(); ++i) {
-    if (positions[i] < 1) {
-      missing = queries[i];
-      found = false;
-    }
-  }
+  std::vector<int64_t> positions;
+  int64_t missing = 0;
+  const bool found = Find_Node_Positions(ids, queries, positions, &missing);
   if (!found) {
     ShowError("Node " + std::to_string(missing) + what);
     return false;

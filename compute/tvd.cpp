@@ -40,18 +40,9 @@ bool RunTVD() {
 
   const std::vector<int64_t> userIds = BuildUserIdTable();
   TecUtilStatusStartPercentDone("Running ...", false, false);
-  // Positions start at 0 so that a node number 0 without a model node (which the lookup
-  // cannot tell from success) is caught as missing as well.
-  std::vector<int64_t> positions(static_cast<size_t>(m), 0);
-  int64_t missing = Get_Node_Position(userIds.data(), nodes.data(), positions.data(),
-                                      static_cast<int64_t>(userIds.size()), m);
-  bool found = missing == 0;
-  for (int64_t i = 0; found && i < m; ++i) {
-    if (positions[i] < 1) {
-      missing = nodes[i];
-      found = false;
-    }
-  }
+  std::vector<int64_t> positions;
+  int64_t missing = 0;
+  const bool found = Find_Node_Positions(userIds, nodes, positions, &missing);
   if (!found) {
     // The message comes while the status line still shows the run.
     ShowError("Node " + std::to_string(missing) + " is missing in the FE model!");
