@@ -348,3 +348,57 @@ TEST(Blackbox2ExtSurface, DeformScaleOneHalf) {
 }
 
 }  // namespace
+
+namespace {
+
+// Contact output under the primary names: both contact stresses; without the pressure the
+// information message (a console line of the command add-on) and only the plane stresses.
+TEST(Blackbox2Contact, PrimaryNamesAndAMissingPressure) {
+  const Frame fr = DefaultAxes();
+  for (bool withPressure : {true, false}) {
+    SCOPED_TRACE(withPressure ? "with pressure" : "without pressure");
+    std::vector<std::string> names = {"Contact, X Component Traction",
+                                      "Contact, Y Component Traction"};
+    if (withPressure) names.push_back("Contact Pressure");
+    const std::string dir = cmdtest::ScratchDir("blackbox2_contact" + std::to_string(withPressure));
+    cmdtest::WriteFile(dir + "/model.dat", ModelText(fr, names));
+    cmdtest::WriteFile(dir + "/ref.txt", BlockFile("Ref block", 101));
+    cmdtest::WriteFile(dir + "/job.mcr",
+                       "#!MC 1410\n$!LOADADDON \"SabrevaneCmd\"\n"
+                       "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='intsurface, -2e-6, 1, " +
+                           dir + "/ref.txt'\n");
+    const cmdtest::Outcome r = cmdtest::RunMinihost("run '" + dir + "/job.mcr' --data '" + dir +
+                                                    "/model.dat' --out '" + dir + "/out.dat'");
+    ASSERT_EQ(r.status, minihost::RunStatus{}) << r.out << r.err;
+    const std::string echo = "intsurface\ninput file: '" + dir + "/ref.txt'\n";
+    EXPECT_EQ(r.out, withPressure ? echo
+                                  : echo +
+                                        "Some contact stress data are missing. Only Shear "
+                                        "Stress and Normal Stress will be created.\n");
+    minihost::DataSet out;
+    std::string error;
+    ASSERT_TRUE(minihost::ReadDataFile(dir + "/out.dat", out, error)) << error;
+    EXPECT_GE(out.FindVar("Normal Stress"), 0);
+    if (!withPressure) {
+      EXPECT_EQ(out.FindVar("Normal CStress"), -1);
+      EXPECT_EQ(out.FindVar("Shear CStress"), -1);
+      continue;
+    }
+    for (int s = 1; s <= kSteps; ++s) {
+      const int z = ZoneByName(out, "Ref block Step " + std::to_string(s));
+      ASSERT_GE(z, 0);
+      for (int e = 0; e < 4; ++e) {
+        const int a0 = e % 2, b0 = e / 2;
+        double p = 0, sh = 0;
+        for (auto [a, b] : {std::pair{a0, b0}, {a0 + 1, b0}, {a0 + 1, b0 + 1}, {a0, b0 + 1}}) {
+          p += Pc(a, b) * 2e-6 / 4;  // |scale|: the sign of the contact output stays
+          sh += std::hypot(Tx(a, b), Ty(a, b)) * 2e-6 / 4;
+        }
+        EXPECT_NEAR(Value(out, "Normal CStress", z, e), p, 1e-9);
+        EXPECT_NEAR(Value(out, "Shear CStress", z, e), sh, 1e-9);
+      }
+    }
+  }
+}
+
+}  // namespace
