@@ -402,3 +402,48 @@ TEST(Blackbox2Contact, PrimaryNamesAndAMissingPressure) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stress attributes computed on the model in a Z-down frame are recomputed on the surface zone
+// in the frame as last built; where surface nodes sit on reference nodes of the undeformed
+// model they equal the model's own values at those nodes.
+TEST(Blackbox2ExtSurface, AttributesRecomputedInTheLastFrame) {
+  const Frame fr = ZDownAxes();
+  const double k = 0.25;
+  const std::string dir = cmdtest::ScratchDir("blackbox2_attr");
+  cmdtest::WriteFile(dir + "/model.dat", ModelText(fr, {}));
+  cmdtest::WriteFile(dir + "/patch.txt", TriangleFile(fr, k));
+  cmdtest::WriteFile(dir + "/job.mcr",
+                     "#!MC 1410\n$!LOADADDON \"SabrevaneCmd\"\n"
+                     "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='stress, " +
+                         fr.axes +
+                         ", -1e-6, 1, 1, 1, 1, 1, 1, 1, 1, 0'\n"
+                         "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='extsurface, -1e-6, "
+                         "0.25, 0, 0, 0, " +
+                         dir + "/patch.txt'\n");
+  const cmdtest::Outcome r = cmdtest::RunMinihost("run '" + dir + "/job.mcr' --data '" + dir +
+                                                  "/model.dat' --out '" + dir + "/out.dat'");
+  ASSERT_EQ(r.status, minihost::RunStatus{}) << r.out << r.err;
+  minihost::DataSet out;
+  std::string error;
+  ASSERT_TRUE(minihost::ReadDataFile(dir + "/out.dat", out, error)) << error;
+  EXPECT_EQ(out.FindVar("Normal Stress"), -1);
+  for (int s = 1; s <= kSteps; ++s) {
+    const int z = ZoneByName(out, "Patch Step " + std::to_string(s));
+    ASSERT_GE(z, 0);
+    for (int n = 0; n < 9; ++n) {
+      const int a = n % 3, b = n / 3;
+      const int model = 9 + 3 * (2 - b) + a;  // reference node (a, b) in the model zone
+      SCOPED_TRACE("step " + std::to_string(s) + " node " + std::to_string(n + 1));
+      for (const char* v :
+           {"S1", "S1tr", "S1pl", "S2", "S3", "S3tr", "(S1+S2+S3)/3", "S1-S3", "(S2-S3)/(S1-S3)",
+            "RSR", "SHmax", "SHazi", "Shmin", "SV", "SHx", "SHy", "SHz", "SHmax-Shmin"})
+        EXPECT_NEAR(Value(out, v, z, n), Value(out, v, s - 1, model), 1e-6) << v;
+      // Model Z points down: SV is the scaled ZZ of the node.
+      EXPECT_NEAR(Value(out, "SV", z, n), -1e-6 * NodeStress(a, b, s)[2], 1e-9);
+    }
+  }
+}
+
+}  // namespace
