@@ -557,7 +557,8 @@ class Reader {
     }
     if (p_ == end_ || !IsIdentStart(*p_))
       return Fail(p_ < end_ ? p_ : LastLinePos(), "expected a name after " + word);
-    ReadWord();
+    // Names may be qualified with dots, as the host's own "Common.Time".
+    while (p_ < end_ && (IsIdentChar(*p_) || *p_ == '.')) ++p_;
     if (!ExpectEquals(word + " name")) return false;
     std::string ignored;
     return ReadString(ignored, "a value for " + word);
