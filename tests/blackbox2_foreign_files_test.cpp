@@ -111,3 +111,34 @@ TEST(Blackbox2ForeignFiles, MacroQuotingAndDataSetCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+// "N*value" repeats of list-directed output, in block and point packing, across variables;
+// a repeat that runs past the zone's values is an error that says where.
+TEST(Blackbox2ForeignFiles, RepeatCountsInValues) {
+  minihost::DataSet d;
+  std::string error;
+  const std::string block =
+      "VARIABLES = X, Y, Z, \"P\"\r\nZONE T=\"a\", ZONETYPE=FETETRAHEDRON, NODES=4, ELEMENTS=1, "
+      "DATAPACKING=BLOCK, VARLOCATION=([4]=CELLCENTERED)\r\n0 1 0 0\r\n4*0.0\r\n3*0 1 -.5\r\n"
+      "1 2 3 4\r\n";
+  ASSERT_TRUE(minihost::ReadDataText(block.data(), block.size(), "block.dat", d, error)) << error;
+  EXPECT_EQ(d.zones[0].vars[1].data->values, (std::vector<double>{0, 0, 0, 0}));
+  EXPECT_EQ(d.zones[0].vars[2].data->values, (std::vector<double>{0, 0, 0, 1}));
+  EXPECT_EQ(d.zones[0].vars[3].data->values, (std::vector<double>{-0.5}));
+  const std::string point =
+      "VARIABLES = \"X\" \"Y\" \"Z\"\nZONE T=\"a\", ZONETYPE=FETETRAHEDRON, NODES=4, "
+      "ELEMENTS=1\n2*7 0 1 2*0 0 1 0 2*0 1.5\n1 2 3 4\n";
+  ASSERT_TRUE(minihost::ReadDataText(point.data(), point.size(), "point.dat", d, error)) << error;
+  EXPECT_EQ(d.zones[0].vars[0].data->values, (std::vector<double>{7, 1, 0, 0}));
+  EXPECT_EQ(d.zones[0].vars[1].data->values, (std::vector<double>{7, 0, 1, 0}));
+  EXPECT_EQ(d.zones[0].vars[2].data->values, (std::vector<double>{0, 0, 0, 1.5}));
+  const std::string over =
+      "VARIABLES = \"X\" \"Y\" \"Z\"\nZONE T=\"a\", ZONETYPE=FETETRAHEDRON, NODES=4, "
+      "ELEMENTS=1, DATAPACKING=BLOCK\n13*0\n1 2 3 4\n";
+  EXPECT_FALSE(minihost::ReadDataText(over.data(), over.size(), "over.dat", d, error));
+  EXPECT_EQ(error, "over.dat:3: a repeat count runs past the values of zone 1 by 1");
+}
+
+}  // namespace
