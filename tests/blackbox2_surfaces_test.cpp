@@ -34,6 +34,22 @@ Vec Cross(Vec a, Vec b) {
 }
 
 // Model axes as geo unit vectors (north, east, down): the frame of the axes given to commands.
+// Largest and smallest eigenvalue of the symmetric tensor m (scaled by -1e-6), closed form.
+void Extremes(const std::array<double, 6>& m, double* l1, double* l3) {
+  const double a = -1e-6 * m[0], b = -1e-6 * m[1], c = -1e-6 * m[2];
+  const double d = -1e-6 * m[3], e = -1e-6 * m[4], f = -1e-6 * m[5];
+  const double q = (a + b + c) / 3;
+  const double p2 =
+      (a - q) * (a - q) + (b - q) * (b - q) + (c - q) * (c - q) + 2 * (d * d + e * e + f * f);
+  const double p = std::sqrt(p2 / 6);
+  // det((S - qI) / p) / 2 = cos(3 phi)
+  const double A = (a - q) / p, B = (b - q) / p, C = (c - q) / p, D = d / p, E = e / p, F = f / p;
+  const double det = A * (B * C - E * E) - D * (D * C - E * F) + F * (D * E - B * F);
+  const double phi = std::acos(std::max(-1.0, std::min(1.0, det / 2))) / 3;
+  *l1 = q + 2 * p * std::cos(phi);
+  *l3 = q + 2 * p * std::cos(phi + 2 * kPi / 3);
+}
+
 struct Frame {
   std::string axes;  // "trend X, plunge X, trend Y, plunge Y"
   Vec x, y, z;
@@ -191,6 +207,8 @@ TEST_P(Blackbox2Slip, TranslatedBlockGivesItsTranslationAsSlip) {
   std::string error;
   ASSERT_TRUE(minihost::ReadDataFile(dir + "/out.dat", out, error)) << error;
   EXPECT_EQ(out.FindVar("X Disp"), -1);
+  for (const auto& zone : out.zones) EXPECT_TRUE(zone.name != "move" && zone.name != "ref");
+  EXPECT_EQ(out.zones.size(), 2u + 2 * kSteps);
   const double rake = -std::acos(1 / std::sqrt(5.0)) * 180 / kPi;
   for (int s = 1; s <= kSteps; ++s) {
     const int z = ZoneByName(out, "Ref block Step " + std::to_string(s));
@@ -334,6 +352,9 @@ TEST(Blackbox2ExtSurface, DeformScaleOneHalf) {
           EXPECT_NEAR(Value(out, "Shear Stress", z, e), tau, 1e-8);
           EXPECT_NEAR(Value(out, "Slip_T", z, e), (tau - 2) / sn / mu, 1e-9);
           EXPECT_NEAR(Value(out, "Coulomb_FS", z, e), tau - sn * mu - 2, 1e-8);
+          double l1, l3;
+          Extremes(mean, &l1, &l3);
+          EXPECT_NEAR(Value(out, "Dilation_T", z, e), (l1 - sn) / (l1 - l3), 1e-7);
         }
     const int w = ZoneByName(out, "Well Step " + std::to_string(s));
     ASSERT_GE(w, 0);
