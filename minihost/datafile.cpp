@@ -557,7 +557,8 @@ class Reader {
     }
     if (p_ == end_ || !IsIdentStart(*p_))
       return Fail(p_ < end_ ? p_ : LastLinePos(), "expected a name after " + word);
-    ReadWord();
+    // Names may be qualified with dots, as the host's own "Common.Time".
+    while (p_ < end_ && (IsIdentChar(*p_) || *p_ == '.')) ++p_;
     if (!ExpectEquals(word + " name")) return false;
     std::string ignored;
     return ReadString(ignored, "a value for " + word);
@@ -1081,6 +1082,9 @@ class Reader {
       for (size_t v : cols) RoundValues(*zone.vars[v].data);
       anyRead = total > 0;
     }
+    if (repeatLeft_ > 0)
+      return Fail(p_, "a repeat count runs past the values of " + ZoneLabel() + " by " +
+                          std::to_string(repeatLeft_));
     // Passive variables have no values in the file: zeros. Their total size over the file is
     // bounded by the file's size, so a few bytes cannot ask for gigabytes.
     for (size_t v = 0; v < nv; ++v) {
@@ -1127,16 +1131,35 @@ class Reader {
     for (double& x : f.values) x = RoundToType(f.type, x);
   }
 
+  // One value at p. "N*value", the repeat form of list-directed output, stands for N values:
+  // the first is returned here, the others by the next calls (also across variables).
+  const char* ScanValue(const char* p, const char* end, double& out) {
+    if (repeatLeft_ > 0) {
+      --repeatLeft_;
+      out = repeatValue_;
+      return p;
+    }
+    if (const char* e = ScanDouble(p, end, out)) return e;
+    int64_t count = 0;
+    const auto r = std::from_chars(p, end, count);
+    if (r.ec != std::errc() || count < 1 || r.ptr + 1 >= end || *r.ptr != '*') return nullptr;
+    const char* e = ScanDouble(r.ptr + 1, end, repeatValue_);
+    if (!e) return nullptr;
+    repeatLeft_ = count - 1;
+    out = repeatValue_;
+    return e;
+  }
+
   // `n` values of variable v into dst.
   bool ReadValues(double* dst, int64_t n, size_t v) {
     const char* p = p_;
     const char* const end = end_;
     for (int64_t i = 0; i < n; ++i) {
-      p = SkipValueSeps(p, end);
-      if (p == end)
+      if (repeatLeft_ == 0) p = SkipValueSeps(p, end);
+      if (p == end && repeatLeft_ == 0)
         return Fail(LastLinePos(), "the file ends in the values of " + VarLabel(v) + " (expected " +
                                        std::to_string(n) + " values)");
-      const char* e = ScanDouble(p, end, dst[i]);
+      const char* e = ScanValue(p, end, dst[i]);
       if (!e)
         return Fail(p, "expected a number in the values of " + VarLabel(v) + ", found " +
                            Quote(TokenAt(p)));
@@ -1154,11 +1177,11 @@ class Reader {
     const char* const end = end_;
     for (int64_t i = 0; i < nodes; ++i) {
       for (size_t c = 0; c < cols.size(); ++c) {
-        p = SkipValueSeps(p, end);
-        if (p == end)
+        if (repeatLeft_ == 0) p = SkipValueSeps(p, end);
+        if (p == end && repeatLeft_ == 0)
           return Fail(LastLinePos(), "the file ends in the values of " + ZoneLabel() +
                                          " (expected " + std::to_string(nodes) + " points)");
-        const char* e = ScanDouble(p, end, dst[c][i]);
+        const char* e = ScanValue(p, end, dst[c][i]);
         if (!e)
           return Fail(p, "expected a number in the values of " + VarLabel(cols[c]) + ", found " +
                              Quote(TokenAt(p)));
@@ -1277,6 +1300,9 @@ class Reader {
   bool haveVars_ = false;
   // Values that passive variables may still claim (zeros not backed by data in the file).
   uint64_t passiveBudget_ = static_cast<uint64_t>(end_ - begin_) + (uint64_t{1} << 20);
+  // Values still owed by an "N*value" repeat of the zone being read.
+  int64_t repeatLeft_ = 0;
+  double repeatValue_ = 0;
   // Fields of all zones, each an allocation even when empty: bounded by the file size.
   static constexpr uint64_t kFieldSlack = uint64_t{1} << 16;
 };
