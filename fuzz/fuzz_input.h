@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/addon.h"
+#include "minihost/host_state.h"
+
 namespace fuzz {
 
 // One in-memory file, rewritten for every run; Path() names it for readers that open files.
@@ -43,6 +46,16 @@ inline void SilenceStdout() {
   std::fflush(stdout);
   std::FILE* null = std::freopen("/dev/null", "w", stdout);
   (void)null;
+}
+
+// Start of one run of a reader target: the input goes into the run's file, the host's logs are
+// emptied and the input's size picks the add-on whose wording the messages take. Returns the
+// file's path.
+inline const char* StartReaderRun(const uint8_t* data, size_t size) {
+  static InputFile file;
+  minihost::ClearHostLogs();
+  SetCurrentAddOn(size % 2 ? AddOnKind::Command : AddOnKind::Dialog);
+  return file.Write(data, size);
 }
 
 }  // namespace fuzz

@@ -13,10 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static fuzz::InputFile file;
-  const char* path = file.Write(data, size);
-  minihost::ClearHostLogs();
-  SetCurrentAddOn(size % 2 ? AddOnKind::Command : AddOnKind::Dialog);
+  const char* path = fuzz::StartReaderRun(data, size);
   int64_t count = 0;
   if (Read_FP_Data_Dim(path, &count) && count > 0) {
     std::vector<int64_t> ids(count);

@@ -16,10 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static fuzz::InputFile file;
-  const char* path = file.Write(data, size);
-  minihost::ClearHostLogs();
-  SetCurrentAddOn(size % 2 ? AddOnKind::Command : AddOnKind::Dialog);
+  const char* path = fuzz::StartReaderRun(data, size);
   int64_t numNodes = 0, numSegments = 0;
   if (!Read_Polyline_Data_Dim(path, &numNodes, &numSegments)) return 0;
   if (std::memchr(gl_PolylineName, '\0', sizeof gl_PolylineName) == nullptr) __builtin_trap();

@@ -15,10 +15,7 @@
 namespace fuzz {
 
 inline void ReadSurface(const uint8_t* data, size_t size, bool nodeNumberMode) {
-  static InputFile file;
-  const char* path = file.Write(data, size);
-  minihost::ClearHostLogs();
-  SetCurrentAddOn(size % 2 ? AddOnKind::Command : AddOnKind::Dialog);
+  const char* path = StartReaderRun(data, size);
   int64_t numNodes = 0, numElems = 0;
   if (!Read_Fault_Data_Dim(path, nodeNumberMode, &numNodes, &numElems)) return;
   // The name stays inside its field.
