@@ -23,6 +23,7 @@
 #include "minihost/dataset.h"
 #include "minihost/demo.h"
 #include "minihost/model_builder.h"
+#include "tests/test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SABRE_UNDER_ASAN 1
@@ -38,25 +39,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kEarlierResult = "an earlier result that a failed run must keep\n";
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
+using testsupport::Lines;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 struct Outcome {
   bool exited = false;  // ended by exit, not by a signal or the time limit
@@ -80,8 +65,8 @@ Outcome RunMinihost(const std::string& dir, const std::string& args) {
     o.code = WEXITSTATUS(rc);
     o.exited = o.code != 124 && o.code != 137 && o.code < 128;  // 124, 137: time limit
   }
-  o.out = Slurp(dir + "/.out");
-  o.err = Slurp(dir + "/.err");
+  o.out = ReadFile(dir + "/.out");
+  o.err = ReadFile(dir + "/.err");
   fs::remove(dir + "/.out");
   fs::remove(dir + "/.err");
   return o;
@@ -110,7 +95,7 @@ std::map<std::string, FileState> Snapshot(const std::string& dir) {
     struct stat st;
     stat(e.path().c_str(), &st);
     files[e.path().filename().string()] = {
-        Slurp(e.path().string()), int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
+        ReadFile(e.path().string()), int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
   }
   return files;
 }

@@ -9,16 +9,19 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "minihost/addon_loader.h"
 #include "minihost/host_state.h"
 #include "minihost/macro.h"
+#include "tests/test_support.h"
 
 namespace cmdtest {
+
+using testsupport::Lines;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 // Folders made by ScratchDir in this process; removed when it ends.
 inline std::vector<std::string>& ScratchDirs() {
@@ -111,31 +114,17 @@ inline Outcome RunCommands(const std::vector<std::string>& commands) {
   return o;
 }
 
-inline std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
-
 // Runs the built minihost program with arguments (already quoted for the shell).
 inline Outcome RunMinihost(const std::string& args) {
   const std::string base = ::testing::TempDir() + "minihost_" + std::to_string(getpid());
   const std::string cmd =
       std::string(SABRE_BIN_DIR) + "/minihost " + args + " >" + base + ".out 2>" + base + ".err";
   const int rc = std::system(cmd.c_str());
-  auto slurp = [](const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  };
   Outcome o;
   const int code = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   o.status = static_cast<minihost::RunStatus>(code);
-  o.out = slurp(base + ".out");
-  o.err = slurp(base + ".err");
+  o.out = ReadFile(base + ".out");
+  o.err = ReadFile(base + ".err");
   std::remove((base + ".out").c_str());
   std::remove((base + ".err").c_str());
   return o;
@@ -152,11 +141,6 @@ inline std::string ScratchDir(const std::string& name) {
 
 inline bool FileExists(const std::string& path) {
   return access(path.c_str(), F_OK) == 0;
-}
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
 }
 
 }  // namespace cmdtest

@@ -17,9 +17,11 @@
 #include <sstream>
 
 #include "minihost/info.h"
+#include "tests/test_support.h"
 
 namespace fs = std::filesystem;
 using namespace minihost;
+using testsupport::ReadFile;
 
 namespace {
 
@@ -87,13 +89,6 @@ void ExpectSameBits(const DataSet& a, const DataSet& b) {
       EXPECT_EQ(x.conn->rightElems, y.conn->rightElems);
     }
   }
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 class TempDir {
@@ -297,7 +292,7 @@ TEST(DataFileRoundTrip, EveryFeatureReadsBackBitForBitWithItsSharing) {
 
   // Writing what was read gives the same file again.
   ASSERT_TRUE(WriteDataFile(dir / "again.dat", back, error)) << error;
-  EXPECT_EQ(Slurp(dir / "model.dat"), Slurp(dir / "again.dat"));
+  EXPECT_EQ(ReadFile(dir / "model.dat"), ReadFile(dir / "again.dat"));
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"again.dat", "model.dat"}));
 }
 
@@ -318,7 +313,7 @@ TEST(DataFileRoundTrip, ManyVariablesWrapOverLines) {
   DataSet back;
   ASSERT_TRUE(ReadDataFile(dir / "m.dat", back, error)) << error;
   ExpectSameBits(ds, back);
-  const std::string text = Slurp(dir / "m.dat");
+  const std::string text = ReadFile(dir / "m.dat");
   size_t longest = 0;
   for (size_t b = 0, e; b < text.size(); b = e + 1) {
     e = text.find('\n', b);
@@ -353,7 +348,7 @@ TEST(DataFileWrite, TinyDataSetGivesTheExpectedText) {
   TempDir dir;
   std::string error;
   ASSERT_TRUE(WriteDataFile(dir / "t.dat", ds, error)) << error;
-  EXPECT_EQ(Slurp(dir / "t.dat"),
+  EXPECT_EQ(ReadFile(dir / "t.dat"),
             "TITLE = \"T\"\n"
             "VARIABLES = \"X\", \"P\"\n"
             "ZONE T=\"grid\", ZONETYPE=ORDERED, I=3, J=2, K=1, DATAPACKING=BLOCK\n"
@@ -421,12 +416,12 @@ TEST(DataFileWrite, FailuresLeaveNoFileAndKeepTheOldOne) {
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-  EXPECT_EQ(Slurp(target), "old contents\n");
+  EXPECT_EQ(ReadFile(target), "old contents\n");
   EXPECT_EQ(dir.Files(), std::vector<std::string>{"result.dat"});
 
   // A good write replaces the old file.
   ASSERT_TRUE(WriteDataFile(target, EveryFeature(), error)) << error;
-  EXPECT_NE(Slurp(target), "old contents\n");
+  EXPECT_NE(ReadFile(target), "old contents\n");
   EXPECT_EQ(dir.Files(), std::vector<std::string>{"result.dat"});
 }
 
@@ -455,7 +450,7 @@ TEST(DataFileRead, OlderElementFormWithPointPacking) {
 
   // The same with the line ends of another platform.
   std::string crlf;
-  for (char c : Slurp(kData + "old_fepoint_brick.dat"))
+  for (char c : ReadFile(kData + "old_fepoint_brick.dat"))
     crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   DataSet other;
   ASSERT_TRUE(ReadDataText(crlf.data(), crlf.size(), "crlf.dat", other, error)) << error;
@@ -767,7 +762,7 @@ TEST(DataFileRead, EveryTruncationOfAGoodFileIsHandled) {
   std::string error;
   const DataSet ds = EveryFeature();
   ASSERT_TRUE(WriteDataFile(dir / "m.dat", ds, error)) << error;
-  const std::string text = Slurp(dir / "m.dat");
+  const std::string text = ReadFile(dir / "m.dat");
   size_t failures = 0;
   for (size_t n = 0; n < text.size(); n += 7) {
     DataSet back;

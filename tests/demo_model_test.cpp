@@ -16,6 +16,7 @@
 #include "tests/command_harness.h"
 
 using namespace minihost;
+using cmdtest::ReadFile;
 
 namespace {
 
@@ -25,13 +26,6 @@ const std::vector<double>& Values(const DataSet& d, int zone, const char* var) {
   const int32_t v = d.FindVar(var);
   EXPECT_GE(v, 0) << var;
   return d.zones.at(zone).vars.at(v).data->values;
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // First integers of the data lines of a section that starts with `head` (up to the next line
@@ -197,13 +191,13 @@ TEST_F(DemoModel, InputFilesNameNodesOfTheModel) {
   ASSERT_TRUE(WriteDemoInputs(options_, dir, &error)) << error;
   const auto& idValues = Values(data_, 0, "Node UserID");
   const std::set<long long> ids(idValues.begin(), idValues.end());
-  const auto topo = SectionRows(Slurp(dir + "/topography.txt"), "*NODE");
+  const auto topo = SectionRows(ReadFile(dir + "/topography.txt"), "*NODE");
   const int n = options_.size;
   EXPECT_EQ(topo.size(), size_t(2 * (n + 1) * (n + 1) - (n + 1)));
   for (const auto& r : topo) EXPECT_EQ(ids.count(r.at(0)), 1u) << r.at(0);
   for (const char* f : {"footwall.txt", "hangingwall.txt"}) {
     SCOPED_TRACE(f);
-    const std::string text = Slurp(dir + "/" + f);
+    const std::string text = ReadFile(dir + "/" + f);
     const auto nodes = SectionRows(text, "*NODE");
     const auto quads = SectionRows(text, "*ELEMENT,TYPE=S4");
     EXPECT_EQ(nodes.size(), size_t(n + 1) * (n + 1));

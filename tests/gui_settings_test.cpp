@@ -8,22 +8,14 @@
 #include "common/browse_file.h"
 #include "gui/read_write_ini.h"
 #include "tests/gui_fixture.h"
+#include "tests/test_support.h"
 
 using minihost::Host;
 
 namespace {
 
-std::string ReadFile(const guitest::fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const guitest::fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 // Lines 2 to 49 of the file for the initial parameters, written out by hand.
 const char* const kInitialBody =

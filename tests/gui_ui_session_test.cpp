@@ -11,6 +11,7 @@
 #include "minihost/datafile.h"
 #include "minihost/demo.h"
 #include "tests/gui_fixture.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -22,12 +23,7 @@ struct SessionRun {
   std::vector<std::string> lines;  // standard output by line
 };
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testsupport::ReadFile;
 
 class UiSessionTest : public ::testing::Test {
  protected:
@@ -52,10 +48,9 @@ class UiSessionTest : public ::testing::Test {
     SessionRun r;
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = ReadAll(dir / "out.txt");
-    r.err = ReadAll(dir / "err.txt");
-    std::istringstream lines(r.out);
-    for (std::string l; std::getline(lines, l);) r.lines.push_back(l);
+    r.out = ReadFile(dir / "out.txt");
+    r.err = ReadFile(dir / "err.txt");
+    r.lines = testsupport::Lines(r.out);
     return r;
   }
 
@@ -99,7 +94,7 @@ TEST_F(UiSessionTest, EventsAndDumpEndToEnd) {
             "true, \"value\": null, \"items\": [\"Step 1\", \"Step 2\"], \"selection\": 2, "
             "\"x\": 2055, \"y\": 1516, \"width\": 2176, \"height\": 413, \"tab\": \"CFS\"}");
   // Closing saved the settings: friction of page 3 on line 19.
-  const std::string ini = ReadAll(dir / "home" / "Sabrevane.ini");
+  const std::string ini = ReadFile(dir / "home" / "Sabrevane.ini");
   EXPECT_NE(ini.find("\n  3.00000000e+01   1.00000000e+01   0.00000000e+00\n\n[page 4]"),
             std::string::npos);
   EXPECT_NE(ini.find("\n   1    0    0\n[coordinate system]"), std::string::npos);

@@ -11,6 +11,7 @@
 #include "tests/command_harness.h"
 
 using cmdtest::FileExists;
+using cmdtest::ReadFile;
 using cmdtest::RunMinihost;
 using cmdtest::WriteFile;
 using minihost::RunStatus;
@@ -92,13 +93,7 @@ TEST_F(MinihostCli, FailedRunKeepsItsInputAndAnOldResult) {
   minihost::BuildDemoDataSet(small, &model);
   std::string error;
   ASSERT_TRUE(minihost::WriteDataFile(Path("model.dat"), model, error)) << error;
-  auto slurp = [](const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  };
-  const std::string input = slurp(Path("model.dat"));
+  const std::string input = ReadFile(Path("model.dat"));
   WriteFile(Path("result.dat"), "an older result\n");
   // The first command succeeds and changes the data set; the second fails.
   WriteFile(
@@ -111,8 +106,8 @@ TEST_F(MinihostCli, FailedRunKeepsItsInputAndAnOldResult) {
     const auto o = RunMinihost("run '" + Path("job.mcr") + "' --data '" + Path("model.dat") +
                                "' --out '" + Path(out) + "'");
     EXPECT_EQ(o.status, RunStatus::CommandFailed) << o.err;
-    EXPECT_EQ(slurp(Path("result.dat")), "an older result\n");
-    EXPECT_EQ(slurp(Path("model.dat")), input);
+    EXPECT_EQ(ReadFile(Path("result.dat")), "an older result\n");
+    EXPECT_EQ(ReadFile(Path("model.dat")), input);
   }
   // Nothing else was left in the folder, such as a half-written temporary file.
   EXPECT_EQ(std::system(("test $(ls -A '" + dir_ + "' | wc -l) -eq 3").c_str()), 0);
