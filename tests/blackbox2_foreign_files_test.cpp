@@ -58,11 +58,7 @@ std::string TetModel(int steps) {
   return t;
 }
 
-double Value(const minihost::DataSet& d, const char* name, int zone, int node) {
-  const int32_t v = d.FindVar(name);
-  EXPECT_GE(v, 0) << name;
-  return v < 0 ? NAN : d.zones[zone].vars[v].data->values[node];
-}
+using cmdtest::Value;
 
 // --data and --out with a macro that reads and writes data sets itself; the add-on loaded by
 // path; double-quoted commands with escaped quotes, a command spread over lines, and a zone
@@ -85,8 +81,7 @@ TEST(Blackbox2ForeignFiles, MacroQuotingAndDataSetCommands) {
           "$!WRITEDATASET \"|MFBD|/mid.dat\"\n"
           "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND=\"sdt, 90, 0, 0, 0, -1e-6, 0, 90, 30, "
           "0, 1, 0, 1, Step 1, Bob's \\\"2\\\"\"\n");
-  const cmdtest::Outcome r = cmdtest::RunMinihost("run '" + dir + "/job.mcr' --data '" + dir +
-                                                  "/one.dat' --out '" + dir + "/out.dat'");
+  const cmdtest::Outcome r = cmdtest::RunJobInFolder(dir, "one.dat");
   ASSERT_EQ(r.status, minihost::RunStatus{}) << r.out << r.err;
   EXPECT_EQ(r.out,
             "geo-coordinates\nstress\ncfs\nfirst zone name: 'Step 1'\nsecond zone name: 'Bob's "

@@ -15,11 +15,7 @@ namespace {
 
 using namespace bb2poly;
 
-double Value(const minihost::DataSet& d, const char* name, int zone, int node) {
-  const int32_t v = d.FindVar(name);
-  EXPECT_GE(v, 0) << name;
-  return v < 0 ? NAN : d.zones[zone].vars[v].data->values[node];
-}
+using cmdtest::Value;
 
 TEST(Blackbox2Polyhedra, EveryNodeCommandOnTwoPolyhedra) {
   const std::string dir = cmdtest::ScratchDir("blackbox2_poly");
@@ -41,8 +37,7 @@ TEST(Blackbox2Polyhedra, EveryNodeCommandOnTwoPolyhedra) {
           "/uniform.dat\"\n"
           "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='fp, -1e-6, 1, " +
           dir + "/mat.txt'\n");
-  const cmdtest::Outcome r = cmdtest::RunMinihost("run '" + dir + "/job.mcr' --data '" + dir +
-                                                  "/model.dat' --out '" + dir + "/out.dat'");
+  const cmdtest::Outcome r = cmdtest::RunJobInFolder(dir);
   ASSERT_EQ(r.status, minihost::RunStatus{}) << r.out << r.err;
   EXPECT_EQ(r.out,
             "geo-coordinates\nstress\ncfs\nfirst zone name: 'Step 1'\nsecond zone name: "

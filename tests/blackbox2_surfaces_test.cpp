@@ -151,11 +151,7 @@ std::string BlockFile(const std::string& name, int base) {
   return t + "**\n";
 }
 
-double Value(const minihost::DataSet& d, const std::string& name, int zone, int index) {
-  const int32_t v = d.FindVar(name);
-  EXPECT_GE(v, 0) << name;
-  return v < 0 ? NAN : d.zones[zone].vars[v].data->values[index];
-}
+using cmdtest::Value;
 int ZoneByName(const minihost::DataSet& d, const std::string& name) {
   for (size_t z = 0; z < d.zones.size(); ++z)
     if (d.zones[z].name == name) return int(z);
@@ -200,8 +196,7 @@ TEST_P(Blackbox2Slip, TranslatedBlockGivesItsTranslationAsSlip) {
           ", 0, 0, 0'\n"
           "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='intsurfaceslip, -1e-6, 1, Mov block, "
           "Ref block'\n");
-  const cmdtest::Outcome r = cmdtest::RunMinihost("run '" + dir + "/job.mcr' --data '" + dir +
-                                                  "/model.dat' --out '" + dir + "/out.dat'");
+  const cmdtest::Outcome r = cmdtest::RunJobInFolder(dir);
   ASSERT_EQ(r.status, minihost::RunStatus{}) << r.out << r.err;
   minihost::DataSet out;
   std::string error;
@@ -301,8 +296,7 @@ TEST(Blackbox2ExtSurface, DeformScaleOneHalf) {
           "/patch.txt'\n"
           "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='extpolyline, -1e-6, 0.5, " +
           dir + "/well.txt'\n");
-  const cmdtest::Outcome r = cmdtest::RunMinihost("run '" + dir + "/job.mcr' --data '" + dir +
-                                                  "/model.dat' --out '" + dir + "/out.dat'");
+  const cmdtest::Outcome r = cmdtest::RunJobInFolder(dir);
   ASSERT_EQ(r.status, minihost::RunStatus{}) << r.out << r.err;
   minihost::DataSet model, out;
   std::string error;
@@ -388,8 +382,7 @@ TEST(Blackbox2Contact, PrimaryNamesAndAMissingPressure) {
                        "#!MC 1410\n$!LOADADDON \"SabrevaneCmd\"\n"
                        "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='intsurface, -2e-6, 1, " +
                            dir + "/ref.txt'\n");
-    const cmdtest::Outcome r = cmdtest::RunMinihost("run '" + dir + "/job.mcr' --data '" + dir +
-                                                    "/model.dat' --out '" + dir + "/out.dat'");
+    const cmdtest::Outcome r = cmdtest::RunJobInFolder(dir);
     ASSERT_EQ(r.status, minihost::RunStatus{}) << r.out << r.err;
     const std::string echo = "intsurface\ninput file: '" + dir + "/ref.txt'\n";
     EXPECT_EQ(r.out, withPressure ? echo
@@ -443,8 +436,7 @@ TEST(Blackbox2ExtSurface, AttributesRecomputedInTheLastFrame) {
                          "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='extsurface, -1e-6, "
                          "0.25, 0, 0, 0, " +
                          dir + "/patch.txt'\n");
-  const cmdtest::Outcome r = cmdtest::RunMinihost("run '" + dir + "/job.mcr' --data '" + dir +
-                                                  "/model.dat' --out '" + dir + "/out.dat'");
+  const cmdtest::Outcome r = cmdtest::RunJobInFolder(dir);
   ASSERT_EQ(r.status, minihost::RunStatus{}) << r.out << r.err;
   minihost::DataSet out;
   std::string error;

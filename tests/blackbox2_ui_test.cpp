@@ -34,11 +34,7 @@ bool Has(const std::string& line, const std::string& part) {
   return line.find(part) != std::string::npos;
 }
 
-double Value(const minihost::DataSet& d, const char* name, int zone, int index) {
-  const int32_t v = d.FindVar(name);
-  EXPECT_GE(v, 0) << name;
-  return v < 0 ? NAN : d.zones[zone].vars[v].data->values[index];
-}
+using cmdtest::Value;
 
 TEST(Blackbox2Ui, PagesThreeSixSevenOnPolyhedra) {
   const std::string dir = cmdtest::ScratchDir("blackbox2_ui");

@@ -39,11 +39,7 @@ std::string ModelText() {
   return t;
 }
 
-double Value(const minihost::DataSet& d, const char* name, int zone, int node) {
-  const int32_t v = d.FindVar(name);
-  EXPECT_GE(v, 0) << name;
-  return v < 0 ? NAN : d.zones[zone].vars[v].data->values[node];
-}
+using cmdtest::Value;
 
 TEST(BlackboxFrames, AndersonianStateOnTetrahedraWithZDown) {
   const std::string dir = cmdtest::ScratchDir("blackbox_frames");
@@ -54,8 +50,7 @@ TEST(BlackboxFrames, AndersonianStateOnTetrahedraWithZDown) {
                      "120, 0, 1, 1, 1'\n"
                      "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='stress, 30, 0, 120, 0, "
                      "-1e-6, 1, 1, 1, 1, 1, 1, 1, 1, 1'\n");
-  const cmdtest::Outcome r = cmdtest::RunMinihost("run '" + dir + "/job.mcr' --data '" + dir +
-                                                  "/model.dat' --out '" + dir + "/out.dat'");
+  const cmdtest::Outcome r = cmdtest::RunJobInFolder(dir);
   ASSERT_EQ(r.out, "geo-coordinates\nstress\n") << r.err;
 
   minihost::DataSet model, out;

@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "minihost/addon_loader.h"
+#include "minihost/dataset.h"
 #include "minihost/host_state.h"
 #include "minihost/macro.h"
 #include "tests/test_support.h"
@@ -130,6 +132,13 @@ inline Outcome RunMinihost(const std::string& args) {
   return o;
 }
 
+// Runs dir/job.mcr with the built minihost on the data file `data` of the folder, writing
+// dir/out.dat.
+inline Outcome RunJobInFolder(const std::string& dir, const std::string& data = "model.dat") {
+  return RunMinihost("run '" + dir + "/job.mcr' --data '" + dir + "/" + data + "' --out '" + dir +
+                     "/out.dat'");
+}
+
 // A fresh, empty folder of this test process (parallel test processes get their own).
 inline std::string ScratchDir(const std::string& name) {
   const std::string dir = ::testing::TempDir() + name + "_" + std::to_string(getpid());
@@ -141,6 +150,14 @@ inline std::string ScratchDir(const std::string& name) {
 
 inline bool FileExists(const std::string& path) {
   return access(path.c_str(), F_OK) == 0;
+}
+
+// The value at `index` of a variable in a zone of a data set read back; NAN, and a failed
+// expectation, when the data set has no such variable.
+inline double Value(const minihost::DataSet& d, const std::string& name, int zone, int index) {
+  const int32_t v = d.FindVar(name);
+  EXPECT_GE(v, 0) << name;
+  return v < 0 ? NAN : d.zones[zone].vars[v].data->values[index];
 }
 
 }  // namespace cmdtest
