@@ -25,6 +25,16 @@ class MinihostCli : public ::testing::Test {
                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  // The demo model of size 1, written to model.dat.
+  ::testing::AssertionResult WriteSmallModel(minihost::DataSet* model) const {
+    minihost::DemoOptions small;
+    small.size = 1;
+    minihost::BuildDemoDataSet(small, model);
+    std::string error;
+    if (minihost::WriteDataFile(Path("model.dat"), *model, error))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << error;
+  }
   std::string dir_;
 };
 
@@ -87,12 +97,8 @@ TEST_F(MinihostCli, FailedAddOnCommandExitsWithOneAndWritesNoResult) {
 }
 
 TEST_F(MinihostCli, FailedRunKeepsItsInputAndAnOldResult) {
-  minihost::DemoOptions small;
-  small.size = 1;
   minihost::DataSet model;
-  minihost::BuildDemoDataSet(small, &model);
-  std::string error;
-  ASSERT_TRUE(minihost::WriteDataFile(Path("model.dat"), model, error)) << error;
+  ASSERT_TRUE(WriteSmallModel(&model));
   const std::string input = ReadFile(Path("model.dat"));
   WriteFile(Path("result.dat"), "an older result\n");
   // The first command succeeds and changes the data set; the second fails.
@@ -114,12 +120,9 @@ TEST_F(MinihostCli, FailedRunKeepsItsInputAndAnOldResult) {
 }
 
 TEST_F(MinihostCli, MacroReadsAndWritesDataSets) {
-  minihost::DemoOptions small;
-  small.size = 1;
   minihost::DataSet model;
-  minihost::BuildDemoDataSet(small, &model);
+  ASSERT_TRUE(WriteSmallModel(&model));
   std::string error;
-  ASSERT_TRUE(minihost::WriteDataFile(Path("model.dat"), model, error)) << error;
   WriteFile(
       Path("job.mcr"),
       "#!MC 1410\n$!READDATASET  '\"|MFBD|/model.dat\" '\n  READDATAOPTION = NEW\n"
