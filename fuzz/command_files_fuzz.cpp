@@ -18,9 +18,7 @@ const char* const kCommands[] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SilenceStdout();
-  host = new fuzz::CommandHost;
-  std::atexit([] { delete host; });
+  host = fuzz::StartCommandHost();
   return 0;
 }
 

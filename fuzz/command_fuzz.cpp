@@ -5,16 +5,13 @@
 #include <string>
 
 #include "fuzz/command_host.h"
-#include "fuzz/fuzz_input.h"
 
 namespace {
 fuzz::CommandHost* host = nullptr;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SilenceStdout();
-  host = new fuzz::CommandHost;
-  std::atexit([] { delete host; });
+  host = fuzz::StartCommandHost();
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_input.h"
 #include "host/tecutil.h"
 #include "minihost/addon_loader.h"
 #include "minihost/demo.h"
@@ -74,5 +75,15 @@ class CommandHost {
   std::string folder_;
   MacroCommandCallback_pf handler_ = nullptr;
 };
+
+// The host of a command target, made once as the fuzzer starts: standard output silenced, and
+// the host (with its folder) removed when the process ends.
+inline CommandHost* StartCommandHost() {
+  SilenceStdout();
+  static CommandHost* host = nullptr;
+  host = new CommandHost;
+  std::atexit([] { delete host; });
+  return host;
+}
 
 }  // namespace fuzz

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "fuzz/command_host.h"
-#include "fuzz/fuzz_input.h"
 #include "minihost/host_state.h"
 
 namespace {
@@ -48,9 +47,7 @@ const char* const kCommands[] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SilenceStdout();
-  host = new fuzz::CommandHost;
-  std::atexit([] { delete host; });
+  host = fuzz::StartCommandHost();
   return 0;
 }
 
