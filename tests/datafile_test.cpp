@@ -14,7 +14,6 @@
 #include <fstream>
 #include <limits>
 #include <random>
-#include <sstream>
 
 #include "minihost/info.h"
 #include "tests/test_support.h"

@@ -1,9 +1,7 @@
 // The settings store on Linux: the file layout, reading by line position, where the files are
 // read and written, and the file choice of the loads.
 #include <cmath>
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "common/browse_file.h"
 #include "gui/read_write_ini.h"

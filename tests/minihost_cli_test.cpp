@@ -2,8 +2,6 @@
 // run writes no result.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "minihost/datafile.h"
