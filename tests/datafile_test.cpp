@@ -92,10 +92,7 @@ void ExpectSameBits(const DataSet& a, const DataSet& b) {
 
 class TempDir {
  public:
-  TempDir() {
-    char tmpl[] = "/tmp/datafile_test.XXXXXX";
-    path_ = mkdtemp(tmpl);
-  }
+  TempDir() : path_(testsupport::MakeTempDir("datafile_test.")) {}
   ~TempDir() { fs::remove_all(path_); }
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
   std::vector<std::string> Files() const {

@@ -17,6 +17,7 @@
 #include "minihost/dialog.h"
 #include "minihost/host_state.h"
 #include "minihost/model_builder.h"
+#include "tests/test_support.h"
 
 namespace guitest {
 
@@ -24,12 +25,7 @@ namespace fs = std::filesystem;
 
 // A folder of its own for each test, removed afterwards.
 inline fs::path MakeTempDir() {
-  std::string pattern = (fs::temp_directory_path() / "sabre_gui_XXXXXX").string();
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  const char* made = mkdtemp(buf.data());
-  if (!made) throw std::runtime_error("cannot make a temporary folder");
-  return fs::path(made);
+  return fs::path(testsupport::MakeTempDir("sabre_gui_"));
 }
 
 // `steps` zones "Step 1".. of one brick with the standard variables (and variables left out).
