@@ -56,17 +56,14 @@ Outcome RunMinihost(const std::string& dir, const std::string& args) {
   limits += "ulimit -v 4194304; ";
 #endif
   const std::string cmd = "cd '" + dir + "' && " + limits + "exec timeout -k 5 120 " +
-                          SABRE_BIN_DIR + "/minihost " + args + " >.out 2>.err";
-  const int rc = std::system(("/bin/sh -c \"" + cmd + "\"").c_str());
+                          SABRE_BIN_DIR + "/minihost " + args;
+  testsupport::CommandRun r = testsupport::RunCaptured("/bin/sh -c \"" + cmd + "\"", dir + "/");
   Outcome o;
-  if (WIFEXITED(rc)) {
-    o.code = WEXITSTATUS(rc);
+  o.code = r.ExitCode();
+  if (o.code >= 0)
     o.exited = o.code != 124 && o.code != 137 && o.code < 128;  // 124, 137: time limit
-  }
-  o.out = ReadFile(dir + "/.out");
-  o.err = ReadFile(dir + "/.err");
-  fs::remove(dir + "/.out");
-  fs::remove(dir + "/.err");
+  o.out = std::move(r.out);
+  o.err = std::move(r.err);
   return o;
 }
 

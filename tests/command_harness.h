@@ -119,16 +119,12 @@ inline Outcome RunCommands(const std::vector<std::string>& commands) {
 // Runs the built minihost program with arguments (already quoted for the shell).
 inline Outcome RunMinihost(const std::string& args) {
   const std::string base = ::testing::TempDir() + "minihost_" + std::to_string(getpid());
-  const std::string cmd =
-      std::string(SABRE_BIN_DIR) + "/minihost " + args + " >" + base + ".out 2>" + base + ".err";
-  const int rc = std::system(cmd.c_str());
+  testsupport::CommandRun r =
+      testsupport::RunCaptured(std::string(SABRE_BIN_DIR) + "/minihost " + args, base);
   Outcome o;
-  const int code = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  o.status = static_cast<minihost::RunStatus>(code);
-  o.out = ReadFile(base + ".out");
-  o.err = ReadFile(base + ".err");
-  std::remove((base + ".out").c_str());
-  std::remove((base + ".err").c_str());
+  o.status = static_cast<minihost::RunStatus>(r.ExitCode());
+  o.out = std::move(r.out);
+  o.err = std::move(r.err);
   return o;
 }
 

@@ -43,12 +43,11 @@ class UiSessionTest : public ::testing::Test {
     std::ofstream(file) << "home " << (dir / "home").string() << "\n" << script;
     std::string cmd = std::string(SABRE_BIN_DIR) + "/minihost ui " + file.string();
     if (!data.empty()) cmd += " --data " + data;
-    cmd += " >" + (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+    testsupport::CommandRun run = testsupport::RunCaptured(cmd, (dir / "session").string());
     SessionRun r;
-    const int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = ReadFile(dir / "out.txt");
-    r.err = ReadFile(dir / "err.txt");
+    r.status = run.ExitCode();
+    r.out = std::move(run.out);
+    r.err = std::move(run.err);
     r.lines = testsupport::Lines(r.out);
     return r;
   }

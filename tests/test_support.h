@@ -1,9 +1,12 @@
-// File helpers shared by the tests: fresh temporary folders, whole files read and written as
-// bytes, and text split into lines.
+// Helpers shared by the tests: fresh temporary folders, whole files read and written as bytes,
+// text split into lines, and shell commands run with their output captured.
 #pragma once
 
 #include <stdlib.h>
+#include <sys/wait.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,6 +45,27 @@ inline std::vector<std::string> Lines(const std::string& text) {
   std::string line;
   while (std::getline(in, line)) lines.push_back(line);
   return lines;
+}
+
+// How a shell command ended and what it wrote.
+struct CommandRun {
+  int waitStatus = -1;  // as std::system returns it
+  std::string out, err;
+  // The exit code; -1 when the command did not end by exiting.
+  int ExitCode() const { return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1; }
+};
+
+// Runs a shell command with its standard output and standard error going to the files
+// base + ".out" and base + ".err", which are read back and removed.
+inline CommandRun RunCaptured(const std::string& command, const std::string& base) {
+  const std::string out = base + ".out", err = base + ".err";
+  CommandRun r;
+  r.waitStatus = std::system((command + " >'" + out + "' 2>'" + err + "'").c_str());
+  r.out = ReadFile(out);
+  r.err = ReadFile(err);
+  std::remove(out.c_str());
+  std::remove(err.c_str());
+  return r;
 }
 
 }  // namespace testsupport
