@@ -1,5 +1,6 @@
 // Helpers of the command add-on tests: running macro text in this process against the built
-// add-on library with the console captured, and running the built minihost program.
+// add-on library with the console captured, running the built minihost program, and reading
+// values back from the data sets it writes.
 #pragma once
 
 #include <gtest/gtest.h>

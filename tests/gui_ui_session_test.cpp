@@ -1,8 +1,6 @@
 // `minihost ui`: scripted sessions with the built interactive add-on, end to end.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -194,14 +192,11 @@ TEST_F(UiSessionTest, UnreadableInputsExitWithTwo) {
   const SessionRun r = Session("menu Tools Sabrevane\n", (dir / "missing.dat").string());
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("missing.dat"), std::string::npos);
-  const int raw = std::system(
-      (std::string(SABRE_BIN_DIR) + "/minihost ui " + (dir / "none.txt").string() + " 2>/dev/null")
-          .c_str());
-  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  const std::string ui = std::string(SABRE_BIN_DIR) + "/minihost ui ";
+  const std::string base = (dir / "run").string();
+  EXPECT_EQ(testsupport::RunCaptured(ui + (dir / "none.txt").string(), base).ExitCode(), 2);
   // A folder is no script.
-  const int folder = std::system(
-      (std::string(SABRE_BIN_DIR) + "/minihost ui " + dir.string() + " 2>/dev/null").c_str());
-  EXPECT_EQ(WEXITSTATUS(folder), 2);
+  EXPECT_EQ(testsupport::RunCaptured(ui + dir.string(), base).ExitCode(), 2);
 }
 
 }  // namespace
