@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "minihost/dialog.h"
 #include "minihost/host_state.h"
 #include "minihost/model_builder.h"
+#include "tests/test_support.h"
 
 using namespace minihost;
 
@@ -40,7 +40,7 @@ struct TempFile {
     char name[] = "/tmp/sabre_fp_XXXXXX";
     close(mkstemp(name));
     path = name;
-    std::ofstream(path, std::ios::binary) << text;
+    testsupport::WriteFile(path, text);
   }
   ~TempFile() { std::remove(path.c_str()); }
 };

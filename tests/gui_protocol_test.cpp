@@ -2,7 +2,6 @@
 // files: the buttons while a computation runs and after it ends, after a successful load, a
 // cancelled file dialog and a failure.
 #include <cstring>
-#include <fstream>
 
 #include "minihost/demo.h"
 #include "tests/gui_fixture.h"
@@ -50,7 +49,7 @@ class ProtocolTest : public guitest::DialogFixture {
   std::string File(const char* name) { return (files / name).string(); }
   std::string Write(const char* name, const std::string& text) {
     const std::string path = (files / name).string();
-    std::ofstream(path, std::ios::binary) << text;
+    testsupport::WriteFile(path, text);
     return path;
   }
   void AnswerFile(const std::string& path) { Host().fileDialogAnswers.push_back({true, path}); }

@@ -4,27 +4,21 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/addon.h"
 #include "common/globals.h"
+#include "tests/test_support.h"
 
 namespace {
 
-// Names carry the test name and the process id: test cases run as parallel processes.
+// Writes a file of the running test; returns its path.
 std::string WriteTemp(const std::string& tag, const std::string& text) {
-  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-  std::string test = std::string(info->test_suite_name()) + "_" + info->name();
-  std::replace(test.begin(), test.end(), '/', '_');
-  const std::string path = testing::TempDir() + "surface_files_" + test + "_" +
-                           std::to_string(getpid()) + "_" + tag + ".txt";
-  std::ofstream out(path, std::ios::binary);
-  out << text;
+  const std::string path = testsupport::TestFilePath("surface_files_", tag);
+  testsupport::WriteFile(path, text);
   return path;
 }
 

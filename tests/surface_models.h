@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "common/utilities.h"
 #include "minihost/host_state.h"
 #include "minihost/model_builder.h"
+#include "tests/test_support.h"
 
 namespace surface_models {
 
@@ -24,17 +24,15 @@ using namespace minihost;
 using Vec3 = std::array<double, 3>;
 inline const double kS60 = std::sqrt(3.0) / 2;
 
-// A file of the running test. Test cases run as parallel processes, and other builds may run
-// the same cases at the same time, so names carry the test name and the process id.
+// A file of the running test (see testsupport::TestFilePath).
 inline std::string TestFilePath(const std::string& tag) {
-  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-  return testing::TempDir() + "surfaces_" + info->test_suite_name() + "_" + info->name() + "_" +
-         std::to_string(getpid()) + "_" + tag + ".txt";
+  return testsupport::TestFilePath("surfaces_", tag);
 }
 
+// Writes a file of the running test; returns its path.
 inline std::string WriteFile(const std::string& tag, const std::string& text) {
   const std::string path = TestFilePath(tag);
-  std::ofstream(path, std::ios::binary) << text;
+  testsupport::WriteFile(path, text);
   return path;
 }
 

@@ -1,10 +1,14 @@
-// Helpers shared by the tests: fresh temporary folders, whole files read and written as bytes,
-// text split into lines, and shell commands run with their output captured.
+// Helpers shared by the tests: fresh temporary folders and file names of the running test,
+// whole files read and written as bytes, text split into lines, and shell commands run with
+// their output captured.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +27,16 @@ inline std::string MakeTempDir(const std::string& prefix) {
   buf.push_back('\0');
   if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("cannot make a folder " + pattern);
   return buf.data();
+}
+
+// A file name of the running test in the temporary folder. Test cases run as parallel
+// processes, and other builds may run the same cases at the same time, so the name carries the
+// test's name and the process id.
+inline std::string TestFilePath(const std::string& prefix, const std::string& tag) {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string test = std::string(info->test_suite_name()) + "_" + info->name();
+  std::replace(test.begin(), test.end(), '/', '_');  // parameterised names hold slashes
+  return ::testing::TempDir() + prefix + test + "_" + std::to_string(getpid()) + "_" + tag + ".txt";
 }
 
 // The whole content of a file; empty when it cannot be read.
