@@ -2,10 +2,8 @@
 #include "compute/fp.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,16 +32,7 @@ double HandFP(double e1, double e3, double frictionDeg, double c, double t) {
   return R / D;
 }
 
-struct TempFile {
-  std::string path;
-  explicit TempFile(const std::string& text) {
-    char name[] = "/tmp/sabre_fp_XXXXXX";
-    close(mkstemp(name));
-    path = name;
-    testsupport::WriteFile(path, text);
-  }
-  ~TempFile() { std::remove(path.c_str()); }
-};
+using testsupport::TempFile;
 
 // A row of `elems` bricks (x = 0 .. elems), in `steps` FE zones, then a zone of one brick
 // (another element count when elems > 1). Stresses are those of the model (tension positive,
@@ -172,7 +161,7 @@ TEST(FracturePotentialPerMaterial, NodeAveragesAtMaterialBoundaries) {
   MakeRow(3, 2, {1.0, 2.85, 2.95}, 1);  // plus a node of no element
   SetStressEverywhere(-30e6, -20e6, -10e6, 0, 0, 0);
   TempFile file(kThreeMaterials);
-  std::strcpy(gl_FileName, file.path.c_str());
+  std::strcpy(gl_FileName, file.path());
   SetCurrentAddOn(AddOnKind::Command);
   ASSERT_TRUE(Load_Dlg3());
   EXPECT_EQ(gl_numMat, 3);
@@ -207,7 +196,7 @@ TEST(FracturePotentialPerMaterial, ElementIdsMustReachBothEndsOfTheTable) {
     SCOPED_TRACE(c.ids.size() * 100 + c.ids[0] * 10 + c.ids[1]);
     MakeRow(static_cast<int>(c.ids.size()), 1, c.ids);
     SetStressEverywhere(-30e6, -20e6, -10e6, 0, 0, 0);
-    std::strcpy(gl_FileName, file.path.c_str());
+    std::strcpy(gl_FileName, file.path());
     SetCurrentAddOn(AddOnKind::Command);
     ASSERT_TRUE(Load_Dlg3());
     testing::internal::CaptureStdout();
@@ -225,9 +214,9 @@ TEST(FracturePotentialPerMaterial, CommandSkipsTheRunAfterAFailedCount) {
   TempFile good("*FP\n1, 30, 10, 0\n");
   TempFile bad("*FP\n1, 30\n");
   SetCurrentAddOn(AddOnKind::Command);
-  std::strcpy(gl_FileName, good.path.c_str());
+  std::strcpy(gl_FileName, good.path());
   ASSERT_TRUE(Load_Dlg3());
-  std::strcpy(gl_FileName, bad.path.c_str());
+  std::strcpy(gl_FileName, bad.path());
   testing::internal::CaptureStdout();
   EXPECT_FALSE(Load_Dlg3());
   EXPECT_FALSE(CmdCalculate_Dlg32());
@@ -259,7 +248,7 @@ TEST(FracturePotentialDialog, ButtonsFollowLoadAndRun) {
   Calculate32_BTN_T3_1 = Gui().Add(b);
   auto sensitive = [](int32_t h) { return Gui().Find(h)->sensitive; };
 
-  Host().fileDialogAnswers = {{true, file.path}};
+  Host().fileDialogAnswers = {{true, file.path()}};
   ASSERT_TRUE(Load_Dlg3());
   EXPECT_EQ(Host().fileDialogTitles, std::vector<std::string>{"Fracture potential (material ID)"});
   EXPECT_EQ(gl_numMat, 3);

@@ -2,8 +2,6 @@
 // each add-on's wording.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,25 +11,11 @@
 #include "common/line_reader.h"
 #include "common/material_file.h"
 #include "minihost/host_state.h"
+#include "tests/test_support.h"
 
 namespace {
 
-class TempFile {
- public:
-  explicit TempFile(const std::string& content) {
-    char name[] = "/tmp/sabre_input_XXXXXX";
-    const int fd = mkstemp(name);
-    path_ = name;
-    std::FILE* f = fdopen(fd, "wb");
-    std::fwrite(content.data(), 1, content.size(), f);
-    std::fclose(f);
-  }
-  ~TempFile() { std::remove(path_.c_str()); }
-  const char* path() const { return path_.c_str(); }
-
- private:
-  std::string path_;
-};
+using testsupport::TempFile;
 
 // What a run showed: the host's error dialogs and the console.
 struct Shown {

@@ -52,6 +52,28 @@ inline void WriteFile(const std::string& path, const std::string& text) {
   out << text;
 }
 
+// A file of its own in the temporary folder holding `content`, removed with the object.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& content, const std::string& prefix = "sabre_test_") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    const int fd = mkstemp(buf.data());
+    if (fd < 0) throw std::runtime_error("cannot make a file " + pattern);
+    close(fd);
+    path_ = buf.data();
+    WriteFile(path_, content);
+  }
+  ~TempFile() { std::remove(path_.c_str()); }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const char* path() const { return path_.c_str(); }
+
+ private:
+  std::string path_;
+};
+
 // The lines of a text, without their line ends.
 inline std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
