@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "common/addon.h"
 #include "common/globals.h"
 #include "common/numerics.h"
@@ -87,9 +88,7 @@ DemoModel& Model() {
 
 // Time per node, shown as seconds with an SI prefix (n = nanoseconds).
 void PerNode(benchmark::State& state, int64_t nodes) {
-  state.counters["per_node"] =
-      benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+  state.counters["per_node"] = bench::PerNodeCounter(nodes);
 }
 
 // Runs a command variant once untimed (it creates its result variables; the timed runs reuse

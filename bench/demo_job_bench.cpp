@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "minihost/addon_loader.h"
 #include "minihost/demo.h"
 #include "minihost/host_state.h"
@@ -68,9 +69,7 @@ void BM_DemoJob(benchmark::State& state) {
   std::fclose(sink);
   std::system(("rm -rf '" + std::string(folder) + "'").c_str());
   // Seconds per node of all steps (the benchmark shows it as a rate inverted).
-  state.counters["s_per_node"] =
-      benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+  state.counters["s_per_node"] = bench::PerNodeCounter(nodes);
 }
 BENCHMARK(BM_DemoJob)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "common/addon.h"
 #include "common/globals.h"
 #include "common/numerics.h"
@@ -68,13 +69,7 @@ void MakeModel() {
 
 // Time per node, shown as seconds with an SI prefix (n = nanoseconds).
 void PerNode(benchmark::State& state) {
-  state.counters["per_node"] = benchmark::Counter(
-      static_cast<double>(kNodes),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-void ClearLogs() {
-  minihost::ClearHostLogs();
+  state.counters["per_node"] = bench::PerNodeCounter(kNodes);
 }
 
 // ---- zone loops through the host ------------------------------------------------------------
@@ -83,10 +78,10 @@ void BM_StressAttributesLoop(benchmark::State& state) {
   MakeModel();
   for (int t = 21; t <= 29; ++t) gl_toggle[t] = 1;
   CmdCalculate_Dlg2();  // creates the result variables: the timed runs reuse them
-  ClearLogs();
+  minihost::ClearHostLogs();
   for (auto _ : state) {
     CmdCalculate_Dlg2();
-    ClearLogs();
+    minihost::ClearHostLogs();
   }
   PerNode(state);
 }
@@ -99,10 +94,10 @@ void BM_CfsLoop(benchmark::State& state) {
   gl_dip[0] = 60;
   gl_rake[0] = 90;
   CmdCalculate_Dlg4();  // creates the result variables: the timed runs reuse them
-  ClearLogs();
+  minihost::ClearHostLogs();
   for (auto _ : state) {
     CmdCalculate_Dlg4();
-    ClearLogs();
+    minihost::ClearHostLogs();
   }
   PerNode(state);
 }
@@ -114,10 +109,10 @@ void BM_SlipDilationLoop(benchmark::State& state) {
   gl_strike[1] = 30;
   gl_dip[1] = 60;
   CmdCalculate_Dlg5();  // creates the result variables: the timed runs reuse them
-  ClearLogs();
+  minihost::ClearHostLogs();
   for (auto _ : state) {
     CmdCalculate_Dlg5();
-    ClearLogs();
+    minihost::ClearHostLogs();
   }
   PerNode(state);
 }
