@@ -24,9 +24,6 @@ namespace {
 using surface::ButtonText;
 using surface::Sensitive;
 
-const char* const kStressNames[6] = {"XX Stress", "YY Stress", "ZZ Stress",
-                                     "XY Stress", "YZ Stress", "ZX Stress"};
-
 // Holds the exact coordinates of an FE zone while the zone is moved to its undeformed
 // geometry for the interpolation, and puts them back bit for bit, also when the run stops
 // early.
@@ -104,7 +101,7 @@ void TriangleResults(const std::vector<int32_t>& zoneMap, const std::vector<doub
   const bool stresses = gl_toggle[71] == 1, tendencies = gl_toggle[72] == 1,
              coulomb = gl_toggle[73] == 1;
   std::vector<int32_t> stressVars;
-  for (const char* name : kStressNames) stressVars.push_back(TecUtilVarGetNumByName(name));
+  for (const char* name : kStressComponentNames) stressVars.push_back(TecUtilVarGetNumByName(name));
   // Result variables of the switches that are on; a variable the host refuses has no
   // reference below and is not written.
   const std::vector<std::pair<bool, const char*>> results = {{stresses, surface::kNormalStress},
@@ -116,7 +113,7 @@ void TriangleResults(const std::vector<int32_t>& zoneMap, const std::vector<doub
     if (r.first) Create_Var_Double_Cell(r.second);
   std::vector<int32_t> outVars;
   for (const auto& r : results) outVars.push_back(r.first ? TecUtilVarGetNumByName(r.second) : 0);
-  const double mu = std::tan(3.141592653589793 * gl_friction[3] / 180);
+  const double mu = std::tan(kPi * gl_friction[3] / 180);
   const int64_t numElems = static_cast<int64_t>(conn.size() / 3);
   const int64_t numNodes = static_cast<int64_t>(coords.size() / 3);
 

@@ -22,8 +22,6 @@ namespace {
 using surface::ButtonText;
 using surface::Sensitive;
 
-const char* const kStressNames[6] = {"XX Stress", "YY Stress", "ZZ Stress",
-                                     "XY Stress", "YZ Stress", "ZX Stress"};
 const char* const kSlipNames[6] = {"X Slip",   "Y Slip",      "Z Slip",
                                    "Dip Slip", "Strike Slip", "Slip Rake"};
 const char* const kScratchNames[3] = {"X Disp", "Y Disp", "Z Disp"};
@@ -131,7 +129,7 @@ void ContactStresses(const std::vector<int32_t>& zoneMap, const ContactVars& con
 void SurfaceStresses(const std::vector<int32_t>& zoneMap, int64_t numNodes, int64_t numElems) {
   const int32_t normalVar = TecUtilVarGetNumByName(surface::kNormalStress);
   const int32_t shearVar = TecUtilVarGetNumByName(surface::kShearStress);
-  const std::vector<int32_t> stressVars = VarsByName(kStressNames, 6);
+  const std::vector<int32_t> stressVars = VarsByName(kStressComponentNames, 6);
   const std::vector<double> ref = ReferenceGeometry(zoneMap[0], numNodes);
   surface::StatusLine status(true);
   for (size_t i = 0; i < zoneMap.size(); ++i) {
