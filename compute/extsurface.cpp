@@ -100,8 +100,7 @@ void TriangleResults(const std::vector<int32_t>& zoneMap, const std::vector<doub
                      const std::vector<int64_t>& conn, const int32_t exist[kExistTableSize]) {
   const bool stresses = gl_toggle[71] == 1, tendencies = gl_toggle[72] == 1,
              coulomb = gl_toggle[73] == 1;
-  std::vector<int32_t> stressVars;
-  for (const char* name : kStressComponentNames) stressVars.push_back(TecUtilVarGetNumByName(name));
+  const std::vector<int32_t> stressVars = surface::VarsByName(kStressComponentNames, 6);
   // Result variables of the switches that are on; a variable the host refuses has no
   // reference below and is not written.
   const std::vector<std::pair<bool, const char*>> results = {{stresses, surface::kNormalStress},

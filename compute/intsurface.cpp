@@ -21,18 +21,13 @@ namespace {
 
 using surface::ButtonText;
 using surface::Sensitive;
+using surface::VarsByName;
 
 const char* const kSlipNames[6] = {"X Slip",   "Y Slip",      "Z Slip",
                                    "Dip Slip", "Strike Slip", "Slip Rake"};
 const char* const kScratchNames[3] = {"X Disp", "Y Disp", "Z Disp"};
 constexpr const char* kNormalContact = "Normal CStress";
 constexpr const char* kShearContact = "Shear CStress";
-
-std::vector<int32_t> VarsByName(const char* const* names, int n) {
-  std::vector<int32_t> vars;
-  for (int i = 0; i < n; ++i) vars.push_back(TecUtilVarGetNumByName(names[i]));
-  return vars;
-}
 
 // Contact output of the model: the X and Y traction under either of their names, the pressure.
 struct ContactVars {
@@ -325,14 +320,36 @@ void SlipPerElement(const std::vector<int32_t>& reference) {
   }
 }
 
+// Name of the surface a selector names (see GetNumFaultZone); false when it names none.
+bool SelectedSurface(int32_t selector, std::string& name) {
+  if (IsCommandAddOn()) {
+    if (selector != 1 && selector != 2) return false;
+    name = selector == 1 ? gl_movBlock : gl_refBlock;
+    return true;
+  }
+  // The dialog's lists hold these names in this order (Fault_to_List).
+  const std::vector<std::string> names = InternalSurfaceNames();
+  if (selector < 1 || selector > static_cast<int32_t>(names.size())) return false;
+  name = names[selector - 1];
+  return true;
+}
+
+// Zone of the selected surface for each entry of the FE zone list (0 where there is none),
+// with the surface's name resolved once rather than per entry.
+std::vector<int32_t> SurfaceZones(int32_t selector) {
+  std::vector<int32_t> zones(gl_numZonesFEM);
+  std::string name;
+  if (!SelectedSurface(selector, name)) return zones;
+  for (int32_t j = 1; j <= gl_numZonesFEM; ++j)
+    zones[j - 1] = FindSurfaceZone(name, surface::FeZone(j));
+  return zones;
+}
+
 bool RunFaultSlip(bool command) {
   surface::EnsureGeoFrame();
   const int32_t zonesBefore = TecUtilDataSetGetNumZones();
-  std::vector<int32_t> moving(gl_numZonesFEM), reference(gl_numZonesFEM);
-  for (int32_t j = 1; j <= gl_numZonesFEM; ++j) {
-    moving[j - 1] = GetNumFaultZone(surface::FeZone(j), command ? 1 : gl_firstZone[2]);
-    reference[j - 1] = GetNumFaultZone(surface::FeZone(j), command ? 2 : gl_secondZone[2]);
-  }
+  std::vector<int32_t> moving = SurfaceZones(command ? 1 : gl_firstZone[2]);
+  std::vector<int32_t> reference = SurfaceZones(command ? 2 : gl_secondZone[2]);
   // Both blocks are looked up before either is reported, so a command naming two unknown
   // surfaces hears of both.
   const bool noMoving = moving.empty() || !moving[0];
@@ -427,19 +444,6 @@ void Fault_to_List(int32_t list, int32_t item) {
 }
 
 int32_t GetNumFaultZone(int32_t feZone, int32_t selector) {
-  std::string surfaceName;
-  if (IsCommandAddOn()) {
-    if (selector == 1)
-      surfaceName = gl_movBlock;
-    else if (selector == 2)
-      surfaceName = gl_refBlock;
-    else
-      return 0;
-  } else {
-    // The dialog's lists hold these names in this order (Fault_to_List).
-    const std::vector<std::string> names = InternalSurfaceNames();
-    if (selector < 1 || selector > static_cast<int32_t>(names.size())) return 0;
-    surfaceName = names[selector - 1];
-  }
-  return FindSurfaceZone(surfaceName, feZone);
+  std::string name;
+  return SelectedSurface(selector, name) ? FindSurfaceZone(name, feZone) : 0;
 }

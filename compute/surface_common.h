@@ -1,5 +1,6 @@
 // Pieces the surface computations share: the status line, node lookups with their messages,
-// dialog button changes (none in the command add-on) and the undeformed model geometry.
+// dialog button changes (none in the command add-on), variable and reference lists, and the
+// geo frame.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,9 @@ void Sensitive(int32_t button, bool sensitive);
 // Readable or writable native references of one zone for a list of variables.
 std::vector<FieldData_pa> ReadRefs(int32_t zone, const std::vector<int32_t>& vars);
 std::vector<FieldData_pa> WriteRefs(int32_t zone, const std::vector<int32_t>& vars);
+
+// Variable numbers of the n names given, in their order (0 for a name the data set lacks).
+std::vector<int32_t> VarsByName(const char* const* names, int n);
 
 // Variable numbers of "X", "Y", "Z" and of "X Displacement", "Y Displacement",
 // "Z Displacement".
