@@ -1,7 +1,6 @@
 #include "compute/intsurface.h"
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -45,13 +44,11 @@ ContactVars LookUpContactVars() {
   return c;
 }
 
-// Nodes of an element of a quadrilateral surface zone: four, or three when the fourth repeats
-// the third (a triangle); 0 when the element names no node of the zone (a zone made
-// elsewhere under the surface's name).
+// Nodes of an element of a quadrilateral surface zone and their count (QuadCorners); 0 when
+// the element names no node of the zone (a zone made elsewhere under the surface's name).
 int ElementNodes(NodeMap_pa map, int64_t element, int64_t numNodes, int64_t nodes[4]) {
   for (int c = 0; c < 4; ++c) nodes[c] = TecUtilDataNodeGetByRef(map, element, c + 1);
-  const int n = nodes[2] == nodes[3] ? 3 : 4;
-  return surface::NodesInRange(nodes, n, numNodes) ? n : 0;
+  return surface::QuadCorners(nodes, numNodes);
 }
 
 // Undeformed positions (x, y, z per node) of a zone: coordinates minus the plot scaling factor
@@ -173,10 +170,8 @@ bool RunIntSurface() {
   const int64_t numNodes = gl_numNodesFault, numElems = gl_numElemsFault;
   std::vector<int64_t> ids(numNodes > 0 ? numNodes : 0);
   std::vector<int64_t> conn(numElems > 0 ? 4 * numElems : 0);
-  double placeholder = 0;
   if (numNodes <= 0 || numElems <= 0 ||
-      !Read_Fault_Data(gl_FileName, true, numNodes, numElems, ids.data(), conn.data(),
-                       &placeholder)) {
+      !Read_Fault_Data(gl_FileName, true, numNodes, numElems, ids.data(), conn.data(), nullptr)) {
     ShowError("wrong input file!");
     return false;
   }
@@ -304,8 +299,8 @@ void SlipPerElement(const std::vector<int32_t>& reference) {
     const std::vector<FieldData_pa> out = surface::WriteRefs(z, slipVars);
     for (int64_t e = 0; e < numElems; ++e) {
       const int64_t* nodes = &conn[4 * e];
-      const int n = nodes[2] == nodes[3] ? 3 : 4;
-      if (!surface::NodesInRange(nodes, n, refNodes)) continue;
+      const int n = surface::QuadCorners(nodes, refNodes);
+      if (n == 0) continue;
       double s[3] = {0, 0, 0};
       for (int k = 0; k < n; ++k)
         for (int c = 0; c < 3; ++c) s[c] += TecUtilDataValueGetByRef(rel[c], nodes[k]);

@@ -34,11 +34,14 @@ bool LookUpNodes(const std::vector<int64_t>& ids, std::vector<int64_t>& queries,
 // when a file was chosen.
 bool ChooseInputFile(const char* fileType);
 
-// True when an element's node numbers all name nodes of a zone of numNodes nodes.
-inline bool NodesInRange(const int64_t* nodes, int n, int64_t numNodes) {
+// Corners of a quadrilateral-zone element from its four node numbers: four, or three when the
+// fourth repeats the third (a triangle); 0 when one of them names no node of a zone of numNodes
+// nodes.
+inline int QuadCorners(const int64_t nodes[4], int64_t numNodes) {
+  const int n = nodes[2] == nodes[3] ? 3 : 4;
   for (int k = 0; k < n; ++k)
-    if (nodes[k] < 1 || nodes[k] > numNodes) return false;
-  return true;
+    if (nodes[k] < 1 || nodes[k] > numNodes) return 0;
+  return n;
 }
 
 // Dialog only: button text and sensitivity; nothing in the command add-on.
