@@ -70,8 +70,10 @@ bool OpensSection(LineKind kind, Section& section) {
   return false;
 }
 
-void ShowOpenError(bool storingPass) {
-  if (storingPass)
+// The counting pass of a surface file shows the dialog's text in both add-ons; the other
+// passes (the polyline counting pass among them) show the command add-on its own text.
+void ShowOpenError(bool commandText) {
+  if (commandText)
     ShowError("Cannot open file for reading", "File cannot be opened for reading");
   else
     ShowError("Cannot open file for reading");
