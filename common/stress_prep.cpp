@@ -10,34 +10,36 @@ namespace {
 struct Attribute {
   int slot;
   const char* name;
+  double StressAttributes::*value;
 };
 
-// The derived stress attributes by slot, in the order of their groups.
-constexpr Attribute kAttributes[] = {{11, "S1"},
-                                     {12, "S1tr"},
-                                     {13, "S1pl"},
-                                     {14, "S2"},
-                                     {15, "S2tr"},
-                                     {16, "S2pl"},
-                                     {17, "S3"},
-                                     {18, "S3tr"},
-                                     {19, "S3pl"},
-                                     {21, "(S1+S2+S3)/3"},
-                                     {31, "S1-S3"},
-                                     {41, "(S2-S3)/(S1-S3)"},
-                                     {51, "RSR"},
-                                     {61, "SHmax"},
-                                     {62, "SHazi"},
-                                     {63, "Shmin"},
-                                     {64, "SV"},
-                                     {71, "SHx"},
-                                     {72, "SHy"},
-                                     {73, "SHz"},
-                                     {81, "SHmax-Shmin"},
-                                     {91, "SHmax/Shmin"},
-                                     {92, "SHmax/SV"},
-                                     {93, "Shmin/SV"},
-                                     {94, "0.5(SHmax-Shmin)/SV"}};
+// The derived stress attributes by slot, in the order of their groups, with the field of the
+// computed attributes each one takes.
+constexpr Attribute kAttributes[] = {{11, "S1", &StressAttributes::S1},
+                                     {12, "S1tr", &StressAttributes::S1tr},
+                                     {13, "S1pl", &StressAttributes::S1pl},
+                                     {14, "S2", &StressAttributes::S2},
+                                     {15, "S2tr", &StressAttributes::S2tr},
+                                     {16, "S2pl", &StressAttributes::S2pl},
+                                     {17, "S3", &StressAttributes::S3},
+                                     {18, "S3tr", &StressAttributes::S3tr},
+                                     {19, "S3pl", &StressAttributes::S3pl},
+                                     {21, "(S1+S2+S3)/3", &StressAttributes::mean},
+                                     {31, "S1-S3", &StressAttributes::S1mS3},
+                                     {41, "(S2-S3)/(S1-S3)", &StressAttributes::R},
+                                     {51, "RSR", &StressAttributes::RSR},
+                                     {61, "SHmax", &StressAttributes::SHmax},
+                                     {62, "SHazi", &StressAttributes::SHazi},
+                                     {63, "Shmin", &StressAttributes::Shmin},
+                                     {64, "SV", &StressAttributes::SV},
+                                     {71, "SHx", &StressAttributes::SHx},
+                                     {72, "SHy", &StressAttributes::SHy},
+                                     {73, "SHz", &StressAttributes::SHz},
+                                     {81, "SHmax-Shmin", &StressAttributes::SHmaxMinusShmin},
+                                     {91, "SHmax/Shmin", &StressAttributes::SHmaxOverShmin},
+                                     {92, "SHmax/SV", &StressAttributes::SHmaxOverSV},
+                                     {93, "Shmin/SV", &StressAttributes::ShminOverSV},
+                                     {94, "0.5(SHmax-Shmin)/SV", &StressAttributes::HalfSumOverSV}};
 
 }  // namespace
 
@@ -80,32 +82,7 @@ void Recalculate_Stress(int32_t zone, int64_t numNodes, const int32_t table[kExi
     for (int j = 0; j < 6; ++j) c[j] = TecUtilDataValueGetByRef(stress[j], k);
     StressAttributes s;
     stress_attributes(c, gl_stress_scale, gl_rot, gl_rot_t, s);
-    const double values[kCount] = {s.S1,
-                                   s.S1tr,
-                                   s.S1pl,
-                                   s.S2,
-                                   s.S2tr,
-                                   s.S2pl,
-                                   s.S3,
-                                   s.S3tr,
-                                   s.S3pl,
-                                   s.mean,
-                                   s.S1mS3,
-                                   s.R,
-                                   s.RSR,
-                                   s.SHmax,
-                                   s.SHazi,
-                                   s.Shmin,
-                                   s.SV,
-                                   s.SHx,
-                                   s.SHy,
-                                   s.SHz,
-                                   s.SHmaxMinusShmin,
-                                   s.SHmaxOverShmin,
-                                   s.SHmaxOverSV,
-                                   s.ShminOverSV,
-                                   s.HalfSumOverSV};
     for (int a = 0; a < kCount; ++a)
-      if (out[a]) TecUtilDataValueSetByRef(out[a], k, values[a]);
+      if (out[a]) TecUtilDataValueSetByRef(out[a], k, s.*kAttributes[a].value);
   }
 }

@@ -88,7 +88,7 @@ std::vector<std::string> InternalSurfaceNames() {
       continue;
     if (TecUtilZoneGetType(z) != ZoneType_FEQuad) continue;
     // Drop the blank and the FE zone name.
-    names.push_back(name.substr(0, name.size() - std::min(name.size(), first.size() + 1)));
+    names.push_back(name.substr(0, name.size() - first.size() - 1));
   }
   return names;
 }

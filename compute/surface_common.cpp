@@ -61,6 +61,13 @@ std::vector<FieldData_pa> WriteRefs(int32_t zone, const std::vector<int32_t>& va
   return refs;
 }
 
+std::vector<int32_t> VarsByName(const char* const* names, int n) {
+  std::vector<int32_t> vars;
+  vars.reserve(n);
+  for (int i = 0; i < n; ++i) vars.push_back(TecUtilVarGetNumByName(names[i]));
+  return vars;
+}
+
 std::vector<int32_t> CoordinateVars() {
   return {TecUtilVarGetNumByName("X"), TecUtilVarGetNumByName("Y"), TecUtilVarGetNumByName("Z")};
 }
