@@ -227,7 +227,7 @@ bool RunExternal(bool surfaceRun) {
   }
   const std::vector<bool> skip = NotInterpolated();
   for (int32_t i = 1; i <= gl_numZonesFEM; ++i)
-    if (zoneMap[i - 1]) TransferResults(surface::FeZone(i), zoneMap[i - 1], g.coords, skip);
+    if (zoneMap[i - 1]) TransferResults(FE_Zone(i), zoneMap[i - 1], g.coords, skip);
 
   int32_t exist[kExistTableSize] = {};
   const int numExisting = Get_exist_var_(exist);

@@ -67,7 +67,7 @@ std::vector<double> ReferenceGeometry(int32_t zone, int64_t numNodes) {
 void CopyNodeValues(const std::vector<int32_t>& zoneMap, const std::vector<int64_t>& modelNode) {
   const int32_t numVars = TecUtilDataSetGetNumVars();
   for (int32_t i = 1; i <= gl_numZonesFEM; ++i) {
-    const int32_t fe = surface::FeZone(i);
+    const int32_t fe = FE_Zone(i);
     const int32_t dest = zoneMap[i - 1];
     if (!dest) continue;
     for (int32_t v = 1; v <= numVars; ++v) {
@@ -335,8 +335,7 @@ std::vector<int32_t> SurfaceZones(int32_t selector) {
   std::vector<int32_t> zones(gl_numZonesFEM);
   std::string name;
   if (!SelectedSurface(selector, name)) return zones;
-  for (int32_t j = 1; j <= gl_numZonesFEM; ++j)
-    zones[j - 1] = FindSurfaceZone(name, surface::FeZone(j));
+  for (int32_t j = 1; j <= gl_numZonesFEM; ++j) zones[j - 1] = FindSurfaceZone(name, FE_Zone(j));
   return zones;
 }
 

@@ -60,11 +60,6 @@ std::vector<int32_t> VarsByName(const char* const* names, int n);
 std::vector<int32_t> CoordinateVars();
 std::vector<int32_t> DisplacementVars();
 
-// Zone number of entry i (1-based) of the FE zone list.
-inline int32_t FeZone(int32_t i) {
-  return gl_numZonesFEM_arr ? gl_numZonesFEM_arr[i] : i;
-}
-
 // Builds the geo frame from the current axes when it has never been built (all zero).
 void EnsureGeoFrame();
 
