@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/addon.h"
+#include "common/browse_file.h"
 #include "common/dialog_handles.h"
 #include "common/globals.h"
 #include "common/numerics.h"
@@ -257,7 +258,7 @@ bool FinishDlg7(int32_t pressed, bool ok) {
 }  // namespace
 
 bool Load_Dlg71() {
-  if (!surface::ChooseInputFile("External surface")) return false;
+  if (!Choose_Input_File("External surface")) return false;
   int64_t nodes = 0, elems = 0;
   if (!Read_Fault_Data_Dim(gl_FileName, false, &nodes, &elems)) {
     ShowError("wrong input file!");
@@ -277,7 +278,7 @@ bool Load_Dlg71() {
 }
 
 bool Load_Dlg72() {
-  if (!surface::ChooseInputFile("External polyline")) return false;
+  if (!Choose_Input_File("External polyline")) return false;
   int64_t nodes = 0, segments = 0;
   if (!Read_Polyline_Data_Dim(gl_FileName, &nodes, &segments)) {
     ShowError("wrong input file!");

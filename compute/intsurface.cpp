@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/addon.h"
+#include "common/browse_file.h"
 #include "common/dialog_handles.h"
 #include "common/globals.h"
 #include "common/node_lookup.h"
@@ -394,7 +395,7 @@ bool FinishDlg61(bool ok) {
 }  // namespace
 
 bool Load_Dlg61() {
-  if (!surface::ChooseInputFile("Internal surface")) return false;
+  if (!Choose_Input_File("Internal surface")) return false;
   int64_t nodes = 0, elems = 0;
   if (!Read_Fault_Data_Dim(gl_FileName, true, &nodes, &elems)) {
     ShowError("wrong input file!");

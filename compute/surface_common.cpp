@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "common/addon.h"
-#include "common/browse_file.h"
 #include "common/dialog_handles.h"
 #include "common/globals.h"
 #include "common/node_lookup.h"
@@ -29,14 +28,6 @@ bool LookUpNodes(const std::vector<int64_t>& ids, std::vector<int64_t>& queries,
   }
   queries.swap(positions);
   return true;
-}
-
-bool ChooseInputFile(const char* fileType) {
-  if (IsCommandAddOn()) return true;
-  char name[kFileNameSize];
-  Browse_FileName(name, fileType, "*.txt");
-  std::memcpy(gl_FileName, name, sizeof gl_FileName);
-  return gl_FileName[0] != '\0';
 }
 
 void ButtonText(int32_t button, const char* text) {

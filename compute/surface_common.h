@@ -29,11 +29,6 @@ class StatusLine {
 // lacks, shows "Node <number><what>" and returns false.
 bool LookUpNodes(const std::vector<int64_t>& ids, std::vector<int64_t>& queries, const char* what);
 
-// Command add-on: true (the file is already named in gl_FileName). Dialog: asks for the file
-// with the given file-type text; its name (empty when cancelled) goes to gl_FileName; true
-// when a file was chosen.
-bool ChooseInputFile(const char* fileType);
-
 // Corners of a quadrilateral-zone element from its four node numbers: four, or three when the
 // fourth repeats the third (a triangle); 0 when one of them names no node of a zone of numNodes
 // nodes.
