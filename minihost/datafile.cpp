@@ -206,22 +206,32 @@ bool ParseUnusualNumber(const char* p, const char* end, double& value) {
   return true;
 }
 
-// End of the token that starts at p (up to a separator or a comment).
+// True at the end of a number token: the end of the text, a separator or a comment.
+inline bool AtTokenEnd(const char* p, const char* end) {
+  return p == end || IsValueSep(*p) || *p == '#';
+}
+
+// End of the token that starts at p.
 inline const char* TokenEnd(const char* p, const char* end) {
-  while (p < end && !IsValueSep(*p) && *p != '#') ++p;
+  while (!AtTokenEnd(p, end)) ++p;
   return p;
+}
+
+// Where std::from_chars should start on the number token at p: after a leading '+', which it
+// does not take. Null for a '+' alone or before another sign.
+inline const char* SkipPlus(const char* p, const char* end) {
+  if (*p != '+') return p;
+  ++p;
+  return p == end || *p == '-' || *p == '+' ? nullptr : p;
 }
 
 // Scans one number at p (no leading separator). Returns the position after it, or null when
 // the token there is not a number.
 inline const char* ScanDouble(const char* p, const char* end, double& value) {
-  const char* s = p;
-  if (*s == '+') {
-    ++s;
-    if (s == end || *s == '-' || *s == '+') return nullptr;
-  }
+  const char* s = SkipPlus(p, end);
+  if (!s) return nullptr;
   auto r = std::from_chars(s, end, value);
-  if (r.ec == std::errc() && (r.ptr == end || IsValueSep(*r.ptr) || *r.ptr == '#')) return r.ptr;
+  if (r.ec == std::errc() && AtTokenEnd(r.ptr, end)) return r.ptr;
   const char* t = TokenEnd(p, end);
   if (t - p > 64 || !ParseUnusualNumber(p, t, value)) return nullptr;
   return t;
@@ -229,13 +239,10 @@ inline const char* ScanDouble(const char* p, const char* end, double& value) {
 
 // Scans one whole number at p; also takes a float form that holds a whole value (1.0, 1E+00).
 inline const char* ScanInt(const char* p, const char* end, int64_t& value) {
-  const char* s = p;
-  if (*s == '+') {
-    ++s;
-    if (s == end || *s == '-' || *s == '+') return nullptr;
-  }
+  const char* s = SkipPlus(p, end);
+  if (!s) return nullptr;
   auto r = std::from_chars(s, end, value);
-  if (r.ec == std::errc() && (r.ptr == end || IsValueSep(*r.ptr) || *r.ptr == '#')) return r.ptr;
+  if (r.ec == std::errc() && AtTokenEnd(r.ptr, end)) return r.ptr;
   double d = 0;
   const char* t = ScanDouble(p, end, d);
   if (!t || !(d == std::floor(d)) || std::fabs(d) > 9.0e15) return nullptr;
