@@ -395,7 +395,7 @@ class Reader {
   }
   std::string TokenAt(const char* pos) const {
     const char* e = pos;
-    while (e < end_ && !IsBlank(*e) && *e != ',' && e - pos < 32) ++e;
+    while (e < end_ && !IsValueSep(*e) && e - pos < 32) ++e;
     return std::string(pos, e);
   }
   std::string ZoneLabel() const { return "zone " + std::to_string(ds_.zones.size() + 1); }
@@ -408,18 +408,7 @@ class Reader {
 
   // ---- Record lexer ----
 
-  void SkipBlanks() {
-    while (p_ < end_) {
-      char c = *p_;
-      if (IsBlank(c) || c == ',') {
-        ++p_;
-      } else if (c == '#') {
-        while (p_ < end_ && *p_ != '\n') ++p_;
-      } else {
-        break;
-      }
-    }
-  }
+  void SkipBlanks() { p_ = SkipValueSeps(p_, end_); }
   // Blanks only within the current line and no commas (between a key and its '=').
   void SkipLineBlanks() {
     while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\r')) ++p_;
@@ -961,17 +950,16 @@ class Reader {
         const bool poly = zone.type == ZoneType_FEPolyhedron;
         if (h.faces < 0 && h.connShareZone < 0)
           return Fail(h.pos, std::string("expected FACES= for the ") + ZoneTypeName(zone.type) +
-                                 " zone " + std::to_string(ds_.zones.size() + 1));
+                                 " " + ZoneLabel());
         if (poly && h.totalFaceNodes < 0 && h.connShareZone < 0)
-          return Fail(h.pos, "expected TOTALNUMFACENODES= for the FEPOLYHEDRON zone " +
-                                 std::to_string(ds_.zones.size() + 1));
+          return Fail(h.pos, "expected TOTALNUMFACENODES= for the FEPOLYHEDRON " + ZoneLabel());
         if (!poly && h.faces >= 0) {
           int64_t twice = 0;
           if (__builtin_mul_overflow(h.faces, int64_t{2}, &twice))
             return Fail(h.pos, "FACES is too large in " + ZoneLabel());
           if (h.totalFaceNodes >= 0 && h.totalFaceNodes != twice)
-            return Fail(h.pos, "TOTALNUMFACENODES of the FEPOLYGON zone " +
-                                   std::to_string(ds_.zones.size() + 1) + " must be twice FACES");
+            return Fail(h.pos, "TOTALNUMFACENODES of the FEPOLYGON " + ZoneLabel() +
+                                   " must be twice FACES");
           h.totalFaceNodes = twice;
         }
         if (h.packing == Packing::Point)
@@ -1704,8 +1692,7 @@ bool WriteDataFile(const std::string& path, const DataSet& data, std::string& er
   std::string tmp = (slash == std::string::npos ? std::string() : dir) + "." + base + ".XXXXXX";
   int fd = mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
-    error = path + ": cannot create a file in " + (slash == std::string::npos ? "." : dir) + ": " +
-            std::strerror(errno);
+    error = path + ": cannot create a file in " + dir + ": " + std::strerror(errno);
     return false;
   }
   const mode_t mask = umask(0);
