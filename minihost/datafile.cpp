@@ -1607,42 +1607,34 @@ class Writer {
 
   static constexpr size_t kPerLine = 8;
 
-  void WriteDoubles(const std::vector<double>& v) {
+  // Writes `count` values `perLine` to a line; put(p, i) writes value i at p, in at most
+  // `width` characters, and returns where it ends.
+  template <typename Put>
+  void WriteColumns(size_t count, size_t width, size_t perLine, Put put) {
     size_t i = 0;
-    while (i < v.size()) {
-      size_t n = std::min<size_t>(v.size() - i, 4096);
-      char* p = out_.Reserve(n * 25 + 2);
+    while (i < count) {
+      size_t n = std::min<size_t>(count - i, 4096);
+      char* p = out_.Reserve(n * (width + 1) + 2);
       for (size_t k = 0; k < n; ++k, ++i) {
-        p = std::to_chars(p, p + 24, v[i]).ptr;
-        *p++ = (i + 1) % kPerLine == 0 || i + 1 == v.size() ? '\n' : ' ';
+        p = put(p, i);
+        *p++ = (i + 1) % perLine == 0 || i + 1 == count ? '\n' : ' ';
       }
       out_.Commit(p);
     }
   }
+  void WriteDoubles(const std::vector<double>& v) {
+    WriteColumns(v.size(), 24, kPerLine,
+                 [&](char* p, size_t i) { return std::to_chars(p, p + 24, v[i]).ptr; });
+  }
   void WriteFloats(const std::vector<double>& v) {
-    size_t i = 0;
-    while (i < v.size()) {
-      size_t n = std::min<size_t>(v.size() - i, 4096);
-      char* p = out_.Reserve(n * 17 + 2);
-      for (size_t k = 0; k < n; ++k, ++i) {
-        p = std::to_chars(p, p + 16, static_cast<float>(v[i])).ptr;
-        *p++ = (i + 1) % kPerLine == 0 || i + 1 == v.size() ? '\n' : ' ';
-      }
-      out_.Commit(p);
-    }
+    WriteColumns(v.size(), 16, kPerLine, [&](char* p, size_t i) {
+      return std::to_chars(p, p + 16, static_cast<float>(v[i])).ptr;
+    });
   }
   // Indices written `offset`-based (-1 + 1 = 0 for "none"), `perLine` to a line.
   void WriteIndices(const std::vector<int64_t>& v, int64_t offset, size_t perLine) {
-    size_t i = 0;
-    while (i < v.size()) {
-      size_t n = std::min<size_t>(v.size() - i, 4096);
-      char* p = out_.Reserve(n * 21 + 2);
-      for (size_t k = 0; k < n; ++k, ++i) {
-        p = std::to_chars(p, p + 20, v[i] + offset).ptr;
-        *p++ = (i + 1) % perLine == 0 || i + 1 == v.size() ? '\n' : ' ';
-      }
-      out_.Commit(p);
-    }
+    WriteColumns(v.size(), 20, perLine,
+                 [&](char* p, size_t i) { return std::to_chars(p, p + 20, v[i] + offset).ptr; });
   }
 
   const DataSet& ds_;
