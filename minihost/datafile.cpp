@@ -74,23 +74,6 @@ const char* DataTypeName(FieldDataType_e type) {
   }
 }
 
-// Corners per element of the classic element types; 0 for face-based zones.
-int32_t CornersPerElem(ZoneType_e type) {
-  switch (type) {
-    case ZoneType_FELineSeg:
-      return 2;
-    case ZoneType_FETriangle:
-      return 3;
-    case ZoneType_FEQuad:
-    case ZoneType_FETetra:
-      return 4;
-    case ZoneType_FEBrick:
-      return 8;
-    default:
-      return 0;
-  }
-}
-
 bool IsFaceBased(ZoneType_e type) {
   return type == ZoneType_FEPolygon || type == ZoneType_FEPolyhedron;
 }

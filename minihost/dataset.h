@@ -24,6 +24,9 @@ struct FieldStore {
 // Rounds a value to what a field of the given type can hold.
 double RoundToType(FieldDataType_e type, double value);
 
+// Corners per element of the classic element types; 0 for ordered and face-based zones.
+int32_t CornersPerElem(ZoneType_e type);
+
 // Node-to-element map in compressed form: the elements of node n are
 // elems[offsets[n] .. offsets[n+1]) (0-based node and element indices).
 struct NodeToElem {
