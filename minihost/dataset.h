@@ -76,7 +76,6 @@ class DataSet {
   std::vector<std::string> varNames;
   std::vector<Zone> zones;
 
-  bool Empty() const { return zones.empty() && varNames.empty(); }
   void Clear();
 
   // Variable index by name ignoring letter case, -1 when absent.
