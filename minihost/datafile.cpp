@@ -366,11 +366,12 @@ class Reader {
   int64_t LineOf(const char* pos) const {
     return 1 + std::count(begin_, std::min(pos, end_), '\n');
   }
+  // A message at the end of the file points at its last line.
   bool Fail(const char* pos, const std::string& what) {
+    if (pos >= end_) pos = LastLinePos();
     error = file_ + ":" + std::to_string(LineOf(pos)) + ": " + what;
     return false;
   }
-  // Messages about the end of the file point at its last line.
   const char* LastLinePos() const {
     const char* e = end_;
     if (e > begin_ && e[-1] == '\n') --e;
@@ -415,7 +416,7 @@ class Reader {
       SkipBlanks();
       return true;
     }
-    return Fail(p_ < end_ ? p_ : LastLinePos(), "expected '=' after " + key);
+    return Fail(p_, "expected '=' after " + key);
   }
   bool Expect(char c, const std::string& what) {
     SkipBlanks();
@@ -423,7 +424,7 @@ class Reader {
       ++p_;
       return true;
     }
-    return Fail(p_ < end_ ? p_ : LastLinePos(), "expected " + what);
+    return Fail(p_, "expected " + what);
   }
   // A quoted string ("..." with \" and \\ escapes) or an unquoted word up to a separator.
   bool ReadString(std::string& out, const std::string& what) {
@@ -443,7 +444,7 @@ class Reader {
     while (p_ < end_ && !IsBlank(*p_) && *p_ != ',' && *p_ != '=' && *p_ != '(' && *p_ != ')' &&
            *p_ != '"' && *p_ != '#')
       ++p_;
-    if (p_ == s) return Fail(p_ < end_ ? p_ : LastLinePos(), "expected " + what);
+    if (p_ == s) return Fail(p_, "expected " + what);
     out.assign(s, p_);
     return true;
   }
@@ -476,7 +477,7 @@ class Reader {
       ++p_;
       e = p_;
     }
-    if (e == s) return Fail(s < end_ ? s : LastLinePos(), "expected a zone name after T=");
+    if (e == s) return Fail(s, "expected a zone name after T=");
     out.assign(s, e);
     return true;
   }
@@ -484,8 +485,7 @@ class Reader {
     SkipBlanks();
     const char* pos = p_;
     const char* e = p_ < end_ ? ScanInt(p_, RecordTokenEnd(), value) : nullptr;
-    if (!e)
-      return Fail(pos < end_ ? pos : LastLinePos(), "expected a whole number after " + key + "=");
+    if (!e) return Fail(pos, "expected a whole number after " + key + "=");
     p_ = e;
     return true;
   }
@@ -499,7 +499,7 @@ class Reader {
     SkipBlanks();
     const char* pos = p_;
     const char* e = p_ < end_ ? ScanDouble(p_, RecordTokenEnd(), value) : nullptr;
-    if (!e) return Fail(pos < end_ ? pos : LastLinePos(), "expected a number after " + key + "=");
+    if (!e) return Fail(pos, "expected a number after " + key + "=");
     p_ = e;
     return true;
   }
@@ -534,8 +534,7 @@ class Reader {
       if (!ReadInteger(v, word + " variable")) return false;
       SkipBlanks();
     }
-    if (p_ == end_ || !IsIdentStart(*p_))
-      return Fail(p_ < end_ ? p_ : LastLinePos(), "expected a name after " + word);
+    if (p_ == end_ || !IsIdentStart(*p_)) return Fail(p_, "expected a name after " + word);
     // Names may be qualified with dots, as the host's own "Common.Time".
     while (p_ < end_ && (IsIdentChar(*p_) || *p_ == '.')) ++p_;
     if (!ExpectEquals(word + " name")) return false;
@@ -625,9 +624,7 @@ class Reader {
       const char* pos = p_;
       int64_t first = 0, last = 0;
       const char* e = p_ < end_ ? ScanRangeInt(p_, first) : nullptr;
-      if (!e)
-        return Fail(pos < end_ ? pos : LastLinePos(),
-                    "expected a variable number or ']' in " + key);
+      if (!e) return Fail(pos, "expected a variable number or ']' in " + key);
       p_ = e;
       last = first;
       SkipLineBlanks();
@@ -635,9 +632,7 @@ class Reader {
         ++p_;
         SkipLineBlanks();
         e = p_ < end_ ? ScanRangeInt(p_, last) : nullptr;
-        if (!e)
-          return Fail(p_ < end_ ? p_ : LastLinePos(),
-                      "expected a variable number after '-' in " + key);
+        if (!e) return Fail(p_, "expected a variable number after '-' in " + key);
         p_ = e;
       }
       if (first < 1 || last < first || last > static_cast<int64_t>(nv))
@@ -676,8 +671,7 @@ class Reader {
       } else {
         // The list form: one location per variable in order.
         if (listIndex >= nv)
-          return Fail(p_ < end_ ? p_ : LastLinePos(),
-                      "expected ')' after " + std::to_string(nv) + " locations in VARLOCATION");
+          return Fail(p_, "expected ')' after " + std::to_string(nv) + " locations in VARLOCATION");
         set.assign(nv, 0);
         set[listIndex++] = 1;
       }
@@ -689,8 +683,7 @@ class Reader {
       } else if (loc == "CELLCENTERED") {
         l = ValueLocation_CellCentered;
       } else {
-        return Fail(pos < end_ ? pos : LastLinePos(),
-                    "expected NODAL or CELLCENTERED in VARLOCATION");
+        return Fail(pos, "expected NODAL or CELLCENTERED in VARLOCATION");
       }
       for (size_t v = 0; v < nv; ++v)
         if (set[v]) h.locations[v] = l;
@@ -714,8 +707,7 @@ class Reader {
                                 FieldDataType_Int16, FieldDataType_Byte, FieldDataType_Bit})
         if (t == DataTypeName(c)) type = c;
       if (type == FieldDataType_Invalid)
-        return Fail(pos < end_ ? pos : LastLinePos(),
-                    "expected SINGLE, DOUBLE, LONGINT, SHORTINT, BYTE or BIT in DT");
+        return Fail(pos, "expected SINGLE, DOUBLE, LONGINT, SHORTINT, BYTE or BIT in DT");
       if (n >= nv)
         return Fail(pos, "expected " + std::to_string(nv) + " data types in DT, found more");
       h.types[n++] = type;
@@ -785,7 +777,7 @@ class Reader {
           h.typePos = keyPos;
           return true;
         }
-      return Fail(pos < end_ ? pos : LastLinePos(),
+      return Fail(pos,
                   "expected ORDERED, FELINESEG, FETRIANGLE, FEQUADRILATERAL, FETETRAHEDRON, "
                   "FEBRICK, FEPOLYGON or FEPOLYHEDRON after ZONETYPE=");
     }
@@ -805,8 +797,7 @@ class Reader {
           h.typePos = keyPos;
           return true;
         }
-      return Fail(pos < end_ ? pos : LastLinePos(),
-                  "expected LINESEG, TRIANGLE, QUADRILATERAL, TETRAHEDRON or BRICK after ET=");
+      return Fail(pos, "expected LINESEG, TRIANGLE, QUADRILATERAL, TETRAHEDRON or BRICK after ET=");
     }
     if (key == "I") return ReadCount(h.i, key);
     if (key == "J") return ReadCount(h.j, key);
@@ -832,9 +823,8 @@ class Reader {
       } else if (v == "POINT" || (key == "F" && v == "FEPOINT")) {
         h.packing = Packing::Point;
       } else {
-        return Fail(pos < end_ ? pos : LastLinePos(),
-                    key == "F" ? "expected POINT, BLOCK, FEPOINT or FEBLOCK after F="
-                               : "expected BLOCK or POINT after DATAPACKING=");
+        return Fail(pos, key == "F" ? "expected POINT, BLOCK, FEPOINT or FEBLOCK after F="
+                                    : "expected BLOCK or POINT after DATAPACKING=");
       }
       if (v == "FEBLOCK" || v == "FEPOINT") h.elementForm = true;
       return true;
