@@ -448,6 +448,10 @@ class Reader {
     out.assign(s, p_);
     return true;
   }
+  bool SkipString(const std::string& what) {
+    std::string ignored;
+    return ReadString(ignored, what);
+  }
   // End of a number in a record, which may be followed by ')', ']' or '='.
   const char* RecordTokenEnd() const {
     const char* e = p_;
@@ -513,8 +517,7 @@ class Reader {
       while (p_ < end_) {
         char c = *p_;
         if (c == '"') {
-          std::string ignored;
-          if (!ReadString(ignored, "a string")) return false;
+          if (!SkipString("a string")) return false;
           continue;
         }
         ++p_;
@@ -523,8 +526,7 @@ class Reader {
       }
       return Fail(open, "expected ')' to close the value of " + key);
     }
-    std::string ignored;
-    return ReadString(ignored, "a value after " + key + "=");
+    return SkipString("a value after " + key + "=");
   }
   // NAME = "value" (VARAUXDATA: variable number first).
   bool SkipAuxData(const std::string& word, bool withVar) {
@@ -538,8 +540,7 @@ class Reader {
     // Names may be qualified with dots, as the host's own "Common.Time".
     while (p_ < end_ && (IsIdentChar(*p_) || *p_ == '.')) ++p_;
     if (!ExpectEquals(word + " name")) return false;
-    std::string ignored;
-    return ReadString(ignored, "a value for " + word);
+    return SkipString("a value for " + word);
   }
   // Skips a record this reader does not use (TEXT, GEOMETRY with its points, CUSTOMLABELS):
   // everything up to the next line that starts with a record word.
@@ -547,8 +548,7 @@ class Reader {
     while (p_ < end_) {
       char c = *p_;
       if (c == '"') {
-        std::string ignored;
-        if (!ReadString(ignored, "a string")) return false;
+        if (!SkipString("a string")) return false;
         continue;
       }
       ++p_;
