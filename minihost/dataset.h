@@ -53,8 +53,8 @@ struct ZoneVar {
 struct Zone {
   std::string name;
   ZoneType_e type = ZoneType_Ordered;
-  int64_t iMax = 0, jMax = 0,
-          kMax = 0;  // ordered: I, J, K; element zones: nodes, elements, corners/faces
+  // Ordered zones: I, J, K; element zones: nodes, elements, corners (or faces).
+  int64_t iMax = 0, jMax = 0, kMax = 0;
   int32_t strand = 0;
   double solutionTime = 0.0;
   std::vector<ZoneVar> vars;           // one per data-set variable
