@@ -444,18 +444,16 @@ void Calculate12_BTN_T1_1_CB() {
   ButtonDone(Calculate12_BTN_T1_1, true);
 }
 
-// The remaining computations set their button's running state once their input tests pass;
-// the callbacks make sure every exit leaves the button in its end state.
+// The remaining computations own their button: they show it running once their input tests
+// pass and leave it in its end state on every exit after that.
 void Calculate2_BTN_T2_1_CB() {
   AddOnLock lock;
   Calculate_Dlg2();
-  ButtonDone(Calculate2_BTN_T2_1, true);
 }
 
 void Calculate31_BTN_T3_1_CB() {
   AddOnLock lock;
   Calculate_Dlg31();
-  ButtonDone(Calculate31_BTN_T3_1, true);
 }
 
 void Load3_BTN_T3_1_CB() {
@@ -463,8 +461,7 @@ void Load3_BTN_T3_1_CB() {
   Load_Dlg3();
 }
 
-// The per-material run resets page 3 itself on every exit after its start; a model without
-// "Material ID" stops before it and leaves the page loaded.
+// A model without "Material ID" stops before the start and leaves page 3 loaded.
 void Calculate32_BTN_T3_1_CB() {
   AddOnLock lock;
   Calculate_Dlg32();
@@ -473,13 +470,11 @@ void Calculate32_BTN_T3_1_CB() {
 void Calculate4_BTN_T4_1_CB() {
   AddOnLock lock;
   Calculate_Dlg4();
-  ButtonDone(Calculate4_BTN_T4_1, true);
 }
 
 void Calculate5_BTN_T5_1_CB() {
   AddOnLock lock;
   Calculate_Dlg5();
-  ButtonDone(Calculate5_BTN_T5_1, true);
 }
 
 void Load61_BTN_T6_1_CB() {
@@ -490,9 +485,6 @@ void Load61_BTN_T6_1_CB() {
 void Calculate61_BTN_T6_1_CB() {
   AddOnLock lock;
   Calculate_Dlg61();
-  TecGUIButtonSetText(Calculate61_BTN_T6_1, kCalculate);
-  Sensitive(Calculate61_BTN_T6_1, false);
-  Sensitive(Load61_BTN_T6_1, true);
 }
 
 void Calculate62_BTN_T6_1_CB() {
@@ -508,10 +500,6 @@ void Load71_BTN_T7_1_CB() {
 void Calculate71_BTN_T7_1_CB() {
   AddOnLock lock;
   Calculate_Dlg71();
-  TecGUIButtonSetText(Calculate71_BTN_T7_1, kCalculate);
-  Sensitive(Calculate71_BTN_T7_1, false);
-  Sensitive(Load71_BTN_T7_1, true);
-  Sensitive(Load72_BTN_T7_1, true);
 }
 
 void Load72_BTN_T7_1_CB() {
@@ -522,8 +510,4 @@ void Load72_BTN_T7_1_CB() {
 void Calculate72_BTN_T7_1_CB() {
   AddOnLock lock;
   Calculate_Dlg72();
-  TecGUIButtonSetText(Calculate72_BTN_T7_1, kCalculate);
-  Sensitive(Calculate72_BTN_T7_1, false);
-  Sensitive(Load71_BTN_T7_1, true);
-  Sensitive(Load72_BTN_T7_1, true);
 }
