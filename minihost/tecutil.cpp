@@ -71,6 +71,15 @@ void ResetHost() {
   h = HostState();
 }
 
+bool SetMembersInRange(Set_pa set, int64_t count, std::vector<int32_t>& out) {
+  if (!set || set->members.empty()) return false;
+  for (int64_t m : set->members) {
+    if (m < 1 || m > count) return false;
+    out.push_back(static_cast<int32_t>(m - 1));
+  }
+  return true;
+}
+
 }  // namespace minihost
 
 namespace {
@@ -518,25 +527,18 @@ bool TecUtilDataSetAddZone(const char* name, int64_t iMax, int64_t jMax, int64_t
   return true;
 }
 
-static bool MembersInRange(Set_pa set, int64_t count, std::vector<int32_t>& out) {
-  if (!set) return false;
-  for (int64_t m : set->members) {
-    if (m < 1 || m > count) return false;
-    out.push_back(static_cast<int32_t>(m - 1));
-  }
-  return !out.empty();
-}
-
 bool TecUtilDataSetDeleteVar(Set_pa vars) {
   std::vector<int32_t> indices;
-  if (!MembersInRange(vars, static_cast<int64_t>(Data().varNames.size()), indices)) return false;
+  if (!minihost::SetMembersInRange(vars, static_cast<int64_t>(Data().varNames.size()), indices))
+    return false;
   Data().DeleteVars(indices);
   return true;
 }
 
 bool TecUtilDataSetDeleteZone(Set_pa zones) {
   std::vector<int32_t> indices;
-  if (!MembersInRange(zones, static_cast<int64_t>(Data().zones.size()), indices)) return false;
+  if (!minihost::SetMembersInRange(zones, static_cast<int64_t>(Data().zones.size()), indices))
+    return false;
   Data().DeleteZones(indices);
   return true;
 }
