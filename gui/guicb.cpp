@@ -244,11 +244,10 @@ void Get_Dlg_Tab5() {
   Set_Dlg_Tab5();
 }
 
+// Toggle 61 is shown by Set_Dlg_Tab6 at the end.
 void Get_Dlg_Tab6() {
-  ShowToggle(Toggle61_TOG_T6_1, 61);
   Sensitive(Calculate61_BTN_T6_1, false);
   Sensitive(Load61_BTN_T6_1, true);
-  Sensitive(Calculate62_BTN_T6_1, false);
   const bool twoSurfaces = TecGUIListGetItemCount(SL61_SLST_T6_1) >= 2;
   Sensitive(SL61_SLST_T6_1, twoSurfaces);
   Sensitive(SL62_SLST_T6_1, twoSurfaces);
@@ -271,16 +270,12 @@ void Get_Dlg_Tab7() {
   Sensitive(Load71_BTN_T7_1, true);
   Sensitive(Calculate72_BTN_T7_1, false);
   Sensitive(Load72_BTN_T7_1, true);
-  Sensitive(Edit71_TF_T7_1, true);
-  Sensitive(Edit72_TF_T7_1, true);
-  Sensitive(Edit73_TF_T7_1, true);
-  if (gl_toggle[73] == 0) {
-    Sensitive(Edit73_TF_T7_1, false);
-    if (gl_toggle[72] == 0) {
-      Sensitive(Edit71_TF_T7_1, false);
-      Sensitive(Edit72_TF_T7_1, false);
-    }
-  }
+  // The tension cut-off only with toggle 73; friction and cohesion with toggle 72 or 73.
+  const bool coulomb = gl_toggle[73] != 0;
+  const bool frictionUsed = coulomb || gl_toggle[72] != 0;
+  Sensitive(Edit71_TF_T7_1, frictionUsed);
+  Sensitive(Edit72_TF_T7_1, frictionUsed);
+  Sensitive(Edit73_TF_T7_1, coulomb);
   Set_Dlg_Tab7();
 }
 
