@@ -38,6 +38,19 @@ void ReadValue(int32_t field, double& value) {
   double typed = 0;
   if (TecGUITextFieldGetDouble(field, &typed)) value = typed;
 }
+// Friction angle and cohesion of a strength slot, and its tensile strength when a field is
+// given; kept as absolute values.
+void ReadStrength(int slot, int32_t frictionField, int32_t cohesionField) {
+  ReadValue(frictionField, gl_friction[slot]);
+  ReadValue(cohesionField, gl_cohesion[slot]);
+  gl_friction[slot] = std::fabs(gl_friction[slot]);
+  gl_cohesion[slot] = std::fabs(gl_cohesion[slot]);
+}
+void ReadStrength(int slot, int32_t frictionField, int32_t cohesionField, int32_t tensionField) {
+  ReadStrength(slot, frictionField, cohesionField);
+  ReadValue(tensionField, gl_tension[slot]);
+  gl_tension[slot] = std::fabs(gl_tension[slot]);
+}
 // Summed in 64 bits: the settings file may hold any 32-bit values.
 int64_t SumToggles(int first, int last) {
   int64_t sum = 0;
@@ -199,15 +212,10 @@ void Get_Dlg_Tab2() {
 }
 
 void Get_Dlg_Tab3() {
-  ReadValue(Edit31_TF_T3_1, gl_friction[0]);
-  ReadValue(Edit32_TF_T3_1, gl_cohesion[0]);
-  ReadValue(Edit33_TF_T3_1, gl_tension[0]);
+  ReadStrength(0, Edit31_TF_T3_1, Edit32_TF_T3_1, Edit33_TF_T3_1);
   Sensitive(Calculate32_BTN_T3_1, false);
   Sensitive(Load3_BTN_T3_1, true);
   Sensitive(Calculate31_BTN_T3_1, true);
-  gl_cohesion[0] = std::fabs(gl_cohesion[0]);
-  gl_friction[0] = std::fabs(gl_friction[0]);
-  gl_tension[0] = std::fabs(gl_tension[0]);
   Set_Dlg_Tab3();
 }
 
@@ -215,12 +223,7 @@ void Get_Dlg_Tab4() {
   ReadValue(Edit41_TF_T4_1, gl_strike[0]);
   ReadValue(Edit42_TF_T4_1, gl_dip[0]);
   ReadValue(Edit43_TF_T4_1, gl_rake[0]);
-  ReadValue(Edit44_TF_T4_1, gl_friction[1]);
-  ReadValue(Edit45_TF_T4_1, gl_cohesion[1]);
-  ReadValue(Edit46_TF_T4_1, gl_tension[1]);
-  gl_cohesion[1] = std::fabs(gl_cohesion[1]);
-  gl_friction[1] = std::fabs(gl_friction[1]);
-  gl_tension[1] = std::fabs(gl_tension[1]);
+  ReadStrength(1, Edit44_TF_T4_1, Edit45_TF_T4_1, Edit46_TF_T4_1);
   gl_firstZone[0] = TecGUIListGetSelectedItem(SL41_SLST_T4_1);
   gl_secondZone[0] = TecGUIListGetSelectedItem(SL42_SLST_T4_1);
   ApplyOneZoneRule(42, 43, Toggle42_TOG_T4_1, Toggle43_TOG_T4_1);
@@ -233,10 +236,7 @@ void Get_Dlg_Tab4() {
 void Get_Dlg_Tab5() {
   ReadValue(Edit51_TF_T5_1, gl_strike[1]);
   ReadValue(Edit52_TF_T5_1, gl_dip[1]);
-  ReadValue(Edit54_TF_T5_1, gl_friction[2]);
-  ReadValue(Edit55_TF_T5_1, gl_cohesion[2]);
-  gl_cohesion[2] = std::fabs(gl_cohesion[2]);
-  gl_friction[2] = std::fabs(gl_friction[2]);
+  ReadStrength(2, Edit54_TF_T5_1, Edit55_TF_T5_1);
   ApplyOneZoneRule(52, 53, Toggle52_TOG_T5_1, Toggle53_TOG_T5_1);
   Sensitive(SL51_SLST_T5_1, gl_toggle[53] != 0);
   Sensitive(SL52_SLST_T5_1, gl_toggle[53] != 0);
@@ -260,12 +260,7 @@ void Get_Dlg_Tab6() {
 }
 
 void Get_Dlg_Tab7() {
-  ReadValue(Edit71_TF_T7_1, gl_friction[3]);
-  ReadValue(Edit72_TF_T7_1, gl_cohesion[3]);
-  ReadValue(Edit73_TF_T7_1, gl_tension[3]);
-  gl_cohesion[3] = std::fabs(gl_cohesion[3]);
-  gl_friction[3] = std::fabs(gl_friction[3]);
-  gl_tension[3] = std::fabs(gl_tension[3]);
+  ReadStrength(3, Edit71_TF_T7_1, Edit72_TF_T7_1, Edit73_TF_T7_1);
   Sensitive(Calculate71_BTN_T7_1, false);
   Sensitive(Load71_BTN_T7_1, true);
   Sensitive(Calculate72_BTN_T7_1, false);
