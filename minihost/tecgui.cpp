@@ -82,12 +82,6 @@ int32_t TecGUITabAddPage(int32_t tab, const char* caption) {
   return Gui().Add(Item(ControlKind::Page, tab, 0, 0, 0, 0, caption));
 }
 
-void TecGUITabSetCurrentPage(int32_t tab, int32_t page) {
-  Control* t = Gui().FindKind(tab, ControlKind::TabControl);
-  const Control* p = Gui().FindKind(page, ControlKind::Page);
-  if (t && p && p->parent == tab) t->currentPage = page;
-}
-
 int32_t TecGUITabGetCurrentPage(int32_t tab) {
   const Control* t = Gui().FindKind(tab, ControlKind::TabControl);
   return t ? t->currentPage : kTecGUIBadId;
@@ -100,10 +94,6 @@ void TecGUIFrameAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t
 
 int32_t TecGUILabelAdd(int32_t parent, int32_t x, int32_t y, const char* text) {
   return AddToContainer(Item(ControlKind::Label, parent, x, y, 0, 0, text));
-}
-
-void TecGUILabelSetText(int32_t label, const char* text) {
-  SetText(label, ControlKind::Label, text);
 }
 
 int32_t TecGUIButtonAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
