@@ -152,6 +152,13 @@ void DrawProgress(int32_t percent) {
   std::fflush(stderr);
 }
 
+// Index into the connectivity of a corner (1-based) of an element (1-based); false outside it.
+bool CornerIndex(const Connectivity* c, int64_t element, int32_t corner, uint64_t* i) {
+  if (!c || corner < 1 || corner > c->nodesPerElem || element < 1) return false;
+  *i = static_cast<uint64_t>((element - 1) * c->nodesPerElem + corner - 1);
+  return *i < c->nodes.size();
+}
+
 [[gnu::noinline]] void StoreRounded(FieldStore* f, uint64_t i, double value) {
   f->values[i] = minihost::RoundToType(f->type, value);
 }
@@ -355,19 +362,15 @@ int32_t TecUtilDataNodeGetNodesPerElem(NodeMap_pa map) {
 }
 
 int64_t TecUtilDataNodeGetByRef(NodeMap_pa map, int64_t element, int32_t corner) {
-  if (!map) return 0;
   const Connectivity* c = reinterpret_cast<Connectivity*>(map);
-  if (corner < 1 || corner > c->nodesPerElem || element < 1) return 0;
-  const uint64_t i = static_cast<uint64_t>((element - 1) * c->nodesPerElem + corner - 1);
-  return i < c->nodes.size() ? c->nodes[i] + 1 : 0;
+  uint64_t i = 0;
+  return CornerIndex(c, element, corner, &i) ? c->nodes[i] + 1 : 0;
 }
 
 void TecUtilDataNodeSetByRef(NodeMap_pa map, int64_t element, int32_t corner, int64_t node) {
-  if (!map) return;
   Connectivity* c = reinterpret_cast<Connectivity*>(map);
-  if (corner < 1 || corner > c->nodesPerElem || element < 1) return;
-  const uint64_t i = static_cast<uint64_t>((element - 1) * c->nodesPerElem + corner - 1);
-  if (i >= c->nodes.size()) return;
+  uint64_t i = 0;
+  if (!CornerIndex(c, element, corner, &i)) return;
   c->nodes[i] = node - 1;
   c->nodeToElem.reset();
 }
