@@ -327,7 +327,6 @@ const Command kCommands[] = {
     {"extpolyline", ArgsExtPolyline, RunExtPolyline},
 };
 
-// Parses and runs one command; true when it did what it was asked.
 // The model check that precedes every command; the FE zone list is rebuilt whether or not it
 // passed.
 bool Input_Model() {
@@ -336,6 +335,7 @@ bool Input_Model() {
   return ok;
 }
 
+// Parses and runs one command; true when it did what it was asked.
 bool HandleCommand(char* commandString) {
   if (!Input_Model()) return false;
 

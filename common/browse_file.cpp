@@ -25,3 +25,11 @@ bool Browse_FileName(char (&name)[kFileNameSize], const char* fileType, const ch
   }
   return true;
 }
+
+bool Choose_Input_File(const char* fileType) {
+  if (IsCommandAddOn()) return true;
+  char name[kFileNameSize];
+  Browse_FileName(name, fileType, "*.txt");
+  std::memcpy(gl_FileName, name, sizeof gl_FileName);
+  return gl_FileName[0] != '\0';
+}

@@ -8,3 +8,9 @@
 // of more than kFileNameSize - 1 characters is refused with a message (the name is empty); it
 // is never cut to a different file name.
 bool Browse_FileName(char (&name)[kFileNameSize], const char* fileType, const char* filter);
+
+// The file choice of a load: in the dialog add-on, asks for a "*.txt" file under the given
+// file-type text and stores the answer (the empty text when cancelled or refused) in
+// gl_FileName; true when a name was chosen. The command add-on has the name from the command
+// in gl_FileName already: true.
+bool Choose_Input_File(const char* fileType);

@@ -1,122 +1,52 @@
 #include "common/dialog_handles.h"
 
-#include <initializer_list>
+#include "host/tecgui.h"
 
-int32_t Dialog1Manager = -2;
-int32_t TAB1_TB_D1 = -2;
+// Every handle once, in the order of the declarations.
+// clang-format off
+#define SABRE_DIALOG_HANDLES(X) \
+  /* The dialog and its tab control */                                                        \
+  X(Dialog1Manager) X(TAB1_TB_D1)                                                             \
+  /* Page 1 "General" */                                                                      \
+  X(Tab1_1Manager) X(PlotScale_LBL_T1_1) X(y_LBL_T1_1) X(Calculate12_BTN_T1_1)                \
+  X(Plunge_LBL_T1_1) X(Toggle13_TOG_T1_1) X(Toggle11_TOG_T1_1) X(Toggle12_TOG_T1_1)           \
+  X(Load1_BTN_T1_1) X(Edit18_TF_T1_1) X(Edit15_TF_T1_1) X(Edit12_TF_T1_1) X(Edit11_TF_T1_1)   \
+  X(Edit14_TF_T1_1) X(Edit13_TF_T1_1) X(z_LBL_T1_1) X(Edit16_TF_T1_1) X(Adjust1_BTN_T1_1)     \
+  X(Calculate11_BTN_T1_1) X(x_LBL_T1_1) X(Trend_LBL_T1_1) X(StressScale_LBL_T1_1)             \
+  X(Edit17_TF_T1_1)                                                                           \
+  /* Page 2 "Stress" */                                                                       \
+  X(Tab2_1Manager) X(Toggle26_TOG_T2_1) X(Toggle27_TOG_T2_1) X(Toggle28_TOG_T2_1)             \
+  X(Toggle29_TOG_T2_1) X(Toggle21_TOG_T2_1) X(Toggle22_TOG_T2_1) X(Toggle23_TOG_T2_1)         \
+  X(Toggle24_TOG_T2_1) X(Toggle25_TOG_T2_1) X(Calculate2_BTN_T2_1)                            \
+  /* Page 3 "FP" */                                                                           \
+  X(Tab3_1Manager) X(Tensile3_LBL_T3_1) X(Cohesion3_LBL_T3_1) X(Edit33_TF_T3_1)               \
+  X(Edit31_TF_T3_1) X(Load3_BTN_T3_1) X(Calculate31_BTN_T3_1) X(Calculate32_BTN_T3_1)         \
+  X(Friction3_LBL_T3_1) X(Edit32_TF_T3_1)                                                     \
+  /* Page 4 "CFS" */                                                                          \
+  X(Tab4_1Manager) X(Second4_LBL_T4_1) X(Strike4_LBL_T4_1) X(Dip4_LBL_T4_1) X(Rake4_LBL_T4_1) \
+  X(First4_LBL_T4_1) X(Edit41_TF_T4_1) X(Edit42_TF_T4_1) X(Edit43_TF_T4_1)                    \
+  X(Toggle43_TOG_T4_1) X(Toggle41_TOG_T4_1) X(Toggle42_TOG_T4_1) X(Cohesion4_LBL_T4_1)        \
+  X(Edit44_TF_T4_1) X(Tensile4_LBL_T4_1) X(Edit46_TF_T4_1) X(Calculate4_BTN_T4_1)             \
+  X(Friction4_LBL_T4_1) X(Edit45_TF_T4_1) X(SL42_SLST_T4_1) X(SL41_SLST_T4_1)                 \
+  /* Page 5 "ST/DT" */                                                                        \
+  X(Tab5_1Manager) X(Strike5_LBL_T5_1) X(Edit51_TF_T5_1) X(Dip5_LBL_T5_1) X(Edit52_TF_T5_1)   \
+  X(Cohesion5_LBL_T5_1) X(Edit54_TF_T5_1) X(Toggle51_TOG_T5_1) X(Toggle52_TOG_T5_1)           \
+  X(Toggle53_TOG_T5_1) X(First5_LBL_T5_1) X(Second5_LBL_T5_1) X(Calculate5_BTN_T5_1)          \
+  X(Friction5_LBL_T5_1) X(Edit55_TF_T5_1) X(SL52_SLST_T5_1) X(SL51_SLST_T5_1)                 \
+  /* Page 6 "Int. surfaces" */                                                                \
+  X(Tab6_1Manager) X(Calculate62_BTN_T6_1) X(Load61_BTN_T6_1) X(Calculate61_BTN_T6_1)         \
+  X(Toggle61_TOG_T6_1) X(LBL9_LBL_T6_1) X(SL62_SLST_T6_1) X(SL61_SLST_T6_1)                   \
+  X(Reference_LBL_T6_1) X(Moving_LBL_T6_1)                                                    \
+  /* Page 7 "Ext. surfaces/polylines" */                                                      \
+  X(Tab7_1Manager) X(Load71_BTN_T7_1) X(Calculate71_BTN_T7_1) X(Load72_BTN_T7_1)              \
+  X(Calculate72_BTN_T7_1) X(Toggle73_TOG_T7_1) X(Toggle71_TOG_T7_1) X(Toggle72_TOG_T7_1)      \
+  X(Edit73_TF_T7_1) X(Edit71_TF_T7_1) X(Edit72_TF_T7_1) X(Tension73_LBL_T7_1)                 \
+  X(Friction71_LBL_T7_1) X(Cohesion72_LBL_T7_1)
+// clang-format on
 
-int32_t Tab1_1Manager = -2;
-int32_t PlotScale_LBL_T1_1 = -2;
-int32_t y_LBL_T1_1 = -2;
-int32_t Calculate12_BTN_T1_1 = -2;
-int32_t Plunge_LBL_T1_1 = -2;
-int32_t Toggle13_TOG_T1_1 = -2;
-int32_t Toggle11_TOG_T1_1 = -2;
-int32_t Toggle12_TOG_T1_1 = -2;
-int32_t Load1_BTN_T1_1 = -2;
-int32_t Edit18_TF_T1_1 = -2;
-int32_t Edit15_TF_T1_1 = -2;
-int32_t Edit12_TF_T1_1 = -2;
-int32_t Edit11_TF_T1_1 = -2;
-int32_t Edit14_TF_T1_1 = -2;
-int32_t Edit13_TF_T1_1 = -2;
-int32_t z_LBL_T1_1 = -2;
-int32_t Edit16_TF_T1_1 = -2;
-int32_t Adjust1_BTN_T1_1 = -2;
-int32_t Calculate11_BTN_T1_1 = -2;
-int32_t x_LBL_T1_1 = -2;
-int32_t Trend_LBL_T1_1 = -2;
-int32_t StressScale_LBL_T1_1 = -2;
-int32_t Edit17_TF_T1_1 = -2;
-
-int32_t Tab2_1Manager = -2;
-int32_t Toggle26_TOG_T2_1 = -2;
-int32_t Toggle27_TOG_T2_1 = -2;
-int32_t Toggle28_TOG_T2_1 = -2;
-int32_t Toggle29_TOG_T2_1 = -2;
-int32_t Toggle21_TOG_T2_1 = -2;
-int32_t Toggle22_TOG_T2_1 = -2;
-int32_t Toggle23_TOG_T2_1 = -2;
-int32_t Toggle24_TOG_T2_1 = -2;
-int32_t Toggle25_TOG_T2_1 = -2;
-int32_t Calculate2_BTN_T2_1 = -2;
-
-int32_t Tab3_1Manager = -2;
-int32_t Tensile3_LBL_T3_1 = -2;
-int32_t Cohesion3_LBL_T3_1 = -2;
-int32_t Edit33_TF_T3_1 = -2;
-int32_t Edit31_TF_T3_1 = -2;
-int32_t Load3_BTN_T3_1 = -2;
-int32_t Calculate31_BTN_T3_1 = -2;
-int32_t Calculate32_BTN_T3_1 = -2;
-int32_t Friction3_LBL_T3_1 = -2;
-int32_t Edit32_TF_T3_1 = -2;
-
-int32_t Tab4_1Manager = -2;
-int32_t Second4_LBL_T4_1 = -2;
-int32_t Strike4_LBL_T4_1 = -2;
-int32_t Dip4_LBL_T4_1 = -2;
-int32_t Rake4_LBL_T4_1 = -2;
-int32_t First4_LBL_T4_1 = -2;
-int32_t Edit41_TF_T4_1 = -2;
-int32_t Edit42_TF_T4_1 = -2;
-int32_t Edit43_TF_T4_1 = -2;
-int32_t Toggle43_TOG_T4_1 = -2;
-int32_t Toggle41_TOG_T4_1 = -2;
-int32_t Toggle42_TOG_T4_1 = -2;
-int32_t Cohesion4_LBL_T4_1 = -2;
-int32_t Edit44_TF_T4_1 = -2;
-int32_t Tensile4_LBL_T4_1 = -2;
-int32_t Edit46_TF_T4_1 = -2;
-int32_t Calculate4_BTN_T4_1 = -2;
-int32_t Friction4_LBL_T4_1 = -2;
-int32_t Edit45_TF_T4_1 = -2;
-int32_t SL42_SLST_T4_1 = -2;
-int32_t SL41_SLST_T4_1 = -2;
-
-int32_t Tab5_1Manager = -2;
-int32_t Strike5_LBL_T5_1 = -2;
-int32_t Edit51_TF_T5_1 = -2;
-int32_t Dip5_LBL_T5_1 = -2;
-int32_t Edit52_TF_T5_1 = -2;
-int32_t Cohesion5_LBL_T5_1 = -2;
-int32_t Edit54_TF_T5_1 = -2;
-int32_t Toggle51_TOG_T5_1 = -2;
-int32_t Toggle52_TOG_T5_1 = -2;
-int32_t Toggle53_TOG_T5_1 = -2;
-int32_t First5_LBL_T5_1 = -2;
-int32_t Second5_LBL_T5_1 = -2;
-int32_t Calculate5_BTN_T5_1 = -2;
-int32_t Friction5_LBL_T5_1 = -2;
-int32_t Edit55_TF_T5_1 = -2;
-int32_t SL52_SLST_T5_1 = -2;
-int32_t SL51_SLST_T5_1 = -2;
-
-int32_t Tab6_1Manager = -2;
-int32_t Calculate62_BTN_T6_1 = -2;
-int32_t Load61_BTN_T6_1 = -2;
-int32_t Calculate61_BTN_T6_1 = -2;
-int32_t Toggle61_TOG_T6_1 = -2;
-int32_t LBL9_LBL_T6_1 = -2;
-int32_t SL62_SLST_T6_1 = -2;
-int32_t SL61_SLST_T6_1 = -2;
-int32_t Reference_LBL_T6_1 = -2;
-int32_t Moving_LBL_T6_1 = -2;
-
-int32_t Tab7_1Manager = -2;
-int32_t Load71_BTN_T7_1 = -2;
-int32_t Calculate71_BTN_T7_1 = -2;
-int32_t Load72_BTN_T7_1 = -2;
-int32_t Calculate72_BTN_T7_1 = -2;
-int32_t Toggle73_TOG_T7_1 = -2;
-int32_t Toggle71_TOG_T7_1 = -2;
-int32_t Toggle72_TOG_T7_1 = -2;
-int32_t Edit73_TF_T7_1 = -2;
-int32_t Edit71_TF_T7_1 = -2;
-int32_t Edit72_TF_T7_1 = -2;
-int32_t Tension73_LBL_T7_1 = -2;
-int32_t Friction71_LBL_T7_1 = -2;
-int32_t Cohesion72_LBL_T7_1 = -2;
+#define SABRE_DEFINE_HANDLE(name) int32_t name = kTecGUIBadId;
+SABRE_DIALOG_HANDLES(SABRE_DEFINE_HANDLE)
+#undef SABRE_DEFINE_HANDLE
 
 void (*gl_getDlgTabHook[8])() = {};
 void (*gl_setDlgTabHook[8])() = {};
@@ -130,33 +60,7 @@ void ShowDialogPage(int page) {
 }
 
 void ResetDialogHandles() {
-  for (int32_t* handle :
-       {&Dialog1Manager,       &TAB1_TB_D1,           &Tab1_1Manager,        &PlotScale_LBL_T1_1,
-        &y_LBL_T1_1,           &Calculate12_BTN_T1_1, &Plunge_LBL_T1_1,      &Toggle13_TOG_T1_1,
-        &Toggle11_TOG_T1_1,    &Toggle12_TOG_T1_1,    &Load1_BTN_T1_1,       &Edit18_TF_T1_1,
-        &Edit15_TF_T1_1,       &Edit12_TF_T1_1,       &Edit11_TF_T1_1,       &Edit14_TF_T1_1,
-        &Edit13_TF_T1_1,       &z_LBL_T1_1,           &Edit16_TF_T1_1,       &Adjust1_BTN_T1_1,
-        &Calculate11_BTN_T1_1, &x_LBL_T1_1,           &Trend_LBL_T1_1,       &StressScale_LBL_T1_1,
-        &Edit17_TF_T1_1,       &Tab2_1Manager,        &Toggle26_TOG_T2_1,    &Toggle27_TOG_T2_1,
-        &Toggle28_TOG_T2_1,    &Toggle29_TOG_T2_1,    &Toggle21_TOG_T2_1,    &Toggle22_TOG_T2_1,
-        &Toggle23_TOG_T2_1,    &Toggle24_TOG_T2_1,    &Toggle25_TOG_T2_1,    &Calculate2_BTN_T2_1,
-        &Tab3_1Manager,        &Tensile3_LBL_T3_1,    &Cohesion3_LBL_T3_1,   &Edit33_TF_T3_1,
-        &Edit31_TF_T3_1,       &Load3_BTN_T3_1,       &Calculate31_BTN_T3_1, &Calculate32_BTN_T3_1,
-        &Friction3_LBL_T3_1,   &Edit32_TF_T3_1,       &Tab4_1Manager,        &Second4_LBL_T4_1,
-        &Strike4_LBL_T4_1,     &Dip4_LBL_T4_1,        &Rake4_LBL_T4_1,       &First4_LBL_T4_1,
-        &Edit41_TF_T4_1,       &Edit42_TF_T4_1,       &Edit43_TF_T4_1,       &Toggle43_TOG_T4_1,
-        &Toggle41_TOG_T4_1,    &Toggle42_TOG_T4_1,    &Cohesion4_LBL_T4_1,   &Edit44_TF_T4_1,
-        &Tensile4_LBL_T4_1,    &Edit46_TF_T4_1,       &Calculate4_BTN_T4_1,  &Friction4_LBL_T4_1,
-        &Edit45_TF_T4_1,       &SL42_SLST_T4_1,       &SL41_SLST_T4_1,       &Tab5_1Manager,
-        &Strike5_LBL_T5_1,     &Edit51_TF_T5_1,       &Dip5_LBL_T5_1,        &Edit52_TF_T5_1,
-        &Cohesion5_LBL_T5_1,   &Edit54_TF_T5_1,       &Toggle51_TOG_T5_1,    &Toggle52_TOG_T5_1,
-        &Toggle53_TOG_T5_1,    &First5_LBL_T5_1,      &Second5_LBL_T5_1,     &Calculate5_BTN_T5_1,
-        &Friction5_LBL_T5_1,   &Edit55_TF_T5_1,       &SL52_SLST_T5_1,       &SL51_SLST_T5_1,
-        &Tab6_1Manager,        &Calculate62_BTN_T6_1, &Load61_BTN_T6_1,      &Calculate61_BTN_T6_1,
-        &Toggle61_TOG_T6_1,    &LBL9_LBL_T6_1,        &SL62_SLST_T6_1,       &SL61_SLST_T6_1,
-        &Reference_LBL_T6_1,   &Moving_LBL_T6_1,      &Tab7_1Manager,        &Load71_BTN_T7_1,
-        &Calculate71_BTN_T7_1, &Load72_BTN_T7_1,      &Calculate72_BTN_T7_1, &Toggle73_TOG_T7_1,
-        &Toggle71_TOG_T7_1,    &Toggle72_TOG_T7_1,    &Edit73_TF_T7_1,       &Edit71_TF_T7_1,
-        &Edit72_TF_T7_1,       &Tension73_LBL_T7_1,   &Friction71_LBL_T7_1,  &Cohesion72_LBL_T7_1})
-    *handle = -2;
+#define SABRE_RESET_HANDLE(name) name = kTecGUIBadId;
+  SABRE_DIALOG_HANDLES(SABRE_RESET_HANDLE)
+#undef SABRE_RESET_HANDLE
 }

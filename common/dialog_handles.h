@@ -1,6 +1,6 @@
 // Handles of the dialog, its tab control, its pages and every control of the seven pages.
-// Each starts at -2 (no item) and is set when the item is created. Shared by both add-ons so
-// that the dialog variants of the computations can set button texts and sensitivity.
+// Each starts at kTecGUIBadId (-2, no item) and is set when the item is created. Shared by both
+// add-ons so that the dialog variants of the computations can set button texts and sensitivity.
 #pragma once
 
 #include <cstdint>
@@ -137,5 +137,5 @@ extern void (*gl_setDlgTabHook[8])();
 void ReadDialogPage(int page);
 void ShowDialogPage(int page);
 
-// Sets every handle back to -2 (tests that build the dialog afresh).
+// Sets every handle back to kTecGUIBadId (tests that build the dialog afresh).
 void ResetDialogHandles();

@@ -2,6 +2,35 @@
 
 #include "common/numerics.h"
 
+const StressResult kStressResults[kNumStressResults] = {
+    {21, 11, "S1", &StressAttributes::S1},
+    {21, 12, "S1tr", &StressAttributes::S1tr},
+    {21, 13, "S1pl", &StressAttributes::S1pl},
+    {21, 14, "S2", &StressAttributes::S2},
+    {21, 15, "S2tr", &StressAttributes::S2tr},
+    {21, 16, "S2pl", &StressAttributes::S2pl},
+    {21, 17, "S3", &StressAttributes::S3},
+    {21, 18, "S3tr", &StressAttributes::S3tr},
+    {21, 19, "S3pl", &StressAttributes::S3pl},
+    {22, 21, "(S1+S2+S3)/3", &StressAttributes::mean},
+    {23, 31, "S1-S3", &StressAttributes::S1mS3},
+    {24, 41, "(S2-S3)/(S1-S3)", &StressAttributes::R},
+    {25, 51, "RSR", &StressAttributes::RSR},
+    {26, 61, "SHmax", &StressAttributes::SHmax},
+    {26, 62, "SHazi", &StressAttributes::SHazi},
+    {26, 63, "Shmin", &StressAttributes::Shmin},
+    {26, 64, "SV", &StressAttributes::SV},
+    {27, 71, "SHx", &StressAttributes::SHx},
+    {27, 72, "SHy", &StressAttributes::SHy},
+    {27, 73, "SHz", &StressAttributes::SHz},
+    {28, 81, "SHmax-Shmin", &StressAttributes::SHmaxMinusShmin},
+    {29, 91, "SHmax/Shmin", &StressAttributes::SHmaxOverShmin},
+    {29, 92, "SHmax/SV", &StressAttributes::SHmaxOverSV},
+    {29, 93, "Shmin/SV", &StressAttributes::ShminOverSV},
+    // Holds half the sum of the horizontal stresses over SV, whatever its name says.
+    {29, 94, "0.5(SHmax-Shmin)/SV", &StressAttributes::HalfSumOverSV},
+};
+
 namespace {
 
 // The tensor in north, east, down components, G = rot * S * rot_t, and a copy of it for the

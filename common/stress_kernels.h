@@ -40,6 +40,18 @@ struct StressAttributes {
   double SHmaxOverShmin, SHmaxOverSV, ShminOverSV, HalfSumOverSV;
 };
 
+// The 25 result variables of the stress attributes in creation order: the page-2 switch that
+// creates each, its slot in the existence table of the stress-field preparation (10 g + 1 on
+// for group g), its name and the attribute it receives.
+struct StressResult {
+  int toggle;
+  int slot;
+  const char* name;
+  double StressAttributes::*value;
+};
+constexpr int kNumStressResults = 25;
+extern const StressResult kStressResults[kNumStressResults];
+
 // Attributes of the tensor of components c times scale. rot is the geo frame (columns: the
 // model axes in north, east, down components) and rot_t its transpose. The tensor is brought
 // into the geo frame as G = rot * S * rot_t (a model vector m has geo components rot * m).

@@ -1,10 +1,7 @@
 #include "common/surface_files.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "common/addon.h"
@@ -50,8 +47,33 @@ bool ParseElement(std::string& line, int numCorners, int64_t* nodes) {
   return f.Int(&elementNumber) && f.Ints(nodes, numCorners);
 }
 
-void ShowOpenError(bool storingPass) {
-  if (storingPass)
+// The section a non-data line opens (none for a comment or a name line); false for a data
+// line, which leaves the section as it is.
+bool OpensSection(LineKind kind, Section& section) {
+  switch (kind) {
+    case LineKind::Comment:
+    case LineKind::Name:
+      section = Section::None;
+      return true;
+    case LineKind::NodeHead:
+      section = Section::Node;
+      return true;
+    case LineKind::TriHead:
+      section = Section::Tri;
+      return true;
+    case LineKind::QuadHead:
+      section = Section::Quad;
+      return true;
+    case LineKind::Data:
+      break;
+  }
+  return false;
+}
+
+// The counting pass of a surface file shows the dialog's text in both add-ons; the other
+// passes (the polyline counting pass among them) show the command add-on its own text.
+void ShowOpenError(bool commandText) {
+  if (commandText)
     ShowError("Cannot open file for reading", "File cannot be opened for reading");
   else
     ShowError("Cannot open file for reading");
@@ -72,35 +94,17 @@ bool Read_Fault_Data_Dim(const char* fileName, bool nodeNumberMode, int64_t* num
   Section section = Section::None;
   std::string line;
   while (in.Next(line)) {
-    switch (Classify(line, true)) {
-      case LineKind::Comment:
-        section = Section::None;
-        break;
-      case LineKind::Name:
-        StoreName(line, gl_FaultName);
-        section = Section::None;
-        break;
-      case LineKind::NodeHead:
-        section = Section::Node;
-        break;
-      case LineKind::TriHead:
-        section = Section::Tri;
-        break;
-      case LineKind::QuadHead:
-        section = Section::Quad;
-        break;
-      case LineKind::Data: {
-        int64_t id = 0, nodes[4];
-        double xyz[3];
-        if (section == Section::Node) {
-          if (!ParseNode(line, !nodeNumberMode, &id, xyz)) return false;
-          ++*numNodes;
-        } else if (section == Section::Tri || section == Section::Quad) {
-          if (!ParseElement(line, section == Section::Tri ? 3 : 4, nodes)) return false;
-          ++*numElems;
-        }
-        break;
-      }
+    const LineKind kind = Classify(line, true);
+    if (kind == LineKind::Name) StoreName(line, gl_FaultName);
+    if (OpensSection(kind, section)) continue;
+    int64_t id = 0, nodes[4];
+    double xyz[3];
+    if (section == Section::Node) {
+      if (!ParseNode(line, !nodeNumberMode, &id, xyz)) return false;
+      ++*numNodes;
+    } else if (section == Section::Tri || section == Section::Quad) {
+      if (!ParseElement(line, section == Section::Tri ? 3 : 4, nodes)) return false;
+      ++*numElems;
     }
   }
   return *numNodes > 0 && *numElems > 0;
@@ -118,41 +122,26 @@ bool Read_Fault_Data(const char* fileName, bool nodeNumberMode, int64_t numNodes
   Section section = Section::None;
   std::string line;
   while (in.Next(line)) {
-    switch (Classify(line, false)) {
-      case LineKind::Comment:
-      case LineKind::Name:
-        section = Section::None;
-        break;
-      case LineKind::NodeHead:
-        section = Section::Node;
-        break;
-      case LineKind::TriHead:
-        section = Section::Tri;
-        break;
-      case LineKind::QuadHead:
-        section = Section::Quad;
-        break;
-      case LineKind::Data:
-        if (section == Section::Node) {
-          int64_t id = 0;
-          double xyz[3];
-          if (!ParseNode(line, !nodeNumberMode, &id, xyz)) return false;
-          if (node >= numNodes) return false;  // the file grew since it was counted
-          nodeIds[node] = id;
-          if (!nodeNumberMode) std::copy(xyz, xyz + 3, coords + 3 * node);
-          ++node;
-        } else if (section == Section::Tri || section == Section::Quad) {
-          // External surfaces take triangles only: a quadrilateral line fails the pass.
-          if (section == Section::Quad && !nodeNumberMode) return false;
-          const int corners = section == Section::Tri ? 3 : 4;
-          int64_t nodes[4];
-          if (!ParseElement(line, corners, nodes)) return false;
-          if (elem >= numElems) return false;
-          if (corners == 3 && perElem == 4) nodes[3] = nodes[2];
-          std::copy(nodes, nodes + perElem, connectivity + perElem * elem);
-          ++elem;
-        }
-        break;
+    // This pass does not know the name line: it is a data line here.
+    if (OpensSection(Classify(line, false), section)) continue;
+    if (section == Section::Node) {
+      int64_t id = 0;
+      double xyz[3];
+      if (!ParseNode(line, !nodeNumberMode, &id, xyz)) return false;
+      if (node >= numNodes) return false;  // the file grew since it was counted
+      nodeIds[node] = id;
+      if (!nodeNumberMode) std::copy(xyz, xyz + 3, coords + 3 * node);
+      ++node;
+    } else if (section == Section::Tri || section == Section::Quad) {
+      // External surfaces take triangles only: a quadrilateral line fails the pass.
+      if (section == Section::Quad && !nodeNumberMode) return false;
+      const int corners = section == Section::Tri ? 3 : 4;
+      int64_t nodes[4];
+      if (!ParseElement(line, corners, nodes)) return false;
+      if (elem >= numElems) return false;
+      if (corners == 3 && perElem == 4) nodes[3] = nodes[2];
+      std::copy(nodes, nodes + perElem, connectivity + perElem * elem);
+      ++elem;
     }
   }
   // A file that shrank since it was counted leaves entries unset.
@@ -168,31 +157,18 @@ bool Read_Polyline_Data_Dim(const char* fileName, int64_t* numNodes, int64_t* nu
   *numNodes = 0;
   *numSegments = 0;
   gl_PolylineName[0] = '\0';
-  bool inNodes = false;
+  Section section = Section::None;
   std::string line;
   while (in.Next(line)) {
-    switch (Classify(line, true)) {
-      case LineKind::Comment:
-        inNodes = false;
-        break;
-      case LineKind::Name:
-        StoreName(line, gl_PolylineName);
-        inNodes = false;
-        break;
-      case LineKind::NodeHead:
-        inNodes = true;
-        break;
-      case LineKind::TriHead:
-      case LineKind::QuadHead:
-        return false;  // a polyline has no elements
-      case LineKind::Data:
-        if (inNodes) {
-          int64_t id = 0;
-          double xyz[3];
-          if (!ParseNode(line, true, &id, xyz)) return false;
-          ++*numNodes;
-        }
-        break;
+    const LineKind kind = Classify(line, true);
+    if (kind == LineKind::TriHead || kind == LineKind::QuadHead) return false;  // no elements
+    if (kind == LineKind::Name) StoreName(line, gl_PolylineName);
+    if (OpensSection(kind, section)) continue;
+    if (section == Section::Node) {
+      int64_t id = 0;
+      double xyz[3];
+      if (!ParseNode(line, true, &id, xyz)) return false;
+      ++*numNodes;
     }
   }
   *numSegments = *numNodes - 1;
@@ -207,31 +183,21 @@ bool Read_Polyline_Data(const char* fileName, int64_t numNodes, int64_t* nodeIds
     return false;
   }
   int64_t node = 0;
-  bool inNodes = false;
+  Section section = Section::None;
   std::string line;
   while (in.Next(line)) {
     // Element heads are not keywords here: inside the node section they fail as data lines.
     LineKind kind = Classify(line, true);
     if (kind == LineKind::TriHead || kind == LineKind::QuadHead) kind = LineKind::Data;
-    switch (kind) {
-      case LineKind::Comment:
-      case LineKind::Name:
-        inNodes = false;
-        break;
-      case LineKind::NodeHead:
-        inNodes = true;
-        break;
-      default:
-        if (inNodes) {
-          int64_t id = 0;
-          double xyz[3];
-          if (!ParseNode(line, true, &id, xyz)) return false;
-          if (node >= numNodes) return false;  // the file grew since it was counted
-          nodeIds[node] = id;
-          std::copy(xyz, xyz + 3, coords + 3 * node);
-          ++node;
-        }
-        break;
+    if (OpensSection(kind, section)) continue;
+    if (section == Section::Node) {
+      int64_t id = 0;
+      double xyz[3];
+      if (!ParseNode(line, true, &id, xyz)) return false;
+      if (node >= numNodes) return false;  // the file grew since it was counted
+      nodeIds[node] = id;
+      std::copy(xyz, xyz + 3, coords + 3 * node);
+      ++node;
     }
   }
   if (node != numNodes || numNodes < 2) return false;

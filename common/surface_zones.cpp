@@ -26,7 +26,7 @@ bool CreateZones(const char* name, int64_t numNodes, int64_t numElems, const int
   int32_t next = numZones;
   int32_t connectivityOwner = 0;  // first new zone, the one whose connectivity is written
   for (int32_t i = 1; i <= gl_numZonesFEM; ++i) {
-    const int32_t feZone = gl_numZonesFEM_arr ? gl_numZonesFEM_arr[i] : i;
+    const int32_t feZone = FE_Zone(i);
     // An entry that no longer names a zone of the model's size (zones were deleted since the
     // FE zone list was built) gets no surface zone: entry 0.
     if (feZone < 1 || feZone > numZones) continue;
@@ -88,7 +88,7 @@ std::vector<std::string> InternalSurfaceNames() {
       continue;
     if (TecUtilZoneGetType(z) != ZoneType_FEQuad) continue;
     // Drop the blank and the FE zone name.
-    names.push_back(name.substr(0, name.size() - std::min(name.size(), first.size() + 1)));
+    names.push_back(name.substr(0, name.size() - first.size() - 1));
   }
   return names;
 }

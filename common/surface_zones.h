@@ -24,8 +24,10 @@ bool Create_New_Surface_Zones(const char* surfaceName, int64_t numNodes, int64_t
 bool Create_New_Polyline_Zones(const char* polylineName, int64_t numNodes, int64_t numSegments,
                                const int64_t* segments, std::vector<int32_t>& zoneMap);
 
-// Names of the internal surfaces in the data set: the quadrilateral zones beyond the FE zones
-// whose name ends with a blank and the name of zone 1, without that ending; in zone order.
+// Names of the internal surfaces in the data set, in zone order: of the quadrilateral zones
+// beyond the FE zones, those whose name is longer than the name of zone 1 and in which its
+// first occurrence ends the name; the item is the name without that ending and the character
+// before it (the blank).
 std::vector<std::string> InternalSurfaceNames();
 
 // Zone of a surface for an FE zone: the first zone beyond the FE zones named surface name,

@@ -42,6 +42,10 @@ void Zone_Counts(int32_t zone, int64_t* nodes, int64_t* elems) {
   TecUtilZoneGetInfo(zone, nodes, elems, nullptr);
 }
 
+int32_t FE_Zone(int32_t i) {
+  return gl_numZonesFEM_arr ? gl_numZonesFEM_arr[i] : i;
+}
+
 void Release_FE_Zone_List() {
   delete[] gl_numZonesFEM_arr;
   gl_numZonesFEM_arr = nullptr;

@@ -21,6 +21,8 @@ bool Check_Model();
 // data set: every zone with the node and element counts of zone 1. Without a data set the
 // list is empty.
 void Build_FE_Zone_List();
+// Zone number of entry i (1-based) of the FE zone list; zone i while no list has been built.
+int32_t FE_Zone(int32_t i);
 // Releases the FE zone list array (the count keeps its value).
 void Release_FE_Zone_List();
 

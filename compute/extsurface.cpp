@@ -2,12 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <string>
 #include <utility>
 #include <vector>
 
 #include "common/addon.h"
+#include "common/browse_file.h"
 #include "common/dialog_handles.h"
 #include "common/globals.h"
 #include "common/numerics.h"
@@ -23,9 +22,6 @@ namespace {
 
 using surface::ButtonText;
 using surface::Sensitive;
-
-const char* const kStressNames[6] = {"XX Stress", "YY Stress", "ZZ Stress",
-                                     "XY Stress", "YZ Stress", "ZX Stress"};
 
 // Holds the exact coordinates of an FE zone while the zone is moved to its undeformed
 // geometry for the interpolation, and puts them back bit for bit, also when the run stops
@@ -62,10 +58,22 @@ class UndeformedZone {
   std::vector<double> saved_;
 };
 
+// Variables that are not interpolated, by variable number: the coordinates, which come from the
+// file, and the existing derived stress attributes, which are recomputed. Found once per run.
+std::vector<bool> NotInterpolated() {
+  const int32_t numVars = TecUtilDataSetGetNumVars();
+  std::vector<bool> skip(numVars + 1, false);
+  for (int32_t v = 1; v <= numVars; ++v) skip[v] = Index_exist(v);
+  for (int32_t v : surface::CoordinateVars())
+    if (v >= 1 && v <= numVars) skip[v] = true;
+  return skip;
+}
+
 // Puts the results of FE zone `fe` onto the new zone `dest`: file coordinates, interpolation
-// of every node-located variable except the coordinates and the derived stress attributes from
-// the undeformed model, then the deformation of the new zone by its interpolated displacement.
-void TransferResults(int32_t fe, int32_t dest, const std::vector<double>& coords) {
+// of every node-located variable not in `skip` from the undeformed model, then the deformation
+// of the new zone by its interpolated displacement.
+void TransferResults(int32_t fe, int32_t dest, const std::vector<double>& coords,
+                     const std::vector<bool>& skip) {
   const std::vector<int32_t> xyzVars = surface::CoordinateVars();
   const int64_t numNodes = static_cast<int64_t>(coords.size() / 3);
   std::vector<FieldData_pa> xyz = surface::WriteRefs(dest, xyzVars);
@@ -73,10 +81,9 @@ void TransferResults(int32_t fe, int32_t dest, const std::vector<double>& coords
     for (int c = 0; c < 3; ++c) TecUtilDataValueSetByRef(xyz[c], k + 1, coords[3 * k + c]);
 
   Set_pa vars = TecUtilSetAlloc(true);
-  const int32_t numVars = TecUtilDataSetGetNumVars();
+  const int32_t numVars = static_cast<int32_t>(skip.size()) - 1;
   for (int32_t v = 1; v <= numVars; ++v) {
-    if (TecUtilDataValueGetLocation(fe, v) != ValueLocation_Nodal) continue;
-    if (v == xyzVars[0] || v == xyzVars[1] || v == xyzVars[2] || Index_exist(v)) continue;
+    if (skip[v] || TecUtilDataValueGetLocation(fe, v) != ValueLocation_Nodal) continue;
     TecUtilSetAddMember(vars, v, true);
   }
   Set_pa sources = TecUtilSetAlloc(true);
@@ -103,8 +110,7 @@ void TriangleResults(const std::vector<int32_t>& zoneMap, const std::vector<doub
                      const std::vector<int64_t>& conn, const int32_t exist[kExistTableSize]) {
   const bool stresses = gl_toggle[71] == 1, tendencies = gl_toggle[72] == 1,
              coulomb = gl_toggle[73] == 1;
-  std::vector<int32_t> stressVars;
-  for (const char* name : kStressNames) stressVars.push_back(TecUtilVarGetNumByName(name));
+  const std::vector<int32_t> stressVars = surface::VarsByName(kStressComponentNames, 6);
   // Result variables of the switches that are on; a variable the host refuses has no
   // reference below and is not written.
   const std::vector<std::pair<bool, const char*>> results = {{stresses, surface::kNormalStress},
@@ -116,7 +122,7 @@ void TriangleResults(const std::vector<int32_t>& zoneMap, const std::vector<doub
     if (r.first) Create_Var_Double_Cell(r.second);
   std::vector<int32_t> outVars;
   for (const auto& r : results) outVars.push_back(r.first ? TecUtilVarGetNumByName(r.second) : 0);
-  const double mu = std::tan(3.141592653589793 * gl_friction[3] / 180);
+  const double mu = std::tan(kPi * gl_friction[3] / 180);
   const int64_t numElems = static_cast<int64_t>(conn.size() / 3);
   const int64_t numNodes = static_cast<int64_t>(coords.size() / 3);
 
@@ -220,8 +226,9 @@ bool RunExternal(bool surfaceRun) {
     ShowError("A zone with same name but different geometry exists!");
     return false;
   }
+  const std::vector<bool> skip = NotInterpolated();
   for (int32_t i = 1; i <= gl_numZonesFEM; ++i)
-    if (zoneMap[i - 1]) TransferResults(surface::FeZone(i), zoneMap[i - 1], g.coords);
+    if (zoneMap[i - 1]) TransferResults(FE_Zone(i), zoneMap[i - 1], g.coords, skip);
 
   int32_t exist[kExistTableSize] = {};
   const int numExisting = Get_exist_var_(exist);
@@ -251,7 +258,7 @@ bool FinishDlg7(int32_t pressed, bool ok) {
 }  // namespace
 
 bool Load_Dlg71() {
-  if (!surface::ChooseInputFile("External surface")) return false;
+  if (!Choose_Input_File("External surface")) return false;
   int64_t nodes = 0, elems = 0;
   if (!Read_Fault_Data_Dim(gl_FileName, false, &nodes, &elems)) {
     ShowError("wrong input file!");
@@ -271,7 +278,7 @@ bool Load_Dlg71() {
 }
 
 bool Load_Dlg72() {
-  if (!surface::ChooseInputFile("External polyline")) return false;
+  if (!Choose_Input_File("External polyline")) return false;
   int64_t nodes = 0, segments = 0;
   if (!Read_Polyline_Data_Dim(gl_FileName, &nodes, &segments)) {
     ShowError("wrong input file!");

@@ -218,10 +218,7 @@ bool Load_Dlg3() {
     ShowError("wrong input file!");
     return false;
   }
-  char name[kFileNameSize];
-  Browse_FileName(name, "Fracture potential (material ID)", "*.txt");
-  std::memcpy(gl_FileName, name, sizeof gl_FileName);
-  if (gl_FileName[0] == '\0' || !CountMaterialFile()) return false;
+  if (!Choose_Input_File("Fracture potential (material ID)") || !CountMaterialFile()) return false;
   TecGUISetSensitivity(Calculate32_BTN_T3_1, true);
   TecGUISetSensitivity(Calculate31_BTN_T3_1, false);
   TecGUISetSensitivity(Load3_BTN_T3_1, false);

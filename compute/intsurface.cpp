@@ -1,11 +1,11 @@
 #include "compute/intsurface.h"
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/addon.h"
+#include "common/browse_file.h"
 #include "common/dialog_handles.h"
 #include "common/globals.h"
 #include "common/node_lookup.h"
@@ -21,20 +21,13 @@ namespace {
 
 using surface::ButtonText;
 using surface::Sensitive;
+using surface::VarsByName;
 
-const char* const kStressNames[6] = {"XX Stress", "YY Stress", "ZZ Stress",
-                                     "XY Stress", "YZ Stress", "ZX Stress"};
 const char* const kSlipNames[6] = {"X Slip",   "Y Slip",      "Z Slip",
                                    "Dip Slip", "Strike Slip", "Slip Rake"};
 const char* const kScratchNames[3] = {"X Disp", "Y Disp", "Z Disp"};
 constexpr const char* kNormalContact = "Normal CStress";
 constexpr const char* kShearContact = "Shear CStress";
-
-std::vector<int32_t> VarsByName(const char* const* names, int n) {
-  std::vector<int32_t> vars;
-  for (int i = 0; i < n; ++i) vars.push_back(TecUtilVarGetNumByName(names[i]));
-  return vars;
-}
 
 // Contact output of the model: the X and Y traction under either of their names, the pressure.
 struct ContactVars {
@@ -52,13 +45,11 @@ ContactVars LookUpContactVars() {
   return c;
 }
 
-// Nodes of an element of a quadrilateral surface zone: four, or three when the fourth repeats
-// the third (a triangle); 0 when the element names no node of the zone (a zone made
-// elsewhere under the surface's name).
+// Nodes of an element of a quadrilateral surface zone and their count (QuadCorners); 0 when
+// the element names no node of the zone (a zone made elsewhere under the surface's name).
 int ElementNodes(NodeMap_pa map, int64_t element, int64_t numNodes, int64_t nodes[4]) {
   for (int c = 0; c < 4; ++c) nodes[c] = TecUtilDataNodeGetByRef(map, element, c + 1);
-  const int n = nodes[2] == nodes[3] ? 3 : 4;
-  return surface::NodesInRange(nodes, n, numNodes) ? n : 0;
+  return surface::QuadCorners(nodes, numNodes);
 }
 
 // Undeformed positions (x, y, z per node) of a zone: coordinates minus the plot scaling factor
@@ -77,7 +68,7 @@ std::vector<double> ReferenceGeometry(int32_t zone, int64_t numNodes) {
 void CopyNodeValues(const std::vector<int32_t>& zoneMap, const std::vector<int64_t>& modelNode) {
   const int32_t numVars = TecUtilDataSetGetNumVars();
   for (int32_t i = 1; i <= gl_numZonesFEM; ++i) {
-    const int32_t fe = surface::FeZone(i);
+    const int32_t fe = FE_Zone(i);
     const int32_t dest = zoneMap[i - 1];
     if (!dest) continue;
     for (int32_t v = 1; v <= numVars; ++v) {
@@ -131,7 +122,7 @@ void ContactStresses(const std::vector<int32_t>& zoneMap, const ContactVars& con
 void SurfaceStresses(const std::vector<int32_t>& zoneMap, int64_t numNodes, int64_t numElems) {
   const int32_t normalVar = TecUtilVarGetNumByName(surface::kNormalStress);
   const int32_t shearVar = TecUtilVarGetNumByName(surface::kShearStress);
-  const std::vector<int32_t> stressVars = VarsByName(kStressNames, 6);
+  const std::vector<int32_t> stressVars = VarsByName(kStressComponentNames, 6);
   const std::vector<double> ref = ReferenceGeometry(zoneMap[0], numNodes);
   surface::StatusLine status(true);
   for (size_t i = 0; i < zoneMap.size(); ++i) {
@@ -180,10 +171,8 @@ bool RunIntSurface() {
   const int64_t numNodes = gl_numNodesFault, numElems = gl_numElemsFault;
   std::vector<int64_t> ids(numNodes > 0 ? numNodes : 0);
   std::vector<int64_t> conn(numElems > 0 ? 4 * numElems : 0);
-  double placeholder = 0;
   if (numNodes <= 0 || numElems <= 0 ||
-      !Read_Fault_Data(gl_FileName, true, numNodes, numElems, ids.data(), conn.data(),
-                       &placeholder)) {
+      !Read_Fault_Data(gl_FileName, true, numNodes, numElems, ids.data(), conn.data(), nullptr)) {
     ShowError("wrong input file!");
     return false;
   }
@@ -311,8 +300,8 @@ void SlipPerElement(const std::vector<int32_t>& reference) {
     const std::vector<FieldData_pa> out = surface::WriteRefs(z, slipVars);
     for (int64_t e = 0; e < numElems; ++e) {
       const int64_t* nodes = &conn[4 * e];
-      const int n = nodes[2] == nodes[3] ? 3 : 4;
-      if (!surface::NodesInRange(nodes, n, refNodes)) continue;
+      const int n = surface::QuadCorners(nodes, refNodes);
+      if (n == 0) continue;
       double s[3] = {0, 0, 0};
       for (int k = 0; k < n; ++k)
         for (int c = 0; c < 3; ++c) s[c] += TecUtilDataValueGetByRef(rel[c], nodes[k]);
@@ -327,14 +316,35 @@ void SlipPerElement(const std::vector<int32_t>& reference) {
   }
 }
 
+// Name of the surface a selector names (see GetNumFaultZone); false when it names none.
+bool SelectedSurface(int32_t selector, std::string& name) {
+  if (IsCommandAddOn()) {
+    if (selector != 1 && selector != 2) return false;
+    name = selector == 1 ? gl_movBlock : gl_refBlock;
+    return true;
+  }
+  // The dialog's lists hold these names in this order (Fault_to_List).
+  const std::vector<std::string> names = InternalSurfaceNames();
+  if (selector < 1 || selector > static_cast<int32_t>(names.size())) return false;
+  name = names[selector - 1];
+  return true;
+}
+
+// Zone of the selected surface for each entry of the FE zone list (0 where there is none),
+// with the surface's name resolved once rather than per entry.
+std::vector<int32_t> SurfaceZones(int32_t selector) {
+  std::vector<int32_t> zones(gl_numZonesFEM);
+  std::string name;
+  if (!SelectedSurface(selector, name)) return zones;
+  for (int32_t j = 1; j <= gl_numZonesFEM; ++j) zones[j - 1] = FindSurfaceZone(name, FE_Zone(j));
+  return zones;
+}
+
 bool RunFaultSlip(bool command) {
   surface::EnsureGeoFrame();
   const int32_t zonesBefore = TecUtilDataSetGetNumZones();
-  std::vector<int32_t> moving(gl_numZonesFEM), reference(gl_numZonesFEM);
-  for (int32_t j = 1; j <= gl_numZonesFEM; ++j) {
-    moving[j - 1] = GetNumFaultZone(surface::FeZone(j), command ? 1 : gl_firstZone[2]);
-    reference[j - 1] = GetNumFaultZone(surface::FeZone(j), command ? 2 : gl_secondZone[2]);
-  }
+  std::vector<int32_t> moving = SurfaceZones(command ? 1 : gl_firstZone[2]);
+  std::vector<int32_t> reference = SurfaceZones(command ? 2 : gl_secondZone[2]);
   // Both blocks are looked up before either is reported, so a command naming two unknown
   // surfaces hears of both.
   const bool noMoving = moving.empty() || !moving[0];
@@ -385,7 +395,7 @@ bool FinishDlg61(bool ok) {
 }  // namespace
 
 bool Load_Dlg61() {
-  if (!surface::ChooseInputFile("Internal surface")) return false;
+  if (!Choose_Input_File("Internal surface")) return false;
   int64_t nodes = 0, elems = 0;
   if (!Read_Fault_Data_Dim(gl_FileName, true, &nodes, &elems)) {
     ShowError("wrong input file!");
@@ -429,19 +439,6 @@ void Fault_to_List(int32_t list, int32_t item) {
 }
 
 int32_t GetNumFaultZone(int32_t feZone, int32_t selector) {
-  std::string surfaceName;
-  if (IsCommandAddOn()) {
-    if (selector == 1)
-      surfaceName = gl_movBlock;
-    else if (selector == 2)
-      surfaceName = gl_refBlock;
-    else
-      return 0;
-  } else {
-    // The dialog's lists hold these names in this order (Fault_to_List).
-    const std::vector<std::string> names = InternalSurfaceNames();
-    if (selector < 1 || selector > static_cast<int32_t>(names.size())) return 0;
-    surfaceName = names[selector - 1];
-  }
-  return FindSurfaceZone(surfaceName, feZone);
+  std::string name;
+  return SelectedSurface(selector, name) ? FindSurfaceZone(name, feZone) : 0;
 }

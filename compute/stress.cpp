@@ -9,35 +9,6 @@
 #include "host/tecgui.h"
 #include "host/tecutil.h"
 
-const StressResult kStressResults[kNumStressResults] = {
-    {21, "S1", &StressAttributes::S1},
-    {21, "S1tr", &StressAttributes::S1tr},
-    {21, "S1pl", &StressAttributes::S1pl},
-    {21, "S2", &StressAttributes::S2},
-    {21, "S2tr", &StressAttributes::S2tr},
-    {21, "S2pl", &StressAttributes::S2pl},
-    {21, "S3", &StressAttributes::S3},
-    {21, "S3tr", &StressAttributes::S3tr},
-    {21, "S3pl", &StressAttributes::S3pl},
-    {22, "(S1+S2+S3)/3", &StressAttributes::mean},
-    {23, "S1-S3", &StressAttributes::S1mS3},
-    {24, "(S2-S3)/(S1-S3)", &StressAttributes::R},
-    {25, "RSR", &StressAttributes::RSR},
-    {26, "SHmax", &StressAttributes::SHmax},
-    {26, "SHazi", &StressAttributes::SHazi},
-    {26, "Shmin", &StressAttributes::Shmin},
-    {26, "SV", &StressAttributes::SV},
-    {27, "SHx", &StressAttributes::SHx},
-    {27, "SHy", &StressAttributes::SHy},
-    {27, "SHz", &StressAttributes::SHz},
-    {28, "SHmax-Shmin", &StressAttributes::SHmaxMinusShmin},
-    {29, "SHmax/Shmin", &StressAttributes::SHmaxOverShmin},
-    {29, "SHmax/SV", &StressAttributes::SHmaxOverSV},
-    {29, "Shmin/SV", &StressAttributes::ShminOverSV},
-    // Holds half the sum of the horizontal stresses over SV, whatever its name says.
-    {29, "0.5(SHmax-Shmin)/SV", &StressAttributes::HalfSumOverSV},
-};
-
 namespace {
 
 void Stress_Attributes() {

@@ -10,13 +10,3 @@
 void Calculate_Dlg2();
 // Command variant: rebuilds the geo frame from gl_xyz_dir first.
 bool CmdCalculate_Dlg2();
-
-// The 25 result variables in creation order: the switch that creates each, its name and the
-// attribute it receives.
-struct StressResult {
-  int toggle;
-  const char* name;
-  double StressAttributes::*value;
-};
-constexpr int kNumStressResults = 25;
-extern const StressResult kStressResults[kNumStressResults];

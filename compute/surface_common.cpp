@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "common/addon.h"
-#include "common/browse_file.h"
 #include "common/dialog_handles.h"
 #include "common/globals.h"
 #include "common/node_lookup.h"
@@ -31,14 +30,6 @@ bool LookUpNodes(const std::vector<int64_t>& ids, std::vector<int64_t>& queries,
   return true;
 }
 
-bool ChooseInputFile(const char* fileType) {
-  if (IsCommandAddOn()) return true;
-  char name[kFileNameSize];
-  Browse_FileName(name, fileType, "*.txt");
-  std::memcpy(gl_FileName, name, sizeof gl_FileName);
-  return gl_FileName[0] != '\0';
-}
-
 void ButtonText(int32_t button, const char* text) {
   if (!IsCommandAddOn()) TecGUIButtonSetText(button, text);
 }
@@ -59,6 +50,13 @@ std::vector<FieldData_pa> WriteRefs(int32_t zone, const std::vector<int32_t>& va
   refs.reserve(vars.size());
   for (int32_t v : vars) refs.push_back(TecUtilDataValueGetWritableNativeRef(zone, v));
   return refs;
+}
+
+std::vector<int32_t> VarsByName(const char* const* names, int n) {
+  std::vector<int32_t> vars;
+  vars.reserve(n);
+  for (int i = 0; i < n; ++i) vars.push_back(TecUtilVarGetNumByName(names[i]));
+  return vars;
 }
 
 std::vector<int32_t> CoordinateVars() {

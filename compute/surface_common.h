@@ -1,5 +1,6 @@
 // Pieces the surface computations share: the status line, node lookups with their messages,
-// dialog button changes (none in the command add-on) and the undeformed model geometry.
+// dialog button changes (none in the command add-on), variable and reference lists, and the
+// geo frame.
 #pragma once
 
 #include <cstdint>
@@ -28,16 +29,14 @@ class StatusLine {
 // lacks, shows "Node <number><what>" and returns false.
 bool LookUpNodes(const std::vector<int64_t>& ids, std::vector<int64_t>& queries, const char* what);
 
-// Command add-on: true (the file is already named in gl_FileName). Dialog: asks for the file
-// with the given file-type text; its name (empty when cancelled) goes to gl_FileName; true
-// when a file was chosen.
-bool ChooseInputFile(const char* fileType);
-
-// True when an element's node numbers all name nodes of a zone of numNodes nodes.
-inline bool NodesInRange(const int64_t* nodes, int n, int64_t numNodes) {
+// Corners of a quadrilateral-zone element from its four node numbers: four, or three when the
+// fourth repeats the third (a triangle); 0 when one of them names no node of a zone of numNodes
+// nodes.
+inline int QuadCorners(const int64_t nodes[4], int64_t numNodes) {
+  const int n = nodes[2] == nodes[3] ? 3 : 4;
   for (int k = 0; k < n; ++k)
-    if (nodes[k] < 1 || nodes[k] > numNodes) return false;
-  return true;
+    if (nodes[k] < 1 || nodes[k] > numNodes) return 0;
+  return n;
 }
 
 // Dialog only: button text and sensitivity; nothing in the command add-on.
@@ -48,15 +47,13 @@ void Sensitive(int32_t button, bool sensitive);
 std::vector<FieldData_pa> ReadRefs(int32_t zone, const std::vector<int32_t>& vars);
 std::vector<FieldData_pa> WriteRefs(int32_t zone, const std::vector<int32_t>& vars);
 
+// Variable numbers of the n names given, in their order (0 for a name the data set lacks).
+std::vector<int32_t> VarsByName(const char* const* names, int n);
+
 // Variable numbers of "X", "Y", "Z" and of "X Displacement", "Y Displacement",
 // "Z Displacement".
 std::vector<int32_t> CoordinateVars();
 std::vector<int32_t> DisplacementVars();
-
-// Zone number of entry i (1-based) of the FE zone list.
-inline int32_t FeZone(int32_t i) {
-  return gl_numZonesFEM_arr ? gl_numZonesFEM_arr[i] : i;
-}
 
 // Builds the geo frame from the current axes when it has never been built (all zero).
 void EnsureGeoFrame();

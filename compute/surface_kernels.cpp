@@ -8,22 +8,8 @@
 
 namespace {
 
-double Dot(const double a[3], const double b[3]) {
-  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-void Cross(const double a[3], const double b[3], double out[3]) {
-  out[0] = a[1] * b[2] - a[2] * b[1];
-  out[1] = a[2] * b[0] - a[0] * b[2];
-  out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-void MatVec(const double m[3][3], const double v[3], double out[3]) {
-  for (int i = 0; i < 3; ++i) out[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
-}
-
 void NormaliseIfPositive(double v[3]) {
-  const double len = std::sqrt(Dot(v, v));
+  const double len = std::sqrt(dot_product(v, v));
   if (len > 0)
     for (int i = 0; i < 3; ++i) v[i] /= len;
 }
@@ -38,25 +24,25 @@ ElementSlip FaultSlipOnElement(const double relDisp[3], const double p1[3], cons
     a[i] = p2[i] - p1[i];
     b[i] = p3[i] - p1[i];
   }
-  Cross(a, b, n);
+  cross_product(a, b, n);
   NormaliseIfPositive(n);
 
-  const double sn = Dot(relDisp, n);
+  const double sn = dot_product(relDisp, n);
   for (int i = 0; i < 3; ++i) r.tangential[i] = relDisp[i] - sn * n[i];
 
   double g[3], u[3];
-  MatVec(rot, n, g);
-  MatVec(rot, r.tangential, u);
+  Mat_Mult_Vec(rot, n, g);
+  Mat_Mult_Vec(rot, r.tangential, u);
   if (g[0] * g[0] + g[1] * g[1] < 1e-20) g[0] = g[1] = 1e-10;
 
   double d[3] = {-g[0] * g[2], -g[1] * g[2], 1 - g[2] * g[2]};
   NormaliseIfPositive(d);
   double h[3];
-  Cross(d, g, h);
+  cross_product(d, g, h);
 
-  r.dip = Dot(u, d);
-  r.strike = Dot(u, h);
-  const double len = std::sqrt(Dot(u, u));
+  r.dip = dot_product(u, d);
+  r.strike = dot_product(u, h);
+  const double len = std::sqrt(dot_product(u, u));
   // Rounding can put the cosine a hair outside [-1, 1]; clamp rather than produce NaN.
   r.rake = len > 0 ? std::acos(std::clamp(r.strike / len, -1.0, 1.0)) * 180 / kPi : 0;
   if (r.dip > 0) r.rake = -r.rake;

@@ -69,10 +69,7 @@ ZoneRefs WritableRefs(int32_t zone, int32_t vx, int32_t vy, int32_t vz, int32_t 
 
 bool Load_Dlg1() {
   if (IsCommandAddOn()) return CountTopography();
-  char name[kFileNameSize];
-  Browse_FileName(name, "DEM (surface nodes)", "*.txt");
-  std::memcpy(gl_FileName, name, sizeof gl_FileName);
-  if (gl_FileName[0] == '\0' || !CountTopography()) return false;
+  if (!Choose_Input_File("DEM (surface nodes)") || !CountTopography()) return false;
   TecGUISetSensitivity(Calculate12_BTN_T1_1, true);
   return true;
 }

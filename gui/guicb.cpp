@@ -38,6 +38,19 @@ void ReadValue(int32_t field, double& value) {
   double typed = 0;
   if (TecGUITextFieldGetDouble(field, &typed)) value = typed;
 }
+// Friction angle and cohesion of a strength slot, and its tensile strength when a field is
+// given; kept as absolute values.
+void ReadStrength(int slot, int32_t frictionField, int32_t cohesionField) {
+  ReadValue(frictionField, gl_friction[slot]);
+  ReadValue(cohesionField, gl_cohesion[slot]);
+  gl_friction[slot] = std::fabs(gl_friction[slot]);
+  gl_cohesion[slot] = std::fabs(gl_cohesion[slot]);
+}
+void ReadStrength(int slot, int32_t frictionField, int32_t cohesionField, int32_t tensionField) {
+  ReadStrength(slot, frictionField, cohesionField);
+  ReadValue(tensionField, gl_tension[slot]);
+  gl_tension[slot] = std::fabs(gl_tension[slot]);
+}
 // Summed in 64 bits: the settings file may hold any 32-bit values.
 int64_t SumToggles(int first, int last) {
   int64_t sum = 0;
@@ -199,15 +212,10 @@ void Get_Dlg_Tab2() {
 }
 
 void Get_Dlg_Tab3() {
-  ReadValue(Edit31_TF_T3_1, gl_friction[0]);
-  ReadValue(Edit32_TF_T3_1, gl_cohesion[0]);
-  ReadValue(Edit33_TF_T3_1, gl_tension[0]);
+  ReadStrength(0, Edit31_TF_T3_1, Edit32_TF_T3_1, Edit33_TF_T3_1);
   Sensitive(Calculate32_BTN_T3_1, false);
   Sensitive(Load3_BTN_T3_1, true);
   Sensitive(Calculate31_BTN_T3_1, true);
-  gl_cohesion[0] = std::fabs(gl_cohesion[0]);
-  gl_friction[0] = std::fabs(gl_friction[0]);
-  gl_tension[0] = std::fabs(gl_tension[0]);
   Set_Dlg_Tab3();
 }
 
@@ -215,12 +223,7 @@ void Get_Dlg_Tab4() {
   ReadValue(Edit41_TF_T4_1, gl_strike[0]);
   ReadValue(Edit42_TF_T4_1, gl_dip[0]);
   ReadValue(Edit43_TF_T4_1, gl_rake[0]);
-  ReadValue(Edit44_TF_T4_1, gl_friction[1]);
-  ReadValue(Edit45_TF_T4_1, gl_cohesion[1]);
-  ReadValue(Edit46_TF_T4_1, gl_tension[1]);
-  gl_cohesion[1] = std::fabs(gl_cohesion[1]);
-  gl_friction[1] = std::fabs(gl_friction[1]);
-  gl_tension[1] = std::fabs(gl_tension[1]);
+  ReadStrength(1, Edit44_TF_T4_1, Edit45_TF_T4_1, Edit46_TF_T4_1);
   gl_firstZone[0] = TecGUIListGetSelectedItem(SL41_SLST_T4_1);
   gl_secondZone[0] = TecGUIListGetSelectedItem(SL42_SLST_T4_1);
   ApplyOneZoneRule(42, 43, Toggle42_TOG_T4_1, Toggle43_TOG_T4_1);
@@ -233,10 +236,7 @@ void Get_Dlg_Tab4() {
 void Get_Dlg_Tab5() {
   ReadValue(Edit51_TF_T5_1, gl_strike[1]);
   ReadValue(Edit52_TF_T5_1, gl_dip[1]);
-  ReadValue(Edit54_TF_T5_1, gl_friction[2]);
-  ReadValue(Edit55_TF_T5_1, gl_cohesion[2]);
-  gl_cohesion[2] = std::fabs(gl_cohesion[2]);
-  gl_friction[2] = std::fabs(gl_friction[2]);
+  ReadStrength(2, Edit54_TF_T5_1, Edit55_TF_T5_1);
   ApplyOneZoneRule(52, 53, Toggle52_TOG_T5_1, Toggle53_TOG_T5_1);
   Sensitive(SL51_SLST_T5_1, gl_toggle[53] != 0);
   Sensitive(SL52_SLST_T5_1, gl_toggle[53] != 0);
@@ -244,11 +244,10 @@ void Get_Dlg_Tab5() {
   Set_Dlg_Tab5();
 }
 
+// Toggle 61 is shown by Set_Dlg_Tab6 at the end.
 void Get_Dlg_Tab6() {
-  ShowToggle(Toggle61_TOG_T6_1, 61);
   Sensitive(Calculate61_BTN_T6_1, false);
   Sensitive(Load61_BTN_T6_1, true);
-  Sensitive(Calculate62_BTN_T6_1, false);
   const bool twoSurfaces = TecGUIListGetItemCount(SL61_SLST_T6_1) >= 2;
   Sensitive(SL61_SLST_T6_1, twoSurfaces);
   Sensitive(SL62_SLST_T6_1, twoSurfaces);
@@ -261,26 +260,17 @@ void Get_Dlg_Tab6() {
 }
 
 void Get_Dlg_Tab7() {
-  ReadValue(Edit71_TF_T7_1, gl_friction[3]);
-  ReadValue(Edit72_TF_T7_1, gl_cohesion[3]);
-  ReadValue(Edit73_TF_T7_1, gl_tension[3]);
-  gl_cohesion[3] = std::fabs(gl_cohesion[3]);
-  gl_friction[3] = std::fabs(gl_friction[3]);
-  gl_tension[3] = std::fabs(gl_tension[3]);
+  ReadStrength(3, Edit71_TF_T7_1, Edit72_TF_T7_1, Edit73_TF_T7_1);
   Sensitive(Calculate71_BTN_T7_1, false);
   Sensitive(Load71_BTN_T7_1, true);
   Sensitive(Calculate72_BTN_T7_1, false);
   Sensitive(Load72_BTN_T7_1, true);
-  Sensitive(Edit71_TF_T7_1, true);
-  Sensitive(Edit72_TF_T7_1, true);
-  Sensitive(Edit73_TF_T7_1, true);
-  if (gl_toggle[73] == 0) {
-    Sensitive(Edit73_TF_T7_1, false);
-    if (gl_toggle[72] == 0) {
-      Sensitive(Edit71_TF_T7_1, false);
-      Sensitive(Edit72_TF_T7_1, false);
-    }
-  }
+  // The tension cut-off only with toggle 73; friction and cohesion with toggle 72 or 73.
+  const bool coulomb = gl_toggle[73] != 0;
+  const bool frictionUsed = coulomb || gl_toggle[72] != 0;
+  Sensitive(Edit71_TF_T7_1, frictionUsed);
+  Sensitive(Edit72_TF_T7_1, frictionUsed);
+  Sensitive(Edit73_TF_T7_1, coulomb);
   Set_Dlg_Tab7();
 }
 
@@ -444,18 +434,16 @@ void Calculate12_BTN_T1_1_CB() {
   ButtonDone(Calculate12_BTN_T1_1, true);
 }
 
-// The remaining computations set their button's running state once their input tests pass;
-// the callbacks make sure every exit leaves the button in its end state.
+// The remaining computations own their button: they show it running once their input tests
+// pass and leave it in its end state on every exit after that.
 void Calculate2_BTN_T2_1_CB() {
   AddOnLock lock;
   Calculate_Dlg2();
-  ButtonDone(Calculate2_BTN_T2_1, true);
 }
 
 void Calculate31_BTN_T3_1_CB() {
   AddOnLock lock;
   Calculate_Dlg31();
-  ButtonDone(Calculate31_BTN_T3_1, true);
 }
 
 void Load3_BTN_T3_1_CB() {
@@ -463,8 +451,7 @@ void Load3_BTN_T3_1_CB() {
   Load_Dlg3();
 }
 
-// The per-material run resets page 3 itself on every exit after its start; a model without
-// "Material ID" stops before it and leaves the page loaded.
+// A model without "Material ID" stops before the start and leaves page 3 loaded.
 void Calculate32_BTN_T3_1_CB() {
   AddOnLock lock;
   Calculate_Dlg32();
@@ -473,13 +460,11 @@ void Calculate32_BTN_T3_1_CB() {
 void Calculate4_BTN_T4_1_CB() {
   AddOnLock lock;
   Calculate_Dlg4();
-  ButtonDone(Calculate4_BTN_T4_1, true);
 }
 
 void Calculate5_BTN_T5_1_CB() {
   AddOnLock lock;
   Calculate_Dlg5();
-  ButtonDone(Calculate5_BTN_T5_1, true);
 }
 
 void Load61_BTN_T6_1_CB() {
@@ -490,9 +475,6 @@ void Load61_BTN_T6_1_CB() {
 void Calculate61_BTN_T6_1_CB() {
   AddOnLock lock;
   Calculate_Dlg61();
-  TecGUIButtonSetText(Calculate61_BTN_T6_1, kCalculate);
-  Sensitive(Calculate61_BTN_T6_1, false);
-  Sensitive(Load61_BTN_T6_1, true);
 }
 
 void Calculate62_BTN_T6_1_CB() {
@@ -508,10 +490,6 @@ void Load71_BTN_T7_1_CB() {
 void Calculate71_BTN_T7_1_CB() {
   AddOnLock lock;
   Calculate_Dlg71();
-  TecGUIButtonSetText(Calculate71_BTN_T7_1, kCalculate);
-  Sensitive(Calculate71_BTN_T7_1, false);
-  Sensitive(Load71_BTN_T7_1, true);
-  Sensitive(Load72_BTN_T7_1, true);
 }
 
 void Load72_BTN_T7_1_CB() {
@@ -522,8 +500,4 @@ void Load72_BTN_T7_1_CB() {
 void Calculate72_BTN_T7_1_CB() {
   AddOnLock lock;
   Calculate_Dlg72();
-  TecGUIButtonSetText(Calculate72_BTN_T7_1, kCalculate);
-  Sensitive(Calculate72_BTN_T7_1, false);
-  Sensitive(Load71_BTN_T7_1, true);
-  Sensitive(Load72_BTN_T7_1, true);
 }

@@ -121,27 +121,27 @@ void ReadFields(const std::string& text, const std::vector<Field>& fields) {
   }
 }
 
-// A string the host returned, released when done.
-std::string TakeHostString(char* s) {
-  std::string out = s ? s : "";
-  if (s) TecUtilStringDealloc(&s);
-  return out;
-}
-
+// A string the host returned, released here; false for a null one.
 bool HostString(char* s, std::string* out) {
   if (!s) return false;
-  *out = TakeHostString(s);
+  *out = s;
+  TecUtilStringDealloc(&s);
   return true;
 }
 
-// The directory of the current layout file; false when no layout is current or the host
-// reports no base path for it.
-bool LayoutDirectory(std::string* directory) {
-  char* layout = TecUtilGetCurLayoutFName();
-  if (!layout) return false;
+// The directory of a layout file the host named (released here); false when the host reports
+// no base path for it.
+bool BaseDirectory(char* layout, std::string* directory) {
   char* base = TecUtilGetBasePath(layout);
   TecUtilStringDealloc(&layout);
   return HostString(base, directory) && !directory->empty();
+}
+
+// The directory of the current layout file; false when no layout is current or it has no
+// base path.
+bool LayoutDirectory(std::string* directory) {
+  char* layout = TecUtilGetCurLayoutFName();
+  return layout && BaseDirectory(layout, directory);
 }
 
 bool HomeDirectory(std::string* directory) {
@@ -235,10 +235,8 @@ void write_txt_ini(const std::string& path) {
 void Read_ini() {
   char* layout = TecUtilGetCurLayoutFName();
   if (!layout) return;
-  char* base = TecUtilGetBasePath(layout);
-  TecUtilStringDealloc(&layout);
   std::string directory;
-  if (HostString(base, &directory) && !directory.empty()) {
+  if (BaseDirectory(layout, &directory)) {
     ReadFrom(directory);
     return;
   }

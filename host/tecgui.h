@@ -5,7 +5,7 @@
 // Every dialog, page and control is named by a 32-bit handle that the host returns when it
 // creates the item; -2 means no item. Positions and sizes are in the host's dialog units,
 // relative to the parent (a dialog or a tab page). List positions count from 1; 0 means no
-// selection. Strings the host returns are released by the caller with TecUtilStringDealloc.
+// selection.
 #pragma once
 
 #include <cstdint>
@@ -48,8 +48,6 @@ int32_t TecGUITabAdd(int32_t parentDialog, int32_t x, int32_t y, int32_t width, 
                      TecGUIIntCallback_pf deactivateCallback);
 // Appends a page with the given tab text; controls are added to the page handle.
 int32_t TecGUITabAddPage(int32_t tab, const char* caption);
-// Makes the page current without calling the tab's callbacks.
-void TecGUITabSetCurrentPage(int32_t tab, int32_t page);
 int32_t TecGUITabGetCurrentPage(int32_t tab);
 
 // ---- Static items --------------------------------------------------------------------------
@@ -58,7 +56,6 @@ int32_t TecGUITabGetCurrentPage(int32_t tab);
 void TecGUIFrameAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
                     const char* title);
 int32_t TecGUILabelAdd(int32_t parent, int32_t x, int32_t y, const char* text);
-void TecGUILabelSetText(int32_t label, const char* text);
 
 // ---- Buttons -------------------------------------------------------------------------------
 
@@ -78,8 +75,6 @@ bool TecGUIToggleGet(int32_t control);
 int32_t TecGUITextFieldAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
                            TecGUITextCallback_pf valueChangedCallback);
 void TecGUITextFieldSetString(int32_t control, const char* text);
-// The field's text (allocated).
-char* TecGUITextFieldGetString(int32_t control);
 // The field's text as a number; false (value untouched) when the text is not a number.
 bool TecGUITextFieldGetDouble(int32_t control, double* value);
 // Shows the value printed with a printf format for one double, such as "%8.3f".

@@ -74,23 +74,6 @@ const char* DataTypeName(FieldDataType_e type) {
   }
 }
 
-// Corners per element of the classic element types; 0 for face-based zones.
-int32_t CornersPerElem(ZoneType_e type) {
-  switch (type) {
-    case ZoneType_FELineSeg:
-      return 2;
-    case ZoneType_FETriangle:
-      return 3;
-    case ZoneType_FEQuad:
-    case ZoneType_FETetra:
-      return 4;
-    case ZoneType_FEBrick:
-      return 8;
-    default:
-      return 0;
-  }
-}
-
 bool IsFaceBased(ZoneType_e type) {
   return type == ZoneType_FEPolygon || type == ZoneType_FEPolyhedron;
 }
@@ -206,22 +189,32 @@ bool ParseUnusualNumber(const char* p, const char* end, double& value) {
   return true;
 }
 
-// End of the token that starts at p (up to a separator or a comment).
+// True at the end of a number token: the end of the text, a separator or a comment.
+inline bool AtTokenEnd(const char* p, const char* end) {
+  return p == end || IsValueSep(*p) || *p == '#';
+}
+
+// End of the token that starts at p.
 inline const char* TokenEnd(const char* p, const char* end) {
-  while (p < end && !IsValueSep(*p) && *p != '#') ++p;
+  while (!AtTokenEnd(p, end)) ++p;
   return p;
+}
+
+// Where std::from_chars should start on the number token at p: after a leading '+', which it
+// does not take. Null for a '+' alone or before another sign.
+inline const char* SkipPlus(const char* p, const char* end) {
+  if (*p != '+') return p;
+  ++p;
+  return p == end || *p == '-' || *p == '+' ? nullptr : p;
 }
 
 // Scans one number at p (no leading separator). Returns the position after it, or null when
 // the token there is not a number.
 inline const char* ScanDouble(const char* p, const char* end, double& value) {
-  const char* s = p;
-  if (*s == '+') {
-    ++s;
-    if (s == end || *s == '-' || *s == '+') return nullptr;
-  }
+  const char* s = SkipPlus(p, end);
+  if (!s) return nullptr;
   auto r = std::from_chars(s, end, value);
-  if (r.ec == std::errc() && (r.ptr == end || IsValueSep(*r.ptr) || *r.ptr == '#')) return r.ptr;
+  if (r.ec == std::errc() && AtTokenEnd(r.ptr, end)) return r.ptr;
   const char* t = TokenEnd(p, end);
   if (t - p > 64 || !ParseUnusualNumber(p, t, value)) return nullptr;
   return t;
@@ -229,13 +222,10 @@ inline const char* ScanDouble(const char* p, const char* end, double& value) {
 
 // Scans one whole number at p; also takes a float form that holds a whole value (1.0, 1E+00).
 inline const char* ScanInt(const char* p, const char* end, int64_t& value) {
-  const char* s = p;
-  if (*s == '+') {
-    ++s;
-    if (s == end || *s == '-' || *s == '+') return nullptr;
-  }
+  const char* s = SkipPlus(p, end);
+  if (!s) return nullptr;
   auto r = std::from_chars(s, end, value);
-  if (r.ec == std::errc() && (r.ptr == end || IsValueSep(*r.ptr) || *r.ptr == '#')) return r.ptr;
+  if (r.ec == std::errc() && AtTokenEnd(r.ptr, end)) return r.ptr;
   double d = 0;
   const char* t = ScanDouble(p, end, d);
   if (!t || !(d == std::floor(d)) || std::fabs(d) > 9.0e15) return nullptr;
@@ -376,11 +366,12 @@ class Reader {
   int64_t LineOf(const char* pos) const {
     return 1 + std::count(begin_, std::min(pos, end_), '\n');
   }
+  // A message at the end of the file points at its last line.
   bool Fail(const char* pos, const std::string& what) {
+    if (pos >= end_) pos = LastLinePos();
     error = file_ + ":" + std::to_string(LineOf(pos)) + ": " + what;
     return false;
   }
-  // Messages about the end of the file point at its last line.
   const char* LastLinePos() const {
     const char* e = end_;
     if (e > begin_ && e[-1] == '\n') --e;
@@ -388,7 +379,7 @@ class Reader {
   }
   std::string TokenAt(const char* pos) const {
     const char* e = pos;
-    while (e < end_ && !IsBlank(*e) && *e != ',' && e - pos < 32) ++e;
+    while (e < end_ && !IsValueSep(*e) && e - pos < 32) ++e;
     return std::string(pos, e);
   }
   std::string ZoneLabel() const { return "zone " + std::to_string(ds_.zones.size() + 1); }
@@ -401,18 +392,7 @@ class Reader {
 
   // ---- Record lexer ----
 
-  void SkipBlanks() {
-    while (p_ < end_) {
-      char c = *p_;
-      if (IsBlank(c) || c == ',') {
-        ++p_;
-      } else if (c == '#') {
-        while (p_ < end_ && *p_ != '\n') ++p_;
-      } else {
-        break;
-      }
-    }
-  }
+  void SkipBlanks() { p_ = SkipValueSeps(p_, end_); }
   // Blanks only within the current line and no commas (between a key and its '=').
   void SkipLineBlanks() {
     while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\r')) ++p_;
@@ -436,7 +416,7 @@ class Reader {
       SkipBlanks();
       return true;
     }
-    return Fail(p_ < end_ ? p_ : LastLinePos(), "expected '=' after " + key);
+    return Fail(p_, "expected '=' after " + key);
   }
   bool Expect(char c, const std::string& what) {
     SkipBlanks();
@@ -444,7 +424,7 @@ class Reader {
       ++p_;
       return true;
     }
-    return Fail(p_ < end_ ? p_ : LastLinePos(), "expected " + what);
+    return Fail(p_, "expected " + what);
   }
   // A quoted string ("..." with \" and \\ escapes) or an unquoted word up to a separator.
   bool ReadString(std::string& out, const std::string& what) {
@@ -464,9 +444,13 @@ class Reader {
     while (p_ < end_ && !IsBlank(*p_) && *p_ != ',' && *p_ != '=' && *p_ != '(' && *p_ != ')' &&
            *p_ != '"' && *p_ != '#')
       ++p_;
-    if (p_ == s) return Fail(p_ < end_ ? p_ : LastLinePos(), "expected " + what);
+    if (p_ == s) return Fail(p_, "expected " + what);
     out.assign(s, p_);
     return true;
+  }
+  bool SkipString(const std::string& what) {
+    std::string ignored;
+    return ReadString(ignored, what);
   }
   // End of a number in a record, which may be followed by ')', ']' or '='.
   const char* RecordTokenEnd() const {
@@ -497,7 +481,7 @@ class Reader {
       ++p_;
       e = p_;
     }
-    if (e == s) return Fail(s < end_ ? s : LastLinePos(), "expected a zone name after T=");
+    if (e == s) return Fail(s, "expected a zone name after T=");
     out.assign(s, e);
     return true;
   }
@@ -505,8 +489,7 @@ class Reader {
     SkipBlanks();
     const char* pos = p_;
     const char* e = p_ < end_ ? ScanInt(p_, RecordTokenEnd(), value) : nullptr;
-    if (!e)
-      return Fail(pos < end_ ? pos : LastLinePos(), "expected a whole number after " + key + "=");
+    if (!e) return Fail(pos, "expected a whole number after " + key + "=");
     p_ = e;
     return true;
   }
@@ -520,7 +503,7 @@ class Reader {
     SkipBlanks();
     const char* pos = p_;
     const char* e = p_ < end_ ? ScanDouble(p_, RecordTokenEnd(), value) : nullptr;
-    if (!e) return Fail(pos < end_ ? pos : LastLinePos(), "expected a number after " + key + "=");
+    if (!e) return Fail(pos, "expected a number after " + key + "=");
     p_ = e;
     return true;
   }
@@ -534,8 +517,7 @@ class Reader {
       while (p_ < end_) {
         char c = *p_;
         if (c == '"') {
-          std::string ignored;
-          if (!ReadString(ignored, "a string")) return false;
+          if (!SkipString("a string")) return false;
           continue;
         }
         ++p_;
@@ -544,8 +526,7 @@ class Reader {
       }
       return Fail(open, "expected ')' to close the value of " + key);
     }
-    std::string ignored;
-    return ReadString(ignored, "a value after " + key + "=");
+    return SkipString("a value after " + key + "=");
   }
   // NAME = "value" (VARAUXDATA: variable number first).
   bool SkipAuxData(const std::string& word, bool withVar) {
@@ -555,13 +536,11 @@ class Reader {
       if (!ReadInteger(v, word + " variable")) return false;
       SkipBlanks();
     }
-    if (p_ == end_ || !IsIdentStart(*p_))
-      return Fail(p_ < end_ ? p_ : LastLinePos(), "expected a name after " + word);
+    if (p_ == end_ || !IsIdentStart(*p_)) return Fail(p_, "expected a name after " + word);
     // Names may be qualified with dots, as the host's own "Common.Time".
     while (p_ < end_ && (IsIdentChar(*p_) || *p_ == '.')) ++p_;
     if (!ExpectEquals(word + " name")) return false;
-    std::string ignored;
-    return ReadString(ignored, "a value for " + word);
+    return SkipString("a value for " + word);
   }
   // Skips a record this reader does not use (TEXT, GEOMETRY with its points, CUSTOMLABELS):
   // everything up to the next line that starts with a record word.
@@ -569,8 +548,7 @@ class Reader {
     while (p_ < end_) {
       char c = *p_;
       if (c == '"') {
-        std::string ignored;
-        if (!ReadString(ignored, "a string")) return false;
+        if (!SkipString("a string")) return false;
         continue;
       }
       ++p_;
@@ -646,9 +624,7 @@ class Reader {
       const char* pos = p_;
       int64_t first = 0, last = 0;
       const char* e = p_ < end_ ? ScanRangeInt(p_, first) : nullptr;
-      if (!e)
-        return Fail(pos < end_ ? pos : LastLinePos(),
-                    "expected a variable number or ']' in " + key);
+      if (!e) return Fail(pos, "expected a variable number or ']' in " + key);
       p_ = e;
       last = first;
       SkipLineBlanks();
@@ -656,9 +632,7 @@ class Reader {
         ++p_;
         SkipLineBlanks();
         e = p_ < end_ ? ScanRangeInt(p_, last) : nullptr;
-        if (!e)
-          return Fail(p_ < end_ ? p_ : LastLinePos(),
-                      "expected a variable number after '-' in " + key);
+        if (!e) return Fail(p_, "expected a variable number after '-' in " + key);
         p_ = e;
       }
       if (first < 1 || last < first || last > static_cast<int64_t>(nv))
@@ -697,8 +671,7 @@ class Reader {
       } else {
         // The list form: one location per variable in order.
         if (listIndex >= nv)
-          return Fail(p_ < end_ ? p_ : LastLinePos(),
-                      "expected ')' after " + std::to_string(nv) + " locations in VARLOCATION");
+          return Fail(p_, "expected ')' after " + std::to_string(nv) + " locations in VARLOCATION");
         set.assign(nv, 0);
         set[listIndex++] = 1;
       }
@@ -710,8 +683,7 @@ class Reader {
       } else if (loc == "CELLCENTERED") {
         l = ValueLocation_CellCentered;
       } else {
-        return Fail(pos < end_ ? pos : LastLinePos(),
-                    "expected NODAL or CELLCENTERED in VARLOCATION");
+        return Fail(pos, "expected NODAL or CELLCENTERED in VARLOCATION");
       }
       for (size_t v = 0; v < nv; ++v)
         if (set[v]) h.locations[v] = l;
@@ -735,8 +707,7 @@ class Reader {
                                 FieldDataType_Int16, FieldDataType_Byte, FieldDataType_Bit})
         if (t == DataTypeName(c)) type = c;
       if (type == FieldDataType_Invalid)
-        return Fail(pos < end_ ? pos : LastLinePos(),
-                    "expected SINGLE, DOUBLE, LONGINT, SHORTINT, BYTE or BIT in DT");
+        return Fail(pos, "expected SINGLE, DOUBLE, LONGINT, SHORTINT, BYTE or BIT in DT");
       if (n >= nv)
         return Fail(pos, "expected " + std::to_string(nv) + " data types in DT, found more");
       h.types[n++] = type;
@@ -806,7 +777,7 @@ class Reader {
           h.typePos = keyPos;
           return true;
         }
-      return Fail(pos < end_ ? pos : LastLinePos(),
+      return Fail(pos,
                   "expected ORDERED, FELINESEG, FETRIANGLE, FEQUADRILATERAL, FETETRAHEDRON, "
                   "FEBRICK, FEPOLYGON or FEPOLYHEDRON after ZONETYPE=");
     }
@@ -826,8 +797,7 @@ class Reader {
           h.typePos = keyPos;
           return true;
         }
-      return Fail(pos < end_ ? pos : LastLinePos(),
-                  "expected LINESEG, TRIANGLE, QUADRILATERAL, TETRAHEDRON or BRICK after ET=");
+      return Fail(pos, "expected LINESEG, TRIANGLE, QUADRILATERAL, TETRAHEDRON or BRICK after ET=");
     }
     if (key == "I") return ReadCount(h.i, key);
     if (key == "J") return ReadCount(h.j, key);
@@ -853,9 +823,8 @@ class Reader {
       } else if (v == "POINT" || (key == "F" && v == "FEPOINT")) {
         h.packing = Packing::Point;
       } else {
-        return Fail(pos < end_ ? pos : LastLinePos(),
-                    key == "F" ? "expected POINT, BLOCK, FEPOINT or FEBLOCK after F="
-                               : "expected BLOCK or POINT after DATAPACKING=");
+        return Fail(pos, key == "F" ? "expected POINT, BLOCK, FEPOINT or FEBLOCK after F="
+                                    : "expected BLOCK or POINT after DATAPACKING=");
       }
       if (v == "FEBLOCK" || v == "FEPOINT") h.elementForm = true;
       return true;
@@ -954,17 +923,16 @@ class Reader {
         const bool poly = zone.type == ZoneType_FEPolyhedron;
         if (h.faces < 0 && h.connShareZone < 0)
           return Fail(h.pos, std::string("expected FACES= for the ") + ZoneTypeName(zone.type) +
-                                 " zone " + std::to_string(ds_.zones.size() + 1));
+                                 " " + ZoneLabel());
         if (poly && h.totalFaceNodes < 0 && h.connShareZone < 0)
-          return Fail(h.pos, "expected TOTALNUMFACENODES= for the FEPOLYHEDRON zone " +
-                                 std::to_string(ds_.zones.size() + 1));
+          return Fail(h.pos, "expected TOTALNUMFACENODES= for the FEPOLYHEDRON " + ZoneLabel());
         if (!poly && h.faces >= 0) {
           int64_t twice = 0;
           if (__builtin_mul_overflow(h.faces, int64_t{2}, &twice))
             return Fail(h.pos, "FACES is too large in " + ZoneLabel());
           if (h.totalFaceNodes >= 0 && h.totalFaceNodes != twice)
-            return Fail(h.pos, "TOTALNUMFACENODES of the FEPOLYGON zone " +
-                                   std::to_string(ds_.zones.size() + 1) + " must be twice FACES");
+            return Fail(h.pos, "TOTALNUMFACENODES of the FEPOLYGON " + ZoneLabel() +
+                                   " must be twice FACES");
           h.totalFaceNodes = twice;
         }
         if (h.packing == Packing::Point)
@@ -1612,42 +1580,34 @@ class Writer {
 
   static constexpr size_t kPerLine = 8;
 
-  void WriteDoubles(const std::vector<double>& v) {
+  // Writes `count` values `perLine` to a line; put(p, i) writes value i at p, in at most
+  // `width` characters, and returns where it ends.
+  template <typename Put>
+  void WriteColumns(size_t count, size_t width, size_t perLine, Put put) {
     size_t i = 0;
-    while (i < v.size()) {
-      size_t n = std::min<size_t>(v.size() - i, 4096);
-      char* p = out_.Reserve(n * 25 + 2);
+    while (i < count) {
+      size_t n = std::min<size_t>(count - i, 4096);
+      char* p = out_.Reserve(n * (width + 1) + 2);
       for (size_t k = 0; k < n; ++k, ++i) {
-        p = std::to_chars(p, p + 24, v[i]).ptr;
-        *p++ = (i + 1) % kPerLine == 0 || i + 1 == v.size() ? '\n' : ' ';
+        p = put(p, i);
+        *p++ = (i + 1) % perLine == 0 || i + 1 == count ? '\n' : ' ';
       }
       out_.Commit(p);
     }
   }
+  void WriteDoubles(const std::vector<double>& v) {
+    WriteColumns(v.size(), 24, kPerLine,
+                 [&](char* p, size_t i) { return std::to_chars(p, p + 24, v[i]).ptr; });
+  }
   void WriteFloats(const std::vector<double>& v) {
-    size_t i = 0;
-    while (i < v.size()) {
-      size_t n = std::min<size_t>(v.size() - i, 4096);
-      char* p = out_.Reserve(n * 17 + 2);
-      for (size_t k = 0; k < n; ++k, ++i) {
-        p = std::to_chars(p, p + 16, static_cast<float>(v[i])).ptr;
-        *p++ = (i + 1) % kPerLine == 0 || i + 1 == v.size() ? '\n' : ' ';
-      }
-      out_.Commit(p);
-    }
+    WriteColumns(v.size(), 16, kPerLine, [&](char* p, size_t i) {
+      return std::to_chars(p, p + 16, static_cast<float>(v[i])).ptr;
+    });
   }
   // Indices written `offset`-based (-1 + 1 = 0 for "none"), `perLine` to a line.
   void WriteIndices(const std::vector<int64_t>& v, int64_t offset, size_t perLine) {
-    size_t i = 0;
-    while (i < v.size()) {
-      size_t n = std::min<size_t>(v.size() - i, 4096);
-      char* p = out_.Reserve(n * 21 + 2);
-      for (size_t k = 0; k < n; ++k, ++i) {
-        p = std::to_chars(p, p + 20, v[i] + offset).ptr;
-        *p++ = (i + 1) % perLine == 0 || i + 1 == v.size() ? '\n' : ' ';
-      }
-      out_.Commit(p);
-    }
+    WriteColumns(v.size(), 20, perLine,
+                 [&](char* p, size_t i) { return std::to_chars(p, p + 20, v[i] + offset).ptr; });
   }
 
   const DataSet& ds_;
@@ -1697,8 +1657,7 @@ bool WriteDataFile(const std::string& path, const DataSet& data, std::string& er
   std::string tmp = (slash == std::string::npos ? std::string() : dir) + "." + base + ".XXXXXX";
   int fd = mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
-    error = path + ": cannot create a file in " + (slash == std::string::npos ? "." : dir) + ": " +
-            std::strerror(errno);
+    error = path + ": cannot create a file in " + dir + ": " + std::strerror(errno);
     return false;
   }
   const mode_t mask = umask(0);

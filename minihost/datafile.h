@@ -3,7 +3,8 @@
 // Reading accepts what other programs write: keywords in any letter case, blanks around '=',
 // commas or blanks between items, records over several lines, quoted or unquoted names,
 // BLOCK and POINT packing, the ZONETYPE form and the older N/E/ET/F form, polygonal and
-// polyhedral faces, shared variables and connectivity, Fortran-style numbers (1.5D+03).
+// polyhedral faces, shared variables and connectivity, Fortran-style numbers (1.5D+03) and the
+// N*value repeats of list-directed output.
 // TEXT, GEOMETRY, CUSTOMLABELS and auxiliary-data records are skipped.
 //
 // Writing produces BLOCK packing with one ZONE record per zone; every value is written in its

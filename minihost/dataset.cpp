@@ -29,6 +29,22 @@ double RoundToType(FieldDataType_e type, double value) {
   }
 }
 
+int32_t CornersPerElem(ZoneType_e type) {
+  switch (type) {
+    case ZoneType_FELineSeg:
+      return 2;
+    case ZoneType_FETriangle:
+      return 3;
+    case ZoneType_FEQuad:
+    case ZoneType_FETetra:
+      return 4;
+    case ZoneType_FEBrick:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
 int64_t Zone::NumElems() const {
   if (IsFiniteElement()) return jMax;
   if (iMax <= 0 || jMax <= 0 || kMax <= 0) return 0;
@@ -39,11 +55,9 @@ int64_t Zone::NumElems() const {
 }
 
 int64_t Zone::FieldSize(ValueLocation_e location) const {
-  if (location == ValueLocation_CellCentered) {
-    if (IsFiniteElement()) return jMax;
-    // Ordered zones store cell values on the node grid, as the host's file format does.
-    return NumNodes();
-  }
+  if (location == ValueLocation_CellCentered && IsFiniteElement()) return jMax;
+  // Nodal fields, and cell-centred ones of ordered zones: those are kept on the node grid, as
+  // the host's file format does.
   return NumNodes();
 }
 
@@ -68,6 +82,19 @@ int32_t DataSet::FindVar(const std::string& name) const {
   return -1;
 }
 
+// A field of zeros sized for the zone, with entry i of the types and locations (DOUBLE and
+// NODAL past their ends).
+static std::shared_ptr<FieldStore> ZeroField(const Zone& zone,
+                                             const std::vector<FieldDataType_e>& types,
+                                             const std::vector<ValueLocation_e>& locations,
+                                             size_t i) {
+  auto store = std::make_shared<FieldStore>();
+  store->type = i < types.size() ? types[i] : FieldDataType_Double;
+  store->location = i < locations.size() ? locations[i] : ValueLocation_Nodal;
+  store->values.assign(static_cast<size_t>(zone.FieldSize(store->location)), 0.0);
+  return store;
+}
+
 int32_t DataSet::AddVar(const std::string& name, const std::vector<FieldDataType_e>& types,
                         const std::vector<ValueLocation_e>& locations, bool shared) {
   varNames.push_back(name);
@@ -78,10 +105,7 @@ int32_t DataSet::AddVar(const std::string& name, const std::vector<FieldDataType
       zone.vars.push_back({first});
       continue;
     }
-    auto store = std::make_shared<FieldStore>();
-    store->type = z < types.size() ? types[z] : FieldDataType_Double;
-    store->location = z < locations.size() ? locations[z] : ValueLocation_Nodal;
-    store->values.assign(static_cast<size_t>(zone.FieldSize(store->location)), 0.0);
+    auto store = ZeroField(zone, types, locations, z);
     zone.vars.push_back({store});
     if (!first) first = store;
   }
@@ -91,35 +115,11 @@ int32_t DataSet::AddVar(const std::string& name, const std::vector<FieldDataType
 int32_t DataSet::AddZone(Zone zone, const std::vector<FieldDataType_e>& types,
                          const std::vector<ValueLocation_e>& locations) {
   zone.vars.clear();
-  for (size_t v = 0; v < varNames.size(); ++v) {
-    auto store = std::make_shared<FieldStore>();
-    store->type = v < types.size() ? types[v] : FieldDataType_Double;
-    store->location = v < locations.size() ? locations[v] : ValueLocation_Nodal;
-    store->values.assign(static_cast<size_t>(zone.FieldSize(store->location)), 0.0);
-    zone.vars.push_back({store});
-  }
+  for (size_t v = 0; v < varNames.size(); ++v)
+    zone.vars.push_back({ZeroField(zone, types, locations, v)});
   if (zone.IsFiniteElement() && !zone.conn) {
     auto conn = std::make_shared<Connectivity>();
-    switch (zone.type) {
-      case ZoneType_FETriangle:
-        conn->nodesPerElem = 3;
-        break;
-      case ZoneType_FEQuad:
-        conn->nodesPerElem = 4;
-        break;
-      case ZoneType_FETetra:
-        conn->nodesPerElem = 4;
-        break;
-      case ZoneType_FEBrick:
-        conn->nodesPerElem = 8;
-        break;
-      case ZoneType_FELineSeg:
-        conn->nodesPerElem = 2;
-        break;
-      default:
-        conn->nodesPerElem = 0;
-        break;
-    }
+    conn->nodesPerElem = CornersPerElem(zone.type);
     if (conn->nodesPerElem > 0) {
       zone.kMax = conn->nodesPerElem;
       conn->nodes.assign(static_cast<size_t>(zone.jMax * conn->nodesPerElem), 0);

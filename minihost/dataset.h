@@ -24,6 +24,9 @@ struct FieldStore {
 // Rounds a value to what a field of the given type can hold.
 double RoundToType(FieldDataType_e type, double value);
 
+// Corners per element of the classic element types; 0 for ordered and face-based zones.
+int32_t CornersPerElem(ZoneType_e type);
+
 // Node-to-element map in compressed form: the elements of node n are
 // elems[offsets[n] .. offsets[n+1]) (0-based node and element indices).
 struct NodeToElem {
@@ -50,8 +53,8 @@ struct ZoneVar {
 struct Zone {
   std::string name;
   ZoneType_e type = ZoneType_Ordered;
-  int64_t iMax = 0, jMax = 0,
-          kMax = 0;  // ordered: I, J, K; element zones: nodes, elements, corners/faces
+  // Ordered zones: I, J, K; element zones: nodes, elements, corners (or faces).
+  int64_t iMax = 0, jMax = 0, kMax = 0;
   int32_t strand = 0;
   double solutionTime = 0.0;
   std::vector<ZoneVar> vars;           // one per data-set variable
@@ -73,7 +76,6 @@ class DataSet {
   std::vector<std::string> varNames;
   std::vector<Zone> zones;
 
-  bool Empty() const { return zones.empty() && varNames.empty(); }
   void Clear();
 
   // Variable index by name ignoring letter case, -1 when absent.

@@ -59,8 +59,9 @@ void FaultFrame(double strike[3], double down[3], double normal[3]) {
 void CompressiveStress(double depth, int step, double s[6]) {
   const double sv = kGravity * (kCoverDensity * kCoverThickness + kDensity * std::max(depth, 0.0));
   const double sh = kSHmaxRatio * sv, shmin = ShminRatio(step) * sv;
-  const double a = kSHmaxAzimuth * kPi / 180;
-  const double hx = std::sin(a), hy = std::cos(a);  // SHmax direction: east, north
+  // SHmax direction (east, north), worked out once rather than for every node.
+  static const double hx = std::sin(kSHmaxAzimuth * kPi / 180);
+  static const double hy = std::cos(kSHmaxAzimuth * kPi / 180);
   s[0] = sh * hx * hx + shmin * hy * hy;
   s[1] = sh * hy * hy + shmin * hx * hx;
   s[2] = sv;

@@ -37,9 +37,8 @@ Toolkit& Gui() {
 int32_t Toolkit::Add(Control control) {
   control.handle = static_cast<int32_t>(items_.size()) + 1;
   if (Control* parent = Find(control.parent)) {
-    if (control.kind == ControlKind::Page) {
-      control.number = static_cast<int32_t>(parent->children.size()) + 1;
-    } else if (parent->kind == ControlKind::Page) {
+    // A page is numbered within its tab control, a control within its page.
+    if (control.kind == ControlKind::Page || parent->kind == ControlKind::Page) {
       control.number = static_cast<int32_t>(parent->children.size()) + 1;
     }
     parent->children.push_back(control.handle);
@@ -205,7 +204,7 @@ bool Toolkit::SwitchPage(int32_t tab, int32_t position) {
   TecGUIIntCallback_pf deactivate = t->deactivateCallback;
   TecGUIIntCallback_pf activate = t->intCallback;
   if (deactivate && previous != kTecGUIBadId) deactivate(&previous);
-  // The callback may have rebuilt nothing, but look the tab up again in case items grew.
+  // A callback that adds items may move the tab control: look it up again.
   Find(tab)->currentPage = next;
   if (activate) activate(&next);
   return true;

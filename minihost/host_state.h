@@ -70,7 +70,7 @@ struct HostState {
   bool progressBar = false;   // draw a progress bar on stderr
   std::string homeDirectory;  // answer of TecUtilTecplotGetHomeDirectory
   std::string currentLayout;  // answer of TecUtilGetCurLayoutFName; empty: none
-  // Answers of the next file dialogs, oldest first; an empty optional answer means cancel.
+  // Answers of the next file dialogs, oldest first: {false, ""} means cancel.
   std::vector<std::pair<bool, std::string>> fileDialogAnswers;
   std::vector<std::string> fileDialogTitles;  // titles of the file dialogs asked for
   // Optional hook called for each error message (for example the dialog toolkit's session).
@@ -82,5 +82,9 @@ HostState& Host();
 void ResetHost();
 // Clears the logs only.
 void ClearHostLogs();
+
+// The members of a set of 1-based numbers as 0-based indices, appended to `out`; false for a
+// null or empty set or a member outside 1..count.
+bool SetMembersInRange(Set_pa set, int64_t count, std::vector<int32_t>& out);
 
 }  // namespace minihost

@@ -1,7 +1,6 @@
 // `minihost info MODEL.dat`: a summary of a data file.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "minihost/dataset.h"

@@ -237,10 +237,6 @@ void ParallelFor(size_t count, size_t workPerItem, int32_t threads, Fn fn) {
   for (std::thread& th : pool) th.join();
 }
 
-}  // namespace
-
-namespace {
-
 inline bool IsFinite(const Point3& p) {
   return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
 }
@@ -381,17 +377,10 @@ extern "C" bool TecUtilInverseDistInterpolation(Set_pa sourceZones, int32_t dest
   if (!CoordinateVars(d, coord)) return false;
 
   std::vector<int32_t> srcZones, varIdx;
-  for (int64_t k = 1; k <= TecUtilSetGetMemberCount(sourceZones); ++k) {
-    const int64_t z = TecUtilSetGetMember(sourceZones, k);
-    if (z < 1 || z > numZones) return false;
-    srcZones.push_back(static_cast<int32_t>(z - 1));
+  if (!minihost::SetMembersInRange(sourceZones, numZones, srcZones) ||
+      !minihost::SetMembersInRange(vars, static_cast<int64_t>(d.varNames.size()), varIdx)) {
+    return false;
   }
-  for (int64_t k = 1; k <= TecUtilSetGetMemberCount(vars); ++k) {
-    const int64_t v = TecUtilSetGetMember(vars, k);
-    if (v < 1 || v > static_cast<int64_t>(d.varNames.size())) return false;
-    varIdx.push_back(static_cast<int32_t>(v - 1));
-  }
-  if (srcZones.empty() || varIdx.empty()) return false;
 
   // Source points and their values, copied before anything is written (the destination may
   // be a source, or share storage with one).

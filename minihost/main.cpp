@@ -19,22 +19,12 @@
 #include <vector>
 
 #include "minihost/addon_loader.h"
+#include "minihost/datafile.h"
 #include "minihost/demo.h"
 #include "minihost/host_state.h"
-#include "minihost/macro.h"
-
-#if __has_include("minihost/datafile.h")
-#include "minihost/datafile.h"
-#define MINIHOST_HAVE_DATAFILE 1
-#endif
-#if __has_include("minihost/info.h")
 #include "minihost/info.h"
-#define MINIHOST_HAVE_INFO 1
-#endif
-#if __has_include("minihost/ui_session.h")
+#include "minihost/macro.h"
 #include "minihost/ui_session.h"
-#define MINIHOST_HAVE_UI 1
-#endif
 
 namespace {
 
@@ -54,23 +44,19 @@ int Usage(const std::string& problem) {
   return kUsageError;
 }
 
-// Reading and writing data files: the host's data-file reader and writer.
+// A file that cannot be read or written.
+int FileError(const std::string& error) {
+  std::fprintf(stderr, "minihost: %s\n", error.c_str());
+  return kUsageError;
+}
+
+// Reading and writing the host's data set.
 bool ReadDataSet(const std::string& file, std::string* error) {
-#ifdef MINIHOST_HAVE_DATAFILE
   return minihost::ReadDataFile(file, Host().data, *error);
-#else
-  *error = file + ": this build of minihost has no data-file reader";
-  return false;
-#endif
 }
 
 bool WriteDataSet(const std::string& file, std::string* error) {
-#ifdef MINIHOST_HAVE_DATAFILE
   return minihost::WriteDataFile(file, Host().data, *error);
-#else
-  *error = file + ": this build of minihost has no data-file writer";
-  return false;
-#endif
 }
 
 minihost::MacroHooks Hooks() {
@@ -136,21 +122,12 @@ int RunJob(int argc, char** argv) {
   if (o.positional.size() != 1) return Usage("run expects one macro file");
   minihost::Macro macro;
   std::string error;
-  if (!minihost::ReadMacroFile(o.positional[0], &macro, &error)) {
-    std::fprintf(stderr, "minihost: %s\n", error.c_str());
-    return kUsageError;
-  }
+  if (!minihost::ReadMacroFile(o.positional[0], &macro, &error)) return FileError(error);
   SetUpBatchHost();
-  if (!o.data.empty() && !ReadDataSet(o.data, &error)) {
-    std::fprintf(stderr, "minihost: %s\n", error.c_str());
-    return kUsageError;
-  }
+  if (!o.data.empty() && !ReadDataSet(o.data, &error)) return FileError(error);
   const minihost::RunStatus status = minihost::RunMacro(macro, Hooks());
   if (status != minihost::RunStatus::Ok) return static_cast<int>(status);
-  if (!o.out.empty() && !WriteDataSet(o.out, &error)) {
-    std::fprintf(stderr, "minihost: %s\n", error.c_str());
-    return kUsageError;
-  }
+  if (!o.out.empty() && !WriteDataSet(o.out, &error)) return FileError(error);
   return 0;
 }
 
@@ -191,47 +168,28 @@ int RunDemo(int argc, char** argv) {
   if (o.size > 0) options.size = o.size;
 
   std::string error;
-  if (!MakeFolder(dir, &error)) {
-    std::fprintf(stderr, "minihost: %s\n", error.c_str());
-    return kUsageError;
-  }
+  if (!MakeFolder(dir, &error)) return FileError(error);
   SetUpBatchHost();
   const auto start = std::chrono::steady_clock::now();
   minihost::BuildDemoDataSet(options, &Host().data);
-  if (!minihost::WriteDemoInputs(options, dir, &error)) {
-    std::fprintf(stderr, "minihost: %s\n", error.c_str());
-    return kUsageError;
-  }
+  if (!minihost::WriteDemoInputs(options, dir, &error)) return FileError(error);
   const size_t modelVars = Host().data.varNames.size();
   const int64_t nodes = Host().data.zones.empty() ? 0 : Host().data.zones[0].iMax;
   const std::string modelFile = dir + "/" + minihost::DemoFiles::kModel;
   const std::string resultFile = dir + "/" + minihost::DemoFiles::kResult;
   const std::string macroFile = dir + "/" + minihost::DemoFiles::kMacro;
-#ifdef MINIHOST_HAVE_DATAFILE
-  if (!WriteDataSet(modelFile, &error)) {
-    std::fprintf(stderr, "minihost: %s\n", error.c_str());
-    return kUsageError;
-  }
-#endif
+  if (!WriteDataSet(modelFile, &error)) return FileError(error);
   std::fprintf(stderr, "demo model: %lld nodes, %zu steps, written to %s in %.2f s\n",
                static_cast<long long>(nodes), Host().data.zones.size(), dir.c_str(),
                Seconds(start));
 
   minihost::Macro macro;
-  if (!minihost::ReadMacroFile(macroFile, &macro, &error)) {
-    std::fprintf(stderr, "minihost: %s\n", error.c_str());
-    return kUsageError;
-  }
+  if (!minihost::ReadMacroFile(macroFile, &macro, &error)) return FileError(error);
   const auto runStart = std::chrono::steady_clock::now();
   const minihost::RunStatus status = minihost::RunMacro(macro, Hooks());
   if (status != minihost::RunStatus::Ok) return static_cast<int>(status);
   const double runSeconds = Seconds(runStart);
-#ifdef MINIHOST_HAVE_DATAFILE
-  if (!WriteDataSet(resultFile, &error)) {
-    std::fprintf(stderr, "minihost: %s\n", error.c_str());
-    return kUsageError;
-  }
-#endif
+  if (!WriteDataSet(resultFile, &error)) return FileError(error);
 
   std::printf("\nResult variables (values -999 and -9999 left out):\n");
   std::printf("  %-30s %14s %14s  %s\n", "variable", "min", "max", "zones");
@@ -244,25 +202,14 @@ int RunDemo(int argc, char** argv) {
   }
   std::printf("\n%zu zones, %zu variables; macro run in %.2f s\n", Host().data.zones.size(),
               Host().data.varNames.size(), runSeconds);
-#ifdef MINIHOST_HAVE_DATAFILE
   std::printf("result: %s (rerun: minihost run %s --data %s --out %s)\n", resultFile.c_str(),
               macroFile.c_str(), modelFile.c_str(), resultFile.c_str());
-#else
-  (void)modelFile;
-  (void)resultFile;
-#endif
   return 0;
 }
 
 int RunInfoCommand(int argc, char** argv) {
   if (argc != 3) return Usage("info expects one data file");
-#ifdef MINIHOST_HAVE_INFO
   return minihost::RunInfo(argv[2]);
-#else
-  (void)argv;
-  std::fprintf(stderr, "minihost: info is not available in this build (no data-file reader)\n");
-  return kUsageError;
-#endif
 }
 
 int RunUi(int argc, char** argv) {
@@ -270,13 +217,8 @@ int RunUi(int argc, char** argv) {
   std::string problem;
   if (!ParseOptions(argc, argv, true, false, false, &o, &problem)) return Usage(problem);
   if (o.positional.size() != 1) return Usage("ui expects one script");
-#ifdef MINIHOST_HAVE_UI
-  // Hook of the dialog session: the interactive add-on driven by a script of events.
+  // The interactive add-on driven by a script of events.
   return minihost::RunUiSession(o.positional[0], o.data);
-#else
-  std::fprintf(stderr, "minihost: ui is not available in this build (no dialog session)\n");
-  return kUsageError;
-#endif
 }
 
 }  // namespace

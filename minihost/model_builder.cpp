@@ -25,11 +25,10 @@ int32_t AppendZone(DataSet& data, const std::string& name, ZoneType_e type, int6
   z.type = type;
   z.strand = strand;
   z.solutionTime = solutionTime;
+  z.iMax = numNodes;
   if (type == ZoneType_Ordered) {
-    z.iMax = numNodes;
     z.jMax = z.kMax = 1;
   } else {
-    z.iMax = numNodes;
     z.jMax = nodesPerElem > 0 ? static_cast<int64_t>(connectivity.size()) / nodesPerElem : 0;
     z.kMax = nodesPerElem;
     auto conn = std::make_shared<Connectivity>();

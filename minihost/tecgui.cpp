@@ -28,10 +28,16 @@ Control Item(ControlKind kind, int32_t parent, int32_t x, int32_t y, int32_t wid
   return c;
 }
 
-// Controls go onto a dialog or a page.
-bool IsContainer(int32_t handle) {
-  const Control* p = Gui().Find(handle);
-  return p && (p->kind == ControlKind::Dialog || p->kind == ControlKind::Page);
+// Controls go onto a dialog or a page: the new control's handle, or a bad id for another parent.
+int32_t AddToContainer(Control c) {
+  const Control* p = Gui().Find(c.parent);
+  if (!p || (p->kind != ControlKind::Dialog && p->kind != ControlKind::Page)) return kTecGUIBadId;
+  return Gui().Add(std::move(c));
+}
+
+// A null text is an empty one.
+void SetText(int32_t control, ControlKind kind, const char* text) {
+  if (Control* c = Gui().FindKind(control, kind)) c->text = text ? text : "";
 }
 
 }  // namespace
@@ -76,12 +82,6 @@ int32_t TecGUITabAddPage(int32_t tab, const char* caption) {
   return Gui().Add(Item(ControlKind::Page, tab, 0, 0, 0, 0, caption));
 }
 
-void TecGUITabSetCurrentPage(int32_t tab, int32_t page) {
-  Control* t = Gui().FindKind(tab, ControlKind::TabControl);
-  const Control* p = Gui().FindKind(page, ControlKind::Page);
-  if (t && p && p->parent == tab) t->currentPage = page;
-}
-
 int32_t TecGUITabGetCurrentPage(int32_t tab) {
   const Control* t = Gui().FindKind(tab, ControlKind::TabControl);
   return t ? t->currentPage : kTecGUIBadId;
@@ -89,36 +89,29 @@ int32_t TecGUITabGetCurrentPage(int32_t tab) {
 
 void TecGUIFrameAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
                     const char* title) {
-  if (IsContainer(parent)) Gui().Add(Item(ControlKind::Frame, parent, x, y, width, height, title));
+  AddToContainer(Item(ControlKind::Frame, parent, x, y, width, height, title));
 }
 
 int32_t TecGUILabelAdd(int32_t parent, int32_t x, int32_t y, const char* text) {
-  if (!IsContainer(parent)) return kTecGUIBadId;
-  return Gui().Add(Item(ControlKind::Label, parent, x, y, 0, 0, text));
-}
-
-void TecGUILabelSetText(int32_t label, const char* text) {
-  if (Control* c = Gui().FindKind(label, ControlKind::Label)) c->text = text ? text : "";
+  return AddToContainer(Item(ControlKind::Label, parent, x, y, 0, 0, text));
 }
 
 int32_t TecGUIButtonAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
                         const char* text, TecGUIVoidCallback_pf pressCallback) {
-  if (!IsContainer(parent)) return kTecGUIBadId;
   Control c = Item(ControlKind::Button, parent, x, y, width, height, text);
   c.voidCallback = pressCallback;
-  return Gui().Add(std::move(c));
+  return AddToContainer(std::move(c));
 }
 
 void TecGUIButtonSetText(int32_t control, const char* text) {
-  if (Control* c = Gui().FindKind(control, ControlKind::Button)) c->text = text ? text : "";
+  SetText(control, ControlKind::Button, text);
 }
 
 int32_t TecGUIToggleAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
                         const char* text, TecGUIIntCallback_pf valueChangedCallback) {
-  if (!IsContainer(parent)) return kTecGUIBadId;
   Control c = Item(ControlKind::Toggle, parent, x, y, width, height, text);
   c.intCallback = valueChangedCallback;
-  return Gui().Add(std::move(c));
+  return AddToContainer(std::move(c));
 }
 
 void TecGUIToggleSet(int32_t control, bool on) {
@@ -132,14 +125,13 @@ bool TecGUIToggleGet(int32_t control) {
 
 int32_t TecGUITextFieldAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
                            TecGUITextCallback_pf valueChangedCallback) {
-  if (!IsContainer(parent)) return kTecGUIBadId;
   Control c = Item(ControlKind::TextField, parent, x, y, width, height, nullptr);
   c.textCallback = valueChangedCallback;
-  return Gui().Add(std::move(c));
+  return AddToContainer(std::move(c));
 }
 
 void TecGUITextFieldSetString(int32_t control, const char* text) {
-  if (Control* c = Gui().FindKind(control, ControlKind::TextField)) c->text = text ? text : "";
+  SetText(control, ControlKind::TextField, text);
 }
 
 bool TecGUITextFieldGetDouble(int32_t control, double* value) {
@@ -166,11 +158,10 @@ void TecGUITextFieldSetDouble(int32_t control, double value, const char* format)
 
 int32_t TecGUIListAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
                       bool multiSelection, TecGUIIntCallback_pf selectCallback) {
-  if (!IsContainer(parent)) return kTecGUIBadId;
   Control c = Item(ControlKind::List, parent, x, y, width, height, nullptr);
   c.multiSelection = multiSelection;
   c.intCallback = selectCallback;
-  return Gui().Add(std::move(c));
+  return AddToContainer(std::move(c));
 }
 
 void TecGUIListAppendItem(int32_t control, const char* text) {

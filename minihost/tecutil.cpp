@@ -71,6 +71,15 @@ void ResetHost() {
   h = HostState();
 }
 
+bool SetMembersInRange(Set_pa set, int64_t count, std::vector<int32_t>& out) {
+  if (!set || set->members.empty()) return false;
+  for (int64_t m : set->members) {
+    if (m < 1 || m > count) return false;
+    out.push_back(static_cast<int32_t>(m - 1));
+  }
+  return true;
+}
+
 }  // namespace minihost
 
 namespace {
@@ -102,6 +111,34 @@ char* CopyString(const std::string& s) {
 // row, and only a change is drawn.
 int32_t g_drawnPercent = -1;
 
+// The data types and value locations of `count` new fields: double and nodal unless the list
+// gives an array ("VarDataType", "ValueLocation") with one entry per field.
+void TypesAndLocations(const HostArgList& args, size_t count, std::vector<FieldDataType_e>& types,
+                       std::vector<ValueLocation_e>& locations) {
+  types.assign(count, FieldDataType_Double);
+  locations.assign(count, ValueLocation_Nodal);
+  if (const Arg* t = args.Find("VarDataType"); t && t->pointer) {
+    const int32_t* p = static_cast<const int32_t*>(t->pointer);
+    for (size_t i = 0; i < count; ++i) types[i] = static_cast<FieldDataType_e>(p[i]);
+  }
+  if (const Arg* l = args.Find("ValueLocation"); l && l->pointer) {
+    const int32_t* p = static_cast<const int32_t*>(l->pointer);
+    for (size_t i = 0; i < count; ++i) locations[i] = static_cast<ValueLocation_e>(p[i]);
+  }
+}
+
+// False for an unknown zone type or a negative size; an ordered zone gets at least one point
+// in J and K.
+bool NormaliseZoneShape(Zone& z) {
+  if (z.type < ZoneType_Ordered || z.type > ZoneType_FEPolyhedron) return false;
+  if (z.iMax < 0 || z.jMax < 0 || z.kMax < 0) return false;
+  if (!z.IsFiniteElement()) {
+    z.jMax = std::max<int64_t>(z.jMax, 1);
+    z.kMax = std::max<int64_t>(z.kMax, 1);
+  }
+  return true;
+}
+
 void DrawProgress(int32_t percent) {
   HostState& h = Host();
   if (!h.progressBar || percent == g_drawnPercent) return;
@@ -113,6 +150,13 @@ void DrawProgress(int32_t percent) {
   std::fprintf(stderr, "\r%s [%s] %3d%%", h.statusTexts.empty() ? "" : h.statusTexts.back().c_str(),
                bar.c_str(), percent);
   std::fflush(stderr);
+}
+
+// Index into the connectivity of a corner (1-based) of an element (1-based); false outside it.
+bool CornerIndex(const Connectivity* c, int64_t element, int32_t corner, uint64_t* i) {
+  if (!c || corner < 1 || corner > c->nodesPerElem || element < 1) return false;
+  *i = static_cast<uint64_t>((element - 1) * c->nodesPerElem + corner - 1);
+  return *i < c->nodes.size();
 }
 
 [[gnu::noinline]] void StoreRounded(FieldStore* f, uint64_t i, double value) {
@@ -318,19 +362,15 @@ int32_t TecUtilDataNodeGetNodesPerElem(NodeMap_pa map) {
 }
 
 int64_t TecUtilDataNodeGetByRef(NodeMap_pa map, int64_t element, int32_t corner) {
-  if (!map) return 0;
   const Connectivity* c = reinterpret_cast<Connectivity*>(map);
-  if (corner < 1 || corner > c->nodesPerElem || element < 1) return 0;
-  const uint64_t i = static_cast<uint64_t>((element - 1) * c->nodesPerElem + corner - 1);
-  return i < c->nodes.size() ? c->nodes[i] + 1 : 0;
+  uint64_t i = 0;
+  return CornerIndex(c, element, corner, &i) ? c->nodes[i] + 1 : 0;
 }
 
 void TecUtilDataNodeSetByRef(NodeMap_pa map, int64_t element, int32_t corner, int64_t node) {
-  if (!map) return;
   Connectivity* c = reinterpret_cast<Connectivity*>(map);
-  if (corner < 1 || corner > c->nodesPerElem || element < 1) return;
-  const uint64_t i = static_cast<uint64_t>((element - 1) * c->nodesPerElem + corner - 1);
-  if (i >= c->nodes.size()) return;
+  uint64_t i = 0;
+  if (!CornerIndex(c, element, corner, &i)) return;
   c->nodes[i] = node - 1;
   c->nodeToElem.reset();
 }
@@ -441,17 +481,9 @@ bool TecUtilDataSetAddVarX(ArgList_pa args) {
   if (!name || name->kind != ArgKind::String || name->text.empty()) return false;
   DataSet& d = Data();
   if (d.zones.empty()) return false;
-  const size_t numZones = d.zones.size();
-  std::vector<FieldDataType_e> types(numZones, FieldDataType_Double);
-  std::vector<ValueLocation_e> locations(numZones, ValueLocation_Nodal);
-  if (const Arg* t = args->Find("VarDataType"); t && t->pointer) {
-    const int32_t* p = static_cast<const int32_t*>(t->pointer);
-    for (size_t z = 0; z < numZones; ++z) types[z] = static_cast<FieldDataType_e>(p[z]);
-  }
-  if (const Arg* l = args->Find("ValueLocation"); l && l->pointer) {
-    const int32_t* p = static_cast<const int32_t*>(l->pointer);
-    for (size_t z = 0; z < numZones; ++z) locations[z] = static_cast<ValueLocation_e>(p[z]);
-  }
+  std::vector<FieldDataType_e> types;
+  std::vector<ValueLocation_e> locations;
+  TypesAndLocations(*args, d.zones.size(), types, locations);
   for (FieldDataType_e t : types)
     if (t < FieldDataType_Float || t > FieldDataType_Bit) return false;
   for (ValueLocation_e l : locations)
@@ -472,42 +504,24 @@ bool TecUtilDataSetAddZoneX(ArgList_pa args) {
   if (const Arg* a = args->Find("ZoneType")) z.type = static_cast<ZoneType_e>(a->integer);
   if (const Arg* a = args->Find("SolutionTime")) z.solutionTime = a->real;
   if (const Arg* a = args->Find("StrandID")) z.strand = static_cast<int32_t>(a->integer);
-  if (z.type < ZoneType_Ordered || z.type > ZoneType_FEPolyhedron) return false;
-  if (z.iMax < 0 || z.jMax < 0 || z.kMax < 0) return false;
-  if (!z.IsFiniteElement()) {
-    z.jMax = std::max<int64_t>(z.jMax, 1);
-    z.kMax = std::max<int64_t>(z.kMax, 1);
-  }
+  if (!NormaliseZoneShape(z)) return false;
   DataSet& d = Data();
-  const size_t numVars = d.varNames.size();
-  std::vector<FieldDataType_e> types(numVars, FieldDataType_Double);
-  std::vector<ValueLocation_e> locations(numVars, ValueLocation_Nodal);
-  if (const Arg* t = args->Find("VarDataType"); t && t->pointer) {
-    const int32_t* p = static_cast<const int32_t*>(t->pointer);
-    for (size_t v = 0; v < numVars; ++v) types[v] = static_cast<FieldDataType_e>(p[v]);
-  }
-  if (const Arg* l = args->Find("ValueLocation"); l && l->pointer) {
-    const int32_t* p = static_cast<const int32_t*>(l->pointer);
-    for (size_t v = 0; v < numVars; ++v) locations[v] = static_cast<ValueLocation_e>(p[v]);
-  }
+  std::vector<FieldDataType_e> types;
+  std::vector<ValueLocation_e> locations;
+  TypesAndLocations(*args, d.varNames.size(), types, locations);
   d.AddZone(std::move(z), types, locations);
   return true;
 }
 
 bool TecUtilDataSetAddZone(const char* name, int64_t iMax, int64_t jMax, int64_t kMax,
                            ZoneType_e type, const FieldDataType_e* varDataTypes) {
-  if (type < ZoneType_Ordered || type > ZoneType_FEPolyhedron || iMax < 0 || jMax < 0 || kMax < 0)
-    return false;
   Zone z;
   z.name = name ? name : "";
   z.type = type;
   z.iMax = iMax;
   z.jMax = jMax;
   z.kMax = kMax;
-  if (!z.IsFiniteElement()) {
-    z.jMax = std::max<int64_t>(z.jMax, 1);
-    z.kMax = std::max<int64_t>(z.kMax, 1);
-  }
+  if (!NormaliseZoneShape(z)) return false;
   DataSet& d = Data();
   std::vector<FieldDataType_e> types(d.varNames.size(), FieldDataType_Double);
   if (varDataTypes)
@@ -516,25 +530,18 @@ bool TecUtilDataSetAddZone(const char* name, int64_t iMax, int64_t jMax, int64_t
   return true;
 }
 
-static bool MembersInRange(Set_pa set, int64_t count, std::vector<int32_t>& out) {
-  if (!set) return false;
-  for (int64_t m : set->members) {
-    if (m < 1 || m > count) return false;
-    out.push_back(static_cast<int32_t>(m - 1));
-  }
-  return !out.empty();
-}
-
 bool TecUtilDataSetDeleteVar(Set_pa vars) {
   std::vector<int32_t> indices;
-  if (!MembersInRange(vars, static_cast<int64_t>(Data().varNames.size()), indices)) return false;
+  if (!minihost::SetMembersInRange(vars, static_cast<int64_t>(Data().varNames.size()), indices))
+    return false;
   Data().DeleteVars(indices);
   return true;
 }
 
 bool TecUtilDataSetDeleteZone(Set_pa zones) {
   std::vector<int32_t> indices;
-  if (!MembersInRange(zones, static_cast<int64_t>(Data().zones.size()), indices)) return false;
+  if (!minihost::SetMembersInRange(zones, static_cast<int64_t>(Data().zones.size()), indices))
+    return false;
   Data().DeleteZones(indices);
   return true;
 }
