@@ -629,7 +629,8 @@ TEST(DataFileRead, MalformedFilesGetTheirExactMessages) {
       {v1 + "ZONE I=3\n1 2\n",
        "bad.dat:3: the file ends in the values of zone 1 (expected 3 points)"},
       // The message names the last line when the file ends at the keyword.
-      {"VARIABLES = \"X\"\nFILETYPE=", "bad.dat:2: expected FULL, GRID or SOLUTION after FILETYPE="},
+      {"VARIABLES = \"X\"\nFILETYPE=",
+       "bad.dat:2: expected FULL, GRID or SOLUTION after FILETYPE="},
       {v1 + "ZONE I=2, DATAPACKING=BLOCK\n1 abc\n",
        "bad.dat:3: expected a number in the values of zone 1, variable \"X\", found \"abc\""},
       {v2 + "ZONE I=2\n1 2\n3 1.5x\n",
