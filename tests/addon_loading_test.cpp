@@ -15,7 +15,7 @@ namespace {
 
 const char* const kAddOns[] = {"libSabrevane.so", "libSabrevaneCmd.so"};
 
-testsupport::CommandRun Run(const std::string& command) {
+testsupport::CommandRun Shell(const std::string& command) {
   return testsupport::RunCaptured(
       command, ::testing::TempDir() + "addon_loading_" + std::to_string(getpid()));
 }
@@ -29,7 +29,7 @@ struct DynamicSection {
 // The dynamic section as readelf lists it.
 DynamicSection ReadDynamicSection(const std::string& library) {
   DynamicSection d;
-  const testsupport::CommandRun r = Run("readelf -d '" + library + "'");
+  const testsupport::CommandRun r = Shell("readelf -d '" + library + "'");
   EXPECT_EQ(r.ExitCode(), 0) << r.err;
   d.text = r.out;
   std::istringstream lines(r.out);
@@ -73,7 +73,7 @@ testsupport::CommandRun Probe(const std::string& hostLibrary) {
                         "/addon_probe' '" + hostLibrary + "'";
   for (const char* addOn : kAddOns)
     command += std::string(" '") + SABRE_LIB_DIR + "/" + addOn + "'";
-  return Run(command);
+  return Shell(command);
 }
 
 TEST(AddOnLoading, LoadsWithImmediateBindingAgainstTheHost) {
