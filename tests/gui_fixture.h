@@ -16,7 +16,7 @@
 #include "host/tecutil.h"
 #include "minihost/dialog.h"
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 #include "tests/test_support.h"
 
 namespace guitest {

@@ -3,7 +3,7 @@
 
 #include "host/tecutil.h"
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 
 using namespace minihost;
 

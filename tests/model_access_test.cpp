@@ -6,7 +6,7 @@
 #include "common/globals.h"
 #include "common/utilities.h"
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 
 using namespace minihost;
 

@@ -24,7 +24,7 @@
 #include "compute/stress.h"
 #include "host/tecgui.h"
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 
 using namespace minihost;
 
