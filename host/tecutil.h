@@ -110,7 +110,6 @@ int32_t TecUtilDataSetGetNumVars(void);
 void TecUtilZoneGetInfo(int32_t zone, int64_t* iMax, int64_t* jMax, int64_t* kMax);
 ZoneType_e TecUtilZoneGetType(int32_t zone);
 bool TecUtilZoneGetName(int32_t zone, char** name);
-bool TecUtilZoneIsFiniteElement(int32_t zone);
 double TecUtilZoneGetSolutionTime(int32_t zone);
 int32_t TecUtilZoneGetStrandID(int32_t zone);
 int32_t TecUtilDataSetGetMaxStrandID(void);
@@ -118,7 +117,6 @@ FieldDataType_e TecUtilDataValueGetType(int32_t zone, int32_t var);
 ValueLocation_e TecUtilDataValueGetLocation(int32_t zone, int32_t var);
 // Variable number by name, letter case ignored; 0 when no variable has that name.
 int32_t TecUtilVarGetNumByName(const char* name);
-bool TecUtilVarGetName(int32_t var, char** name);
 
 // ---- Values --------------------------------------------------------------------------------
 
@@ -183,7 +181,6 @@ bool TecUtilSetIsEmpty(Set_pa set);
 int64_t TecUtilSetGetMemberCount(Set_pa set);
 // Member at a 1-based position in ascending order; 0 outside the set.
 int64_t TecUtilSetGetMember(Set_pa set, int64_t position);
-bool TecUtilSetIsMember(Set_pa set, int64_t member);
 
 // ---- Notification --------------------------------------------------------------------------
 
