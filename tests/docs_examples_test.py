@@ -8,9 +8,9 @@ Conventions of the manual that this test relies on:
     stands right before it.
   - A ```console block that directly follows an mcr block shows lines of that run's output
     (standard output and standard error); "..." in a line stands for any text.
-  - ```text blocks are input files: the first line is a comment naming the file,
-    "** file: NAME" (add-on input files) or "# file: NAME" (data files, checked with
-    minihost info).
+  - ```text blocks are files: the first line is a comment naming the file, "** file: NAME"
+    (the add-ons' input files) or "# file: NAME" (data files, read with minihost info, and
+    dialog scripts NAME.ui, run with minihost ui on the demo model in the examples folder).
   - An inline code span in double quotes, `"..."`, is a text the code prints or matches
     (message, console line, label, variable name): it must occur in a string literal of the
     sources; <...> in it stands for a value filled in at run time.
@@ -244,7 +244,7 @@ def main():
     for name in sorted(os.listdir(ARGS.docs)):
         if name.endswith(".md"):
             blocks += read_blocks(os.path.join(ARGS.docs, name), name)
-    minihost = ARGS.minihost
+    minihost = os.path.abspath(ARGS.minihost)
     root = ARGS.sources
     work = tempfile.mkdtemp(prefix="sabre_docs_")
     try:
@@ -276,11 +276,17 @@ def main():
             names[name] = b.text
             with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
                 f.write(b.text)
-            if m.group(1) == "#":
-                p = subprocess.run([minihost, "info", os.path.join(folder, name)],
-                                   capture_output=True, text=True, timeout=60)
-                if p.returncode != 0:
-                    fail(b.where, f"minihost info {name}: {p.stderr}")
+            # Data files must read; dialog scripts must run on the demo model.
+            if name.endswith(".dat"):
+                command = [minihost, "info", name]
+            elif name.endswith(".ui"):
+                command = [minihost, "ui", name, "--data", model]
+            else:
+                continue
+            p = subprocess.run(command, cwd=folder, capture_output=True, text=True, timeout=300)
+            if p.returncode != b.expect:
+                fail(b.where, f"{' '.join(command[:2])} {name}: exit code {p.returncode}, "
+                     f"the manual says {b.expect}:\n{p.stdout}{p.stderr}")
 
         for n, b in enumerate(b for b in blocks if b.lang == "mcr"):
             if not COMMAND.search(b.text) and "$!" not in b.text:
