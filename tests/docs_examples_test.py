@@ -7,7 +7,10 @@ Conventions of the manual that this test relies on:
     that folder. A block runs to exit code 0 unless an HTML comment <!-- expect exit N -->
     stands right before it.
   - A ```console block that directly follows an mcr block shows lines of that run's output
-    (standard output and standard error); "..." in a line stands for any text.
+    (standard output and standard error); "..." in a line stands for any text, and runs of
+    blanks compare as one. A console block whose first line runs the demo
+    ("$ ./scripts/demo.sh", "$ minihost demo") shows lines of the demo's output.
+  - Every result variable that the demo run adds has an entry `"NAME"` in results.md.
   - ```text blocks are files: the first line is a comment naming the file, "** file: NAME"
     (the add-ons' input files) or "# file: NAME" (data files, read with minihost info, and
     dialog scripts NAME.ui, run with minihost ui on the demo model in the examples folder).
@@ -35,6 +38,7 @@ COMMAND = re.compile(r"\$!ADDONCOMMAND\s+ADDONID='SabrevaneCmd'\s+COMMAND='([^']
 FILE_LINE = re.compile(r"^(\*\*|#)\s*file:\s*(\S+)")
 QUOTED_SPAN = re.compile(r'`"((?:[^`])*?)"`')
 PLACEHOLDER = re.compile(r"<[^<>]*>")
+DEMO_RUN = re.compile(r"\$ (\./scripts/demo\.sh|\S*minihost demo)\b")
 NUMBER = re.compile(r"^[-+]?\d+(\.\d*)?([eE][-+]?\d+)?$")
 
 failures = []
@@ -77,6 +81,10 @@ def read_blocks(path, name):
         b = Block(name, start + 1, lang, "\n".join(lines[start + 1 : j]) + "\n", expect)
         if lang == "console" and last_mcr is not None:
             last_mcr.console = b
+        # A run of the demo shown as a console block: its other lines are the demo's output.
+        if lang == "console" and DEMO_RUN.match(b.text):
+            b.console = Block(name, start + 1, lang, "".join(
+                l + "\n" for l in b.text.split("\n") if not l.startswith("$ ")), 0)
         last_mcr = b if lang == "mcr" else None
         blocks.append(b)
         i = j + 1
@@ -152,9 +160,34 @@ def run(minihost, macro_text, folder, model, tag):
 
 
 def console_matches(expected_line, output_lines):
-    parts = [re.escape(p) for p in expected_line.strip().split("...")]
+    """Blanks are compared as one blank, so that table columns may be aligned differently."""
+    squeeze = lambda t: " ".join(t.split())
+    parts = [re.escape(squeeze(p)) for p in expected_line.strip().split("...")]
     pattern = re.compile("^" + ".*".join(parts) + "$")
-    return any(pattern.match(o.strip()) for o in output_lines)
+    return any(pattern.match(squeeze(o)) for o in output_lines)
+
+
+def variables_of(minihost, data_file):
+    p = subprocess.run([minihost, "info", data_file], capture_output=True, text=True, timeout=300)
+    names, listing = [], False
+    for line in p.stdout.split("\n"):
+        if line.startswith("Variables:"):
+            listing = True
+        elif listing and line.strip():
+            names.append(re.match(r"\s*\d+\s+(.*?)\s+\S+\s+\S+$", line).group(1))
+    return names
+
+
+def check_results_doc(minihost, demo):
+    """Every result variable of the demo run has its entry in results.md."""
+    text = open(os.path.join(ARGS.docs, "results.md"), encoding="utf-8").read()
+    model = set(variables_of(minihost, os.path.join(demo, "model.dat")))
+    results = [v for v in variables_of(minihost, os.path.join(demo, "result.dat")) if v not in model]
+    if not results:
+        fail("minihost demo", "no result variables found")
+    for v in results:
+        if f'`"{v}"`' not in text:
+            fail("docs/results.md", f'the result variable "{v}" is not in the index')
 
 
 def check_commands_doc(blocks, code_words, minihost, folder, model):
@@ -254,6 +287,8 @@ def main():
             fail("minihost demo", p.stderr)
             return
         check_demo_macro(minihost, demo)
+        check_results_doc(minihost, demo)
+        demo_output = p.stdout + p.stderr
         model = os.path.join(demo, "model.dat")
         folder = os.path.join(work, "examples")
         os.makedirs(folder)
@@ -288,10 +323,14 @@ def main():
                 fail(b.where, f"{' '.join(command[:2])} {name}: exit code {p.returncode}, "
                      f"the manual says {b.expect}:\n{p.stdout}{p.stderr}")
 
-        for n, b in enumerate(b for b in blocks if b.lang == "mcr"):
-            if not COMMAND.search(b.text) and "$!" not in b.text:
+        runs = [b for b in blocks if b.lang == "mcr" or (b.lang == "console" and b.console)]
+        for n, b in enumerate(runs):
+            if b.lang == "mcr" and "$!" not in b.text:
                 fail(b.where, "an mcr block without a macro command")
-            rc, out = run(minihost, b.text, folder, model, f"example{n}")
+            if b.lang == "console":  # a demo run shown in the manual
+                rc, out = 0, demo_output
+            else:
+                rc, out = run(minihost, b.text, folder, model, f"example{n}")
             if rc != b.expect:
                 fail(b.where, f"exit code {rc}, the manual says {b.expect}:\n{out}")
             if b.console is not None:
