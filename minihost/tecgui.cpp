@@ -86,11 +86,6 @@ void TecGUIDialogDrop(int32_t dialog) {
   if (Control* d = Gui().FindKind(dialog, ControlKind::Dialog)) d->up = false;
 }
 
-bool TecGUIDialogIsUp(int32_t dialog) {
-  const Control* d = Gui().FindKind(dialog, ControlKind::Dialog);
-  return d && d->up;
-}
-
 int32_t TecGUITabAdd(int32_t parentDialog, int32_t x, int32_t y, int32_t width, int32_t height,
                      TecGUIIntCallback_pf activateCallback,
                      TecGUIIntCallback_pf deactivateCallback) {
@@ -108,11 +103,6 @@ int32_t TecGUITabAddPage(int32_t tab, const char* caption) {
   if (!Gui().FindKind(tab, ControlKind::TabControl)) return kTecGUIBadId;
   return NewItem(
       ControlKind::Page, tab, 0, 0, 0, 0, caption, [](Control&) {}, AddItem);
-}
-
-int32_t TecGUITabGetCurrentPage(int32_t tab) {
-  const Control* t = Gui().FindKind(tab, ControlKind::TabControl);
-  return t ? t->currentPage : kTecGUIBadId;
 }
 
 void TecGUIFrameAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -148,20 +138,11 @@ void TecGUIToggleSet(int32_t control, bool on) {
   if (Control* c = Gui().FindKind(control, ControlKind::Toggle)) c->toggleOn = on;
 }
 
-bool TecGUIToggleGet(int32_t control) {
-  const Control* c = Gui().FindKind(control, ControlKind::Toggle);
-  return c && c->toggleOn;
-}
-
 int32_t TecGUITextFieldAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
                            TecGUITextCallback_pf valueChangedCallback) {
   return NewItem(
       ControlKind::TextField, parent, x, y, width, height, nullptr,
       [&](Control& c) { c.textCallback = valueChangedCallback; }, AddToContainer);
-}
-
-void TecGUITextFieldSetString(int32_t control, const char* text) {
-  SetText(control, ControlKind::TextField, text);
 }
 
 bool TecGUITextFieldGetDouble(int32_t control, double* value) {

@@ -338,10 +338,6 @@ FieldData_pa TecUtilDataValueGetWritableNativeRef(int32_t zone, int32_t var) {
   return reinterpret_cast<FieldData_pa>(FieldAt(zone, var));
 }
 
-int64_t TecUtilDataValueGetCountByRef(FieldData_pa ref) {
-  return ref ? static_cast<int64_t>(reinterpret_cast<FieldStore*>(ref)->values.size()) : 0;
-}
-
 double TecUtilDataValueGetByRef(FieldData_pa ref, int64_t index) {
   if (!ref) return 0.0;
   const std::vector<double>& v = reinterpret_cast<FieldStore*>(ref)->values;
@@ -368,10 +364,6 @@ NodeMap_pa TecUtilDataNodeGetReadableRef(int32_t zone) {
 
 NodeMap_pa TecUtilDataNodeGetWritableRef(int32_t zone) {
   return TecUtilDataNodeGetReadableRef(zone);
-}
-
-int32_t TecUtilDataNodeGetNodesPerElem(NodeMap_pa map) {
-  return map ? reinterpret_cast<Connectivity*>(map)->nodesPerElem : 0;
 }
 
 int64_t TecUtilDataNodeGetByRef(NodeMap_pa map, int64_t element, int32_t corner) {
@@ -573,15 +565,6 @@ bool TecUtilSetAddMember(Set_pa set, int64_t member, bool) {
 
 bool TecUtilSetIsEmpty(Set_pa set) {
   return !set || set->members.empty();
-}
-
-int64_t TecUtilSetGetMemberCount(Set_pa set) {
-  return set ? static_cast<int64_t>(set->members.size()) : 0;
-}
-
-int64_t TecUtilSetGetMember(Set_pa set, int64_t position) {
-  if (!set || position < 1 || position > static_cast<int64_t>(set->members.size())) return 0;
-  return set->members[static_cast<size_t>(position - 1)];
 }
 
 // ---- Notification ----

@@ -79,7 +79,7 @@ class DialogFixture : public ::testing::Test {
   void Open(int steps) {
     MakeModel(steps);
     PickMenu();
-    ASSERT_TRUE(TecGUIDialogIsUp(Dialog1Manager));
+    ASSERT_TRUE(minihost::Gui().IsUp(Dialog1Manager));
   }
 
   const minihost::Control& C(int32_t handle) { return *minihost::Gui().Find(handle); }

@@ -96,7 +96,7 @@ TEST(HostOperationsOutOfMemory, FailAsReportedAndLeaveTheDataSetAsItWas) {
   // The host carries on.
   EXPECT_TRUE(AddVar("W"));
   EXPECT_EQ(TecUtilDataSetGetNumVars(), 2);
-  EXPECT_EQ(TecUtilDataValueGetCountByRef(TecUtilDataValueGetReadableNativeRef(1, 2)), 10);
+  EXPECT_EQ(Host().data.zones[0].vars[1].data->values.size(), 10u);
 }
 
 // minihost in a child process whose address space is limited to ~28 MB: enough for the program
