@@ -10,7 +10,7 @@
 // that cannot be read or written, or a model too large for the memory.
 //
 // The command line is parsed by CLI11; each subcommand is one block in main() that names its
-// arguments and the function that runs it.
+// arguments (Positionals, Value) and the function that runs it (Runs).
 #include <sys/stat.h>
 #include <unistd.h>
 
