@@ -106,8 +106,15 @@ std::string TickLabel(double value, double step) {
   if (a != 0 && (a >= 1e6 || a < 1e-4)) {
     std::snprintf(buf, sizeof buf, "%.3g", value);
   } else {
+    // As many decimals as it takes to write the step exactly.
     int decimals = 0;
-    if (step > 0 && step < 1) decimals = std::min(10, int(std::ceil(-std::log10(step) - 1e-9)));
+    if (step > 0 && std::isfinite(step)) {
+      double scaled = step;
+      while (decimals < 10 && std::fabs(scaled - std::round(scaled)) > 1e-6 * scaled) {
+        scaled *= 10;
+        ++decimals;
+      }
+    }
     std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
   }
   return WithUnicodeMinus(buf);
