@@ -285,9 +285,9 @@ Scene MapScene(const SectionRaster& s, const MapLabels& labels, int width, int h
     const double spacing = 36;
     const int nc = std::max(1, int((f.right - f.left) / spacing));
     const int nr = std::max(1, int((f.bottom - f.top) / spacing));
-    // Black on a white halo, readable on dark and light colours.
-    const Stroke halo{{1, 1, 1, 0.85}, 3.4, {}};
-    const Stroke tick{{0, 0, 0, 1}, 1.8, {}};
+    // Black on light colours, white on dark ones.
+    const Stroke black{{0, 0, 0, 1}, 2.0, {}};
+    const Stroke white{{1, 1, 1, 1}, 2.0, {}};
     for (int i = 0; i < nr; ++i) {
       for (int j = 0; j < nc; ++j) {
         const double px = f.left + (j + 0.5) * (f.right - f.left) / nc;
@@ -300,8 +300,9 @@ Scene MapScene(const SectionRaster& s, const MapLabels& labels, int width, int h
         if (!std::isfinite(a) || (px > f.right - 50 && py < f.top + 78)) continue;
         const double half = spacing * 0.38;
         const double dx = std::sin(a * kDegToRad) * half, dy = -std::cos(a * kDegToRad) * half;
-        scene.Line({px - dx, py - dy}, {px + dx, py + dy}, halo);
-        scene.Line({px - dx, py - dy}, {px + dx, py + dy}, tick);
+        const Colour under = scale(s.Value(row, col));
+        const double luminance = 0.2126 * under.r + 0.7152 * under.g + 0.0722 * under.b;
+        scene.Line({px - dx, py - dy}, {px + dx, py + dy}, luminance < 0.35 ? white : black);
         ticks = true;
       }
     }
@@ -328,7 +329,7 @@ Scene MapScene(const SectionRaster& s, const MapLabels& labels, int width, int h
   scene.Text({left, 28}, labels.title, 16, HAlign::Left, VAlign::Baseline, 0, true);
   scene.Text({left, 50},
              std::to_string(s.elementsCut) + " elements cut" +
-                 (ticks ? "; black ticks: SHmax direction (SHazi)" : "; no SHazi in the data") +
+                 (ticks ? "; ticks: SHmax direction (SHazi)" : "; no SHazi in the data") +
                  "; grey: no value",
              12);
   return scene;
