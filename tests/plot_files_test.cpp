@@ -226,4 +226,28 @@ TEST_F(PlotCli, RequestsThatCannotBeMetExitWithTwoAndWriteNothing) {
   EXPECT_EQ(files, std::vector<std::string>{"result.dat"});
 }
 
+TEST(PlotDemo, WritesItsPicturesBesideAnUnchangedResult) {
+  const std::string dir = cmdtest::ScratchDir("plot_demo") + "/demo";
+  const auto o = RunMinihost("demo '" + dir + "' --size 2");
+  ASSERT_EQ(o.status, minihost::RunStatus::Ok) << o.err;
+  // The pictures are announced after the result line, one line each.
+  const size_t result = o.out.find("result: " + dir + "/result.dat");
+  const size_t pictures = o.out.find("pictures:\n");
+  ASSERT_NE(result, std::string::npos);
+  ASSERT_NE(pictures, std::string::npos);
+  EXPECT_LT(result, pictures);
+  for (const char* name : {"mohr.png", "stereonet.png", "profile.png"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(o.out.find("  " + dir + "/" + name + ": ", pictures), std::string::npos) << o.out;
+    int w = 0, h = 0;
+    EXPECT_GT(PngColours(ReadFile(dir + "/" + name), &w, &h).size(), 40u);
+    EXPECT_GT(w, 0);
+  }
+  // The result is what the macro alone writes.
+  const auto rerun = RunMinihost("run '" + dir + "/demo.mcr' --data '" + dir +
+                                 "/model.dat' --out '" + dir + "/rerun.dat'");
+  ASSERT_EQ(rerun.status, minihost::RunStatus::Ok) << rerun.err;
+  EXPECT_TRUE(ReadFile(dir + "/result.dat") == ReadFile(dir + "/rerun.dat"));
+}
+
 }  // namespace

@@ -134,7 +134,15 @@ TEST(StereonetNumbers, SlipTendencyPeaksWhereTheMohrCircleTouchesTheEnvelope) {
 
   StereonetOptions o;
   o.dilation = true;
+  o.plane = true;  // the optimal plane itself: pole 270/30
+  o.strike = 0;
+  o.dip = 60;
   const StereonetData d = ComputeStereonet(c, o);
+  EXPECT_NEAR(d.planePole.value, 1.0, 1e-12);
+  EXPECT_NEAR(d.planePole.poleTrend, 270, 1e-12);
+  EXPECT_NEAR(d.planePole.polePlunge, 30, 1e-12);
+  // sigma_n = 40 + 20 cos 120 = 30 on it: DT = (60 - 30) / (60 - 20).
+  EXPECT_NEAR(d.planeDT, 0.75, 1e-12);
   EXPECT_NEAR(d.plunge[0], 90, 1e-9);
   EXPECT_NEAR(d.plunge[2], 0, 1e-9);
   EXPECT_NEAR(std::fmod(d.trend[2], 180), 90, 1e-9);

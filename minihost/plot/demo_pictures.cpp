@@ -21,7 +21,6 @@ bool WriteDemoPictures(const DataSet& data, const DemoPictureSpec& spec,
   mohr.dip = spec.dip;
   PlotRequest net = mohr;
   net.kind = PlotKind::Stereonet;
-  net.plane = false;
   net.dilation = true;
   PlotRequest profile;
   profile.kind = PlotKind::Profile;
@@ -31,7 +30,8 @@ bool WriteDemoPictures(const DataSet& data, const DemoPictureSpec& spec,
       {"mohr.png", mohr,
        "Mohr circles of fault node " + node + " (" + spec.zone + ") with the fault plane"},
       {"stereonet.png", net,
-       "slip and dilation tendency of every plane at fault node " + node + " (" + spec.zone + ")"},
+       "slip and dilation tendency of every plane at fault node " + node + " (" + spec.zone +
+           "), the fault's pole marked"},
       {"profile.png", profile,
        "principal and horizontal stresses along the well " + spec.well + " (" + spec.zone + ")"}};
   for (const Picture& p : pictures) {

@@ -41,7 +41,7 @@ const char kPlotUsage[] =
     "  minihost plot mohr --data RESULT --out FILE.svg|FILE.png --zone NAME --node N\n"
     "      [--friction DEG] [--cohesion C] [--tension T] [--strike S --dip D]\n"
     "  minihost plot stereonet --data RESULT --out FILE --zone NAME --node N\n"
-    "      [--friction DEG] [--cohesion C] [--dilation]\n"
+    "      [--friction DEG] [--cohesion C] [--dilation] [--strike S --dip D]\n"
     "  minihost plot profile --data RESULT --out FILE --zone NAME [--vars A,B,...]\n"
     "      (--polyline NAME | --x X --y Y)\n"
     "  minihost plot map --data RESULT --out FILE --zone NAME --depth Z --var NAME\n"
@@ -345,6 +345,9 @@ bool BuildPlotScene(const PlotRequest& request, const DataSet& data, Scene* scen
       o.cohesion = r.cohesion;
       o.frame = frame;
       o.dilation = r.dilation;
+      o.plane = r.plane;
+      o.strike = r.strike;
+      o.dip = r.dip;
       StereonetLabels labels;
       labels.title = "Slip tendency" + std::string(r.dilation ? " and dilation tendency" : "") +
                      ", " + NodeTitle(data, zone, r.node);

@@ -4,7 +4,7 @@
 //   minihost plot mohr      --data R --out F --zone Z --node N [--friction DEG --cohesion C
 //                           --tension T --strike S --dip D]
 //   minihost plot stereonet --data R --out F --zone Z --node N [--friction DEG --cohesion C
-//                           --dilation]
+//                           --dilation --strike S --dip D]
 //   minihost plot profile   --data R --out F --zone Z [--vars A,B,...]
 //                           (--polyline NAME | --x X --y Y)
 //   minihost plot map       --data R --out F --zone Z --depth D --var NAME
@@ -28,7 +28,7 @@ struct PlotRequest {
   PlotKind kind = PlotKind::Mohr;
   std::string zone;  // zone name (a step)
   int64_t node = 0;  // 1-based node number in the zone (mohr, stereonet)
-  // Strength and plane (mohr; friction and cohesion also stereonet).
+  // Strength and plane (mohr; friction, cohesion and the plane also stereonet).
   double friction = 30, cohesion = 0, tension = 0;
   bool plane = false;
   double strike = 0, dip = 0;

@@ -32,6 +32,18 @@ void PlaneOfPole(double trend, double plunge, double* strike, double* dip) {
   *dip = 90.0 - plunge;
 }
 
+void PoleOfPlane(double strike, double dip, double* trend, double* plunge) {
+  double t = std::fmod(strike - 90.0, 360.0);
+  if (t < 0) t += 360.0;
+  *trend = t;
+  *plunge = 90.0 - dip;
+  // A plane dipping more than 90 degrees has its downward pole on the other side.
+  if (*plunge < 0) {
+    *plunge = -*plunge;
+    *trend = std::fmod(*trend + 180.0, 360.0);
+  }
+}
+
 StereonetData ComputeStereonet(const double c[6], const StereonetOptions& o) {
   StereonetData d;
   StressAttributes a;
@@ -78,6 +90,17 @@ StereonetData ComputeStereonet(const double c[6], const StereonetOptions& o) {
     }
   }
   if (!found) d.slipMax.value = NAN;
+  if (o.plane) {
+    PlaneFrame frame;
+    plane_frame(o.strike, o.dip, o.scale, o.frame.rot, frame);
+    const Tendencies t = slip_dilation_tendency(c, o.scale, frame, mu, o.cohesion);
+    d.plane = true;
+    d.planePole.value = t.ST;
+    d.planePole.strike = o.strike;
+    d.planePole.dip = o.dip;
+    PoleOfPlane(o.strike, o.dip, &d.planePole.poleTrend, &d.planePole.polePlunge);
+    d.planeDT = t.DT;
+  }
   return d;
 }
 
@@ -149,6 +172,17 @@ void AddNet(Scene* scene, const StereonetData& d, const NetGrid& grid, bool dive
     scene->Line({p.x - 6, p.y - 6}, {p.x + 6, p.y + 6}, cross);
     scene->Line({p.x - 6, p.y + 6}, {p.x + 6, p.y - 6}, cross);
   }
+  if (d.plane) {
+    double x, y;
+    EqualArea(d.planePole.poleTrend, d.planePole.polePlunge, &x, &y);
+    const Point p{c.x + R * x, c.y - R * y};
+    PathShape diamond;
+    diamond.points = {{p.x, p.y - 8}, {p.x + 8, p.y}, {p.x, p.y + 8}, {p.x - 8, p.y}};
+    diamond.closed = true;
+    diamond.fill = {0.95, 0.55, 0.05, 1};
+    diamond.stroke = {{0, 0, 0, 1}, 1.4, {}};
+    scene->Add(std::move(diamond));
+  }
   AddColourBar(scene, scale, c.x + R + 34, c.y - R * 0.8, 18, R * 1.6, barTitle);
   scene->Text({c.x, c.y + R + 22}, caption, 12, HAlign::Centre, VAlign::Top);
 }
@@ -192,6 +226,17 @@ Scene StereonetScene(const StereonetData& d, const StereonetLabels& labels, int 
             Orientation(d.trend[i], 3) + "/" + Orientation(d.plunge[i], 2) + ")";
   }
   scene.Text({24, height - 18.0}, axes + "   [trend/plunge]", 12);
+  if (d.plane) {
+    const std::string st =
+        IsMarkerOrInvalid(d.planePole.value) ? "\xE2\x80\x93" : ValueLabel(d.planePole.value);
+    scene.Text({24, height - 38.0},
+               "\xE2\x97\x86 plane " + Orientation(d.planePole.strike, 3) + "/" +
+                   Orientation(d.planePole.dip, 2) + " (pole " +
+                   Orientation(d.planePole.poleTrend, 3) + "/" +
+                   Orientation(d.planePole.polePlunge, 2) + "): ST = " + st +
+                   ", DT = " + ValueLabel(d.planeDT),
+               12);
+  }
   return scene;
 }
 

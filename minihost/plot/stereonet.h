@@ -18,8 +18,9 @@ void EqualArea(double trend, double plunge, double* x, double* y);
 // The direction of a point of the unit disc; false outside the disc.
 bool FromEqualArea(double x, double y, double* trend, double* plunge);
 // The plane whose downward pole is (trend, plunge): strike by the right-hand rule (dip
-// direction = strike + 90) and dip, in degrees.
+// direction = strike + 90) and dip, in degrees; and the pole of a plane.
 void PlaneOfPole(double trend, double plunge, double* strike, double* dip);
+void PoleOfPlane(double strike, double dip, double* trend, double* plunge);
 
 struct StereonetOptions {
   double scale = -1e-6;
@@ -27,7 +28,9 @@ struct StereonetOptions {
   double cohesion = 0;
   GeoFrame frame = MakeGeoFrame(90, 0, 0, 0);
   bool dilation = false;  // also the net of dilation tendency
-  int cells = 181;        // cells across the net
+  bool plane = false;     // mark the pole of the plane of strike/dip
+  double strike = 0, dip = 0;
+  int cells = 181;  // cells across the net
 };
 
 // Values at the cell centres of a square grid over the net, row 0 at the north edge, column 0
@@ -53,6 +56,10 @@ struct StereonetData {
   NetGrid slip, dilation;
   bool hasDilation = false;
   NetExtreme slipMax;  // the largest slip tendency on the grid
+  // The plane of strike/dip: its pole and its slip and dilation tendency.
+  bool plane = false;
+  NetExtreme planePole;
+  double planeDT = 0;
 };
 
 StereonetData ComputeStereonet(const double c[6], const StereonetOptions& o);
