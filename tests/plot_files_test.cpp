@@ -250,4 +250,27 @@ TEST(PlotDemo, WritesItsPicturesBesideAnUnchangedResult) {
   EXPECT_TRUE(ReadFile(dir + "/result.dat") == ReadFile(dir + "/rerun.dat"));
 }
 
+TEST(PlotFiles, DegenerateStressStatesDrawOrSayWhy) {
+  // A node free of stress (every circle a point at the origin) still draws; a node whose
+  // tensor is not a number is refused by name.
+  minihost::DataSet d = Model();
+  const int xx = d.FindVar("XX Stress");
+  for (int k = 0; k < 6; ++k) d.zones[0].vars[xx + k].data->values[4] = 0;
+  d.zones[0].vars[xx + 3].data->values[5] = NAN;
+  for (PlotKind kind : {PlotKind::Mohr, PlotKind::Stereonet}) {
+    PlotRequest r;
+    r.kind = kind;
+    r.zone = "Step 1";
+    r.node = 5;
+    r.plane = true;
+    r.strike = 10;
+    r.dip = 50;
+    std::string error;
+    EXPECT_FALSE(minihost::plot::RenderPlotSvg(r, d, &error).empty()) << error;
+    r.node = 6;
+    EXPECT_TRUE(minihost::plot::RenderPlotSvg(r, d, &error).empty());
+    EXPECT_EQ(error, "node 6 of zone 'Step 1' has a stress component that is not a finite number");
+  }
+}
+
 }  // namespace

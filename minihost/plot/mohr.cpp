@@ -72,7 +72,12 @@ Scene MohrScene(const MohrData& m, const MohrLabels& labels, int width, int heig
     x1 = std::max(x1, m.sn);
     yTop = std::max(yTop, m.tau);
   }
-  const double spanX = std::max(x1 - x0, 2 * yTop);
+  // A state with (nearly) no differential stress still gets a readable range: a tenth of its
+  // magnitude, or one unit when everything is zero.
+  double floor = 0.1 * std::max({std::fabs(m.S1), std::fabs(m.S3), m.cohesion, m.tension});
+  if (!(floor > 0)) floor = 1;
+  yTop = std::max(yTop, floor / 4);
+  const double spanX = std::max({x1 - x0, 2 * yTop, floor});
   x0 -= 0.06 * spanX;
   x1 += 0.06 * spanX;
   yTop *= 1.25;

@@ -1,5 +1,7 @@
 #include "minihost/plot/plot_data.h"
 
+#include <cmath>
+
 #include "common/numerics.h"
 
 namespace minihost::plot {
@@ -69,6 +71,11 @@ bool NodeStress(const DataSet& data, int zone, int64_t node, double c[6], std::s
       return false;
     }
     c[k] = (*f.values)[node - 1];
+    if (!std::isfinite(c[k])) {
+      *error = "node " + std::to_string(node) + " of zone '" + z.name +
+               "' has a stress component that is not a finite number";
+      return false;
+    }
   }
   return true;
 }
