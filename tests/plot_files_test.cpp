@@ -273,4 +273,21 @@ TEST(PlotFiles, DegenerateStressStatesDrawOrSayWhy) {
   }
 }
 
+TEST(PlotFiles, RequestsOfThePageParseWithoutFiles) {
+  PlotRequest r;
+  std::string error;
+  ASSERT_TRUE(minihost::plot::ParsePlotArgs(
+      PlotKind::Stereonet, {"--zone", "Step 1", "--node", "7", "--dilation", "--friction", "35"},
+      &r, nullptr, nullptr, &error))
+      << error;
+  EXPECT_EQ(r.zone, "Step 1");
+  EXPECT_EQ(r.node, 7);
+  EXPECT_TRUE(r.dilation);
+  EXPECT_EQ(r.friction, 35);
+  EXPECT_FALSE(minihost::plot::RenderPlotSvg(r, Model(), &error).empty()) << error;
+  EXPECT_FALSE(minihost::plot::ParsePlotArgs(PlotKind::Map, {"--zone", "Step 1", "--out", "x.svg"},
+                                             &r, nullptr, nullptr, &error));
+  EXPECT_EQ(error, "unknown option --out");
+}
+
 }  // namespace

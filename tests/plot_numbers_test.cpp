@@ -301,6 +301,8 @@ TEST(LayoutNumbers, TicksColourScaleAndClipping) {
   const ColourScale dv = ScaleOf({-1, 4}, true);
   EXPECT_EQ(dv.min, -4);
   EXPECT_EQ(dv.max, 4);
+  EXPECT_EQ(dv.dataMin, -1);  // the labels show the values' own range
+  EXPECT_EQ(dv.dataMax, 4);
   const Colour grey = s(-999);
   EXPECT_EQ(grey.r, kNoValueGrey.r);
   const Colour mid = dv(0);  // white at 0

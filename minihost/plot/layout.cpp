@@ -189,6 +189,7 @@ ColourScale ScaleOf(const std::vector<double>& values, bool diverging, bool* any
   if (any) *any = lo <= hi;
   ColourScale s;
   s.diverging = diverging;
+  if (lo <= hi) s.dataMin = lo, s.dataMax = hi;
   if (!(lo <= hi)) {
     lo = 0, hi = 1;
   } else if (hi - lo <= 1e-12 * std::max(std::fabs(lo), 1e-300)) {
@@ -303,10 +304,12 @@ void AddColourBar(Scene* scene, const ColourScale& scale, double x, double y, do
     scene->Text({x + w + 7, py}, label, 11, HAlign::Left, VAlign::Middle);
   }
   // The extremes of the data, so that the reader sees the range without reading ticks.
-  scene->Text({x + w / 2, y - 6}, "max " + ValueLabel(scale.max), 10, HAlign::Centre,
-              VAlign::Bottom);
-  scene->Text({x + w / 2, y + h + 6}, "min " + ValueLabel(scale.min), 10, HAlign::Centre,
-              VAlign::Top);
+  const bool data = std::isfinite(scale.dataMin) && std::isfinite(scale.dataMax);
+  scene->Text({x + w / 2, y - 6}, data ? "max " + ValueLabel(scale.dataMax) : "no values", 10,
+              HAlign::Centre, VAlign::Bottom);
+  if (data)
+    scene->Text({x + w / 2, y + h + 6}, "min " + ValueLabel(scale.dataMin), 10, HAlign::Centre,
+                VAlign::Top);
   scene->Text({x + w + 14 + widest, y + h / 2}, title, 12, HAlign::Centre, VAlign::Top, 90);
 }
 

@@ -2,6 +2,7 @@
 // and colour bars, a framed plot with ticks and axis titles. Pure: they add shapes to a Scene.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ constexpr Colour kNoValueGrey{0.75, 0.75, 0.75, 1};
 struct ColourScale {
   double min = 0, max = 1;
   bool diverging = false;
+  // The range of the values themselves (the bar's "min" and "max" labels); NaN when none.
+  double dataMin = NAN, dataMax = NAN;
   Colour operator()(double v) const;
 };
 // The scale of a set of values: the range of the finite values that are not the no-value

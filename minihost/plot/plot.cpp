@@ -34,6 +34,16 @@ const char* PlotKindName(PlotKind kind) {
   return "?";
 }
 
+bool PlotKindOf(const std::string& name, PlotKind* kind) {
+  for (PlotKind k : {PlotKind::Mohr, PlotKind::Stereonet, PlotKind::Profile, PlotKind::Map}) {
+    if (name == PlotKindName(k)) {
+      *kind = k;
+      return true;
+    }
+  }
+  return false;
+}
+
 namespace {
 
 const char kPlotUsage[] =
@@ -176,6 +186,9 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
     const Option* opt = nullptr;
     for (const Option& o : kOptions)
       if (a == o.name) opt = &o;
+    // Without places for them, --data and --out are not options (the page's requests).
+    if (opt != nullptr && ((a == "--data" && !dataFile) || (a == "--out" && !outFile)))
+      opt = nullptr;
     if (opt == nullptr) {
       *error =
           a.size() > 1 && a[0] == '-' ? "unknown option " + a : "unexpected argument '" + a + "'";
@@ -254,13 +267,15 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
     if (!have) *error = std::string("plot ") + PlotKindName(kind) + " needs " + what;
     return have;
   };
-  if (!need(!dataFile->empty(), "--data RESULT")) return false;
-  if (!need(!outFile->empty(), "--out FILE.svg or FILE.png")) return false;
+  if (dataFile && !need(!dataFile->empty(), "--data RESULT")) return false;
+  if (outFile && !need(!outFile->empty(), "--out FILE.svg or FILE.png")) return false;
   if (!need(!r->zone.empty(), "--zone NAME")) return false;
-  const std::string ext = Extension(*outFile);
-  if (ext != "svg" && ext != "png") {
-    *error = "--out " + *outFile + ": the picture file must end in .svg or .png";
-    return false;
+  if (outFile) {
+    const std::string ext = Extension(*outFile);
+    if (ext != "svg" && ext != "png") {
+      *error = "--out " + *outFile + ": the picture file must end in .svg or .png";
+      return false;
+    }
   }
   if (r->scale == 0) {
     *error = "--scale must not be 0";
@@ -457,15 +472,7 @@ int RunPlot(const std::vector<std::string>& args, const DataReader& read) {
     return args.empty() ? 2 : 0;
   }
   PlotKind kind;
-  if (args[0] == "mohr")
-    kind = PlotKind::Mohr;
-  else if (args[0] == "stereonet")
-    kind = PlotKind::Stereonet;
-  else if (args[0] == "profile")
-    kind = PlotKind::Profile;
-  else if (args[0] == "map")
-    kind = PlotKind::Map;
-  else
+  if (!PlotKindOf(args[0], &kind))
     return fail("unknown kind of picture '" + args[0] + "' (mohr, stereonet, profile, map)");
   PlotRequest request;
   std::string dataFile, outFile, error;

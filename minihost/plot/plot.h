@@ -49,10 +49,13 @@ struct PlotRequest {
 };
 
 const char* PlotKindName(PlotKind kind);
+// The kind of a name ("mohr", ...); false for an unknown name.
+bool PlotKindOf(const std::string& name, PlotKind* kind);
 
 // Reads the arguments after the kind's name into a request. Returns false with a message on
 // an unknown option, a missing or malformed value, or an option the kind does not take.
-// dataFile and outFile receive --data and --out (both required).
+// dataFile and outFile receive --data and --out (both required then); when they are null
+// (a request of the page, on the data set in memory) --data and --out are not accepted.
 bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequest* request,
                    std::string* dataFile, std::string* outFile, std::string* error);
 
