@@ -150,7 +150,7 @@ class PlotCli : public ::testing::Test {
 TEST_F(PlotCli, WritesEachKindAndSaysWhere) {
   const std::string cases[] = {
       "mohr --zone 'Step 1' --node 12 --strike 0 --dip 60 --friction 35",
-      "stereonet --zone 'Step 1' --node 12 --dilation",
+      "stereonet --zone 'Step 1' --node 12 --dilation --strike 0 --dip 60",
       "profile --zone 'Step 2' --polyline Well-1 --vars S1,SHmax",
       "profile --zone 'Step 2' --x 210 --y 100 --vars S1,CFS --axes 90,0,0,0",
       "map --zone 'Step 2' --depth 120 --var CFS --width 640 --height 480",

@@ -177,7 +177,7 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
                                     {"--scale", "*"},     {"--axes", "*"},      {"--width", "*"},
                                     {"--height", "*"},    {"--unit", "*"},      {"--node", "MS"},
                                     {"--friction", "MS"}, {"--cohesion", "MS"}, {"--tension", "M"},
-                                    {"--strike", "M"},    {"--dip", "M"},       {"--dilation", "S"},
+                                    {"--strike", "MS"},   {"--dip", "MS"},      {"--dilation", "S"},
                                     {"--vars", "P"},      {"--polyline", "P"},  {"--x", "P"},
                                     {"--y", "P"},         {"--depth", "A"},     {"--var", "A"}};
   const char letter = "MSPA"[static_cast<int>(kind)];
