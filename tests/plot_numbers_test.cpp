@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "minihost/datafile.h"
 #include "minihost/plot/layout.h"
 #include "minihost/plot/mohr.h"
 #include "minihost/plot/plot_data.h"
@@ -314,6 +315,40 @@ TEST(LayoutNumbers, TicksColourScaleAndClipping) {
   EXPECT_EQ(y1, 2);
   x0 = 3, y0 = 0, x1 = 4, y1 = 1;
   EXPECT_FALSE(ClipSegment(&x0, &y0, &x1, &y1, 0, 2, 0, 2));
+}
+
+TEST(MapNumbers, PolyhedraAreCutThroughTheirFaces) {
+  // Two tetrahedra as polyhedra: apex (0, 0, 1) above and (0, 0, -1) below the triangle
+  // (0, 0, 0), (1, 0, 0), (0, 1, 0). At depth 0.5 (Z = -0.5) the lower one is cut in the
+  // triangle (0, 0), (0.5, 0), (0, 0.5).
+  minihost::DataSet d;
+  std::string error;
+  ASSERT_TRUE(
+      minihost::ReadDataFile(std::string(SABRE_TEST_DATA) + "/datafile/polyhedron.dat", d, error))
+      << error;
+  SectionRaster s;
+  ASSERT_TRUE(ComputeSection(d, 0, 0.5, "X", MakeGeoFrame(90, 0, 0, 0), 50, &s, &error)) << error;
+  EXPECT_EQ(s.elementsCut, 1);
+  EXPECT_NEAR(s.east1, 0.5, 1e-12);
+  EXPECT_NEAR(s.north1, 0.5, 1e-12);
+  int filled = 0;
+  for (int r = 0; r < s.rows; ++r)
+    for (int c = 0; c < s.columns; ++c) {
+      if (std::isnan(s.Value(r, c))) continue;
+      ++filled;
+      EXPECT_NEAR(s.Value(r, c), s.CellEast(c), 1e-12);
+      EXPECT_LE(s.CellEast(c) + s.CellNorth(r), 0.5 + 1e-12);  // inside the triangle
+    }
+  EXPECT_GT(filled, 50 * 50 / 3);
+  // Down the line through (0.2, 0.2): from the upper face (Z = 0.6) to the lower (Z = -0.6).
+  ProfileData p;
+  ASSERT_TRUE(ProfileAtXY(d, 0, 0.2, 0.2, {"Y"}, MakeGeoFrame(90, 0, 0, 0), &p, &error)) << error;
+  const ProfileSeries& line = p.series[0];
+  ASSERT_EQ(line.depth.size(), 3u);
+  EXPECT_NEAR(line.depth[0], -0.6, 1e-12);
+  EXPECT_NEAR(line.depth[1], 0, 1e-12);
+  EXPECT_NEAR(line.depth[2], 0.6, 1e-12);
+  for (double v : line.values) EXPECT_NEAR(v, 0.2, 1e-12);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ bool ProfileAtXY(const DataSet& data, int zone, double x, double y,
   const Zone& z = data.zones[zone];
   const bool brick = z.type == ZoneType_FEBrick, tet = z.type == ZoneType_FETetra;
   const bool poly = z.type == ZoneType_FEPolyhedron;
-  if (!brick && !tet && !poly) {
+  if ((!brick && !tet && !poly) || !z.conn) {
     *error = "zone '" + z.name + "' is not a volume zone (bricks, tetrahedra or polyhedra)";
     return false;
   }

@@ -99,7 +99,7 @@ bool ComputeSection(const DataSet& data, int zone, double depth, const std::stri
   const Zone& z = data.zones[zone];
   const bool brick = z.type == ZoneType_FEBrick, tet = z.type == ZoneType_FETetra;
   const bool poly = z.type == ZoneType_FEPolyhedron;
-  if (!brick && !tet && !poly) {
+  if ((!brick && !tet && !poly) || !z.conn) {
     *error = "zone '" + z.name + "' is not a volume zone (bricks, tetrahedra or polyhedra)";
     return false;
   }
@@ -192,8 +192,11 @@ bool ComputeSection(const DataSet& data, int zone, double depth, const std::stri
         const int64_t p = cn.faceNodes[k], q = cn.faceNodes[k + 1 < en ? k + 1 : b];
         if (valid(p) && valid(q)) cutEdge(p, q, 0, &facePts);
       }
-      for (int64_t elem : {cn.leftElems[f], cn.rightElems[f]}) {
-        if (elem < 0) continue;
+      const int64_t left = f < cn.leftElems.size() ? cn.leftElems[f] : -1;
+      const int64_t right = f < cn.rightElems.size() ? cn.rightElems[f] : -1;
+      for (int64_t elem : {left, right}) {
+        if (elem < 0 || (field.cellCentred && elem >= static_cast<int64_t>(values.size())))
+          continue;
         for (CutPoint p : facePts) {
           if (field.cellCentred) p.v[0] = values[elem];
           byElem.push_back({elem, p});
