@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/numerics.h"
+#include "common/stress_kernels.h"
 #include "common/utilities.h"
 
 namespace {
@@ -53,7 +54,7 @@ TriangleTendencies TendenciesOnTriangle(double sigmaN, double tau, double s1, do
                                         double cohesion, double tension) {
   TriangleTendencies r;
   r.slipTendency = sigmaN < 1e-20 ? kNoValue : (tau - cohesion) / sigmaN / mu;
-  r.dilationTendency = std::fabs(s1 - s3) > 1e-20 ? (s1 - sigmaN) / (s1 - s3) : 1;
+  r.dilationTendency = dilation_tendency(s1, s3, sigmaN);
   r.coulomb = sigmaN < -tension ? kNoValue : tau - sigmaN * mu - cohesion;
   return r;
 }

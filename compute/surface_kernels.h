@@ -25,7 +25,7 @@ ElementSlip FaultSlipOnElement(const double relDisp[3], const double p1[3], cons
 // the friction coefficient mu, the cohesion and the tension cut-off.
 struct TriangleTendencies {
   double slipTendency;      // (tau - cohesion) / sigmaN / mu; -999 when sigmaN < 1e-20
-  double dilationTendency;  // (s1 - sigmaN) / (s1 - s3); 1 when s1 and s3 coincide
+  double dilationTendency;  // dilation_tendency(s1, s3, sigmaN), common/stress_kernels.h
   double coulomb;           // tau - sigmaN mu - cohesion; -999 when sigmaN < -tension
 };
 

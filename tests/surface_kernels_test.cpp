@@ -102,15 +102,22 @@ INSTANTIATE_TEST_SUITE_P(
         // (8 - 2) / 10 / tan 30; (30 - 10) / (30 - 0); 8 - 10 tan 30 - 2
         TendencyCase{"compressed", 10, 8, 30, 0, kMu30, 2, 0, 0.6 / kMu30, 2.0 / 3, 6 - 10 * kMu30},
         // sigmaN 0: no slip tendency; the failure stress is tau - cohesion.
-        TendencyCase{"unloaded", 0, 3, 5, 1, kMu30, 1, 0, -999, 1.25, 2},
+        TendencyCase{"unloaded", 0, 3, 5, -1, kMu30, 1, 0, -999, 5.0 / 6, 2},
         // Tension beyond the cut-off: no failure stress.
         TendencyCase{"beyond_cutoff", -1, 3, 5, -2, kMu30, 1, 0.5, -999, 6.0 / 7, -999},
         TendencyCase{"within_cutoff", -1, 3, 5, -2, 0.5, 1, 2, -999, 6.0 / 7, 2.5},
         // The thresholds are strict: sigmaN at 1e-20 has a slip tendency, sigmaN at minus the
-        // cut-off a failure stress, and principal values 1e-20 apart count as coinciding.
-        TendencyCase{"at_slip_threshold", 1e-20, 1, 2, 1, 0.5, 1, 0, 0, 2, 0},
+        // cut-off a failure stress.
+        TendencyCase{"at_slip_threshold", 1e-20, 1, 2, -1, 0.5, 1, 0, 0, 2.0 / 3, 0},
         TendencyCase{"at_cutoff", -0.5, 3, 5, -2, 0.5, 1, 0.5, -999, 5.5 / 7, 2.25},
-        TendencyCase{"at_dilation_threshold", 5e-21, 0, 1e-20, 0, 0.5, 0, 0, -999, 1, 0},
+        // Principal values within 1e-12 of their size coincide (1e-11 apart at 20); 1e-10
+        // apart they do not.
+        TendencyCase{"spread_within_rounding", 20, 0, 20 + 1e-11, 20, 0.5, 0, 0, 0, 1, -10},
+        TendencyCase{"spread_beyond_rounding", 20 + 1e-10, 0, 20 + 1e-10, 20, 0.5, 0, 0, 0, 0,
+                     -10 - 0.5e-10},
+        // A normal stress a rounding error outside [s3, s1] is kept within [0, 1].
+        TendencyCase{"clamped_above", 10 - 1e-14, 0, 30, 10, 0.5, 0, 0, 0, 1, -5 + 0.5e-14},
+        TendencyCase{"clamped_below", 30 + 1e-14, 0, 30, 10, 0.5, 0, 0, 0, 0, -15 - 0.5e-14},
         // Isotropic: principal values coincide, dilation tendency 1.
         TendencyCase{"isotropic", 7, 0, 7, 7, 0.5, 0, 0, 0, 1.0, -3.5}),
     [](const testing::TestParamInfo<TendencyCase>& info) { return std::string(info.param.label); });

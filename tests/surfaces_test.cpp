@@ -714,15 +714,15 @@ TEST(ExtSurface, DegenerateAndFarTrianglesGetTheirLimitValues) {
   const int32_t z = FindSurfaceZone("Edge", 1);
   ASSERT_GT(z, 0);
   const double mu = std::tan(3.141592653589793 / 6);
-  const double s1 = 30, s3 = 15 - std::sqrt(50.0);
-  // No plane: sigma_n = tau = 0, so no slip tendency, and the failure stress is minus the
-  // cohesion (the cut-off 0 is not above -sigma_n).
+  // No plane: sigma_n = tau = 0, so no slip tendency, the failure stress is minus the
+  // cohesion (the cut-off 0 is not above -sigma_n), and the dilation tendency (30 - 0) / (30 -
+  // 7.93) is kept at 1.
   for (int e = 0; e < 2; ++e) {
     SCOPED_TRACE(e);
     EXPECT_EQ(Field(z, "Normal Stress")[e], 0.0);
     EXPECT_EQ(Field(z, "Shear Stress")[e], 0.0);
     EXPECT_EQ(Field(z, "Slip_T")[e], -999.0);
-    EXPECT_NEAR(Field(z, "Dilation_T")[e], s1 / (s1 - s3), 1e-12);
+    EXPECT_EQ(Field(z, "Dilation_T")[e], 1.0);
     EXPECT_NEAR(Field(z, "Coulomb_FS")[e], -2.0, 1e-12);
   }
   // Far away the uniform field is still the field: on z = const sigma_n = ZZ = 30, tau = 0.
