@@ -187,6 +187,39 @@ TEST_F(CommandArgs, CfsRangeNamesThatDoNotExistFailTheCommand) {
                               "First zone does not exist!", "Second zone does not exist!"}));
 }
 
+// sigma_1 30 at 090/60, sigma_2 20 at 000/00, sigma_3 10 at 270/30 (MPa, compression
+// positive; model X east, Y north, Z up). The plane 0/60 is normal to sigma_3 (sn 10, tau 0);
+// the plane 180/60 dipping the other way has sn 25 and a down-dip shear of 5 sqrt 3. Given
+// compression positive with scale +1e-6 or tension positive with scale -1e-6, each plane gets
+// its own values (friction 30 for sdt; friction 20 and the rake of the shear for cfs).
+TEST_F(CommandArgs, PositiveScaleResolvesOnThePlaneGivenNotItsMirror) {
+  struct Case {
+    const char* plane;  // strike, dip
+    const char* rake;
+    double st, dt, stRake, cfs;
+  };
+  const double mu20 = std::tan(20 * kPi / 180), mu30 = std::tan(30 * kPi / 180);
+  const double shear = 5 * std::sqrt(3.0);
+  const Case cases[] = {{"0, 60", "90", 0, 1, 0, -10 * mu20},
+                        {"180, 60", "-90", shear / 25 / mu30, 0.25, -90, shear - 25 * mu20}};
+  for (double sign : {1.0, -1.0}) {
+    const double stress[6] = {sign * 15e6, sign * 20e6, sign * 25e6, 0, 0, -sign * shear * 1e6};
+    const std::string scale = sign > 0 ? "1e-6" : "-1e-6";
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(k.plane) + " scale " + scale);
+      Host().data.Clear();
+      MakeUniformModel(1, stress);
+      Ok(RunCommands(
+          {"sdt, 90, 0, 0, 0, " + scale + ", " + k.plane + ", 30, 0, 1, 0, 0",
+           "cfs, 90, 0, 0, 0, " + scale + ", " + k.plane + ", " + k.rake + ", 20, 0, 0, 1, 0, 0"}));
+      EXPECT_NEAR(At("ST"), k.st, 1e-9);
+      EXPECT_NEAR(At("DT"), k.dt, 1e-9);
+      EXPECT_NEAR(At("ST_rake"), k.stRake, 1e-6);
+      EXPECT_NEAR(At("CFS"), k.cfs, 1e-9);
+    }
+  }
+}
+
 TEST_F(CommandArgs, SdtPlaneStrengthAndSwitches) {
   // Identity fault frame again: sigma_n = 30, tau = 5, rake of the shear atan2(3, -4).
   const double mu = std::tan(35 * kPi / 180);
