@@ -1,5 +1,6 @@
 // The interactive add-on through the host: registration, launch checks, opening and closing,
 // reading and showing the pages with their normalisations and sensitivity rules.
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -174,6 +175,58 @@ TEST_F(DialogTest, AxisFieldsKeepTheRemainderOf360WithTheSignTyped) {
   Type(Edit17_TF_T1_1, "-2e-6");
   EXPECT_DOUBLE_EQ(gl_stress_scale, -2e-6);
   EXPECT_EQ(Text(Edit17_TF_T1_1), "-2.000e-06");
+}
+
+// A field whose text is still the text the dialog wrote keeps its value exactly through page
+// switches and into the settings file; a field the person edits is converted again.
+TEST_F(DialogTest, TypedValuesAreKeptExactlyThroughPageSwitches) {
+  Open(2);
+  struct Case {
+    int page;
+    int32_t field;
+    const char* typed;
+    const double* stored;
+    double value;
+    const char* shown;
+    int line, column;        // line and field of the settings file
+    const char* savedField;  // the value as the settings file writes it
+  };
+  const Case cases[] = {
+      {1, Edit17_TF_T1_1, "-1.23456e-6", &gl_stress_scale, -1.23456e-6, "-1.235e-06", 9, 0,
+       " -1.23456000e-06"},
+      {1, Edit11_TF_T1_1, "12.34567", &gl_xyz_dir[0], 12.34567, "  12.346", 7, 0,
+       "  1.23456700e+01"},
+      {3, Edit32_TF_T3_1, "0.0004", &gl_cohesion[0], 0.0004, "   0.000", 19, 1, "  4.00000000e-04"},
+      {4, Edit44_TF_T4_1, "30.0004", &gl_friction[1], 30.0004, "  30.000", 27, 0,
+       "  3.00004000e+01"},
+  };
+  for (const Case& c : cases) {
+    Page(c.page);
+    Type(c.field, c.typed);
+  }
+  for (int page : {2, 1, 3, 4, 5, 6, 7, 1}) Page(page);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    // The page switch rebuilds the frame, which may move an axis angle by an ulp.
+    EXPECT_NEAR(*c.stored, c.value, 1e-14 * std::fabs(c.value));
+    EXPECT_EQ(Text(c.field), c.shown);
+  }
+  Close();
+  std::ifstream in(home / "Sabrevane.ini");
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_GE(lines.size(), 27u);
+  for (const Case& c : cases)
+    EXPECT_EQ(lines[c.line - 1].substr(17 * c.column, 16), c.savedField) << c.typed;
+
+  // An edit is converted with the field's format; typing the shown text again keeps the value.
+  PickMenu();
+  Type(Edit17_TF_T1_1, "-2.5e-6");
+  EXPECT_EQ(gl_stress_scale, -2.5e-6);
+  Type(Edit17_TF_T1_1, "-2.500e-06");
+  Page(2);
+  EXPECT_EQ(gl_stress_scale, -2.5e-6);
+  LocksBalanced();
 }
 
 TEST_F(DialogTest, AdjustShowsTheFrameItBuilt) {
