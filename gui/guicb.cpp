@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/addon.h"
 #include "common/browse_file.h"
 #include "common/dialog_handles.h"
 #include "common/globals.h"
@@ -209,9 +210,17 @@ void Set_Dlg_Tab7() {
 void Get_Dlg_Tab1() {
   const int32_t fields[] = {Edit11_TF_T1_1, Edit12_TF_T1_1, Edit13_TF_T1_1,
                             Edit14_TF_T1_1, Edit15_TF_T1_1, Edit16_TF_T1_1};
+  double axes[6];
   for (int i = 0; i < 6; ++i) {
-    ReadValue(fields[i], gl_xyz_dir[i]);
-    gl_xyz_dir[i] = std::fmod(gl_xyz_dir[i], 360.0);
+    axes[i] = gl_xyz_dir[i];
+    ReadValue(fields[i], axes[i]);
+    axes[i] = std::fmod(axes[i], 360.0);
+  }
+  // Parallel or opposite axes define no frame: the stored axes stay and are shown again.
+  if (axes_parallel(axes)) {
+    ShowError(ParallelAxesMessage(axes, "") + " and define no frame. The previous axes are kept.");
+  } else {
+    for (int i = 0; i < 6; ++i) gl_xyz_dir[i] = axes[i];
   }
   ReadValue(Edit17_TF_T1_1, gl_stress_scale, kScaleFormat);
   ReadValue(Edit18_TF_T1_1, gl_deform_scale, kScaleFormat);
