@@ -29,7 +29,7 @@ MohrData ComputeMohr(const double c[6], const MohrOptions& o) {
   if (m.mu > 0) m.envelopeStart = std::max(-o.tension, -o.cohesion / m.mu);
   if (o.plane) {
     PlaneFrame frame;
-    plane_frame(o.strike, o.dip, o.scale, o.frame.rot, frame);
+    plane_frame(o.strike, o.dip, o.frame.rot, frame);
     const PlaneStress p = plane_stress(c, o.scale, frame);
     const Tendencies t = slip_dilation_tendency(c, o.scale, frame, m.mu, o.cohesion);
     m.plane = true;

@@ -78,7 +78,7 @@ StereonetData ComputeStereonet(const double c[6], const StereonetOptions& o) {
       double strike, dip;
       PlaneOfPole(trend, plunge, &strike, &dip);
       PlaneFrame frame;
-      plane_frame(strike, dip, o.scale, o.frame.rot, frame);
+      plane_frame(strike, dip, o.frame.rot, frame);
       const Tendencies t = slip_dilation_tendency(c, o.scale, frame, mu, o.cohesion);
       const size_t at = static_cast<size_t>(r) * n + col;
       d.slip.values[at] = t.ST;
@@ -92,7 +92,7 @@ StereonetData ComputeStereonet(const double c[6], const StereonetOptions& o) {
   if (!found) d.slipMax.value = NAN;
   if (o.plane) {
     PlaneFrame frame;
-    plane_frame(o.strike, o.dip, o.scale, o.frame.rot, frame);
+    plane_frame(o.strike, o.dip, o.frame.rot, frame);
     const Tendencies t = slip_dilation_tendency(c, o.scale, frame, mu, o.cohesion);
     d.plane = true;
     d.planePole.value = t.ST;
