@@ -4,13 +4,15 @@
 //   minihost demo [DIR] [--size N]
 //   minihost info MODEL.dat
 //   minihost ui SCRIPT [--data MODEL.dat]
+//   minihost plot mohr|stereonet|profile|map --data RESULT.dat --out FILE.svg|FILE.png [options]
 //   minihost --help | COMMAND --help | --version
 //
 // Exit codes: 0 done; 1 an add-on command failed (no result written); 2 a usage error, a file
 // that cannot be read or written, or a model too large for the memory.
 //
 // The command line is parsed by CLI11; each subcommand is one block in main() that names its
-// arguments (Positionals, Value) and the function that runs it (Runs).
+// arguments (Positionals, Value, or Rest for one that reads its own) and the function that runs
+// it (Runs).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +35,8 @@
 #include "minihost/host_state.h"
 #include "minihost/info.h"
 #include "minihost/macro.h"
+#include "minihost/plot/demo_pictures.h"
+#include "minihost/plot/plot.h"
 #include "minihost/ui_session.h"
 
 namespace {
@@ -47,17 +51,21 @@ int FileError(const std::string& error) {
   return kUsageError;
 }
 
-// Reading and writing the host's data set; a model too large for the memory is an error of
-// its file.
-bool ReadDataSet(const std::string& file, std::string* error) {
+// A model too large for the memory is an error of its file.
+bool ReadDataInto(const std::string& file, minihost::DataSet* out, std::string* error) {
   try {
-    return minihost::ReadDataFile(file, Host().data, *error);
+    return minihost::ReadDataFile(file, *out, *error);
   } catch (const std::bad_alloc&) {
     *error = file + ": not enough memory to read the model";
   } catch (const std::length_error&) {
     *error = file + ": not enough memory to read the model";
   }
   return false;
+}
+
+// Reading and writing the host's data set.
+bool ReadDataSet(const std::string& file, std::string* error) {
+  return ReadDataInto(file, &Host().data, error);
 }
 
 bool WriteDataSet(const std::string& file, std::string* error) {
@@ -183,6 +191,19 @@ int RunDemo(const DemoArgs& a, const std::function<int(const std::string&)>& usa
               Host().data.varNames.size(), runSeconds);
   std::printf("result: %s (rerun: minihost run %s --data %s --out %s)\n", resultFile.c_str(),
               macroFile.c_str(), modelFile.c_str(), resultFile.c_str());
+
+  minihost::plot::DemoPictureSpec pictures;
+  pictures.folder = dir;
+  pictures.zone = "Step " + std::to_string(options.steps);
+  pictures.faultNode = minihost::DemoFaultNode(options);
+  pictures.strike = minihost::demo::kFaultStrike;
+  pictures.dip = minihost::demo::kFaultDip;
+  pictures.well = "Well-1";
+  std::vector<std::string> lines;
+  if (!minihost::plot::WriteDemoPictures(Host().data, pictures, &lines, &error))
+    return FileError(error);
+  std::printf("pictures:\n");
+  for (const std::string& line : lines) std::printf("  %s\n", line.c_str());
   return 0;
 }
 
@@ -244,6 +265,14 @@ class CommandLine {
       });
       return *this;
     }
+    // Every word after the subcommand, for a subcommand that reads its own options (its help
+    // included).
+    Subcommand& Rest(std::vector<std::string>* into) {
+      app_->prefix_command();
+      app_->set_help_flag();
+      rest_ = into;
+      return *this;
+    }
     Subcommand& Runs(std::function<int()> run) {
       run_ = std::move(run);
       return *this;
@@ -253,6 +282,7 @@ class CommandLine {
     friend class CommandLine;
     CLI::App* app_ = nullptr;
     std::vector<std::function<std::string()>> checks_, countChecks_;
+    std::vector<std::string>* rest_ = nullptr;
     std::function<int()> run_;
   };
 
@@ -290,8 +320,11 @@ class CommandLine {
     }
     for (const auto& c : commands_) {
       if (!c->app_->parsed()) continue;
-      if (std::string problem = Unknown(c->app_->remaining(), ""); !problem.empty())
+      if (c->rest_) {
+        *c->rest_ = c->app_->remaining();
+      } else if (std::string problem = Unknown(c->app_->remaining(), ""); !problem.empty()) {
         return Usage(problem);
+      }
       for (const auto* checks : {&c->checks_, &c->countChecks_})
         for (const auto& check : *checks)
           if (std::string problem = check(); !problem.empty()) return Usage(problem);
@@ -354,6 +387,14 @@ int main(int argc, char** argv) {
                    "ui expects one script")
       .Value("--data", &ui.data, "MODEL.dat", "read this data set first")
       .Runs([&] { return minihost::RunUiSession(ui.scripts[0], ui.data); });
+
+  // Reads its own options: the kind of picture and the kind's options.
+  std::vector<std::string> plot;
+  cli.Add("plot",
+          "plot mohr|stereonet|profile|map --data RESULT.dat --out FILE.svg|FILE.png [options]",
+          "Draw a picture of a result as SVG or PNG (minihost plot --help for the kinds)")
+      .Rest(&plot)
+      .Runs([&] { return minihost::plot::RunPlot(plot, ReadDataInto); });
 
   return cli.Run(argc, argv);
 }
