@@ -1,9 +1,14 @@
 // minihost: the stand-in host on the command line.
 //
-//   minihost run JOB.mcr [--data MODEL.dat] [--out RESULT.dat]
+//   minihost run JOB.mcr [--data MODEL] [--out RESULT] [format options]
 //   minihost demo [DIR] [--size N]
-//   minihost info MODEL.dat
-//   minihost ui SCRIPT [--data MODEL.dat]
+//   minihost info MODEL
+//   minihost ui SCRIPT [--data MODEL]
+//   minihost convert IN OUT [format options]
+//
+// MODEL and RESULT are .dat, .vtu or .pvd files, chosen by extension; the format options are
+// --zone NAME (the zone a .vtu holds), --compress (zlib blocks in VTK files) and --stress NAME
+// (the tensor array read as the stress components).
 //
 // Exit codes: 0 done; 1 an add-on command failed (no result written); 2 a usage error or a
 // file that cannot be read or written.
@@ -19,6 +24,8 @@
 #include <vector>
 
 #include "minihost/addon_loader.h"
+#include "minihost/convert.h"
+#include "minihost/data_formats.h"
 #include "minihost/datafile.h"
 #include "minihost/demo.h"
 #include "minihost/host_state.h"
@@ -34,10 +41,13 @@ constexpr int kUsageError = 2;
 
 const char kUsage[] =
     "usage:\n"
-    "  minihost run JOB.mcr [--data MODEL.dat] [--out RESULT.dat]\n"
+    "  minihost run JOB.mcr [--data MODEL] [--out RESULT] [--zone NAME] [--compress]\n"
+    "               [--stress NAME]\n"
     "  minihost demo [DIR] [--size N]\n"
-    "  minihost info MODEL.dat\n"
-    "  minihost ui SCRIPT [--data MODEL.dat]\n";
+    "  minihost info MODEL\n"
+    "  minihost ui SCRIPT [--data MODEL]\n"
+    "  minihost convert IN OUT [--zone NAME] [--compress] [--stress NAME]\n"
+    "MODEL, RESULT, IN and OUT: .dat, .vtu or .pvd, chosen by extension.\n";
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "minihost: %s\n%s", problem.c_str(), kUsage);
@@ -50,13 +60,15 @@ int FileError(const std::string& error) {
   return kUsageError;
 }
 
-// Reading and writing the host's data set.
+// Reading and writing the host's data set, in the format of the file's name.
+minihost::DataFormatOptions formatOptions;
+
 bool ReadDataSet(const std::string& file, std::string* error) {
-  return minihost::ReadDataFile(file, Host().data, *error);
+  return minihost::ReadDataSetFile(file, Host().data, *error, formatOptions);
 }
 
 bool WriteDataSet(const std::string& file, std::string* error) {
-  return minihost::WriteDataFile(file, Host().data, *error);
+  return minihost::WriteDataSetFile(file, Host().data, *error, formatOptions);
 }
 
 minihost::MacroHooks Hooks() {
@@ -77,10 +89,11 @@ struct Options {
   std::vector<std::string> positional;
   std::string data, out;
   int size = 0;
+  minihost::DataFormatOptions format;
 };
 
 bool ParseOptions(int argc, char** argv, bool allowData, bool allowOut, bool allowSize, Options* o,
-                  std::string* problem) {
+                  std::string* problem, bool allowFormat = false) {
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](std::string* into) {
@@ -105,6 +118,12 @@ bool ParseOptions(int argc, char** argv, bool allowData, bool allowOut, bool all
         return false;
       }
       o->size = static_cast<int>(v);
+    } else if (a == "--zone" && allowFormat) {
+      if (!value(&o->format.write.zone)) return false;
+    } else if (a == "--stress" && allowFormat) {
+      if (!value(&o->format.read.stressArray)) return false;
+    } else if (a == "--compress" && allowFormat) {
+      o->format.write.compress = true;
     } else if (a.size() > 1 && a[0] == '-') {
       *problem = "unknown option " + a;
       return false;
@@ -118,8 +137,9 @@ bool ParseOptions(int argc, char** argv, bool allowData, bool allowOut, bool all
 int RunJob(int argc, char** argv) {
   Options o;
   std::string problem;
-  if (!ParseOptions(argc, argv, true, true, false, &o, &problem)) return Usage(problem);
+  if (!ParseOptions(argc, argv, true, true, false, &o, &problem, true)) return Usage(problem);
   if (o.positional.size() != 1) return Usage("run expects one macro file");
+  formatOptions = o.format;
   minihost::Macro macro;
   std::string error;
   if (!minihost::ReadMacroFile(o.positional[0], &macro, &error)) return FileError(error);
@@ -177,6 +197,7 @@ int RunDemo(int argc, char** argv) {
   const int64_t nodes = Host().data.zones.empty() ? 0 : Host().data.zones[0].iMax;
   const std::string modelFile = dir + "/" + minihost::DemoFiles::kModel;
   const std::string resultFile = dir + "/" + minihost::DemoFiles::kResult;
+  const std::string resultCollection = dir + "/" + minihost::DemoFiles::kResultCollection;
   const std::string macroFile = dir + "/" + minihost::DemoFiles::kMacro;
   if (!WriteDataSet(modelFile, &error)) return FileError(error);
   std::fprintf(stderr, "demo model: %lld nodes, %zu steps, written to %s in %.2f s\n",
@@ -190,6 +211,7 @@ int RunDemo(int argc, char** argv) {
   if (status != minihost::RunStatus::Ok) return static_cast<int>(status);
   const double runSeconds = Seconds(runStart);
   if (!WriteDataSet(resultFile, &error)) return FileError(error);
+  if (!WriteDataSet(resultCollection, &error)) return FileError(error);
 
   std::printf("\nResult variables (values -999 and -9999 left out):\n");
   std::printf("  %-30s %14s %14s  %s\n", "variable", "min", "max", "zones");
@@ -204,12 +226,21 @@ int RunDemo(int argc, char** argv) {
               Host().data.varNames.size(), runSeconds);
   std::printf("result: %s (rerun: minihost run %s --data %s --out %s)\n", resultFile.c_str(),
               macroFile.c_str(), modelFile.c_str(), resultFile.c_str());
+  std::printf("for ParaView: %s\n", resultCollection.c_str());
   return 0;
 }
 
 int RunInfoCommand(int argc, char** argv) {
   if (argc != 3) return Usage("info expects one data file");
   return minihost::RunInfo(argv[2]);
+}
+
+int RunConvertCommand(int argc, char** argv) {
+  Options o;
+  std::string problem;
+  if (!ParseOptions(argc, argv, false, false, false, &o, &problem, true)) return Usage(problem);
+  if (o.positional.size() != 2) return Usage("convert expects an input and an output file");
+  return minihost::RunConvert(o.positional[0], o.positional[1], o.format);
 }
 
 int RunUi(int argc, char** argv) {
@@ -230,6 +261,7 @@ int main(int argc, char** argv) {
   if (command == "demo") return RunDemo(argc, argv);
   if (command == "info") return RunInfoCommand(argc, argv);
   if (command == "ui") return RunUi(argc, argv);
+  if (command == "convert") return RunConvertCommand(argc, argv);
   if (command == "--help" || command == "-h" || command == "help") {
     std::printf("%s", kUsage);
     return 0;
