@@ -446,6 +446,9 @@ bool WriteZoneTo(int fd, const DataSet& data, int32_t zi, const ZoneContext& con
   for (auto& b : cellData) all.push_back(&b);
   all.push_back(&pts);
   for (auto& b : cellBlocks) all.push_back(&b);
+  // The blocks follow in the reverse order of their tags: readers that rename offsets as they
+  // go and look the next one up by value then always meet the right tag first.
+  std::reverse(all.begin(), all.end());
   uint64_t offset = 0;
   for (Block* b : all) {
     if (options.compress) Compress(*b);
