@@ -247,10 +247,15 @@ class ByteSource {
 
   // Whether the first run (of `bytes` header bytes) stands alone; if not, the whole text is one
   // base64 run and is decoded at once.
+  // A header run of its own ends in exactly the padding its length needs; a longer run that
+  // ends at the same character needs less.
   void DecideRuns(size_t headerBytes, size_t maxChars) {
     if (!base64_ || headerBytes % 3 == 0) return;
     const size_t chars = Base64Length(headerBytes);
-    if (chars <= size_ - pos_ && data_[pos_ + chars - 1] == '=') return;
+    const size_t padding = 3 - headerBytes % 3;
+    if (chars <= size_ - pos_ && data_[pos_ + chars - 1] == '=' &&
+        (padding == 1 ? data_[pos_ + chars - 2] != '=' : data_[pos_ + chars - 2] == '='))
+      return;
     joint_ = true;
     const size_t len = std::min(maxChars, size_ - pos_);
     jointBytes_ =
@@ -409,6 +414,9 @@ Array ReadArray(const pugi::xml_node& node, const FileContext& f, const std::str
       a.values.push_back(v);
       p = r.ptr;
     }
+    // Text values hold what the array's type can: a Float32 array's values are floats.
+    if (a.scalar == Scalar::Float32)
+      for (double& v : a.values) v = RoundToType(FieldDataType_Float, v);
   } else if (format == "binary" || format == "appended") {
     std::vector<uint8_t> bytes;
     if (format == "binary") {

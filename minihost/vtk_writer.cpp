@@ -422,7 +422,13 @@ bool WriteZoneTo(int fd, const DataSet& data, int32_t zi, const ZoneContext& con
   gather({"SHx", "SHy", "SHz"}, kVtkShVectorName, pointVector, cellVector);
 
   std::vector<Block> cellBlocks;
-  Block pts = Owned("Float64", "Points", 3, std::move(points));
+  // Single-precision coordinates stay single.
+  bool single = true;
+  for (int d = 0; d < 3; ++d)
+    single = single && axisVar[d] >= 0 && z.vars[axisVar[d]].data->type == FieldDataType_Float;
+  Block pts = single
+                  ? Owned("Float32", "Points", 3, std::vector<float>(points.begin(), points.end()))
+                  : Owned("Float64", "Points", 3, std::move(points));
   if (cells.borrowConnectivity) {
     Block b;
     b.type = "Int64";
