@@ -1,5 +1,9 @@
 #include "minihost/vtk_reader.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -8,7 +12,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <pugixml.hpp>
 #include <string_view>
@@ -213,13 +216,25 @@ class ByteSource {
 
   // The header (`headerBytes` known after `peekBytes` are read by `more`), then the data.
   // VTK encodes header and data as two base64 runs; some writers make it one.
-  void Take(size_t bytes, std::vector<uint8_t>& out) {
+  // Raw bytes are not copied: `at` points into the data, else into `out`.
+  void Take(size_t bytes, std::vector<uint8_t>& out, const uint8_t*& at) {
     if (!base64_) {
       if (bytes > size_ - pos_)
         Fail(where_ + ": needs " + std::to_string(bytes) + " bytes at byte offset " +
              std::to_string(pos_) + " but the data ends after " + std::to_string(size_ - pos_));
-      out.assign(data_ + pos_, data_ + pos_ + bytes);
+      at = data_ + pos_;
       pos_ += bytes;
+      return;
+    }
+    Take(bytes, out);
+    at = out.data();
+  }
+
+  void Take(size_t bytes, std::vector<uint8_t>& out) {
+    if (!base64_) {
+      const uint8_t* at = nullptr;
+      Take(bytes, out, at);
+      out.assign(at, at + bytes);
       return;
     }
     // Base64: decode just the characters that hold `bytes`.
@@ -280,8 +295,15 @@ class ByteSource {
 // Zip bombs aside, zlib cannot expand a block more than about a thousandfold.
 constexpr uint64_t kMaxInflation = 1100;
 
+// Bytes of an array: in the file's data or held here.
+struct Bytes {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  std::vector<uint8_t> storage;
+};
+
 // The bytes of an array in binary form (inline base64 or appended), after its header.
-std::vector<uint8_t> BinaryBytes(ByteSource& src, const FileContext& f, const std::string& where) {
+Bytes BinaryBytes(ByteSource& src, const FileContext& f, const std::string& where) {
   const size_t w = f.headerWord;
   std::vector<uint8_t> head;
   if (!f.compressed) {
@@ -294,8 +316,9 @@ std::vector<uint8_t> BinaryBytes(ByteSource& src, const FileContext& f, const st
     if (src.IsBase64() && n / 3 * 4 > src.Left())
       Fail(where + ": the header gives " + std::to_string(n) +
            " bytes, more than the base64 text holds");
-    std::vector<uint8_t> out;
-    src.Take(static_cast<size_t>(n), out);
+    Bytes out;
+    out.size = static_cast<size_t>(n);
+    src.Take(out.size, out.storage, out.data);
     return out;
   }
   // Compressed: [blocks, block size, last block size, compressed size of each block].
@@ -332,15 +355,17 @@ std::vector<uint8_t> BinaryBytes(ByteSource& src, const FileContext& f, const st
   if (blockSize > (uint64_t{1} << 40) || total > kMaxInflation * compressedTotal + (1 << 20))
     Fail(where + ": the compression header gives " + std::to_string(total) +
          " bytes, far more than " + std::to_string(compressedTotal) + " compressed bytes can hold");
-  std::vector<uint8_t> packed;
-  src.Take(static_cast<size_t>(compressedTotal), packed);
-  std::vector<uint8_t> out(static_cast<size_t>(total));
+  std::vector<uint8_t> packedStorage;
+  const uint8_t* packed = nullptr;
+  src.Take(static_cast<size_t>(compressedTotal), packedStorage, packed);
+  Bytes result;
+  result.storage.resize(static_cast<size_t>(total));
+  std::vector<uint8_t>& out = result.storage;
   size_t in = 0, at = 0;
   for (uint64_t b = 0; b < blocks; ++b) {
     const uLongf expect = static_cast<uLongf>(b + 1 == blocks ? last : blockSize);
     uLongf got = expect;
-    const int rc =
-        uncompress(out.data() + at, &got, packed.data() + in, static_cast<uLong>(sizes[b]));
+    const int rc = uncompress(out.data() + at, &got, packed + in, static_cast<uLong>(sizes[b]));
     if (rc != Z_OK || got != expect)
       Fail(where + ": compressed block " + std::to_string(b + 1) + " does not inflate to " +
            std::to_string(expect) + " bytes (" +
@@ -351,7 +376,9 @@ std::vector<uint8_t> BinaryBytes(ByteSource& src, const FileContext& f, const st
     in += sizes[b];
     at += expect;
   }
-  return out;
+  result.data = result.storage.data();
+  result.size = result.storage.size();
+  return result;
 }
 
 struct Array {
@@ -360,11 +387,66 @@ struct Array {
   int components = 1;
   std::vector<std::string> componentNames;
   std::vector<double> values;
+  std::vector<int64_t> ints;  // instead of values, for connectivity, offsets, types, faces
+  size_t Count() const { return values.size() + ints.size(); }
 };
+
+template <typename T>
+void IntsAs(const uint8_t* bytes, size_t count, bool swap, std::vector<int64_t>& out,
+            const std::string& where) {
+  out.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t b[sizeof(T)];
+    std::memcpy(b, bytes + i * sizeof(T), sizeof(T));
+    if (swap) std::reverse(b, b + sizeof(T));
+    T v;
+    std::memcpy(&v, b, sizeof(T));
+    if constexpr (std::is_floating_point_v<T>) {
+      if (!(v >= -9.2e18 && v <= 9.2e18) || v != std::floor(v))
+        Fail(where + ": value " + std::to_string(i + 1) + " is not a whole number");
+    } else if constexpr (std::is_same_v<T, uint64_t>) {
+      if (v > static_cast<uint64_t>(INT64_MAX))
+        Fail(where + ": value " + std::to_string(i + 1) + " is out of range");
+    }
+    out[i] = static_cast<int64_t>(v);
+  }
+}
+
+// Whole numbers of `count` elements of type `s`.
+void ToInts(Scalar s, const uint8_t* bytes, size_t count, bool swap, std::vector<int64_t>& out,
+            const std::string& where) {
+  if (s == Scalar::Int64 && !swap) {
+    out.resize(count);
+    if (count) std::memcpy(out.data(), bytes, count * 8);
+    return;
+  }
+  switch (s) {
+    case Scalar::Int8:
+      return IntsAs<int8_t>(bytes, count, swap, out, where);
+    case Scalar::UInt8:
+      return IntsAs<uint8_t>(bytes, count, swap, out, where);
+    case Scalar::Int16:
+      return IntsAs<int16_t>(bytes, count, swap, out, where);
+    case Scalar::UInt16:
+      return IntsAs<uint16_t>(bytes, count, swap, out, where);
+    case Scalar::Int32:
+      return IntsAs<int32_t>(bytes, count, swap, out, where);
+    case Scalar::UInt32:
+      return IntsAs<uint32_t>(bytes, count, swap, out, where);
+    case Scalar::Int64:
+      return IntsAs<int64_t>(bytes, count, swap, out, where);
+    case Scalar::UInt64:
+      return IntsAs<uint64_t>(bytes, count, swap, out, where);
+    case Scalar::Float32:
+      return IntsAs<float>(bytes, count, swap, out, where);
+    case Scalar::Float64:
+      return IntsAs<double>(bytes, count, swap, out, where);
+  }
+}
 
 // Reads one DataArray into doubles, checking it holds `tuples` tuples when that is known (>= 0).
 Array ReadArray(const pugi::xml_node& node, const FileContext& f, const std::string& section,
-                int64_t tuples) {
+                int64_t tuples, bool integers = false) {
   Array a;
   a.name = node.attribute("Name").value();
   std::string where = f.name + ": " + section + " DataArray";
@@ -417,8 +499,18 @@ Array ReadArray(const pugi::xml_node& node, const FileContext& f, const std::str
     // Text values hold what the array's type can: a Float32 array's values are floats.
     if (a.scalar == Scalar::Float32)
       for (double& v : a.values) v = RoundToType(FieldDataType_Float, v);
+    if (integers) {
+      a.ints.resize(a.values.size());
+      for (size_t i = 0; i < a.values.size(); ++i) {
+        const double v = a.values[i];
+        if (!(v >= -9.2e18 && v <= 9.2e18) || v != std::floor(v))
+          Fail(where + ": value " + std::to_string(i + 1) + " is not a whole number");
+        a.ints[i] = static_cast<int64_t>(v);
+      }
+      a.values.clear();
+    }
   } else if (format == "binary" || format == "appended") {
-    std::vector<uint8_t> bytes;
+    Bytes bytes;
     if (format == "binary") {
       std::string text;
       for (const char* p = node.child_value(); *p; ++p)
@@ -438,19 +530,21 @@ Array ReadArray(const pugi::xml_node& node, const FileContext& f, const std::str
                      where + " (offset " + std::to_string(offset) + ")");
       bytes = BinaryBytes(src, f, where);
     }
-    if (bytes.size() % size != 0)
-      Fail(where + ": " + std::to_string(bytes.size()) + " bytes are not whole " + type +
-           " values");
-    ToDoubles(a.scalar, bytes.data(), bytes.size() / size, f.swap, a.values);
+    if (bytes.size % size != 0)
+      Fail(where + ": " + std::to_string(bytes.size) + " bytes are not whole " + type + " values");
+    if (integers)
+      ToInts(a.scalar, bytes.data, bytes.size / size, f.swap, a.ints, where);
+    else
+      ToDoubles(a.scalar, bytes.data, bytes.size / size, f.swap, a.values);
   } else {
     Fail(where + ": unknown format '" + format + "'");
   }
-  if (a.values.size() % static_cast<size_t>(a.components) != 0)
-    Fail(where + ": " + std::to_string(a.values.size()) + " values are not whole tuples of " +
+  if (a.Count() % static_cast<size_t>(a.components) != 0)
+    Fail(where + ": " + std::to_string(a.Count()) + " values are not whole tuples of " +
          std::to_string(a.components));
-  if (tuples >= 0 && a.values.size() != static_cast<size_t>(tuples) * a.components)
-    Fail(where + ": holds " + std::to_string(a.values.size() / a.components) +
-         " tuples, expected " + std::to_string(tuples));
+  if (tuples >= 0 && a.Count() != static_cast<size_t>(tuples) * a.components)
+    Fail(where + ": holds " + std::to_string(a.Count() / a.components) + " tuples, expected " +
+         std::to_string(tuples));
   return a;
 }
 
@@ -471,15 +565,8 @@ int64_t CountAttribute(const pugi::xml_node& node, const char* name, const std::
   return v;
 }
 
-std::vector<int64_t> Indices(const Array& a, const std::string& where) {
-  std::vector<int64_t> out(a.values.size());
-  for (size_t i = 0; i < a.values.size(); ++i) {
-    const double v = a.values[i];
-    if (!(v >= -9.2e18 && v <= 9.2e18) || v != std::floor(v))
-      Fail(where + ": value " + std::to_string(i + 1) + " is not a whole number");
-    out[i] = static_cast<int64_t>(v);
-  }
-  return out;
+std::vector<int64_t> Indices(Array a) {
+  return std::move(a.ints);
 }
 
 Piece ParsePiece(const char* data, size_t size, const std::string& name) {
@@ -585,19 +672,16 @@ Piece ParsePiece(const char* data, size_t size, const std::string& name) {
     for (auto [node, label] :
          {std::pair{conn, "connectivity"}, std::pair{offs, "offsets"}, std::pair{types, "types"}})
       if (!node) Fail(name + ": Cells: no DataArray named '" + label + "'");
-    p.connectivity = Indices(ReadArray(conn, f, "Cells", -1), name + ": Cells connectivity");
-    p.offsets = Indices(ReadArray(offs, f, "Cells", p.numCells), name + ": Cells offsets");
-    const std::vector<int64_t> t =
-        Indices(ReadArray(types, f, "Cells", p.numCells), name + ": Cells types");
+    p.connectivity = Indices(ReadArray(conn, f, "Cells", -1, true));
+    p.offsets = Indices(ReadArray(offs, f, "Cells", p.numCells, true));
+    const std::vector<int64_t> t = Indices(ReadArray(types, f, "Cells", p.numCells, true));
     for (int64_t v : t) {
       if (v < 0 || v > 255)
         Fail(name + ": Cells types: cell type " + std::to_string(v) + " is unknown");
       p.types.push_back(static_cast<uint8_t>(v));
     }
-    if (faces) p.faces = Indices(ReadArray(faces, f, "Cells", -1), name + ": Cells faces");
-    if (faceOffs)
-      p.faceOffsets =
-          Indices(ReadArray(faceOffs, f, "Cells", p.numCells), name + ": Cells faceoffsets");
+    if (faces) p.faces = Indices(ReadArray(faces, f, "Cells", -1, true));
+    if (faceOffs) p.faceOffsets = Indices(ReadArray(faceOffs, f, "Cells", p.numCells, true));
   }
   for (pugi::xml_node a = piece.child("PointData").child("DataArray"); a;
        a = a.next_sibling("DataArray"))
@@ -753,7 +837,7 @@ struct FaceTable {
   }
 };
 
-Zone ZoneFromPiece(const Piece& p, const std::string& name) {
+Zone ZoneFromPiece(Piece& p, const std::string& name) {
   Zone z;
   z.iMax = p.numPoints;
   z.jMax = p.numCells;
@@ -859,8 +943,15 @@ Zone ZoneFromPiece(const Piece& p, const std::string& name) {
     z.kMax = static_cast<int64_t>(conn->leftElems.size());
   } else {
     conn->nodesPerElem = CornersPerElem(type);
-    conn->nodes.reserve(static_cast<size_t>(p.numCells * conn->nodesPerElem));
-    for (int64_t c = 0; c < p.numCells; ++c) {
+    // One cell type in the zone's own corner order: the connectivity as it is.
+    bool asIs = type != ZoneType_FEBrick || p.types.empty() || p.types[0] == kVtkHexahedron;
+    const uint8_t first = p.types.empty() ? 0 : p.types[0];
+    for (size_t c = 0; asIs && c < p.types.size(); ++c) asIs = p.types[c] == first;
+    asIs = asIs && first != kVtkPixel &&
+           static_cast<int64_t>(p.connectivity.size()) == p.numCells * conn->nodesPerElem;
+    if (asIs) conn->nodes = std::move(p.connectivity);
+    if (!asIs) conn->nodes.reserve(static_cast<size_t>(p.numCells * conn->nodesPerElem));
+    for (int64_t c = 0; !asIs && c < p.numCells; ++c) {
       const int64_t begin = c ? p.offsets[static_cast<size_t>(c - 1)] : 0;
       CellCorners(p.types[static_cast<size_t>(c)], p.connectivity.data() + begin, type,
                   conn->nodes);
@@ -884,14 +975,18 @@ const Array* FindField(const Piece& p, const char* name) {
   return nullptr;
 }
 
-std::shared_ptr<FieldStore> Component(const Array& a, int c, ValueLocation_e loc) {
+// Component c of the array as a field; a one-component array hands its values over.
+std::shared_ptr<FieldStore> Component(Array& a, int c, ValueLocation_e loc) {
   auto s = std::make_shared<FieldStore>();
   s->type = FieldTypeOf(a.scalar);
   s->location = loc;
+  if (a.components == 1) {
+    s->values = std::move(a.values);
+    return s;
+  }
   const size_t n = a.values.size() / static_cast<size_t>(a.components);
   s->values.resize(n);
   for (size_t i = 0; i < n; ++i) s->values[i] = a.values[i * a.components + c];
-  if (a.components == 1) s->values = a.values;
   return s;
 }
 
@@ -908,11 +1003,11 @@ const std::vector<const char*> kStressNames = {"XX Stress", "YY Stress", "ZZ Str
                                                "XY Stress", "YZ Stress", "ZX Stress"};
 
 // Variables of one section (point or cell data) in file order.
-void SectionVars(const std::vector<Array>& arrays, ValueLocation_e loc, const Array* stress,
+void SectionVars(std::vector<Array>& arrays, ValueLocation_e loc, const Array* stress,
                  std::vector<PieceVar>& out) {
   const bool haveStress = HasScalars(arrays, kStressNames);
   const bool haveSh = HasScalars(arrays, {"SHx", "SHy", "SHz"});
-  for (const Array& a : arrays) {
+  for (Array& a : arrays) {
     if (a.components == 1) {
       out.push_back({a.name, Component(a, 0, loc)});
       continue;
@@ -971,17 +1066,21 @@ struct ReadZone {
 std::string TextOf(const Array* a) {
   std::string s;
   if (a)
-    for (double v : a->values) s += static_cast<char>(v >= 1 && v <= 255 ? v : '?');
+    for (double v : a->values)
+      s += v >= 1 && v <= 255 && v == std::floor(v)
+               ? static_cast<char>(static_cast<unsigned char>(v))
+               : '?';
   return s;
 }
 
-ReadZone BuildZone(const Piece& p, const std::string& file, const VtkReadOptions& options) {
+ReadZone BuildZone(Piece&& p, const std::string& file, const VtkReadOptions& options) {
   ReadZone r;
   r.zone = ZoneFromPiece(p, file);
   // An ordered zone written as the cells of its grid.
   if (const Array* g = FindField(p, kVtkOrderedArray); g && g->values.size() == 3) {
     const double i = g->values[0], j = g->values[1], k = g->values[2];
-    if (i >= 1 && j >= 1 && k >= 1 && i * j * k == static_cast<double>(p.numPoints)) {
+    auto whole = [](double x) { return x >= 1 && x == std::floor(x); };
+    if (whole(i) && whole(j) && whole(k) && i * j * k == static_cast<double>(p.numPoints)) {
       Zone ordered;
       ordered.type = ZoneType_Ordered;
       ordered.iMax = static_cast<int64_t>(i);
@@ -1119,27 +1218,41 @@ DataSet Assemble(std::vector<ReadZone>& zones) {
   return ds;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the file: " + std::strerror(errno);
-    return false;
+// A file mapped into memory for reading (arrays of appended raw data are read in place).
+class MappedFile {
+ public:
+  MappedFile() = default;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile() {
+    if (map_ != MAP_FAILED && size_ > 0) ::munmap(map_, size_);
   }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0);
-  if (size < 0) {
-    error = path + ": cannot read the file";
-    return false;
+  bool Open(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      error = path + (fd < 0 ? ": cannot open the file: " + std::string(std::strerror(errno))
+                             : ": not a regular file");
+      if (fd >= 0) ::close(fd);
+      return false;
+    }
+    size_ = static_cast<size_t>(st.st_size);
+    if (size_ > 0) map_ = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+    const int mapError = errno;
+    ::close(fd);
+    if (size_ > 0 && map_ == MAP_FAILED) {
+      error = path + ": cannot read the file: " + std::strerror(mapError);
+      return false;
+    }
+    return true;
   }
-  out.resize(static_cast<size_t>(size));
-  in.read(&out[0], size);
-  if (!in) {
-    error = path + ": cannot read the file";
-    return false;
-  }
-  return true;
-}
+  const char* data() const { return size_ > 0 ? static_cast<const char*>(map_) : ""; }
+  size_t size() const { return size_; }
+
+ private:
+  void* map_ = MAP_FAILED;
+  size_t size_ = 0;
+};
 
 std::string Stem(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -1177,8 +1290,8 @@ bool ReadVtuBuffer(const char* data, std::size_t size, const std::string& fileNa
 bool ReadVtkFile(const std::string& path, const VtkReadOptions& options, DataSet& out,
                  std::string& error) {
   const std::string ext = Extension(path);
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes, error)) return false;
+  MappedFile bytes;
+  if (!bytes.Open(path, error)) return false;
   if (ext != ".pvd") return ReadVtuBuffer(bytes.data(), bytes.size(), path, options, out, error);
   try {
     pugi::xml_document doc;
@@ -1199,9 +1312,9 @@ bool ReadVtkFile(const std::string& path, const VtkReadOptions& options, DataSet
       const std::string full = file[0] == '/' ? file : Stem(path) + file;
       if (Extension(full) != ".vtu")
         Fail(where + ": file '" + file + "' is not a .vtu unstructured grid");
-      std::string part;
+      MappedFile part;
       std::string e;
-      if (!ReadWholeFile(full, part, e)) Fail(where + ": " + e);
+      if (!part.Open(full, e)) Fail(where + ": " + e);
       ReadZone z = BuildZone(ParsePiece(part.data(), part.size(), full), full, options);
       if (!options.stressArray.empty() && !z.stressFound)
         Fail(full + ": no array named '" + options.stressArray + "'");
@@ -1216,7 +1329,8 @@ bool ReadVtkFile(const std::string& path, const VtkReadOptions& options, DataSet
           Fail(where + ": timestep '" + std::string(t.value()) + "' is not a number");
         z.zone.solutionTime = v;
       }
-      if (!z.strandRecorded) z.zone.strand = 1 + d.attribute("part").as_int(0);
+      if (!z.strandRecorded)
+        z.zone.strand = 1 + std::clamp(d.attribute("part").as_int(0), 0, 1 << 30);
       zones.push_back(std::move(z));
     }
     if (zones.empty()) Fail(path + ": Collection: no DataSet elements");

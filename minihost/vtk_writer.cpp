@@ -29,10 +29,10 @@ struct Block {
   std::string name;
   int components = 1;
   int64_t tuples = 0;
-  // The bytes: either borrowed from the data set or held here.
+  // The bytes: either borrowed from the data set or held by `keep`.
   const uint8_t* data = nullptr;
   size_t size = 0;
-  std::vector<uint8_t> owned;
+  std::shared_ptr<void> keep;
   // Compressed form: header words and the blocks one after the other.
   std::vector<uint64_t> zheader;
   std::vector<uint8_t> zdata;
@@ -50,10 +50,10 @@ Block Owned(const std::string& type, const std::string& name, int comps, std::ve
   b.name = name;
   b.components = comps;
   b.tuples = static_cast<int64_t>(values.size()) / comps;
-  b.owned.resize(values.size() * sizeof(T));
-  if (!values.empty()) std::memcpy(b.owned.data(), values.data(), b.owned.size());
-  b.data = b.owned.data();
-  b.size = b.owned.size();
+  auto held = std::make_shared<std::vector<T>>(std::move(values));
+  b.data = reinterpret_cast<const uint8_t*>(held->data());
+  b.size = held->size() * sizeof(T);
+  b.keep = held;
   return b;
 }
 
@@ -125,8 +125,8 @@ void Compress(Block& b) {
   }
   b.zdata.reserve(total);
   for (const auto& p : parts) b.zdata.insert(b.zdata.end(), p.begin(), p.end());
-  b.owned.clear();
-  b.owned.shrink_to_fit();
+  b.keep.reset();
+  b.data = nullptr;
 }
 
 // ---- XML text ---------------------------------------------------------------------------------
@@ -553,10 +553,6 @@ bool WriteFile(const std::string& path, bool direct,
   }
   std::string what;
   bool ok = body(fd, what);
-  if (ok && ::fsync(fd) != 0 && errno != EINVAL) {
-    what = std::string("cannot write: ") + std::strerror(errno);
-    ok = false;
-  }
   if (::close(fd) != 0 && ok) {
     what = std::string("cannot write: ") + std::strerror(errno);
     ok = false;

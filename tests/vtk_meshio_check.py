@@ -6,6 +6,7 @@
    script reads itself (BLOCK packing as minihost writes it), value for value.
 2. Models that meshio writes (tetrahedra, a hexahedron with a wedge, polyhedra; ascii, binary,
    compressed) are read by minihost (`convert` to .dat and back to .vtu) with the same values.
+3. The stress command on such a .vtu model gives the same result as on its data file.
 
 usage: vtk_meshio_check.py MINIHOST WORKDIR
 """
@@ -234,6 +235,19 @@ for model, mesh in models.items():
                 got = sorted(tuple(sorted(f)) for f in cell)
                 want = sorted(tuple(sorted(f)) for f in original)
                 check(got == want, f"{where}: polyhedron faces differ")
+
+# ---- 3. The stress command on meshio's tetrahedra equals the same on the data file -----------
+macro = os.path.join(WORK, "stress.mcr")
+with open(macro, "w") as f:
+    f.write("#!MC 1410\n$!LOADADDON \"SabrevaneCmd\"\n$!ADDONCOMMAND ADDONID='SabrevaneCmd' "
+            "COMMAND='stress, 90, 0, 0, 0, -1e-6, 1, 1, 1, 1, 1, 1, 1, 1, 1'\n")
+for model in ("tetra_compressed", "brick_wedge_binary"):
+    base = os.path.join(WORK, model)
+    run("run", macro, "--data", base + ".vtu", "--out", base + "_stress_vtu.dat")
+    run("run", macro, "--data", base + ".dat", "--out", base + "_stress_dat.dat")
+    a = open(base + "_stress_vtu.dat").read()
+    check(a == open(base + "_stress_dat.dat").read(), f"{model}: stress results differ")
+    check('"SHmax"' in a, f"{model}: no SHmax in the result")
 
 if failures:
     sys.exit(f"{len(failures)} checks failed")
