@@ -1,7 +1,7 @@
 // Writing and reading VTK XML files beside the host's ASCII data files, in the same run: MB/s of
 // the file each way on a million-node brick model (ten double variables, one of them
 // cell-centred, as a finite-element code writes a step). The files go to SABRE_BENCH_DIR
-// (default /tmp).
+// (default /dev/shm).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -68,9 +68,14 @@ struct Fixture {
   std::string dir;
   DataSet model;
   Fixture() {
-    // SABRE_BENCH_DIR chooses the folder (a disk's page cache or a memory file system).
+    // SABRE_BENCH_DIR chooses the folder. The default is the memory file system, so that the
+    // figures are the reader's and writer's own: on a disk's page cache the kernel's page
+    // allocation and write-back set the pace of every writer alike.
     const char* where = std::getenv("SABRE_BENCH_DIR");
-    std::string tmpl = std::string(where && *where ? where : "/tmp") + "/vtk_bench.XXXXXX";
+    const std::string base = where && *where                             ? where
+                             : std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
+                                                                         : "/tmp";
+    std::string tmpl = base + "/vtk_bench.XXXXXX";
     dir = mkdtemp(&tmpl[0]);
     model = MakeModel();
   }
