@@ -216,6 +216,8 @@ std::string Tetra(const Encoding& e, std::vector<FxArray> points = {}) {
                   {{"Int32", "material", 1, {42}}}, points);
 }
 
+void PrintTo(const Encoding& e, std::ostream* os) { *os << e.label; }
+
 class Encodings : public VtkFiles, public ::testing::WithParamInterface<Encoding> {};
 
 TEST_P(Encodings, ReadTheSameValues) {
@@ -500,6 +502,8 @@ const BadCase kBadCases[] = {
     {"not_xml", [] { return std::string("<VTKFile type=\"UnstructuredGrid\"><Piece"); },
      "t.vtu: not readable XML at byte offset"},
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.label; }
 
 class BadFiles : public VtkFiles, public ::testing::WithParamInterface<BadCase> {};
 
