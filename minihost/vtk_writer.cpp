@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <thread>
 
@@ -300,6 +301,13 @@ void OrderedCells(const Zone& z, Cells& out, std::vector<int64_t>& cellValueAt) 
       }
 }
 
+bool Distinct(std::initializer_list<int64_t> nodes) {
+  for (auto a = nodes.begin(); a != nodes.end(); ++a)
+    for (auto b = a + 1; b != nodes.end(); ++b)
+      if (*a == *b) return false;
+  return true;
+}
+
 bool BuildCells(const Zone& z, Cells& out, std::vector<int64_t>& cellValueAt) {
   if (!z.IsFiniteElement()) {
     OrderedCells(z, out, cellValueAt);
@@ -321,10 +329,61 @@ bool BuildCells(const Zone& z, Cells& out, std::vector<int64_t>& cellValueAt) {
                        : z.type == ZoneType_FEQuad     ? kVtkQuad
                        : z.type == ZoneType_FETetra    ? kVtkTetra
                                                        : kVtkHexahedron;
-  out.borrowConnectivity = true;
-  out.offsets.resize(static_cast<size_t>(z.jMax));
-  for (int64_t e = 0; e < z.jMax; ++e) out.offsets[e] = (e + 1) * npe;
-  out.types.assign(static_cast<size_t>(z.jMax), type);
+  // Bricks and quadrilaterals with repeated corners are written as the cells they are
+  // (wedges, pyramids, tetrahedra, triangles); tetrahedra and triangles only beside other
+  // cells, so that a zone of them alone keeps its zone type when read back.
+  const int64_t* nodes = z.conn->nodes.data();
+  std::vector<uint8_t> kinds(static_cast<size_t>(z.jMax), type);
+  bool degenerate = false, whole = false;
+  if (z.type == ZoneType_FEBrick || z.type == ZoneType_FEQuad) {
+    for (int64_t e = 0; e < z.jMax; ++e) {
+      const int64_t* c = nodes + e * npe;
+      uint8_t k = type;
+      if (z.type == ZoneType_FEQuad) {
+        if (c[2] == c[3] && Distinct({c[0], c[1], c[2]})) k = kVtkTriangle;
+      } else if (c[4] == c[5] && c[5] == c[6] && c[6] == c[7]) {
+        if (c[2] == c[3] && Distinct({c[0], c[1], c[2], c[4]}))
+          k = kVtkTetra;
+        else if (Distinct({c[0], c[1], c[2], c[3], c[4]}))
+          k = kVtkPyramid;
+      } else if (c[2] == c[3] && c[6] == c[7] && Distinct({c[0], c[1], c[2], c[4], c[5], c[6]})) {
+        k = kVtkWedge;
+      }
+      kinds[e] = k;
+      degenerate |= k != type;
+      whole |= k == type || k == kVtkWedge || k == kVtkPyramid;
+    }
+  }
+  if (!degenerate) {
+    out.borrowConnectivity = true;
+    out.offsets.resize(static_cast<size_t>(z.jMax));
+    for (int64_t e = 0; e < z.jMax; ++e) out.offsets[e] = (e + 1) * npe;
+    out.types = std::move(kinds);
+    return true;
+  }
+  for (int64_t e = 0; e < z.jMax; ++e) {
+    const int64_t* c = nodes + e * npe;
+    uint8_t k = kinds[e];
+    if (!whole && (k == kVtkTetra || k == kVtkTriangle)) k = type;
+    switch (k) {
+      case kVtkTriangle:
+        out.connectivity.insert(out.connectivity.end(), {c[0], c[1], c[2]});
+        break;
+      case kVtkTetra:
+        out.connectivity.insert(out.connectivity.end(), {c[0], c[1], c[2], c[4]});
+        break;
+      case kVtkPyramid:
+        out.connectivity.insert(out.connectivity.end(), {c[0], c[1], c[2], c[3], c[4]});
+        break;
+      case kVtkWedge:
+        out.connectivity.insert(out.connectivity.end(), {c[0], c[1], c[2], c[4], c[5], c[6]});
+        break;
+      default:
+        out.connectivity.insert(out.connectivity.end(), c, c + npe);
+    }
+    out.offsets.push_back(static_cast<int64_t>(out.connectivity.size()));
+    out.types.push_back(k);
+  }
   return true;
 }
 

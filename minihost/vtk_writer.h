@@ -9,7 +9,8 @@
 // Zone types become VTK cells: FEBRICK hexahedra, FETETRAHEDRON tetrahedra, FETRIANGLE
 // triangles, FEQUADRILATERAL quadrilaterals, FELINESEG lines, FEPOLYGON polygons, FEPOLYHEDRON
 // polyhedra with their faces, and ordered zones the hexahedra, quadrilaterals or lines of their
-// grid. Nodal variables are point data, cell-centred ones cell data, each under its own name;
+// grid; bricks and quadrilaterals with repeated corners become wedges, pyramids, tetrahedra
+// and triangles. Nodal variables are point data, cell-centred ones cell data, each under its own name;
 // the coordinates "X", "Y", "Z" are the points. In addition the six stress components appear
 // as one symmetric tensor "Stress" (XX, YY, ZZ, XY, YZ, XZ) and "SHx"/"SHy"/"SHz" as one vector
 // "SH". A few field-data arrays keep what the format has no place for (solution time, strand,

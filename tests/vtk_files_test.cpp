@@ -216,7 +216,9 @@ std::string Tetra(const Encoding& e, std::vector<FxArray> points = {}) {
                   {{"Int32", "material", 1, {42}}}, points);
 }
 
-void PrintTo(const Encoding& e, std::ostream* os) { *os << e.label; }
+void PrintTo(const Encoding& e, std::ostream* os) {
+  *os << e.label;
+}
 
 class Encodings : public VtkFiles, public ::testing::WithParamInterface<Encoding> {};
 
@@ -299,6 +301,13 @@ DataSet EveryZoneType() {
   add(ZoneType_FEQuad, 6, 2, 4)->conn->nodes = {0, 1, 4, 3, 1, 2, 5, 4};
   add(ZoneType_FETetra, 5, 2, 4)->conn->nodes = {0, 1, 2, 3, 1, 2, 3, 4};
   add(ZoneType_FEBrick, 8, 1, 8)->conn->nodes = {0, 1, 2, 3, 4, 5, 6, 7};
+  // Bricks with repeated corners (wedge, pyramid, tetrahedron) and a quadrilateral that is a
+  // triangle, beside whole cells.
+  add(ZoneType_FEBrick, 13, 4, 8)->conn->nodes = {0,  1,  2,  3,  4,  5, 6, 7, 1, 8,  9,
+                                                  9,  5,  10, 11, 11, 0, 1, 2, 3, 12, 12,
+                                                  12, 12, 4,  5,  6,  6, 7, 7, 7, 7};
+  add(ZoneType_FEQuad, 6, 2, 4)->conn->nodes = {0, 1, 4, 3, 1, 2, 5, 5};
+  add(ZoneType_FEBrick, 5, 1, 8)->conn->nodes = {0, 1, 2, 2, 3, 3, 3, 3};
   // Two squares sharing the edge 1-4, as polygons of edges (left and right cells).
   {
     Zone* z = add(ZoneType_FEPolygon, 6, 2, 7);
@@ -413,18 +422,22 @@ TEST_F(VtkFiles, StressCommandOnVtuModelEqualsTheSameModelAsDataFile) {
   // The data file is made from the .vtu, so both hold what the .vtu holds.
   ASSERT_EQ(Minihost("convert '" + Path("model.vtu") + "' '" + Path("model.dat") + "'").ExitCode(),
             0);
-  testsupport::WriteFile(Path("stress.mcr"),
-                         "#!MC 1410\n$!LOADADDON \"SabrevaneCmd\"\n"
-                         "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='stress, 90, 0, 0, 0, "
-                         "-1e-6, 1, 1, 1, 1, 1, 1, 1, 1, 1'\n");
-  for (const char* input : {"model.vtu", "model.dat"}) {
-    const auto r = Minihost("run '" + Path("stress.mcr") + "' --data '" + Path(input) +
-                            "' --out '" + Path(std::string(input) + ".out.dat") + "'");
-    ASSERT_EQ(r.ExitCode(), 0) << r.err;
-  }
+  const std::string stress =
+      "$!LOADADDON \"SabrevaneCmd\"\n"
+      "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='stress, 90, 0, 0, 0, -1e-6, 1, 1, 1, 1, 1, "
+      "1, 1, 1, 1'\n";
+  // The .vtu goes in and the collection comes out through the macro's own directives.
+  testsupport::WriteFile(Path("vtu.mcr"), "#!MC 1410\n$!READDATASET \"|MFBD|/model.vtu\"\n" +
+                                              stress + "$!WRITEDATASET \"|MFBD|/out.pvd\"\n");
+  testsupport::WriteFile(Path("dat.mcr"), "#!MC 1410\n" + stress);
+  const auto viaVtu = Minihost("run '" + Path("vtu.mcr") + "'");
+  ASSERT_EQ(viaVtu.ExitCode(), 0) << viaVtu.err;
+  const auto viaDat = Minihost("run '" + Path("dat.mcr") + "' --data '" + Path("model.dat") +
+                               "' --out '" + Path("out.dat") + "'");
+  ASSERT_EQ(viaDat.ExitCode(), 0) << viaDat.err;
   DataSet a, b;
-  ASSERT_TRUE(minihost::ReadDataFile(Path("model.vtu.out.dat"), a, error)) << error;
-  ASSERT_TRUE(minihost::ReadDataFile(Path("model.dat.out.dat"), b, error)) << error;
+  ASSERT_TRUE(minihost::ReadDataSetFile(Path("out.pvd"), a, error)) << error;
+  ASSERT_TRUE(minihost::ReadDataFile(Path("out.dat"), b, error)) << error;
   ASSERT_EQ(a.varNames, b.varNames);
   ASSERT_GT(a.varNames.size(), model.varNames.size() + 20);  // the stress attributes were added
   for (size_t v = 0; v < a.varNames.size(); ++v)
@@ -432,6 +445,42 @@ TEST_F(VtkFiles, StressCommandOnVtuModelEqualsTheSameModelAsDataFile) {
   // SHmax (MPa, compression positive) holds numbers, not the no-value marks.
   const auto& shmax = a.zones[0].vars[a.FindVar("SHmax")].data->values;
   EXPECT_TRUE(std::all_of(shmax.begin(), shmax.end(), [](double x) { return x > 0.1; }));
+}
+
+TEST_F(VtkFiles, UnknownZoneOrStressArrayIsAnErrorWithoutOutput) {
+  DataSet model;
+  minihost::DemoOptions options;
+  options.size = 2;
+  options.steps = 2;
+  minihost::BuildDemoDataSet(options, &model);
+  std::string error;
+  ASSERT_TRUE(minihost::WriteDataFile(Path("m.dat"), model, error)) << error;
+  const struct {
+    std::string args, message, output;
+  } cases[] = {
+      {"'" + Path("m.dat") + "' '" + Path("o.vtu") + "' --zone 'Step 9'", "no zone named 'Step 9'",
+       "o.vtu"},
+      {"'" + Path("m.dat") + "' '" + Path("o.vtu") + "' --zone", "--zone needs a value", "o.vtu"},
+  };
+  for (const auto& c : cases) {
+    const auto r = Minihost("convert " + c.args);
+    EXPECT_EQ(r.ExitCode(), 2) << c.args;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Path(c.output)));
+  }
+  // The zone chosen by name, in any letter case; then a tensor array that is not there.
+  ASSERT_EQ(Minihost("convert '" + Path("m.dat") + "' '" + Path("s1.vtu") + "' --zone 'STEP 1'")
+                .ExitCode(),
+            0);
+  DataSet one;
+  ASSERT_TRUE(minihost::ReadDataSetFile(Path("s1.vtu"), one, error)) << error;
+  EXPECT_EQ(one.zones[0].name, "Step 1");
+  const auto r = Minihost("convert '" + Path("s1.vtu") + "' '" + Path("s1.dat") +
+                          "' --stress 'Cauchy stress'");
+  EXPECT_EQ(r.ExitCode(), 2);
+  EXPECT_NE(r.err.find("s1.vtu: no point or cell array named 'Cauchy stress'"), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(Path("s1.dat")));
 }
 
 // ---- Bad files --------------------------------------------------------------------------
@@ -503,7 +552,9 @@ const BadCase kBadCases[] = {
      "t.vtu: not readable XML at byte offset"},
 };
 
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const BadCase& c, std::ostream* os) {
+  *os << c.label;
+}
 
 class BadFiles : public VtkFiles, public ::testing::WithParamInterface<BadCase> {};
 

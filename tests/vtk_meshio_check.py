@@ -130,6 +130,22 @@ for collection in ("result.pvd", "packed.pvd"):
             check(np.array_equal(m.point_data["SH"], np.column_stack(
                 [z["values"][p] for p in ("SHx", "SHy", "SHz")])), f"{where}: SH vector differs")
 
+# Bricks with repeated corners are written as the wedges, pyramids and tetrahedra they are.
+mixed = os.path.join(WORK, "mixed.dat")
+with open(mixed, "w") as f:
+    f.write('VARIABLES = "X" "Y" "Z"\n'
+            'ZONE T="mixed", ZONETYPE=FEBRICK, NODES=13, ELEMENTS=4, DATAPACKING=BLOCK\n'
+            + " ".join(str(v) for v in range(13)) + "\n" + " ".join("0" * 13) + "\n"
+            + " ".join("1" * 13) + "\n"
+            "1 2 3 4 5 6 7 8\n2 9 10 10 6 11 12 12\n1 2 3 4 13 13 13 13\n5 6 7 7 8 8 8 8\n")
+run("convert", mixed, os.path.join(WORK, "mixed.vtu"))
+cells = {c.type: c.data.tolist() for c in meshio.read(os.path.join(WORK, "mixed.vtu")).cells}
+check(cells.get("hexahedron") == [[0, 1, 2, 3, 4, 5, 6, 7]], f"mixed bricks: {cells}")
+check(cells.get("pyramid") == [[0, 1, 2, 3, 12]], f"mixed bricks: {cells}")
+check(cells.get("tetra") == [[4, 5, 6, 7]], f"mixed bricks: {cells}")
+# meshio gives wedges in its own corner order: the triangles 1, 9, 8 and 5, 11, 10.
+check(cells.get("wedge") == [[1, 9, 8, 5, 11, 10]], f"mixed bricks: {cells}")
+
 # ---- 2. meshio's files read by minihost ----------------------------------------------------
 rng = np.random.default_rng(7)
 
@@ -221,10 +237,13 @@ for model, mesh in models.items():
             check([c.type for c in back.cells] == ["tetra"] and np.array_equal(
                 back.cells[0].data, mesh.cells[0].data), f"{where}: tetrahedra differ")
         if model == "brick_wedge":
-            # meshio stores the wedge in VTK's corner order (1, 2, 8 / 5, 6, 9); it comes back
-            # as a brick with the last corner of each triangle repeated.
-            check(np.array_equal(back.cells[0].data[1], [1, 2, 8, 8, 5, 6, 9, 9]),
-                  f"{where}: wedge corners {back.cells[0].data[1]}")
+            # meshio stores the wedge in VTK's corner order (1, 2, 8 / 5, 6, 9); the data file
+            # holds it as a brick with the last corner of each triangle repeated, and it is
+            # written as a wedge again.
+            check(np.array_equal(z["conn"][1], [1, 2, 8, 8, 5, 6, 9, 9]),
+                  f"{where}: wedge corners {z['conn'][1]}")
+            check({c.type: c.data.tolist() for c in back.cells} ==
+                  {c.type: c.data.tolist() for c in written.cells}, f"{where}: cells differ")
         if model == "polyhedron":
             info = run("info", base + ".vtu")
             check(re.search(r"FEPOLYHEDRON\s+12\s+2\b", info) is not None,
