@@ -569,6 +569,40 @@ std::vector<int64_t> Indices(Array a) {
   return std::move(a.ints);
 }
 
+// The faces of each cell as one stream (faces, then per face its point count and points) from
+// the face table (face_connectivity, face_offsets) and the cells' faces (polyhedron_to_faces,
+// polyhedron_offsets), every offset the end of its entry.
+void FacesFromTables(const std::vector<int64_t>& faceNodes, const std::vector<int64_t>& faceEnds,
+                     const std::vector<int64_t>& cellFaces, const std::vector<int64_t>& cellEnds,
+                     Piece& p, const std::string& where) {
+  int64_t prev = 0;
+  for (size_t f = 0; f < faceEnds.size(); ++f) {
+    if (faceEnds[f] < prev || faceEnds[f] > static_cast<int64_t>(faceNodes.size()))
+      Fail(where + " face_offsets: offset " + std::to_string(faceEnds[f]) + " of face " +
+           std::to_string(f + 1) + " is outside face_connectivity or decreasing");
+    prev = faceEnds[f];
+  }
+  prev = 0;
+  for (size_t c = 0; c < cellEnds.size(); ++c) {
+    if (cellEnds[c] < prev || cellEnds[c] > static_cast<int64_t>(cellFaces.size()))
+      Fail(where + " polyhedron_offsets: offset " + std::to_string(cellEnds[c]) + " of cell " +
+           std::to_string(c + 1) + " is outside polyhedron_to_faces or decreasing");
+    p.faces.push_back(cellEnds[c] - prev);
+    for (int64_t k = prev; k < cellEnds[c]; ++k) {
+      const int64_t face = cellFaces[static_cast<size_t>(k)];
+      if (face < 0 || face >= static_cast<int64_t>(faceEnds.size()))
+        Fail(where + " polyhedron_to_faces: entry " + std::to_string(k + 1) + " names face " +
+             std::to_string(face) + " of " + std::to_string(faceEnds.size()));
+      const int64_t begin = face ? faceEnds[static_cast<size_t>(face - 1)] : 0;
+      p.faces.push_back(faceEnds[static_cast<size_t>(face)] - begin);
+      p.faces.insert(p.faces.end(), faceNodes.begin() + begin,
+                     faceNodes.begin() + faceEnds[static_cast<size_t>(face)]);
+    }
+    p.faceOffsets.push_back(static_cast<int64_t>(p.faces.size()));
+    prev = cellEnds[c];
+  }
+}
+
 Piece ParsePiece(const char* data, size_t size, const std::string& name) {
   FileContext f;
   f.name = name;
@@ -659,7 +693,7 @@ Piece ParsePiece(const char* data, size_t size, const std::string& name) {
 
   const pugi::xml_node cells = piece.child("Cells");
   if (!cells && p.numCells > 0) Fail(name + ": Piece: no Cells element");
-  pugi::xml_node conn, offs, types, faces, faceOffs;
+  pugi::xml_node conn, offs, types, faces, faceOffs, faceConn, faceEnds, polyFaces, polyEnds;
   for (pugi::xml_node a = cells.child("DataArray"); a; a = a.next_sibling("DataArray")) {
     const std::string n = a.attribute("Name").value();
     if (n == "connectivity") conn = a;
@@ -667,6 +701,10 @@ Piece ParsePiece(const char* data, size_t size, const std::string& name) {
     if (n == "types") types = a;
     if (n == "faces") faces = a;
     if (n == "faceoffsets") faceOffs = a;
+    if (n == "face_connectivity") faceConn = a;
+    if (n == "face_offsets") faceEnds = a;
+    if (n == "polyhedron_to_faces") polyFaces = a;
+    if (n == "polyhedron_offsets") polyEnds = a;
   }
   if (p.numCells > 0) {
     for (auto [node, label] :
@@ -682,6 +720,13 @@ Piece ParsePiece(const char* data, size_t size, const std::string& name) {
     }
     if (faces) p.faces = Indices(ReadArray(faces, f, "Cells", -1, true));
     if (faceOffs) p.faceOffsets = Indices(ReadArray(faceOffs, f, "Cells", p.numCells, true));
+    // Polyhedra as newer writers give them: a table of faces and the faces of each cell.
+    if (!faces && faceConn && faceEnds && polyFaces && polyEnds)
+      FacesFromTables(Indices(ReadArray(faceConn, f, "Cells", -1, true)),
+                      Indices(ReadArray(faceEnds, f, "Cells", -1, true)),
+                      Indices(ReadArray(polyFaces, f, "Cells", -1, true)),
+                      Indices(ReadArray(polyEnds, f, "Cells", p.numCells, true)), p,
+                      name + ": Cells");
   }
   for (pugi::xml_node a = piece.child("PointData").child("DataArray"); a;
        a = a.next_sibling("DataArray"))

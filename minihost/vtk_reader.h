@@ -2,8 +2,10 @@
 //
 // Accepts what VTK, ParaView, meshio and finite-element codes write: ascii, base64 binary,
 // appended raw and appended base64 data, zlib-compressed blocks, 32- and 64-bit headers,
-// either byte order, and arrays of every integer and floating type. The XML part is parsed by
-// pugixml; appended raw data is taken from the bytes after the '_' marker of <AppendedData>.
+// either byte order, arrays of every integer and floating type, and polyhedra as a face stream
+// (faces, faceoffsets) or as face tables (face_connectivity, polyhedron_to_faces, ...). The XML
+// part is parsed by pugixml; appended raw data is taken from the bytes after the '_' marker of
+// <AppendedData>.
 //
 // Each .vtu becomes one zone: its points are "X", "Y", "Z", point data nodal and cell data
 // cell-centred variables, one-component arrays under their own names, a symmetric stress

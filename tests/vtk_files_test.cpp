@@ -185,7 +185,7 @@ std::string BuildVtu(const Encoding& e, int64_t points, int64_t cells,
     if (a.name == "connectivity") xml += "<Cells>\n";
     xml += tag(a);
     xml += isPoints ? "</Points>\n" : "";
-    if (a.name == "types") xml += "</Cells>\n";
+    if (&a == &pointsAndCells.back()) xml += "</Cells>\n";
   }
   xml += "</Piece>\n</UnstructuredGrid>\n";
   if (std::string(e.format) == "appended")
@@ -202,6 +202,9 @@ const std::vector<double> kSigma = {
     -10, 1, 2, 1, -20, 3, 2, 3, -30, -11, 4,   5,    4,   -21, 6,     5,    6,     -31,
     -12, 7, 8, 7, -22, 9, 8, 9, -32, -13, 0.5, 0.25, 0.5, -23, 0.125, 0.25, 0.125, -33};
 const std::vector<double> kTemperature = {0.1f, 0.2f, 0.3f, 0.4f};
+
+const Encoding kRaw64{"", "appended", "raw", true, false, false, false};
+const Encoding kZlib64{"", "appended", "raw", true, true, false, false};
 
 std::string Tetra(const Encoding& e, std::vector<FxArray> points = {}) {
   if (points.empty())
@@ -387,6 +390,56 @@ TEST_F(VtkFiles, EveryZoneTypeThroughACollectionAndAsSingleFiles) {
   }
 }
 
+// Two unit cubes sharing a face, as polyhedra in the face-table form of newer writers.
+TEST_F(VtkFiles, PolyhedraFromFaceTables) {
+  std::vector<double> pts;
+  for (int z = 0; z < 2; ++z)
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) pts.insert(pts.end(), {double(x), double(y), double(z)});
+  // Faces of cube 0 (0-5), the shared face (3), then the five others of cube 1.
+  const std::vector<double> faceNodes = {0,  3,  4, 1, 6,  7, 10, 9, 0,  1, 7, 6, 1,  4, 10,
+                                         7,  4,  3, 9, 10, 3, 0,  6, 9,  1, 4, 5, 2,  7, 8,
+                                         11, 10, 1, 2, 8,  7, 2,  5, 11, 8, 5, 4, 10, 11};
+  std::vector<double> faceEnds;
+  for (int f = 1; f <= 11; ++f) faceEnds.push_back(4.0 * f);
+  const std::string file =
+      BuildVtu(kRaw64, 12, 2, {}, {{"Int32", "material", 1, {1, 2}}},
+               {{"Float64", "Points", 3, pts},
+                {"Int64", "connectivity", 1, {0, 1, 3, 4, 6, 7, 9, 10, 1, 2, 4, 5, 7, 8, 10, 11}},
+                {"Int64", "offsets", 1, {8, 16}},
+                {"UInt8", "types", 1, {42, 42}},
+                {"Int64", "face_connectivity", 1, faceNodes},
+                {"Int64", "face_offsets", 1, faceEnds},
+                {"Int64", "polyhedron_to_faces", 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 3}},
+                {"Int64", "polyhedron_offsets", 1, {6, 12}}});
+  testsupport::WriteFile(Path("p.vtu"), file);
+  DataSet ds;
+  std::string error;
+  ASSERT_TRUE(minihost::ReadDataSetFile(Path("p.vtu"), ds, error)) << error;
+  const Zone& z = ds.zones[0];
+  EXPECT_EQ(z.type, ZoneType_FEPolyhedron);
+  EXPECT_EQ(z.jMax, 2);
+  EXPECT_EQ(z.kMax, 11);  // the shared face once
+  int shared = 0;
+  for (size_t f = 0; f < 11; ++f) shared += z.conn->rightElems[f] >= 0;
+  EXPECT_EQ(shared, 1);
+  // A face that names a face beyond the table.
+  testsupport::WriteFile(
+      Path("p.vtu"),
+      BuildVtu(kRaw64, 12, 2, {}, {},
+               {{"Float64", "Points", 3, pts},
+                {"Int64", "connectivity", 1, {0, 1, 3, 4, 6, 7, 9, 10, 1, 2, 4, 5, 7, 8, 10, 11}},
+                {"Int64", "offsets", 1, {8, 16}},
+                {"UInt8", "types", 1, {42, 42}},
+                {"Int64", "face_connectivity", 1, faceNodes},
+                {"Int64", "face_offsets", 1, faceEnds},
+                {"Int64", "polyhedron_to_faces", 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+                {"Int64", "polyhedron_offsets", 1, {6, 12}}}));
+  EXPECT_FALSE(minihost::ReadDataSetFile(Path("p.vtu"), ds, error));
+  EXPECT_NE(error.find("polyhedron_to_faces: entry 12 names face 11 of 11"), std::string::npos)
+      << error;
+}
+
 // ---- Collections are written whole ------------------------------------------------------
 
 TEST_F(VtkFiles, FailedCollectionLeavesTheEarlierOneAndNoTemporaryFiles) {
@@ -491,8 +544,6 @@ struct BadCase {
   const char* message;  // part of the error text
 };
 
-const Encoding kRaw64{"", "appended", "raw", true, false, false, false};
-const Encoding kZlib64{"", "appended", "raw", true, true, false, false};
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
   const size_t at = s.find(from);
