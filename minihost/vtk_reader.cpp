@@ -925,8 +925,9 @@ Zone ZoneFromPiece(Piece& p, const std::string& name) {
     if (type == ZoneType_Invalid || type == zt) {
       type = zt;
     } else if (Dimension(type) != Dimension(zt)) {
-      Fail(where + " types: cells of different dimensions in one piece (cell " +
-           std::to_string(c + 1) + " is a " + CellName(t) + ")");
+      Fail(where + " types: cells of different dimensions in one piece (cell 1 is a " +
+           CellName(p.types[0]) + ", cell " + std::to_string(c + 1) + " a " + CellName(t) +
+           "); write each kind of cell as a file of its own");
     } else if ((type == ZoneType_FETetra && zt == ZoneType_FEBrick) ||
                (type == ZoneType_FEBrick && zt == ZoneType_FETetra)) {
       type = ZoneType_FEBrick;

@@ -544,7 +544,6 @@ struct BadCase {
   const char* message;  // part of the error text
 };
 
-
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
   const size_t at = s.find(from);
   if (at != std::string::npos) s.replace(at, from.size(), to);
@@ -596,6 +595,15 @@ const BadCase kBadCases[] = {
                              {"UInt8", "types", 1, {10}}});
      },
      "connectivity: entry 4 names point 4, beyond the 4 points"},
+    {"mixed_dimensions",
+     [] {
+       return BuildVtu(kRaw64, 4, 2, {}, {},
+                       {{"Float64", "Points", 3, kPoints},
+                        {"Int64", "connectivity", 1, {0, 1, 2, 3, 0, 1, 2}},
+                        {"Int64", "offsets", 1, {4, 7}},
+                        {"UInt8", "types", 1, {10, 5}}});
+     },
+     "cell 1 is a tetrahedron, cell 2 a triangle"},
     {"points_short",
      [] { return Replace(Tetra(kRaw64), "NumberOfPoints=\"4\"", "NumberOfPoints=\"5\""); },
      "Points DataArray 'Points': holds 4 tuples, expected 5"},
