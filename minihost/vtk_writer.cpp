@@ -646,6 +646,32 @@ void RemoveTree(const std::string& path) {
   ::rmdir(path.c_str());
 }
 
+// The first entry of an earlier parts folder that this writer did not make (STEM_NN.vtu), or
+// empty: only such a folder is replaced.
+std::string ForeignEntry(const std::string& folder, const std::string& stem) {
+  std::string foreign;
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return "?";
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string digits = name.size() > stem.size() + 5
+                                   ? name.substr(stem.size() + 1, name.size() - stem.size() - 5)
+                                   : "";
+    struct stat st;
+    const bool ours = name.compare(0, stem.size() + 1, stem + "_") == 0 && !digits.empty() &&
+                      digits.find_first_not_of("0123456789") == std::string::npos &&
+                      name.compare(name.size() - 4, 4, ".vtu") == 0 &&
+                      ::lstat((folder + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (!ours) {
+      foreign = name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return foreign;
+}
+
 bool Is3D(ZoneType_e t) {
   return t == ZoneType_FEBrick || t == ZoneType_FETetra || t == ZoneType_FEPolyhedron;
 }
@@ -782,8 +808,13 @@ bool WritePvdFile(const std::string& path, const DataSet& data, const VtkWriteOp
     const std::string old = tmp + "/.previous";
     struct stat st;
     const bool hadFolder = ::lstat(target.c_str(), &st) == 0;
+    std::string foreign;
     if (hadFolder && !S_ISDIR(st.st_mode)) {
       error = path + ": " + target + " exists and is not a folder";
+      ok = false;
+    } else if (hadFolder && !(foreign = ForeignEntry(target, stem)).empty()) {
+      error = path + ": the folder " + target + " holds '" + foreign +
+              "', which is no part of a collection; choose another name or move it";
       ok = false;
     } else if (hadFolder && std::rename(target.c_str(), old.c_str()) != 0) {
       error = path + ": cannot move the earlier " + target + " aside: " + std::strerror(errno);

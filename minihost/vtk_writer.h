@@ -10,8 +10,8 @@
 // triangles, FEQUADRILATERAL quadrilaterals, FELINESEG lines, FEPOLYGON polygons, FEPOLYHEDRON
 // polyhedra with their faces, and ordered zones the hexahedra, quadrilaterals or lines of their
 // grid; bricks and quadrilaterals with repeated corners become wedges, pyramids, tetrahedra
-// and triangles. Nodal variables are point data, cell-centred ones cell data, each under its own name;
-// the coordinates "X", "Y", "Z" are the points. In addition the six stress components appear
+// and triangles. Nodal variables are point data, cell-centred ones cell data, each under its own
+// name; the coordinates "X", "Y", "Z" are the points. In addition the six stress components appear
 // as one symmetric tensor "Stress" (XX, YY, ZZ, XY, YZ, XZ) and "SHx"/"SHy"/"SHz" as one vector
 // "SH". A few field-data arrays keep what the format has no place for (solution time, strand,
 // the order of the variables, shared storage, the grid of an ordered zone), so that the reader
@@ -42,7 +42,8 @@ bool WriteVtuFile(const std::string& path, const DataSet& data, const VtkWriteOp
 // result/) and the collection file that lists them with their solution times: the 3D zones
 // (steps) as part 0, every other strand (surfaces, polylines) as a part of its own. The folder
 // and the collection are built under a temporary name and renamed when complete, so a failed
-// write leaves neither behind and an earlier result stays until the new one is whole.
+// write leaves neither behind and an earlier result stays until the new one is whole. An
+// earlier folder is replaced only when it holds nothing but the parts of a collection.
 bool WritePvdFile(const std::string& path, const DataSet& data, const VtkWriteOptions& options,
                   std::string& error);
 

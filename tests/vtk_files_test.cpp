@@ -460,6 +460,15 @@ TEST_F(VtkFiles, FailedCollectionLeavesTheEarlierOneAndNoTemporaryFiles) {
   for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"r", "r.pvd"}));
+
+  // A folder of the collection's name that holds anything else is left alone.
+  ds.zones[4].conn->nodes.push_back(0);
+  testsupport::WriteFile(Path("r/notes.txt"), "mine");
+  EXPECT_FALSE(minihost::WriteDataSetFile(Path("r.pvd"), ds, error));
+  EXPECT_NE(error.find("holds 'notes.txt', which is no part of a collection"), std::string::npos)
+      << error;
+  EXPECT_EQ(testsupport::ReadFile(Path("r/notes.txt")), "mine");
+  EXPECT_EQ(testsupport::ReadFile(Path("r.pvd")), before);
 }
 
 // ---- The stress command on a .vtu model -------------------------------------------------
