@@ -4,6 +4,7 @@
 //   minihost demo [DIR] [--size N]
 //   minihost info MODEL
 //   minihost ui SCRIPT [--data MODEL]
+//   minihost plot mohr|stereonet|profile|map --data RESULT --out FILE.svg|FILE.png [options]
 //   minihost convert IN OUT [format options]
 //
 // MODEL and RESULT are .dat, .vtu or .pvd files, chosen by extension; the format options are
@@ -31,6 +32,8 @@
 #include "minihost/host_state.h"
 #include "minihost/info.h"
 #include "minihost/macro.h"
+#include "minihost/plot/demo_pictures.h"
+#include "minihost/plot/plot.h"
 #include "minihost/ui_session.h"
 
 namespace {
@@ -46,6 +49,8 @@ const char kUsage[] =
     "  minihost demo [DIR] [--size N]\n"
     "  minihost info MODEL\n"
     "  minihost ui SCRIPT [--data MODEL]\n"
+    "  minihost plot mohr|stereonet|profile|map --data RESULT --out FILE.svg|FILE.png "
+    "[options]\n"
     "  minihost convert IN OUT [--zone NAME] [--compress] [--stress NAME]\n"
     "MODEL, RESULT, IN and OUT: .dat, .vtu or .pvd, chosen by extension.\n";
 
@@ -60,11 +65,16 @@ int FileError(const std::string& error) {
   return kUsageError;
 }
 
-// Reading and writing the host's data set, in the format of the file's name.
+// Reading a data set in the format of the file's name: the one reader of every command.
 minihost::DataFormatOptions formatOptions;
 
+bool ReadDataInto(const std::string& file, minihost::DataSet* out, std::string* error) {
+  return minihost::ReadDataSetFile(file, *out, *error, formatOptions);
+}
+
+// Reading and writing the host's data set.
 bool ReadDataSet(const std::string& file, std::string* error) {
-  return minihost::ReadDataSetFile(file, Host().data, *error, formatOptions);
+  return ReadDataInto(file, &Host().data, error);
 }
 
 bool WriteDataSet(const std::string& file, std::string* error) {
@@ -227,6 +237,19 @@ int RunDemo(int argc, char** argv) {
   std::printf("result: %s (rerun: minihost run %s --data %s --out %s)\n", resultFile.c_str(),
               macroFile.c_str(), modelFile.c_str(), resultFile.c_str());
   std::printf("for ParaView: %s\n", resultCollection.c_str());
+
+  minihost::plot::DemoPictureSpec pictures;
+  pictures.folder = dir;
+  pictures.zone = "Step " + std::to_string(options.steps);
+  pictures.faultNode = minihost::DemoFaultNode(options);
+  pictures.strike = minihost::demo::kFaultStrike;
+  pictures.dip = minihost::demo::kFaultDip;
+  pictures.well = "Well-1";
+  std::vector<std::string> lines;
+  if (!minihost::plot::WriteDemoPictures(Host().data, pictures, &lines, &error))
+    return FileError(error);
+  std::printf("pictures:\n");
+  for (const std::string& line : lines) std::printf("  %s\n", line.c_str());
   return 0;
 }
 
@@ -261,6 +284,8 @@ int main(int argc, char** argv) {
   if (command == "demo") return RunDemo(argc, argv);
   if (command == "info") return RunInfoCommand(argc, argv);
   if (command == "ui") return RunUi(argc, argv);
+  if (command == "plot")
+    return minihost::plot::RunPlot(std::vector<std::string>(argv + 2, argv + argc), ReadDataInto);
   if (command == "convert") return RunConvertCommand(argc, argv);
   if (command == "--help" || command == "-h" || command == "help") {
     std::printf("%s", kUsage);
