@@ -239,6 +239,7 @@ class ByteSource {
     }
     // Base64: decode just the characters that hold `bytes`.
     if (joint_) {
+      JointNeed(jointPos_ + bytes);
       out.assign(jointBytes_.begin() + std::min(jointPos_, jointBytes_.size()),
                  jointBytes_.begin() + std::min(jointPos_ + bytes, jointBytes_.size()));
       if (out.size() != bytes)
@@ -260,11 +261,10 @@ class ByteSource {
     pos_ += chars;
   }
 
-  // Whether the first run (of `bytes` header bytes) stands alone; if not, the whole text is one
-  // base64 run and is decoded at once.
-  // A header run of its own ends in exactly the padding its length needs; a longer run that
-  // ends at the same character needs less.
-  void DecideRuns(size_t headerBytes, size_t maxChars) {
+  // Whether the first run (of `headerBytes` bytes) stands alone; if not, header and data are one
+  // base64 run, decoded as far as the reads need. A header run of its own ends in exactly the
+  // padding its length needs; a longer run that ends at the same character needs less.
+  void DecideRuns(size_t headerBytes) {
     if (!base64_ || headerBytes % 3 == 0) return;
     const size_t chars = Base64Length(headerBytes);
     const size_t padding = 3 - headerBytes % 3;
@@ -272,10 +272,23 @@ class ByteSource {
         (padding == 1 ? data_[pos_ + chars - 2] != '=' : data_[pos_ + chars - 2] == '='))
       return;
     joint_ = true;
-    const size_t len = std::min(maxChars, size_ - pos_);
-    jointBytes_ =
-        Base64Decode(std::string_view(reinterpret_cast<const char*>(data_) + pos_, len), where_);
+    jointStart_ = pos_;
+    jointChars_ = 0;
+    jointBytes_.clear();
     jointPos_ = 0;
+  }
+
+  // Decodes the joint run up to `need` bytes (whole groups of four characters at a time).
+  void JointNeed(size_t need) {
+    if (jointBytes_.size() >= need) return;
+    const size_t target = std::min(size_ - jointStart_, Base64Length(need));
+    if (target <= jointChars_) return;
+    const std::vector<uint8_t> more = Base64Decode(
+        std::string_view(reinterpret_cast<const char*>(data_) + jointStart_ + jointChars_,
+                         target - jointChars_),
+        where_);
+    jointBytes_.insert(jointBytes_.end(), more.begin(), more.end());
+    jointChars_ = target;
   }
 
   size_t Left() const { return size_ - pos_; }
@@ -288,6 +301,7 @@ class ByteSource {
   bool base64_;
   std::string where_;
   bool joint_ = false;
+  size_t jointStart_ = 0, jointChars_ = 0;  // the run's first character; characters decoded
   std::vector<uint8_t> jointBytes_;
   size_t jointPos_ = 0;
 };
@@ -307,7 +321,7 @@ Bytes BinaryBytes(ByteSource& src, const FileContext& f, const std::string& wher
   const size_t w = f.headerWord;
   std::vector<uint8_t> head;
   if (!f.compressed) {
-    src.DecideRuns(w, src.Left());
+    src.DecideRuns(w);
     src.Take(w, head);
     const uint64_t n = Word(head.data(), f);
     if (!src.IsBase64() && n > src.Left())
@@ -326,7 +340,7 @@ Bytes BinaryBytes(ByteSource& src, const FileContext& f, const std::string& wher
   std::vector<uint8_t> first;
   {
     ByteSource probe = src;
-    probe.DecideRuns(3 * w, probe.Left());
+    probe.DecideRuns(3 * w);
     probe.Take(3 * w, first);
   }
   const uint64_t blocks = Word(first.data(), f);
@@ -336,7 +350,7 @@ Bytes BinaryBytes(ByteSource& src, const FileContext& f, const std::string& wher
     Fail(where + ": the compression header names " + std::to_string(blocks) +
          " blocks, more than the data holds");
   const size_t headBytes = static_cast<size_t>((3 + blocks) * w);
-  src.DecideRuns(headBytes, src.Left());
+  src.DecideRuns(headBytes);
   src.Take(headBytes, head);
   std::vector<uint64_t> sizes(blocks);
   uint64_t compressedTotal = 0;
