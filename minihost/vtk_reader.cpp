@@ -15,6 +15,7 @@
 #include <map>
 #include <pugixml.hpp>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #include "minihost/vtk_format.h"
@@ -375,20 +376,36 @@ Bytes BinaryBytes(ByteSource& src, const FileContext& f, const std::string& wher
   Bytes result;
   result.storage.resize(static_cast<size_t>(total));
   std::vector<uint8_t>& out = result.storage;
-  size_t in = 0, at = 0;
+  // Blocks inflate on their own, several threads at a time for large arrays.
+  std::vector<uint64_t> inAt(blocks + 1, 0);
+  for (uint64_t b = 0; b < blocks; ++b) inAt[b + 1] = inAt[b] + sizes[b];
+  std::vector<int> codes(blocks, Z_OK);
+  std::vector<char> short_(blocks, 0);
+  auto inflateBlocks = [&](uint64_t first, uint64_t step) {
+    for (uint64_t b = first; b < blocks; b += step) {
+      const uLongf expect = static_cast<uLongf>(b + 1 == blocks ? last : blockSize);
+      uLongf got = expect;
+      codes[b] = uncompress(out.data() + b * blockSize, &got, packed + inAt[b],
+                            static_cast<uLong>(sizes[b]));
+      short_[b] = got != expect;
+    }
+  };
+  const uint64_t threads = std::min<uint64_t>(
+      blocks / 8 + 1, std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+  std::vector<std::thread> pool;
+  for (uint64_t t = 1; t < threads; ++t) pool.emplace_back(inflateBlocks, t, threads);
+  inflateBlocks(0, threads);
+  for (auto& th : pool) th.join();
   for (uint64_t b = 0; b < blocks; ++b) {
-    const uLongf expect = static_cast<uLongf>(b + 1 == blocks ? last : blockSize);
-    uLongf got = expect;
-    const int rc = uncompress(out.data() + at, &got, packed + in, static_cast<uLong>(sizes[b]));
-    if (rc != Z_OK || got != expect)
+    const int rc = codes[b];
+    if (rc != Z_OK || short_[b])
       Fail(where + ": compressed block " + std::to_string(b + 1) + " does not inflate to " +
-           std::to_string(expect) + " bytes (" +
+           std::to_string(b + 1 == blocks ? last : blockSize) + " bytes (" +
            (rc == Z_BUF_ERROR    ? "it is larger or cut short"
             : rc == Z_DATA_ERROR ? "bad data"
+            : rc == Z_OK         ? "it is smaller"
                                  : "zlib error") +
            ")");
-    in += sizes[b];
-    at += expect;
   }
   result.data = result.storage.data();
   result.size = result.storage.size();
