@@ -18,7 +18,7 @@
 #include "common/utilities.h"
 #include "minihost/dialog.h"
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 
 using namespace minihost;
 
