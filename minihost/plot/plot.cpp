@@ -481,7 +481,13 @@ int RunPlot(const std::vector<std::string>& args, const DataReader& read) {
     std::fprintf(stderr, "minihost: plot: %s\n", message.c_str());
     return 2;
   };
-  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+  // Help is asked for before the kind or among the options of one (not as an option's value).
+  bool help = false;
+  for (size_t i = 0; i < args.size() && !help; ++i) {
+    const bool isValue = i > 1 && args[i - 1].rfind("--", 0) == 0 && args[i - 1] != "--dilation";
+    help = (args[i] == "--help" || args[i] == "-h") && !isValue;
+  }
+  if (args.empty() || help) {
     std::fprintf(args.empty() ? stderr : stdout, "%s", kPlotUsage);
     return args.empty() ? 2 : 0;
   }
