@@ -4,6 +4,7 @@
 //   minihost demo [DIR] [--size N]
 //   minihost info MODEL.dat
 //   minihost ui SCRIPT [--data MODEL.dat]
+//   minihost gui [--data MODEL.dat] [--root DIR] [--port N] [--open]
 //
 // Exit codes: 0 done; 1 an add-on command failed (no result written); 2 a usage error or a
 // file that cannot be read or written.
@@ -21,6 +22,7 @@
 #include "minihost/addon_loader.h"
 #include "minihost/datafile.h"
 #include "minihost/demo.h"
+#include "minihost/gui_server.h"
 #include "minihost/host_state.h"
 #include "minihost/info.h"
 #include "minihost/macro.h"
@@ -37,7 +39,8 @@ const char kUsage[] =
     "  minihost run JOB.mcr [--data MODEL.dat] [--out RESULT.dat]\n"
     "  minihost demo [DIR] [--size N]\n"
     "  minihost info MODEL.dat\n"
-    "  minihost ui SCRIPT [--data MODEL.dat]\n";
+    "  minihost ui SCRIPT [--data MODEL.dat]\n"
+    "  minihost gui [--data MODEL.dat] [--root DIR] [--port N] [--open]\n";
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "minihost: %s\n%s", problem.c_str(), kUsage);
@@ -221,6 +224,31 @@ int RunUi(int argc, char** argv) {
   return minihost::RunUiSession(o.positional[0], o.data);
 }
 
+int RunGuiCommand(int argc, char** argv) {
+  minihost::GuiOptions options;
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--open") {
+      options.open = true;
+      continue;
+    }
+    if (a != "--data" && a != "--root" && a != "--port") return Usage("unknown option " + a);
+    if (i + 1 >= argc) return Usage(a + " needs a value");
+    const std::string value = argv[++i];
+    if (a == "--data") options.data = value;
+    if (a == "--root") options.root = value;
+    if (a == "--port") {
+      char* end = nullptr;
+      const long v = std::strtol(value.c_str(), &end, 10);
+      if (end == value.c_str() || *end != '\0' || v < 1 || v > 65535)
+        return Usage("--port expects a port number from 1 to 65535, not '" + value + "'");
+      options.port = static_cast<int>(v);
+    }
+  }
+  // The interactive add-on in a local web page.
+  return minihost::RunGui(options);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,6 +258,7 @@ int main(int argc, char** argv) {
   if (command == "demo") return RunDemo(argc, argv);
   if (command == "info") return RunInfoCommand(argc, argv);
   if (command == "ui") return RunUi(argc, argv);
+  if (command == "gui") return RunGuiCommand(argc, argv);
   if (command == "--help" || command == "-h" || command == "help") {
     std::printf("%s", kUsage);
     return 0;

@@ -141,8 +141,10 @@ bool NormaliseZoneShape(Zone& z) {
 
 void DrawProgress(int32_t percent) {
   HostState& h = Host();
-  if (!h.progressBar || percent == g_drawnPercent) return;
+  if (percent == g_drawnPercent || (!h.progressBar && !h.onProgress)) return;
   g_drawnPercent = percent;
+  if (h.onProgress) h.onProgress(true, h.statusTexts.empty() ? "" : h.statusTexts.back(), percent);
+  if (!h.progressBar) return;
   const int width = 40;
   int filled = std::clamp(percent, 0, 100) * width / 100;
   std::string bar(static_cast<size_t>(filled), '#');
@@ -603,7 +605,11 @@ void TecUtilStatusStartPercentDone(const char* text, bool showStop, bool showPro
   h.statusFlags.emplace_back(showStop, showProgressBar);
   ++h.percentDoneOpen;
   g_drawnPercent = -1;
-  if (showProgressBar) DrawProgress(0);
+  if (showProgressBar) {
+    DrawProgress(0);
+  } else if (h.onProgress) {
+    h.onProgress(true, h.statusTexts.back(), 0);
+  }
 }
 
 bool TecUtilStatusCheckPercentDone(int32_t percent) {
@@ -615,6 +621,7 @@ bool TecUtilStatusCheckPercentDone(int32_t percent) {
 void TecUtilStatusFinishPercentDone(void) {
   HostState& h = Host();
   if (h.percentDoneOpen > 0) --h.percentDoneOpen;
+  if (h.onProgress) h.onProgress(h.percentDoneOpen > 0, "", 100);
   if (h.progressBar) {
     std::fputs("\r\033[K", stderr);
     std::fflush(stderr);
@@ -636,16 +643,23 @@ bool TecUtilDialogMessageBox(const char* message, MessageBoxType_e type) {
   std::string text = message ? message : "";
   h.messageBoxes.emplace_back(type, text);
   if (h.echoMessages) std::fprintf(stderr, "%s\n", text.c_str());
+  if (h.onMessageBox) h.onMessageBox(type, text);
   return true;
 }
 
 // ---- Files and strings ----
 
 bool TecUtilDialogGetFileName(SelectFileOption_e, char** fileName, const char* title, const char*,
-                              const char*) {
+                              const char* filter) {
   HostState& h = Host();
   h.fileDialogTitles.push_back(title ? title : "");
   if (fileName) *fileName = nullptr;
+  if (h.askFileName) {
+    std::string path;
+    if (!h.askFileName(title ? title : "", filter ? filter : "", &path)) return false;
+    if (fileName) *fileName = CopyString(path);
+    return true;
+  }
   if (h.fileDialogAnswers.empty()) return false;
   auto answer = h.fileDialogAnswers.front();
   h.fileDialogAnswers.erase(h.fileDialogAnswers.begin());
