@@ -35,6 +35,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kCookieName = "sabrevane_session";
 constexpr int kStateWaitMs = 10000;  // longest wait of a state read for the next change
+// With its charset named, the HTTP library sends JSON uncompressed: the state is small and
+// compressing it costs more time than sending it.
+constexpr const char* kJson = "application/json; charset=utf-8";
 
 // `bytes` bytes of the system's random source as hexadecimal digits.
 bool RandomHex(size_t bytes, std::string* out) {
@@ -97,7 +100,7 @@ void SecurityHeaders(httplib::Response& res) {
 void Refuse(httplib::Response& res, int status, const std::string& text) {
   res.status = status;
   SecurityHeaders(res);
-  res.set_content(json({{"error", text}}).dump(), "application/json");
+  res.set_content(json({{"error", text}}).dump(), kJson);
 }
 
 const char* MessageKind(MessageBoxType_e type) {
@@ -200,7 +203,7 @@ class GuiApp {
   bool EventFromJson(const json& body, UiEvent* event, httplib::Response& res);
   void Reply(httplib::Response& res, const json& body) {
     SecurityHeaders(res);
-    res.set_content(body.dump(), "application/json");
+    res.set_content(body.dump(), kJson);
   }
 
   GuiOptions options_;
@@ -471,6 +474,7 @@ int GuiApp::Run() {
 
   server_.new_task_queue = [] { return new httplib::ThreadPool(16); };
   server_.set_keep_alive_timeout(2);
+  server_.set_tcp_nodelay(true);  // small replies go out at once (an event's round trip)
   server_.set_payload_max_length(1 << 20);
   Routes();
   if (options_.port > 0) {

@@ -84,10 +84,9 @@ async function openPage(server) {
 
 const ctl = (page, ref) => page.locator(`[data-control="${ref}"]:visible`);
 
-// Waits until the host has carried out every event sent so far.
+// Waits until the host has carried out every event the page sent so far.
 async function settled(page) {
-  await page.waitForFunction(() => document.body.dataset.busy === "0" && !document.querySelector(".pending"));
-  await page.waitForTimeout(0);
+  await page.waitForFunction(() => document.body.dataset.pending === "0" && document.body.dataset.busy === "0");
 }
 
 async function menu(page, entry) {
@@ -111,14 +110,7 @@ async function type(page, ref, text) {
   const field = ctl(page, ref);
   await field.fill(text);
   await field.press("Enter");
-  await settledValue(page, ref);
-}
-
-async function settledValue(page, ref) {
-  const done = await page.evaluate(() => Number(document.body.dataset.done));
-  await page.waitForFunction((d) => Number(document.body.dataset.done) > d || document.body.dataset.busy === "0", done);
   await settled(page);
-  return ctl(page, ref).inputValue();
 }
 
 async function toggleOn(page, ref) {
@@ -296,6 +288,179 @@ test("the seven pages computed through the page, saved, equal the same macro run
   assert.equal(saved.length, expected.length);
   assert.ok(expected.some((l) => l.includes("D_CFS_C")) && expected.some((l) => l.includes("Hangingwall")));
 
+  await page.context().close();
+  assert.deepEqual(await stopGui(server), { code: 0, signal: null });
+});
+
+test("typed values follow the dialog's rules; one event's round trip and the time to show the dialog", async () => {
+  const dir = path.join(work, "demo");
+  const server = await startGui(["--data", "model.dat"], dir);
+  const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
+  const page = await context.newPage();
+  const t0 = Date.now();
+  await page.goto(server.url);
+  await page.locator('[data-menu-title="Tools"]').waitFor();
+  const t1 = Date.now();
+  await showDialog(page);
+  await ctl(page, "1.15").waitFor();
+  const t2 = Date.now();
+  timings.push(`page load to menu bar: ${t1 - t0} ms`, `Tools > Sabrevane to the dialog drawn: ${t2 - t1} ms`);
+
+  // An azimuth of 370 is 10; a friction angle of -30 is 30; both kept when the dialog reopens.
+  await type(page, "1.15", "370");
+  assert.equal(await ctl(page, "1.15").inputValue(), "  10.000");
+  await toPage(page, 3);
+  await type(page, "3.6", "-30");
+  assert.equal(await ctl(page, "3.6").inputValue(), "  30.000");
+  await page.locator("[data-dialog-close]").click();
+  await page.locator("[data-dialog]").waitFor({ state: "hidden" });
+  await showDialog(page);
+  await toPage(page, 1);
+  assert.equal(await ctl(page, "1.15").inputValue(), "  10.000");
+  await toPage(page, 3);
+  assert.equal(await ctl(page, "3.6").inputValue(), "  30.000");
+
+  // Round trips: commit a text in the page, time until the host's state is drawn back.
+  await toPage(page, 1);
+  const times = await page.evaluate(async () => {
+    const field = document.querySelector('[data-control="1.12"]');
+    const out = [];
+    for (let i = 0; i < 30; ++i) {
+      const value = String(2 + (i % 5));
+      const shown = ` ${value}.000e+00`;
+      const start = performance.now();
+      field.value = value;
+      field.dispatchEvent(new Event("input"));
+      field.dispatchEvent(new Event("change"));
+      await new Promise((resolve) => {
+        const check = () => (field.value === shown ? resolve() : setTimeout(check, 0));
+        new MutationObserver(check).observe(document.body, { attributes: true });
+        check();
+      });
+      out.push(performance.now() - start);
+    }
+    return out;
+  });
+  times.sort((a, b) => a - b);
+  const median = times[Math.floor(times.length / 2)];
+  timings.push(`event round trip (type into a field, state drawn back), median of ${times.length}: ${median.toFixed(1)} ms (fastest ${times[0].toFixed(1)}, slowest ${times[times.length - 1].toFixed(1)})`);
+  assert.equal(await ctl(page, "1.12").inputValue(), " 6.000e+00");
+  await context.close();
+  assert.deepEqual(await stopGui(server), { code: 0, signal: null });
+});
+
+test("a cancelled choice, a file the reader rejects, a launch without a data set", async () => {
+  const dir = path.join(work, "demo");
+  fs.writeFileSync(path.join(dir, "bad_topography.txt"), "this is no topography\n1 2\n");
+  // The add-on's own words for both, from a scripted session with the same add-on.
+  const script = (name, text) => {
+    fs.writeFileSync(path.join(dir, name), text);
+    return spawnSync(MINIHOST, ["ui", name, ...(text.includes("file") ? ["--data", "model.dat"] : [])], { cwd: dir, encoding: "utf8" }).stderr;
+  };
+  const badText = /Error: (.*)/.exec(script("bad.ui", "menu Tools Sabrevane\nfile bad_topography.txt\npress 1.11\n"))[1];
+  const noDataText = /Error: (.*)/.exec(script("nodata.ui", "menu Tools Sabrevane\n"))[1];
+
+  const server = await startGui(["--data", "model.dat"], dir);
+  const page = await openPage(server);
+  await showDialog(page);
+  await press(page, "1.11");
+  await page.locator("[data-chooser]").waitFor();
+  await page.locator("[data-chooser-cancel]").click();
+  await page.locator("[data-chooser]").waitFor({ state: "hidden" });
+  await noMessage(page);
+  assert.equal(await ctl(page, "1.6").isDisabled(), true);
+
+  await press(page, "1.11");
+  await choose(page, "bad_topography.txt");
+  assert.equal(await messageText(page), badText);
+  await shot(page, "rejected-file");
+  await ok(page);
+  await page.locator("[data-message]").waitFor({ state: "hidden" });
+  assert.equal(await ctl(page, "1.6").isDisabled(), true);
+  await page.context().close();
+  assert.deepEqual(await stopGui(server), { code: 0, signal: null });
+
+  // No data set: the launch check answers the menu; then File > Load data... and the dialog opens.
+  const empty = path.join(work, "empty");
+  fs.mkdirSync(empty);
+  fs.copyFileSync(path.join(dir, "model.dat"), path.join(empty, "model.dat"));
+  const bare = await startGui([], empty);
+  const page2 = await openPage(bare);
+  await page2.locator("[data-dataset]", { hasText: "No data set loaded" }).waitFor();
+  await menu(page2, "Tools/Sabrevane");
+  assert.equal(await messageText(page2), noDataText);
+  await shot(page2, "no-data-set");
+  await ok(page2);
+  assert.equal(await page2.locator("[data-dialog]").isVisible(), false);
+  await menu(page2, "File/Load data...");
+  await choose(page2, "model.dat");
+  await page2.locator('[data-dataset] [data-zone="3"]', { hasText: "Step 3" }).waitFor();
+  await showDialog(page2);
+  await page2.context().close();
+  assert.deepEqual(await stopGui(bare), { code: 0, signal: null });
+});
+
+test("no token, a wrong token, a foreign host, paths outside the root: refused", async () => {
+  const root = path.join(work, "root");
+  const outside = path.join(work, "outside");
+  fs.mkdirSync(path.join(root, "sub"), { recursive: true });
+  fs.mkdirSync(outside, { recursive: true });
+  fs.copyFileSync(path.join(work, "demo", "model.dat"), path.join(root, "model.dat"));
+  fs.writeFileSync(path.join(outside, "secret.txt"), "1 2 3\n");
+  fs.symlinkSync(path.join(outside, "secret.txt"), path.join(root, "link.txt"));
+  fs.symlinkSync(outside, path.join(root, "away"));
+  const server = await startGui(["--data", path.join(root, "model.dat"), "--root", root], work);
+  const { port, token } = server;
+  const host = `127.0.0.1:${port}`;
+
+  assert.equal((await rawGet(port, "/")).status, 403);
+  assert.equal((await rawGet(port, "/api/state")).status, 403);
+  assert.equal((await rawGet(port, `/?token=${token.slice(0, -1)}0`)).status, 403);
+  assert.equal((await rawGet(port, `/?token=${token}`, { Host: `evil.example:${port}` })).status, 403);
+  const exchange = await rawGet(port, `/?token=${token}`);
+  assert.equal(exchange.status, 303);
+  const cookie = exchange.headers["set-cookie"][0];
+  assert.match(cookie, /; HttpOnly/);
+  assert.match(cookie, /; SameSite=Strict/);
+  const session = cookie.split(";")[0];
+  const state = await rawGet(port, "/api/state", { Cookie: session, Host: host, Origin: "http://evil.example" });
+  assert.equal(state.status, 200);
+  assert.equal(state.headers["access-control-allow-origin"], undefined);
+  assert.equal((await rawGet(port, "/api/state", { Cookie: session, Host: `evil.example:${port}` })).status, 403);
+  assert.equal((await rawGet(port, "/api/state", { Cookie: "sabrevane_session=0", Host: host })).status, 403);
+  assert.equal((await rawGet(port, "/api/files?folder=..", { Cookie: session, Host: host })).status, 400);
+
+  // In the page: the save chooser and the add-on's chooser refuse what leads out of the root.
+  const page = await openPage(server);
+  for (const [name, reason] of [
+    ["../escaped.dat", /leads out of/],
+    [path.join(outside, "absolute.dat"), /is an absolute path/],
+    ["away/through-link.dat", /leads out of/],
+  ]) {
+    await menu(page, "File/Save data as...");
+    await page.locator("[data-chooser-name]").fill(name);
+    await page.locator("[data-chooser-ok]").click();
+    assert.match(await messageText(page), reason);
+    await ok(page);
+    await page.locator("[data-chooser-cancel]").click();
+  }
+  assert.deepEqual(fs.readdirSync(outside), ["secret.txt"]);
+  assert.equal(fs.existsSync(path.join(work, "escaped.dat")), false);
+
+  await showDialog(page);
+  await press(page, "1.11");
+  await page.locator("[data-chooser]").waitFor();
+  await page.locator('[data-file="link.txt"]').dblclick();
+  assert.match(await messageText(page), /'link\.txt' leads out of/);
+  await ok(page);
+  await page.locator("[data-chooser-name]").fill("../outside/secret.txt");
+  await page.locator("[data-chooser-ok]").click();
+  assert.match(await messageText(page), /leads out of/);
+  await ok(page);
+  await page.locator('[data-file="sub"]').dblclick();
+  await page.locator("[data-chooser-folder]", { hasText: "/sub" }).waitFor();
+  await page.locator("[data-chooser-cancel]").click();
+  await noMessage(page);
   await page.context().close();
   assert.deepEqual(await stopGui(server), { code: 0, signal: null });
 });

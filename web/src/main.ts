@@ -26,9 +26,28 @@ const panels: Panel[] = [new DataSetPanel(), new LogPanel()];
 let state: HostState | null = null;
 let connected = true;
 let requestShown = 0; // the add-on's file request the chooser shows
+let sending = 0; // events posted and not yet acknowledged by the server
+let lastSent = 0; // id of the last event the server queued
+
+// Marks the page while events it sent are not carried out yet (tests and scripts wait on it).
+function showPending(): void {
+  const pending = sending > 0 || (state !== null && state.done < lastSent);
+  document.body.dataset.pending = pending ? "1" : "0";
+}
+
+async function post(event: PageEvent): Promise<void> {
+  ++sending;
+  showPending();
+  try {
+    lastSent = Math.max(lastSent, await sendEvent(event));
+  } finally {
+    --sending;
+    showPending();
+  }
+}
 
 function send(event: PageEvent): void {
-  sendEvent(event).catch((e: unknown) => void messages.show("error", e instanceof Error ? e.message : String(e)));
+  post(event).catch((e: unknown) => void messages.show("error", e instanceof Error ? e.message : String(e)));
 }
 
 const dialog = new DialogView(send);
@@ -43,7 +62,7 @@ const fileMenu: MenuEntry[] = [
         title: "Load data",
         filter: "*.dat",
         save: false,
-        answer: async (path) => void (await sendEvent({ event: "load", path })),
+        answer: (path) => post({ event: "load", path }),
         cancel: () => {},
       }),
   },
@@ -55,7 +74,7 @@ const fileMenu: MenuEntry[] = [
         title: "Save data as",
         filter: "*.dat",
         save: true,
-        answer: async (path, replace) => void (await sendEvent({ event: "write", path, replace })),
+        answer: (path, replace) => post({ event: "write", path, replace }),
         cancel: () => {},
       }),
   },
@@ -89,6 +108,7 @@ function draw(s: HostState): void {
   }
   document.body.dataset.done = String(s.done);
   document.body.dataset.busy = String(s.busy);
+  showPending();
 }
 
 async function follow(): Promise<void> {
