@@ -14,9 +14,8 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "minihost/ui_events.h"
 

@@ -1,6 +1,7 @@
 #include "minihost/gui_server.h"
 
 #include <fcntl.h>
+#include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/random.h>
@@ -12,11 +13,9 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
-
-#include <httplib.h>
-#include <nlohmann/json.hpp>
 
 #include "minihost/addon_loader.h"
 #include "minihost/datafile.h"
@@ -267,9 +266,9 @@ void GuiApp::HostThread(std::promise<std::string> started) {
     const bool ok = CarryOutUiEvent(event.event, &out, &problem);
     std::fflush(stdout);
     const UiEventKind kind = event.event.kind;
-    const std::string shown =
-        kind == UiEventKind::Load || kind == UiEventKind::Write ? root_.Relative(event.event.text)
-                                                                : "";
+    const std::string shown = kind == UiEventKind::Load || kind == UiEventKind::Write
+                                  ? root_.Relative(event.event.text)
+                                  : "";
     if (!ok) {
       // A file the host cannot read or write is the user's to know; a stale click is logged.
       snapshot_.AddLog("Error: " + problem);
@@ -292,8 +291,7 @@ bool GuiApp::HostAllowed(const httplib::Request& req) const {
   return host == "127.0.0.1" + port || host == "localhost" + port;
 }
 
-httplib::Server::HandlerResponse GuiApp::Gate(const httplib::Request& req,
-                                              httplib::Response& res) {
+httplib::Server::HandlerResponse GuiApp::Gate(const httplib::Request& req, httplib::Response& res) {
   using R = httplib::Server::HandlerResponse;
   // A foreign Host header is a page of another site reaching here through its own name.
   if (!HostAllowed(req)) {

@@ -16,12 +16,10 @@ struct KindWord {
 };
 
 constexpr KindWord kWords[] = {
-    {UiEventKind::Menu, "menu"},     {UiEventKind::Page, "page"},
-    {UiEventKind::Type, "type"},     {UiEventKind::Toggle, "toggle"},
-    {UiEventKind::Press, "press"},   {UiEventKind::Select, "select"},
-    {UiEventKind::File, "file"},     {UiEventKind::Close, "close"},
-    {UiEventKind::Dump, "dump"},     {UiEventKind::Load, "load"},
-    {UiEventKind::Write, "write"},   {UiEventKind::Home, "home"},
+    {UiEventKind::Menu, "menu"},     {UiEventKind::Page, "page"},   {UiEventKind::Type, "type"},
+    {UiEventKind::Toggle, "toggle"}, {UiEventKind::Press, "press"}, {UiEventKind::Select, "select"},
+    {UiEventKind::File, "file"},     {UiEventKind::Close, "close"}, {UiEventKind::Dump, "dump"},
+    {UiEventKind::Load, "load"},     {UiEventKind::Write, "write"}, {UiEventKind::Home, "home"},
     {UiEventKind::Layout, "layout"},
 };
 

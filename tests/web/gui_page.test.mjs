@@ -464,3 +464,43 @@ test("no token, a wrong token, a foreign host, paths outside the root: refused",
   await page.context().close();
   assert.deepEqual(await stopGui(server), { code: 0, signal: null });
 });
+
+test("the progress bar moves during a long computation and the page answers meanwhile", async () => {
+  // The demo model at about a million nodes (three steps of 370 386).
+  const dir = path.join(work, "large");
+  run(["demo", dir, "--size", "56"], work);
+  const server = await startGui(["--data", "model.dat"], dir);
+  const page = await openPage(server);
+  await showDialog(page);
+  await toPage(page, 2);
+  for (let k = 3; k <= 11; ++k) await toggleOn(page, `2.${k}`);
+  // Every value the bar shows, as the page draws it.
+  await page.evaluate(() => {
+    const bar = document.querySelector("[data-progress]");
+    window.seen = [];
+    new MutationObserver(() => window.seen.push(Number(bar.getAttribute("aria-valuenow")))).observe(bar, {
+      attributes: true,
+      attributeFilter: ["aria-valuenow"],
+    });
+  });
+  await press(page, "2.12");
+  await page.waitForFunction(() => window.seen.some((v) => v > 0 && v < 100));
+  // While the host computes, the page still opens the chooser and lists the folder.
+  assert.notEqual(await page.evaluate(() => document.body.dataset.busy), "0");
+  await menu(page, "File/Save data as...");
+  await page.locator('[data-file="model.dat"]').waitFor();
+  const stillBusy = await page.evaluate(() => document.body.dataset.busy);
+  await shot(page, "progress");
+  await page.locator("[data-chooser-cancel]").click();
+  await settled(page);
+  await noMessage(page);
+  const seen = await page.evaluate(() => window.seen);
+  const between = [...new Set(seen.filter((v) => v > 0 && v < 100))];
+  assert.ok(between.length >= 3, `the bar showed ${JSON.stringify(seen)}`);
+  assert.ok(between.every((v, i) => i === 0 || v >= between[i - 1]), `not increasing: ${between}`);
+  assert.notEqual(stillBusy, "0", "the computation ended before the chooser answered");
+  assert.equal(await page.locator("[data-progress]").getAttribute("aria-valuenow"), "0");
+  await page.context().close();
+  assert.deepEqual(await stopGui(server), { code: 0, signal: null });
+  fs.rmSync(dir, { recursive: true, force: true });
+});
