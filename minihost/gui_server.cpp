@@ -252,6 +252,8 @@ void GuiApp::HostThread(std::promise<std::string> started) {
     return;
   }
   ConnectHooks();
+  if (!options_.data.empty()) snapshot_.AddLog("Data set read from " + options_.data);
+  snapshot_.AddLog("Add-on Sabrevane loaded (Tools > Sabrevane)");
   json menus = json::array();
   for (const MenuEntry& m : Host().menuEntries)
     menus.push_back({{"menu", m.path}, {"entry", m.label}});
