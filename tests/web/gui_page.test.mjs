@@ -377,7 +377,16 @@ test("a cancelled choice, a file the reader rejects, a launch without a data set
   await ok(page);
   await page.locator("[data-message]").waitFor({ state: "hidden" });
   assert.equal(await ctl(page, "1.6").isDisabled(), true);
+  // A page closed while the add-on waits for a file answers Cancel: the host is free again.
+  await press(page, "1.11");
+  await page.locator("[data-chooser]").waitFor();
   await page.context().close();
+  const again = await openPage(server);
+  await again.waitForFunction(() => document.body.dataset.busy === "0");
+  assert.equal(await again.locator("[data-chooser]").isVisible(), false);
+  await again.locator('[data-control="1.6"]:visible').waitFor();
+  assert.equal(await ctl(again, "1.6").isDisabled(), true);
+  await again.context().close();
   assert.deepEqual(await stopGui(server), { code: 0, signal: null });
 
   // No data set: the launch check answers the menu; then File > Load data... and the dialog opens.
