@@ -19,6 +19,7 @@
 
 #include "minihost/addon_loader.h"
 #include "minihost/datafile.h"
+#include "minihost/dialog.h"
 #include "minihost/gui_files.h"
 #include "minihost/gui_host.h"
 #include "minihost/host_state.h"
@@ -213,6 +214,7 @@ class GuiApp {
   std::string token_, session_;
   int port_ = 0;
   int64_t lastDone_ = 0;
+  std::chrono::steady_clock::duration waited_{};  // for the user's file choices, this event
   httplib::Server server_;
 };
 
@@ -237,7 +239,10 @@ void GuiApp::ConnectHooks() {
   host.askFileName = [this](const std::string& title, const std::string& filter,
                             std::string* path) {
     Publish();  // the dialog as the add-on left it before asking
-    return files_.Ask(title, filter, path);
+    const auto start = std::chrono::steady_clock::now();
+    const bool chosen = files_.Ask(title, filter, path);
+    waited_ += std::chrono::steady_clock::now() - start;
+    return chosen;
   };
 }
 
@@ -264,8 +269,24 @@ void GuiApp::HostThread(std::promise<std::string> started) {
   PageEvent event;
   while (queue_.Pop(&event)) {
     snapshot_.SetBusy(event.id);
+    // A pressed button is logged with the time its work took (the user's file choice left out).
+    std::string pressed;
+    if (event.event.kind == UiEventKind::Press) {
+      if (const Control* c = Gui().ControlAt(event.event.page, event.event.number))
+        pressed = c->text;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    waited_ = {};
     std::string out, problem;
     const bool ok = CarryOutUiEvent(event.event, &out, &problem);
+    if (ok && !pressed.empty()) {
+      char line[256];
+      std::snprintf(
+          line, sizeof line, "Page %d: %s (%.2f s)", event.event.page, pressed.c_str(),
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start - waited_)
+              .count());
+      snapshot_.AddLog(line);
+    }
     std::fflush(stdout);
     const UiEventKind kind = event.event.kind;
     const std::string shown = kind == UiEventKind::Load || kind == UiEventKind::Write

@@ -250,6 +250,7 @@ test("the seven pages computed through the page, saved, equal the same macro run
   await page.locator("[data-chooser]").waitFor({ state: "hidden" });
   await noMessage(page);
   await page.locator("[data-log]", { hasText: "Data set written to saved.dat" }).waitFor();
+  assert.match(await page.locator("[data-log]").textContent(), /Page 7: Calculate \(\d+\.\d\d s\)/);
   await shot(page, "saved");
   // Saving again over it asks first; "Cancel" leaves the file alone.
   const savedBytes = fs.readFileSync(path.join(dir, "saved.dat"));
