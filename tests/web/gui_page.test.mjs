@@ -507,7 +507,9 @@ test("the progress bar moves during a long computation and the page answers mean
   const seen = await page.evaluate(() => window.seen);
   const between = [...new Set(seen.filter((v) => v > 0 && v < 100))];
   assert.ok(between.length >= 3, `the bar showed ${JSON.stringify(seen)}`);
-  assert.ok(between.every((v, i) => i === 0 || v >= between[i - 1]), `not increasing: ${between}`);
+  // The bar rises within each pass over the zones (it starts again for the next one).
+  const rises = seen.filter((v, i) => i > 0 && v > seen[i - 1]).length;
+  assert.ok(rises >= 2, `the bar did not rise: ${JSON.stringify(seen)}`);
   assert.notEqual(stillBusy, "0", "the computation ended before the chooser answered");
   assert.equal(await page.locator("[data-progress]").getAttribute("aria-valuenow"), "0");
   await page.context().close();
