@@ -321,6 +321,27 @@ test("typed values follow the dialog's rules; one event's round trip and the tim
   await toPage(page, 3);
   assert.equal(await ctl(page, "3.6").inputValue(), "  30.000");
 
+  // Quick clicks: states drawn while the host is still behind never undo what the user did.
+  await toPage(page, 2);
+  const undone = await page.evaluate(async () => {
+    const boxes = [...document.querySelectorAll('[data-page-body="2"] input[type="checkbox"]')];
+    const seen = [];
+    const observer = new MutationObserver(() => {
+      const off = boxes.filter((b) => b.dataset.clicked && !b.checked).map((b) => b.dataset.control);
+      if (off.length) seen.push(off.join(" "));
+    });
+    observer.observe(document.body, { attributes: true, attributeFilter: ["data-done", "data-pending"] });
+    for (const b of boxes) {
+      b.dataset.clicked = "1";
+      b.click();
+      await new Promise((r) => setTimeout(r, 2));
+    }
+    return seen;
+  });
+  await settled(page);
+  assert.deepEqual(undone, []);
+  for (let k = 3; k <= 11; ++k) assert.equal(await ctl(page, `2.${k}`).isChecked(), true, `2.${k}`);
+
   // Round trips: commit a text in the page, time until the host's state is drawn back.
   await toPage(page, 1);
   const times = await page.evaluate(async () => {
@@ -425,7 +446,8 @@ test("no token, a wrong token, a foreign host, paths outside the root: refused",
 
   assert.equal((await rawGet(port, "/")).status, 403);
   assert.equal((await rawGet(port, "/api/state")).status, 403);
-  assert.equal((await rawGet(port, `/?token=${token.slice(0, -1)}0`)).status, 403);
+  const wrong = token.slice(0, -1) + (token.endsWith("0") ? "1" : "0");
+  assert.equal((await rawGet(port, `/?token=${wrong}`)).status, 403);
   assert.equal((await rawGet(port, `/?token=${token}`, { Host: `evil.example:${port}` })).status, 403);
   const exchange = await rawGet(port, `/?token=${token}`);
   assert.equal(exchange.status, 303);
@@ -494,12 +516,19 @@ test("the progress bar moves during a long computation and the page answers mean
     });
   });
   await press(page, "2.12");
-  await page.waitForFunction(() => window.seen.some((v) => v > 0 && v < 100));
-  // While the host computes, the page still opens the chooser and lists the folder.
-  assert.notEqual(await page.evaluate(() => document.body.dataset.busy), "0");
-  await menu(page, "File/Save data as...");
-  await page.locator('[data-file="model.dat"]').waitFor();
-  const stillBusy = await page.evaluate(() => document.body.dataset.busy);
+  // While the host computes, the page still opens the chooser and lists the folder (clicked
+  // in the page itself, so that the answer is timed against the computation, not the test).
+  const stillBusy = await page.evaluate(async () => {
+    const until = (test) =>
+      new Promise((resolve) => {
+        const check = () => (test() ? resolve() : setTimeout(check, 1));
+        check();
+      });
+    await until(() => window.seen.some((v) => v > 0 && v < 100));
+    document.querySelector('[data-menu="File/Save data as..."]').click();
+    await until(() => document.querySelector('[data-file="model.dat"]'));
+    return document.body.dataset.busy;
+  });
   await shot(page, "progress");
   await page.locator("[data-chooser-cancel]").click();
   await settled(page);

@@ -11,7 +11,8 @@ const TITLE_BAR = 30;
 
 const px = (units: number): string => `${Math.round(units * SCALE)}px`;
 
-type Send = (event: PageEvent) => void;
+// Sends an event; resolves with its id once the host queued it.
+type Send = (event: PageEvent) => Promise<number>;
 
 interface Drawn {
   control: ControlState;
@@ -19,6 +20,9 @@ interface Drawn {
   input?: HTMLInputElement | HTMLSelectElement | HTMLButtonElement;
   caption?: HTMLElement;
   dirty: boolean; // a text field typed into and not yet committed
+  // The id of the last event that changed this control from the page (Infinity until the host
+  // queued it): until the host has carried it out, its state does not overwrite the control.
+  awaiting: number;
 }
 
 export class DialogView {
@@ -30,11 +34,12 @@ export class DialogView {
   private tabButtons = new Map<number, HTMLButtonElement>();
   private drawn = new Map<string, Drawn>();
   private shape = ""; // pages and controls drawn; a new shape is drawn afresh
+  private done = 0; // the id of the last event the host carried out
 
   constructor(private readonly send: Send) {
     this.titleText = el("span", { class: "title-text" });
     const close = el("button", { class: "window-close", "data-dialog-close": "", title: "Close" }, "×");
-    close.addEventListener("click", () => this.send({ event: "close" }));
+    close.addEventListener("click", () => void this.send({ event: "close" }));
     this.tabs = el("div", { class: "tabs", role: "tablist" });
     this.body = el("div", { class: "tab-body" });
     this.element = el(
@@ -46,7 +51,8 @@ export class DialogView {
     );
   }
 
-  update(dialog: DialogState | null): void {
+  update(dialog: DialogState | null, done: number): void {
+    this.done = done;
     this.element.hidden = !dialog || !dialog.up;
     if (!dialog || !dialog.up) return;
     this.titleText.textContent = dialog.title;
@@ -84,7 +90,7 @@ export class DialogView {
     for (const page of dialog.pages) {
       const button = el("button", { class: "tab", role: "tab", "data-page": String(page.number) });
       button.addEventListener("click", () => {
-        if (!button.classList.contains("current")) this.send({ event: "page", page: page.number });
+        if (!button.classList.contains("current")) void this.send({ event: "page", page: page.number });
       });
       this.tabs.append(button);
       this.tabButtons.set(page.number, button);
@@ -106,31 +112,32 @@ export class DialogView {
     switch (c.kind) {
       case "frame": {
         const caption = el("span", { class: "frame-title" });
-        return { control: c, root: el("div", { class: "frame", "data-control": ref }, caption), caption, dirty: false };
+        return { control: c, root: el("div", { class: "frame", "data-control": ref }, caption), caption, dirty: false, awaiting: 0 };
       }
       case "label": {
         const root = el("span", { class: "label", "data-control": ref });
-        return { control: c, root, caption: root, dirty: false };
+        return { control: c, root, caption: root, dirty: false, awaiting: 0 };
       }
       case "button": {
         const input = el("button", { class: "button", "data-control": ref });
-        input.addEventListener("click", () => this.send({ event: "press", ...at }));
-        return { control: c, root: input, input, dirty: false };
+        input.addEventListener("click", () => void this.send({ event: "press", ...at }));
+        return { control: c, root: input, input, dirty: false, awaiting: 0 };
       }
       case "toggle": {
         const input = el("input", { type: "checkbox", id: `control-${ref}`, "data-control": ref });
         const caption = el("label", { for: `control-${ref}` });
-        input.addEventListener("change", () => this.send({ event: "toggle", ...at, on: input.checked }));
-        return { control: c, root: el("span", { class: "toggle" }, input, caption), input, caption, dirty: false };
+        const d: Drawn = { control: c, root: el("span", { class: "toggle" }, input, caption), input, caption, dirty: false, awaiting: 0 };
+        input.addEventListener("change", () => this.changed(d, { event: "toggle", ...at, on: input.checked }));
+        return d;
       }
       case "textfield": {
         const input = el("input", { type: "text", class: "field", "data-control": ref, spellcheck: "false" });
-        const d: Drawn = { control: c, root: input, input, dirty: false };
+        const d: Drawn = { control: c, root: input, input, dirty: false, awaiting: 0 };
         input.addEventListener("input", () => (d.dirty = true));
         // Enter and leaving the field commit the text (the change event fires on both).
         input.addEventListener("change", () => {
           d.dirty = false;
-          this.send({ event: "type", ...at, text: input.value });
+          this.changed(d, { event: "type", ...at, text: input.value });
         });
         input.addEventListener("keydown", (e) => {
           if (e.key === "Escape") {
@@ -143,13 +150,26 @@ export class DialogView {
       case "list": {
         const input = el("select", { class: "list", "data-control": ref });
         input.size = Math.max(2, Math.floor((c.height * SCALE) / 17));
+        const d: Drawn = { control: c, root: input, input, dirty: false, awaiting: 0 };
         input.addEventListener("change", () => {
           const item = Number(input.value);
-          if (item > 0) this.send({ event: "select", ...at, item });
+          if (item > 0) this.changed(d, { event: "select", ...at, item });
         });
-        return { control: c, root: input, input, dirty: false };
+        return d;
       }
     }
+  }
+
+  // The user changed a control: the event goes to the host, and the control keeps what the user
+  // did until the host has carried it out.
+  private changed(d: Drawn, event: PageEvent): void {
+    d.awaiting = Infinity;
+    this.send(event).then(
+      (id) => {
+        if (d.awaiting === Infinity) d.awaiting = id;
+      },
+      () => (d.awaiting = 0),
+    );
   }
 
   private refresh(d: Drawn, c: ControlState): void {
@@ -159,6 +179,7 @@ export class DialogView {
     const input = d.input;
     if (!input) return;
     input.disabled = !c.sensitive;
+    if (this.done < d.awaiting) return;
     if (c.kind === "button") {
       input.textContent = c.text;
     } else if (c.kind === "toggle") {

@@ -35,19 +35,24 @@ function showPending(): void {
   document.body.dataset.pending = pending ? "1" : "0";
 }
 
-async function post(event: PageEvent): Promise<void> {
+async function post(event: PageEvent): Promise<number> {
   ++sending;
   showPending();
   try {
-    lastSent = Math.max(lastSent, await sendEvent(event));
+    const id = await sendEvent(event);
+    lastSent = Math.max(lastSent, id);
+    return id;
   } finally {
     --sending;
     showPending();
   }
 }
 
-function send(event: PageEvent): void {
-  post(event).catch((e: unknown) => void messages.show("error", e instanceof Error ? e.message : String(e)));
+// Sends an event; a refusal is shown to the user.
+function send(event: PageEvent): Promise<number> {
+  const sent = post(event);
+  sent.catch((e: unknown) => void messages.show("error", e instanceof Error ? e.message : String(e)));
+  return sent;
 }
 
 const dialog = new DialogView(send);
@@ -62,7 +67,7 @@ const fileMenu: MenuEntry[] = [
         title: "Load data",
         filter: "*.dat",
         save: false,
-        answer: (path) => post({ event: "load", path }),
+        answer: async (path) => void (await post({ event: "load", path })),
         cancel: () => {},
       }),
   },
@@ -74,7 +79,7 @@ const fileMenu: MenuEntry[] = [
         title: "Save data as",
         filter: "*.dat",
         save: true,
-        answer: (path, replace) => post({ event: "write", path, replace }),
+        answer: async (path, replace) => void (await post({ event: "write", path, replace })),
         cancel: () => {},
       }),
   },
@@ -84,10 +89,10 @@ function draw(s: HostState): void {
   state = s;
   const addOnMenus: MenuEntry[] = s.menus.map((m) => ({
     ...m,
-    action: () => send({ event: "menu", menu: m.menu, entry: m.entry }),
+    action: () => void send({ event: "menu", menu: m.menu, entry: m.entry }),
   }));
   menuBar.update([...fileMenu, ...addOnMenus]);
-  dialog.update(s.dialog);
+  dialog.update(s.dialog, s.done);
   status.update(s, connected);
   for (const p of panels) p.update(s);
   for (const m of s.messages) messages.showHostMessage(m.id, m.kind, m.text, () => void acknowledge(m.id));
