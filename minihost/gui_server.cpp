@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "minihost/addon_loader.h"
-#include "minihost/datafile.h"
+#include "minihost/data_formats.h"
 #include "minihost/dialog.h"
 #include "minihost/gui_files.h"
 #include "minihost/gui_host.h"
@@ -248,7 +248,7 @@ void GuiApp::ConnectHooks() {
 
 void GuiApp::HostThread(std::promise<std::string> started) {
   std::string error;
-  if (!options_.data.empty() && !ReadDataFile(options_.data, Host().data, error)) {
+  if (!options_.data.empty() && !ReadDataSetFile(options_.data, Host().data, error)) {
     started.set_value(error);
     return;
   }

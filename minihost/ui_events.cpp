@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "minihost/datafile.h"
+#include "minihost/data_formats.h"
 #include "minihost/dialog.h"
 #include "minihost/host_state.h"
 
@@ -205,12 +205,12 @@ bool CarryOutUiEvent(const UiEvent& e, std::string* out, std::string* error) {
     case UiEventKind::Load: {
       // Read into a fresh data set first: a file the reader rejects leaves the current one.
       DataSet next;
-      if (!ReadDataFile(e.text, next, *error)) return false;
+      if (!ReadDataSetFile(e.text, next, *error)) return false;
       Host().data = std::move(next);
       return true;
     }
     case UiEventKind::Write:
-      return WriteDataFile(e.text, Host().data, *error);
+      return WriteDataSetFile(e.text, Host().data, *error);
     case UiEventKind::Home:
       Host().homeDirectory = e.text;
       return true;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "minihost/addon_loader.h"
-#include "minihost/datafile.h"
+#include "minihost/data_formats.h"
 #include "minihost/host_state.h"
 #include "minihost/ui_events.h"
 
@@ -56,7 +56,7 @@ int RunUiSession(const std::string& scriptPath, const std::string& dataPath) {
   HostState& host = Host();
   host.echoMessages = true;  // dialogs go to standard error and are answered at once
   std::string error;
-  if (!dataPath.empty() && !ReadDataFile(dataPath, host.data, error)) {
+  if (!dataPath.empty() && !ReadDataSetFile(dataPath, host.data, error)) {
     std::fprintf(stderr, "minihost: %s\n", error.c_str());
     return 2;
   }

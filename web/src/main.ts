@@ -65,7 +65,7 @@ const fileMenu: MenuEntry[] = [
     action: () =>
       chooser.show({
         title: "Load data",
-        filter: "*.dat",
+        filter: "*.dat;*.vtu;*.pvd",
         save: false,
         answer: async (path) => void (await post({ event: "load", path })),
         cancel: () => {},
@@ -77,7 +77,7 @@ const fileMenu: MenuEntry[] = [
     action: () =>
       chooser.show({
         title: "Save data as",
-        filter: "*.dat",
+        filter: "*.dat;*.vtu;*.pvd",
         save: true,
         answer: async (path, replace) => void (await post({ event: "write", path, replace })),
         cancel: () => {},
