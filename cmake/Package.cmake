@@ -5,7 +5,8 @@
 #   P/lib/libSabrevane.so, P/lib/libSabrevaneCmd.so   the add-ons
 #   P/lib/libsabrehost.so                             the stand-in host's host library
 #   P/share/doc/sabrevane/                            README, architecture, licence, the
-#                                                     manual (docs/), the measurements (bench/)
+#                                                     manual (docs/), the measurements (bench/),
+#                                                     the page's screenshot (web/)
 # minihost finds the host library through a run path relative to itself ($ORIGIN/../lib) and
 # the add-ons in the same folder, so the installation runs from wherever it is moved. `cpack`
 # in the build folder makes a .tar.gz of that tree and a .deb that installs it under /usr.
@@ -23,6 +24,7 @@ install(TARGETS sabrehost Sabrevane SabrevaneCmd
 install(FILES README.md ARCHITECTURE.md LICENSE DESTINATION ${SABRE_INSTALL_DOCDIR})
 install(DIRECTORY docs/ DESTINATION ${SABRE_INSTALL_DOCDIR}/docs)
 install(FILES bench/PERFORMANCE.md DESTINATION ${SABRE_INSTALL_DOCDIR}/bench)
+install(FILES web/dialog.png DESTINATION ${SABRE_INSTALL_DOCDIR}/web)
 
 set(CPACK_PACKAGE_NAME sabrevane)
 set(CPACK_PACKAGE_VENDOR "${SABRE_AUTHOR}")
