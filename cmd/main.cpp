@@ -14,6 +14,7 @@
 
 #include "cmd/computations.h"
 #include "common/addon.h"
+#include "common/entry_guard.h"
 #include "common/globals.h"
 #include "common/utilities.h"
 #include "host/tecutil.h"
@@ -309,22 +310,23 @@ bool RunExtPolyline() {
 
 struct Command {
   const char* word;
+  const char* work;  // what the command computes, for its messages
   bool (*args)(ArgReader&);
   bool (*run)();
 };
 
 // Matched in this order.
 const Command kCommands[] = {
-    {"geo-coordinates", ArgsGeoCoordinates, RunGeoCoordinates},
-    {"tvd", ArgsTvd, RunTvd},
-    {"stress", ArgsStress, RunStress},
-    {"fp", ArgsFp, RunFp},
-    {"cfs", ArgsCfs, RunCfs},
-    {"sdt", ArgsSdt, RunSdt},
-    {"intsurface", ArgsIntSurface, RunIntSurface},
-    {"intsurfaceslip", ArgsIntSurfaceSlip, RunIntSurfaceSlip},
-    {"extsurface", ArgsExtSurface, RunExtSurface},
-    {"extpolyline", ArgsExtPolyline, RunExtPolyline},
+    {"geo-coordinates", "geo-coordinates", ArgsGeoCoordinates, RunGeoCoordinates},
+    {"tvd", "true vertical depth", ArgsTvd, RunTvd},
+    {"stress", "stress attributes", ArgsStress, RunStress},
+    {"fp", "fracture potential", ArgsFp, RunFp},
+    {"cfs", "Coulomb failure stress", ArgsCfs, RunCfs},
+    {"sdt", "slip and dilation tendency", ArgsSdt, RunSdt},
+    {"intsurface", "the internal surface", ArgsIntSurface, RunIntSurface},
+    {"intsurfaceslip", "fault slip", ArgsIntSurfaceSlip, RunIntSurfaceSlip},
+    {"extsurface", "the external surface", ArgsExtSurface, RunExtSurface},
+    {"extpolyline", "the external polyline", ArgsExtPolyline, RunExtPolyline},
 };
 
 // The model check that precedes every command; the FE zone list is rebuilt whether or not it
@@ -369,17 +371,21 @@ bool HandleCommand(char* commandString) {
     return false;
   }
 
-  ArgReader args(&state, word);
-  if (!command->args(args)) {
-    args.ReportMissing();
-    return false;
-  }
-  args.Commit();
-  return command->run();
+  return Guarded(command->work, false, [&] {
+    ArgReader args(&state, word);
+    if (!command->args(args)) {
+      args.ReportMissing();
+      return false;
+    }
+    args.Commit();
+    return command->run();
+  });
 }
 
 bool MacroCommandCallback(char* commandString, char** errMsg) {
-  const bool ok = commandString != nullptr && HandleCommand(commandString);
+  const bool ok = Guarded("the macro command", false, [commandString] {
+    return commandString != nullptr && HandleCommand(commandString);
+  });
   if (!ok && errMsg != nullptr) {
     *errMsg = TecUtilStringAlloc(1000, "String for Error Message");
     if (*errMsg != nullptr) std::strcpy(*errMsg, kErrorText);
@@ -394,9 +400,11 @@ void StateChangeCallback(StateChange_e, Set_pa) {}
 extern "C" SABRE_EXPORT void InitTecAddOn113(void) {
   SetCurrentAddOn(AddOnKind::Command);
   TecUtilLockOn();
-  AddOnID =
-      TecUtilAddOnRegister(110, "SabrevaneCmd", "V1.0(2019.1.0.99403) Mar 13 2020", SABRE_AUTHOR);
-  TecUtilMacroAddCommandCallback("SabrevaneCmd", MacroCommandCallback);
-  Register_State_Change_Listener(StateChangeCallback);
+  Guarded("the registration of SabrevaneCmd", [] {
+    AddOnID =
+        TecUtilAddOnRegister(110, "SabrevaneCmd", "V1.0(2019.1.0.99403) Mar 13 2020", SABRE_AUTHOR);
+    TecUtilMacroAddCommandCallback("SabrevaneCmd", MacroCommandCallback);
+    Register_State_Change_Listener(StateChangeCallback);
+  });
   TecUtilLockOff();
 }

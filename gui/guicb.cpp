@@ -288,32 +288,35 @@ void Zone_to_List(int32_t list, int32_t position) {
 // ---- The dialog -----------------------------------------------------------------------------
 
 void Dialog1Init_CB() {
-  AddOnLock lock;
-  Read_ini();
-  Build_FE_Zone_List();
-  Adjust_Dlg();
-  ShowAllThenReadAll();
+  LockedEntry("the dialog", [] {
+    Read_ini();
+    Build_FE_Zone_List();
+    Adjust_Dlg();
+    ShowAllThenReadAll();
+  });
 }
 
 void Dialog1CloseButton_CB() {
-  AddOnLock lock;
-  Write_ini();
-  Release_FE_Zone_List();
-  TecGUIDialogDrop(Dialog1Manager);
+  LockedEntry("the dialog", [] {
+    Write_ini();
+    Release_FE_Zone_List();
+    TecGUIDialogDrop(Dialog1Manager);
+  });
 }
 
 namespace {
 // A page switch reads every page, page 1 followed by a fresh geo frame.
 void ReadAllPages() {
-  AddOnLock lock;
-  Get_Dlg_Tab1();
-  Adjust_Dlg();
-  Get_Dlg_Tab2();
-  Get_Dlg_Tab3();
-  Get_Dlg_Tab4();
-  Get_Dlg_Tab5();
-  Get_Dlg_Tab6();
-  Get_Dlg_Tab7();
+  LockedEntry("the dialog", [] {
+    Get_Dlg_Tab1();
+    Adjust_Dlg();
+    Get_Dlg_Tab2();
+    Get_Dlg_Tab3();
+    Get_Dlg_Tab4();
+    Get_Dlg_Tab5();
+    Get_Dlg_Tab6();
+    Get_Dlg_Tab7();
+  });
 }
 }  // namespace
 
@@ -326,11 +329,10 @@ void TAB1_TBD_D1_CB(const int32_t*) {
 
 // ---- Text fields: a committed edit reads the field's page ------------------------------------
 
-#define SABRE_FIELD_CB(name, page) \
-  int32_t name(const char*) {      \
-    AddOnLock lock;                \
-    Get_Dlg_Tab##page();           \
-    return 1;                      \
+#define SABRE_FIELD_CB(name, page)                          \
+  int32_t name(const char*) {                               \
+    LockedEntry("the dialog", [] { Get_Dlg_Tab##page(); }); \
+    return 1;                                               \
   }
 SABRE_FIELD_CB(Edit11_TF_T1_1_CB, 1)
 SABRE_FIELD_CB(Edit12_TF_T1_1_CB, 1)
@@ -362,9 +364,10 @@ SABRE_FIELD_CB(Edit73_TF_T7_1_CB, 7)
 
 #define SABRE_TOGGLE_CB(number, page)                              \
   void Toggle##number##_TOG_T##page##_1_CB(const int32_t* value) { \
-    AddOnLock lock;                                                \
-    gl_toggle[number] = (value && *value) ? 1 : 0;                 \
-    Get_Dlg_Tab##page();                                           \
+    LockedEntry("the dialog", [value] {                            \
+      gl_toggle[number] = (value && *value) ? 1 : 0;               \
+      Get_Dlg_Tab##page();                                         \
+    });                                                            \
   }
 SABRE_TOGGLE_CB(11, 1)
 SABRE_TOGGLE_CB(12, 1)
@@ -392,12 +395,13 @@ SABRE_TOGGLE_CB(73, 7)
 
 // ---- Lists: store the selection and scroll it to the top; no page read -----------------------
 
-#define SABRE_LIST_CB(name, list, slot)    \
-  void name(const int32_t* value) {        \
-    AddOnLock lock;                        \
-    if (!value) return;                    \
-    slot = *value;                         \
-    TecGUIListSetTopItemNum(list, *value); \
+#define SABRE_LIST_CB(name, list, slot)      \
+  void name(const int32_t* value) {          \
+    LockedEntry("the dialog", [value] {      \
+      if (!value) return;                    \
+      slot = *value;                         \
+      TecGUIListSetTopItemNum(list, *value); \
+    });                                      \
   }
 SABRE_LIST_CB(SL41_SLST_T4_1_CB, SL41_SLST_T4_1, gl_firstZone[0])
 SABRE_LIST_CB(SL42_SLST_T4_1_CB, SL42_SLST_T4_1, gl_secondZone[0])
@@ -410,94 +414,82 @@ SABRE_LIST_CB(SL62_SLST_T6_1_CB, SL62_SLST_T6_1, gl_secondZone[2])
 // ---- Buttons ---------------------------------------------------------------------------------
 
 void Adjust1_BTN_T1_1_CB() {
-  AddOnLock lock;
-  Adjust_Dlg();
+  LockedEntry("the geo frame", [] { Adjust_Dlg(); });
 }
 
 void Calculate11_BTN_T1_1_CB() {
-  AddOnLock lock;
-  ButtonRunning(Calculate11_BTN_T1_1, false);
-  Calculate_Dlg11();
-  ButtonDone(Calculate11_BTN_T1_1, true);
+  LockedEntry("geo-coordinates", [] {
+    ButtonRunning(Calculate11_BTN_T1_1, false);
+    Calculate_Dlg11();
+    ButtonDone(Calculate11_BTN_T1_1, true);
+  });
 }
 
 // The topography load runs without the add-on lock.
 void Load1_BTN_T1_1_CB() {
-  Load_Dlg1();
+  Guarded("the topography file", [] { Load_Dlg1(); });
 }
 
 void Calculate12_BTN_T1_1_CB() {
-  AddOnLock lock;
-  ButtonRunning(Calculate12_BTN_T1_1, true);
-  Calculate_Dlg12();
-  Sensitive(Load1_BTN_T1_1, true);
-  ButtonDone(Calculate12_BTN_T1_1, true);
+  LockedEntry("true vertical depth", [] {
+    ButtonRunning(Calculate12_BTN_T1_1, true);
+    Calculate_Dlg12();
+    Sensitive(Load1_BTN_T1_1, true);
+    ButtonDone(Calculate12_BTN_T1_1, true);
+  });
 }
 
 // The remaining computations own their button: they show it running once their input tests
 // pass and leave it in its end state on every exit after that.
 void Calculate2_BTN_T2_1_CB() {
-  AddOnLock lock;
-  Calculate_Dlg2();
+  LockedEntry("stress attributes", [] { Calculate_Dlg2(); });
 }
 
 void Calculate31_BTN_T3_1_CB() {
-  AddOnLock lock;
-  Calculate_Dlg31();
+  LockedEntry("fracture potential", [] { Calculate_Dlg31(); });
 }
 
 void Load3_BTN_T3_1_CB() {
-  AddOnLock lock;
-  Load_Dlg3();
+  LockedEntry("the material file", [] { Load_Dlg3(); });
 }
 
 // A model without "Material ID" stops before the start and leaves page 3 loaded.
 void Calculate32_BTN_T3_1_CB() {
-  AddOnLock lock;
-  Calculate_Dlg32();
+  LockedEntry("fracture potential", [] { Calculate_Dlg32(); });
 }
 
 void Calculate4_BTN_T4_1_CB() {
-  AddOnLock lock;
-  Calculate_Dlg4();
+  LockedEntry("Coulomb failure stress", [] { Calculate_Dlg4(); });
 }
 
 void Calculate5_BTN_T5_1_CB() {
-  AddOnLock lock;
-  Calculate_Dlg5();
+  LockedEntry("slip and dilation tendency", [] { Calculate_Dlg5(); });
 }
 
 void Load61_BTN_T6_1_CB() {
-  AddOnLock lock;
-  Load_Dlg61();
+  LockedEntry("the internal surface file", [] { Load_Dlg61(); });
 }
 
 void Calculate61_BTN_T6_1_CB() {
-  AddOnLock lock;
-  Calculate_Dlg61();
+  LockedEntry("the internal surface", [] { Calculate_Dlg61(); });
 }
 
 void Calculate62_BTN_T6_1_CB() {
-  AddOnLock lock;
-  Calculate_Dlg62();
+  LockedEntry("fault slip", [] { Calculate_Dlg62(); });
 }
 
 void Load71_BTN_T7_1_CB() {
-  AddOnLock lock;
-  Load_Dlg71();
+  LockedEntry("the external surface file", [] { Load_Dlg71(); });
 }
 
 void Calculate71_BTN_T7_1_CB() {
-  AddOnLock lock;
-  Calculate_Dlg71();
+  LockedEntry("the external surface", [] { Calculate_Dlg71(); });
 }
 
 void Load72_BTN_T7_1_CB() {
-  AddOnLock lock;
-  Load_Dlg72();
+  LockedEntry("the external polyline file", [] { Load_Dlg72(); });
 }
 
 void Calculate72_BTN_T7_1_CB() {
-  AddOnLock lock;
-  Calculate_Dlg72();
+  LockedEntry("the external polyline", [] { Calculate_Dlg72(); });
 }

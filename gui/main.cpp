@@ -36,26 +36,31 @@ void ConnectDialogHooks() {
 }  // namespace
 
 bool MacroCommandCallback(char*, char**) {
-  AddOnLock lock;
-  return true;
+  return Guarded("the macro command", false, [] {
+    AddOnLock lock;
+    return true;
+  });
 }
 
 void StateChangeCallback(StateChange_e, Set_pa) {}
 
 void MenuCallback() {
-  AddOnLock lock;
-  if (!Check_Model()) return;
-  BuildDialog1(kTecGUIMainDialog);
-  TecGUIDialogLaunch(Dialog1Manager);
+  LockedEntry("the dialog", [] {
+    if (!Check_Model()) return;
+    BuildDialog1(kTecGUIMainDialog);
+    TecGUIDialogLaunch(Dialog1Manager);
+  });
 }
 
 extern "C" SABRE_EXPORT void InitTecAddOn113(void) {
   TecUtilLockOn();
   SetCurrentAddOn(AddOnKind::Dialog);
   ConnectDialogHooks();
-  AddOnID = TecUtilAddOnRegister(110, "Sabrevane", kVersionText, SABRE_AUTHOR);
-  TecUtilMacroAddCommandCallback("Sabrevane", MacroCommandCallback);
-  Register_State_Change_Listener(StateChangeCallback);
-  TecUtilMenuAddOption("Tools", "Sabrevane", '\0', MenuCallback);
+  Guarded("the registration of Sabrevane", [] {
+    AddOnID = TecUtilAddOnRegister(110, "Sabrevane", kVersionText, SABRE_AUTHOR);
+    TecUtilMacroAddCommandCallback("Sabrevane", MacroCommandCallback);
+    Register_State_Change_Listener(StateChangeCallback);
+    TecUtilMenuAddOption("Tools", "Sabrevane", '\0', MenuCallback);
+  });
   TecUtilLockOff();
 }
