@@ -220,7 +220,7 @@ bool ArgsTvd(ArgReader& a) {
   return a.Axes() && a.Real(&gl_deform_scale) && a.Path();
 }
 bool RunTvd() {
-  return InputFileReadable() && Load_Dlg1() && CmdCalculate_Dlg12();
+  return InputFileReadable() && CmdLoad_Dlg1() && CmdCalculate_Dlg12();
 }
 
 bool ArgsStress(ArgReader& a) {
@@ -241,7 +241,7 @@ bool ArgsFp(ArgReader& a) {
 }
 bool RunFp() {
   if (fpMode == 0) return CmdCalculate_Dlg31();
-  return InputFileReadable() && Load_Dlg3() && CmdCalculate_Dlg32();
+  return InputFileReadable() && CmdLoad_Dlg3() && CmdCalculate_Dlg32();
 }
 
 bool ZoneRange(ArgReader& a, const int32_t* cumulativeToggle) {
@@ -275,7 +275,7 @@ bool ArgsIntSurface(ArgReader& a) {
   return a.Real(&gl_stress_scale) && a.Int(&gl_toggle[61]) && a.Path();
 }
 bool RunIntSurface() {
-  return InputFileReadable() && Load_Dlg61() && CmdCalculate_Dlg61();
+  return InputFileReadable() && CmdLoad_Dlg61() && CmdCalculate_Dlg61();
 }
 
 bool ArgsIntSurfaceSlip(ArgReader& a) {
@@ -298,14 +298,14 @@ bool ArgsExtSurface(ArgReader& a) {
   return a.Path();
 }
 bool RunExtSurface() {
-  return InputFileReadable() && Load_Dlg71() && CmdCalculate_Dlg71();
+  return InputFileReadable() && CmdLoad_Dlg71() && CmdCalculate_Dlg71();
 }
 
 bool ArgsExtPolyline(ArgReader& a) {
   return a.Real(&gl_stress_scale) && a.Real(&gl_deform_scale) && a.Path();
 }
 bool RunExtPolyline() {
-  return InputFileReadable() && Load_Dlg72() && CmdCalculate_Dlg72();
+  return InputFileReadable() && CmdLoad_Dlg72() && CmdCalculate_Dlg72();
 }
 
 struct Command {

@@ -4,9 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "common/addon.h"
-#include "common/globals.h"
-
 const char* const kStressComponentNames[6] = {"XX Stress", "YY Stress", "ZZ Stress",
                                               "XY Stress", "YZ Stress", "ZX Stress"};
 
@@ -210,16 +207,6 @@ void adjust_sys(double a[6], double R[3][3]) {
   azi_dip(e1, a[0], a[1]);
   azi_dip(e2, a[2], a[3]);
   azi_dip(e3, a[4], a[5]);
-}
-
-void Adjust_Dlg() {
-  // The dialog reduces the angles when it reads page 1; the command add-on does it here.
-  if (IsCommandAddOn()) {
-    for (double& angle : gl_xyz_dir) angle = std::fmod(angle, 360.0);
-  }
-  adjust_sys(gl_xyz_dir, gl_rot);
-  Mat_Transpose(gl_rot, gl_rot_t);
-  if (!IsCommandAddOn() && gl_refreshPage1Hook != nullptr) gl_refreshPage1Hook();
 }
 
 namespace {

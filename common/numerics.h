@@ -106,12 +106,6 @@ void azi_dip(const double v[3], double& trend, double& plunge);
 // Parallel or opposite directions not caught by that rule give not-a-number entries.
 void adjust_sys(double a[6], double R[3][3]);
 
-// Rebuilds the geo frame gl_rot and its transpose gl_rot_t from gl_xyz_dir, rewriting
-// gl_xyz_dir with the adjusted Y and the derived Z angles. The command add-on first reduces
-// each angle modulo 360 (sign of the value kept); the interactive add-on refreshes page 1 of
-// its dialog afterwards.
-void Adjust_Dlg();
-
 // ---- Index sorts ----------------------------------------------------------------------------
 
 // Stable ascending sort of values[0..n-1] in place (equal values keep their order); index[i]

@@ -3,19 +3,16 @@
 #include <cmath>
 #include <cstdint>
 
-#include "common/dialog_handles.h"
+#include "common/geo_frame.h"
 #include "common/globals.h"
 #include "common/numerics.h"
 #include "common/stress_kernels.h"
 #include "common/utilities.h"
 #include "compute/zone_passes.h"
-#include "host/tecgui.h"
 #include "host/tecutil.h"
 
-namespace {
-
-// False when the command's cumulative range names a zone that does not exist.
-bool Coulomb_Failure_Stress(bool command) {
+bool Coulomb_Failure_Stress(const RunContext& run) {
+  const bool command = run.IsCommand();
   // Summed in 64 bits: a command may give any 32-bit values.
   if (int64_t{gl_toggle[41]} + gl_toggle[42] + gl_toggle[43] == 0) return true;
   if (command) {
@@ -23,7 +20,7 @@ bool Coulomb_Failure_Stress(bool command) {
     gl_friction[1] = std::fabs(gl_friction[1]);
     gl_tension[1] = std::fabs(gl_tension[1]);
   }
-  Adjust_Dlg();
+  Adjust_Dlg(run);
   const double scale = gl_stress_scale;
   PlaneFrame frame;
   plane_frame(gl_strike[0], gl_dip[0], scale, gl_rot, frame);
@@ -49,10 +46,7 @@ bool Coulomb_Failure_Stress(bool command) {
   Create_Var_Double("Dummy");
   const int32_t scratchVar = TecUtilVarGetNumByName("dummy");
 
-  if (!command) {
-    TecGUIButtonSetText(Calculate4_BTN_T4_1, "Running");
-    TecGUISetSensitivity(Calculate4_BTN_T4_1, false);
-  }
+  run.Running(Work::Cfs);
 
   const int64_t numNodes = gl_numNodesFEM;
   for (int32_t i = 1; i <= gl_numZonesFEM; ++i) {
@@ -90,21 +84,12 @@ bool Coulomb_Failure_Stress(bool command) {
     }
   }
 
-  if (!command) {
-    TecGUISetSensitivity(Calculate4_BTN_T4_1, true);
-    TecGUIButtonSetText(Calculate4_BTN_T4_1, "Calculate");
-  }
+  run.Finished(Work::Cfs, gl_toggle[43] != 1 || cumulativeDone);
   Notify_Vars_Altered({cfsVar, stepVar, cumulativeDone ? cumVar : 0});
   Delete_Vars({scratchVar});
   return gl_toggle[43] != 1 || cumulativeDone;
 }
 
-}  // namespace
-
-void Calculate_Dlg4() {
-  Coulomb_Failure_Stress(false);
-}
-
 bool CmdCalculate_Dlg4() {
-  return Coulomb_Failure_Stress(true);
+  return Coulomb_Failure_Stress(RunContext::Command());
 }

@@ -4,8 +4,11 @@
 // reference zone gl_firstZone[0] up to gl_secondZone[0] "D_CFS_C" (gl_toggle[43]).
 #pragma once
 
-// Dialog variant: shows "Running" on the page button while it runs.
-void Calculate_Dlg4();
-// Command variant: absolute friction, cohesion and tension; the range comes by zone names.
-// False when the command could not do what it was asked.
+#include "common/run_context.h"
+
+// The computation: the command variant takes friction, cohesion and tension as absolute values
+// and the cumulative range by zone names. False when the cumulative range names a zone that
+// does not exist.
+bool Coulomb_Failure_Stress(const RunContext& run);
+// The command add-on's run (the dialog's, Calculate_Dlg4, is in gui/).
 bool CmdCalculate_Dlg4();

@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "common/addon.h"
-#include "common/browse_file.h"
-#include "common/dialog_handles.h"
 #include "common/globals.h"
 #include "common/numerics.h"
 #include "common/stress_kernels.h"
@@ -19,9 +17,6 @@
 #include "compute/surface_kernels.h"
 
 namespace {
-
-using surface::ButtonText;
-using surface::Sensitive;
 
 // Holds the exact coordinates of an FE zone while the zone is moved to its undeformed
 // geometry for the interpolation, and puts them back bit for bit, also when the run stops
@@ -202,12 +197,12 @@ bool ReadGeometry(Geometry& g) {
   return ok;
 }
 
-bool RunExternal(bool surfaceRun) {
+bool RunExternal(const RunContext& run, bool surfaceRun) {
   Geometry g;
   g.surface = surfaceRun;
   if (!ReadGeometry(g)) return false;
-  ButtonText(surfaceRun ? Calculate71_BTN_T7_1 : Calculate72_BTN_T7_1, "Running");
-  surface::EnsureGeoFrame();
+  run.Running(surfaceRun ? Work::ExtSurface : Work::Polyline);
+  surface::EnsureGeoFrame(run);
   {
     surface::StatusLine status(false);
     if (!surface::LookUpNodes(g.ids, g.conn,
@@ -243,22 +238,10 @@ bool RunExternal(bool surfaceRun) {
   return true;
 }
 
-bool FinishDlg7(int32_t pressed, bool ok) {
-  ButtonText(pressed, "Calculate");
-  Sensitive(pressed, false);
-  Sensitive(Load71_BTN_T7_1, true);
-  Sensitive(Load72_BTN_T7_1, true);
-  if (ok) {
-    ShowDialogPage(7);
-    ReadDialogPage(7);
-  }
-  return ok;
-}
-
 }  // namespace
 
-bool Load_Dlg71() {
-  if (!Choose_Input_File("External surface")) return false;
+bool Load_External_Surface(const RunContext& run) {
+  if (!run.ChooseInputFile("External surface")) return false;
   int64_t nodes = 0, elems = 0;
   if (!Read_Fault_Data_Dim(gl_FileName, false, &nodes, &elems)) {
     ShowError("wrong input file!");
@@ -270,15 +253,12 @@ bool Load_Dlg71() {
   }
   gl_numNodesFault = nodes;
   gl_numElemsFault = elems;
-  Sensitive(Calculate71_BTN_T7_1, true);
-  Sensitive(Load71_BTN_T7_1, false);
-  Sensitive(Calculate72_BTN_T7_1, false);
-  Sensitive(Load72_BTN_T7_1, false);
+  run.Loaded(Work::ExtSurface);
   return true;
 }
 
-bool Load_Dlg72() {
-  if (!Choose_Input_File("External polyline")) return false;
+bool Load_External_Polyline(const RunContext& run) {
+  if (!run.ChooseInputFile("External polyline")) return false;
   int64_t nodes = 0, segments = 0;
   if (!Read_Polyline_Data_Dim(gl_FileName, &nodes, &segments)) {
     ShowError("wrong input file!");
@@ -290,22 +270,30 @@ bool Load_Dlg72() {
   }
   gl_numNodesPolyline = nodes;
   gl_numElemsPolyline = segments;
-  Sensitive(Calculate72_BTN_T7_1, true);
-  Sensitive(Calculate71_BTN_T7_1, false);
-  Sensitive(Load71_BTN_T7_1, false);
-  Sensitive(Load72_BTN_T7_1, false);
+  run.Loaded(Work::Polyline);
   return true;
 }
 
-bool Calculate_Dlg71() {
-  return FinishDlg7(Calculate71_BTN_T7_1, RunExternal(true));
+bool External_Surface(const RunContext& run) {
+  const bool ok = RunExternal(run, true);
+  run.Finished(Work::ExtSurface, ok);
+  return ok;
+}
+bool External_Polyline(const RunContext& run) {
+  const bool ok = RunExternal(run, false);
+  run.Finished(Work::Polyline, ok);
+  return ok;
+}
+
+bool CmdLoad_Dlg71() {
+  return Load_External_Surface(RunContext::Command());
+}
+bool CmdLoad_Dlg72() {
+  return Load_External_Polyline(RunContext::Command());
 }
 bool CmdCalculate_Dlg71() {
-  return RunExternal(true);
-}
-bool Calculate_Dlg72() {
-  return FinishDlg7(Calculate72_BTN_T7_1, RunExternal(false));
+  return External_Surface(RunContext::Command());
 }
 bool CmdCalculate_Dlg72() {
-  return RunExternal(false);
+  return External_Polyline(RunContext::Command());
 }

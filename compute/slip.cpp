@@ -3,13 +3,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "common/dialog_handles.h"
+#include "common/geo_frame.h"
 #include "common/globals.h"
 #include "common/numerics.h"
 #include "common/stress_kernels.h"
 #include "common/utilities.h"
 #include "compute/zone_passes.h"
-#include "host/tecgui.h"
 #include "host/tecutil.h"
 
 namespace {
@@ -19,8 +18,10 @@ int32_t Create_And_Find(const char* name) {
   return TecUtilVarGetNumByName(name);
 }
 
-// False when the command's cumulative range names a zone that does not exist.
-bool Slip_Dilation_Tendency(bool command) {
+}  // namespace
+
+bool Slip_Dilation_Tendency(const RunContext& run) {
+  const bool command = run.IsCommand();
   // Summed in 64 bits: a command may give any 32-bit values.
   if (int64_t{gl_toggle[51]} + gl_toggle[52] + gl_toggle[53] == 0) return true;
   if (command) {
@@ -28,7 +29,7 @@ bool Slip_Dilation_Tendency(bool command) {
     gl_cohesion[2] = std::fabs(gl_cohesion[2]);
     gl_friction[2] = std::fabs(gl_friction[2]);
   }
-  Adjust_Dlg();
+  Adjust_Dlg(run);
   const double scale = gl_stress_scale;
   PlaneFrame frame;
   plane_frame(gl_strike[1], gl_dip[1], scale, gl_rot, frame);
@@ -56,10 +57,7 @@ bool Slip_Dilation_Tendency(bool command) {
     dtCumVar = Create_And_Find("D_DT_C");
   }
 
-  if (!command) {
-    TecGUIButtonSetText(Calculate5_BTN_T5_1, "Running");
-    TecGUISetSensitivity(Calculate5_BTN_T5_1, false);
-  }
+  run.Running(Work::Tendency);
 
   const int64_t numNodes = gl_numNodesFEM;
   for (int32_t i = 1; i <= gl_numZonesFEM; ++i) {
@@ -123,22 +121,13 @@ bool Slip_Dilation_Tendency(bool command) {
     }
   }
 
-  if (!command) {
-    TecGUISetSensitivity(Calculate5_BTN_T5_1, true);
-    TecGUIButtonSetText(Calculate5_BTN_T5_1, "Calculate");
-  }
+  run.Finished(Work::Tendency, gl_toggle[53] != 1 || cumulativeDone);
   Notify_Vars_Altered({stVar, dtVar, rakeVar, stStepVar, dtStepVar, cumulativeDone ? stCumVar : 0,
                        cumulativeDone ? dtCumVar : 0});
   Delete_Vars({scratchST, scratchDT, scratchRake});
   return gl_toggle[53] != 1 || cumulativeDone;
 }
 
-}  // namespace
-
-void Calculate_Dlg5() {
-  Slip_Dilation_Tendency(false);
-}
-
 bool CmdCalculate_Dlg5() {
-  return Slip_Dilation_Tendency(true);
+  return Slip_Dilation_Tendency(RunContext::Command());
 }

@@ -4,9 +4,11 @@
 // counts of zone 1. Switches gl_toggle[21..29] select the groups.
 #pragma once
 
+#include "common/run_context.h"
 #include "common/stress_kernels.h"
 
-// Dialog variant: uses the geo frame as last built and shows "Running" on the page button.
-void Calculate_Dlg2();
-// Command variant: rebuilds the geo frame from gl_xyz_dir first.
+// The computation, on the geo frame as last built (the dialog's run, Calculate_Dlg2, is in
+// gui/).
+void Stress_Attributes(const RunContext& run);
+// The command add-on's run: rebuilds the geo frame from gl_xyz_dir first.
 bool CmdCalculate_Dlg2();

@@ -5,14 +5,12 @@
 #include <vector>
 
 #include "common/addon.h"
-#include "common/browse_file.h"
 #include "common/dem_file.h"
-#include "common/dialog_handles.h"
+#include "common/geo_frame.h"
 #include "common/globals.h"
 #include "common/node_lookup.h"
 #include "common/numerics.h"
 #include "common/utilities.h"
-#include "host/tecgui.h"
 #include "host/tecutil.h"
 
 namespace {
@@ -27,7 +25,7 @@ bool CountTopography() {
 }
 
 // Both variants up to Generate_TVD; messages shown, false on every failure.
-bool RunTVD() {
+bool RunTVD(const RunContext& run) {
   if (TecUtilVarGetNumByName("Node UserID") == 0) {
     ShowError("Node UserID is missing in the data set! Cannot proceed.");
     return false;
@@ -50,7 +48,7 @@ bool RunTVD() {
     return false;
   }
   TecUtilStatusFinishPercentDone();
-  Adjust_Dlg();
+  Adjust_Dlg(run);
   return Generate_TVD(m, positions.data());
 }
 
@@ -67,22 +65,24 @@ ZoneRefs WritableRefs(int32_t zone, int32_t vx, int32_t vy, int32_t vz, int32_t 
 
 }  // namespace
 
-bool Load_Dlg1() {
-  if (IsCommandAddOn()) return CountTopography();
-  if (!Choose_Input_File("DEM (surface nodes)") || !CountTopography()) return false;
-  TecGUISetSensitivity(Calculate12_BTN_T1_1, true);
+bool Load_Topography(const RunContext& run) {
+  if (!run.ChooseInputFile("DEM (surface nodes)") || !CountTopography()) return false;
+  run.Loaded(Work::Tvd);
   return true;
 }
 
-void Calculate_Dlg12() {
-  RunTVD();
-  TecGUIButtonSetText(Calculate12_BTN_T1_1, "Calculate");
-  TecGUISetSensitivity(Calculate12_BTN_T1_1, false);
-  TecGUISetSensitivity(Load1_BTN_T1_1, true);
+bool True_Vertical_Depth(const RunContext& run) {
+  const bool ok = RunTVD(run);
+  run.Finished(Work::Tvd, ok);
+  return ok;
+}
+
+bool CmdLoad_Dlg1() {
+  return Load_Topography(RunContext::Command());
 }
 
 bool CmdCalculate_Dlg12() {
-  return RunTVD();
+  return True_Vertical_Depth(RunContext::Command());
 }
 
 bool Generate_TVD(int64_t m, const int64_t* positions) {

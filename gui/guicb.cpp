@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "common/browse_file.h"
-#include "common/dialog_handles.h"
 #include "common/globals.h"
 #include "common/numerics.h"
 #include "common/utilities.h"
+#include "gui/browse_file.h"
 #include "gui/computations.h"
+#include "gui/dialog_handles.h"
 #include "gui/main.h"
 #include "gui/read_write_ini.h"
 #include "host/tecgui.h"
@@ -291,7 +291,7 @@ void Dialog1Init_CB() {
   LockedEntry("the dialog", [] {
     Read_ini();
     Build_FE_Zone_List();
-    Adjust_Dlg();
+    Adjust_Dlg(DialogRun());
     ShowAllThenReadAll();
   });
 }
@@ -309,7 +309,7 @@ namespace {
 void ReadAllPages() {
   LockedEntry("the dialog", [] {
     Get_Dlg_Tab1();
-    Adjust_Dlg();
+    Adjust_Dlg(DialogRun());
     Get_Dlg_Tab2();
     Get_Dlg_Tab3();
     Get_Dlg_Tab4();
@@ -414,7 +414,7 @@ SABRE_LIST_CB(SL62_SLST_T6_1_CB, SL62_SLST_T6_1, gl_secondZone[2])
 // ---- Buttons ---------------------------------------------------------------------------------
 
 void Adjust1_BTN_T1_1_CB() {
-  LockedEntry("the geo frame", [] { Adjust_Dlg(); });
+  LockedEntry("the geo frame", [] { Adjust_Dlg(DialogRun()); });
 }
 
 void Calculate11_BTN_T1_1_CB() {

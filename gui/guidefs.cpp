@@ -2,7 +2,7 @@
 // creates its item once; a later call finds the handle set and returns at once.
 #include "gui/guidefs.h"
 
-#include "common/dialog_handles.h"
+#include "gui/dialog_handles.h"
 #include "gui/guicb.h"
 #include "host/tecgui.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/dialog_handles.h"
+#include "gui/dialog_handles.h"
 #include "common/globals.h"
 #include "host/tecgui.h"
 #include "host/tecutil.h"

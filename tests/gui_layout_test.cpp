@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/dialog_handles.h"
+#include "gui/dialog_handles.h"
 #include "gui/guicb.h"
 #include "gui/guidefs.h"
 #include "host/tecgui.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/dialog_handles.h"
+#include "gui/dialog_handles.h"
 #include "common/surface_zones.h"
 #include "gui/main.h"
 #include "minihost/dialog.h"

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "common/addon.h"
-#include "common/dialog_handles.h"
 #include "common/globals.h"
 #include "common/numerics.h"
 #include "common/stress_kernels.h"
@@ -22,6 +21,8 @@
 #include "compute/general.h"
 #include "compute/slip.h"
 #include "compute/stress.h"
+#include "gui/computations.h"
+#include "gui/dialog_handles.h"
 #include "host/tecgui.h"
 #include "minihost/host_state.h"
 #include "minihost/model_builder.h"

@@ -1,4 +1,4 @@
-#include "common/browse_file.h"
+#include "gui/browse_file.h"
 
 #include <cstring>
 
@@ -27,7 +27,6 @@ bool Browse_FileName(char (&name)[kFileNameSize], const char* fileType, const ch
 }
 
 bool Choose_Input_File(const char* fileType) {
-  if (IsCommandAddOn()) return true;
   char name[kFileNameSize];
   Browse_FileName(name, fileType, "*.txt");
   std::memcpy(gl_FileName, name, sizeof gl_FileName);

@@ -9,8 +9,7 @@
 // is never cut to a different file name.
 bool Browse_FileName(char (&name)[kFileNameSize], const char* fileType, const char* filter);
 
-// The file choice of a load: in the dialog add-on, asks for a "*.txt" file under the given
-// file-type text and stores the answer (the empty text when cancelled or refused) in
-// gl_FileName; true when a name was chosen. The command add-on has the name from the command
-// in gl_FileName already: true.
+// The file choice of a load: asks for a "*.txt" file under the given file-type text and stores
+// the answer (the empty text when cancelled or refused) in gl_FileName; true when a name was
+// chosen. (The command add-on has the name from the command in gl_FileName already.)
 bool Choose_Input_File(const char* fileType);

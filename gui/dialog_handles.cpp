@@ -1,4 +1,4 @@
-#include "common/dialog_handles.h"
+#include "gui/dialog_handles.h"
 
 #include "host/tecgui.h"
 
@@ -47,17 +47,6 @@
 #define SABRE_DEFINE_HANDLE(name) int32_t name = kTecGUIBadId;
 SABRE_DIALOG_HANDLES(SABRE_DEFINE_HANDLE)
 #undef SABRE_DEFINE_HANDLE
-
-void (*gl_getDlgTabHook[8])() = {};
-void (*gl_setDlgTabHook[8])() = {};
-
-void ReadDialogPage(int page) {
-  if (page >= 1 && page <= 7 && gl_getDlgTabHook[page]) gl_getDlgTabHook[page]();
-}
-
-void ShowDialogPage(int page) {
-  if (page >= 1 && page <= 7 && gl_setDlgTabHook[page]) gl_setDlgTabHook[page]();
-}
 
 void ResetDialogHandles() {
 #define SABRE_RESET_HANDLE(name) name = kTecGUIBadId;

@@ -1,6 +1,5 @@
 // Handles of the dialog, its tab control, its pages and every control of the seven pages.
-// Each starts at kTecGUIBadId (-2, no item) and is set when the item is created. Shared by both
-// add-ons so that the dialog variants of the computations can set button texts and sensitivity.
+// Each starts at kTecGUIBadId (-2, no item) and is set when the item is created.
 #pragma once
 
 #include <cstdint>
@@ -127,15 +126,6 @@ extern int32_t Edit72_TF_T7_1;
 extern int32_t Tension73_LBL_T7_1;
 extern int32_t Friction71_LBL_T7_1;
 extern int32_t Cohesion72_LBL_T7_1;
-
-// The dialog's page operations by page number (1 to 7; 0 unused), set by the interactive
-// add-on so that the dialog variants of the computations can read or show a page without
-// depending on it; null in the command add-on. ReadDialogPage and ShowDialogPage call them
-// when set.
-extern void (*gl_getDlgTabHook[8])();
-extern void (*gl_setDlgTabHook[8])();
-void ReadDialogPage(int page);
-void ShowDialogPage(int page);
 
 // Sets every handle back to kTecGUIBadId (tests that build the dialog afresh).
 void ResetDialogHandles();
