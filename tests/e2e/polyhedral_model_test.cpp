@@ -8,7 +8,7 @@
 #include <string>
 
 #include "minihost/datafile.h"
-#include "tests/blackbox2_models.h"
+#include "tests/e2e/polyhedral_model.h"
 #include "tests/command_harness.h"
 
 namespace {
@@ -18,7 +18,7 @@ using namespace bb2poly;
 using cmdtest::Value;
 
 TEST(Blackbox2Polyhedra, EveryNodeCommandOnTwoPolyhedra) {
-  const std::string dir = cmdtest::ScratchDir("blackbox2_poly");
+  const std::string dir = cmdtest::ScratchDir("e2e_poly");
   cmdtest::WriteFile(dir + "/model.dat", ModelText());
   cmdtest::WriteFile(dir + "/mat.txt", "*FP\n1, 30, 1, 0\n2, 40, 3, 1\n");
   cmdtest::WriteFile(
