@@ -46,30 +46,36 @@ int32_t FE_Zone(int32_t i) {
   return gl_numZonesFEM_arr ? gl_numZonesFEM_arr[i] : i;
 }
 
+FE_Zone_Range::iterator FE_Zone_Range::end() const {
+  return iterator(gl_numZonesFEM + 1);
+}
+
 void Release_FE_Zone_List() {
   delete[] gl_numZonesFEM_arr;
   gl_numZonesFEM_arr = nullptr;
 }
 
 void Build_FE_Zone_List() {
-  Release_FE_Zone_List();
+  // The new list is complete before the old one goes, so that an allocation that fails leaves
+  // the old list and its counts as they were.
   const int32_t numZones = TecUtilDataSetIsAvailable() ? TecUtilDataSetGetNumZones() : 0;
-  if (numZones < 1) {
-    gl_numNodesFEM = gl_numElemsFEM = 0;
-    gl_numZonesFEM = 0;
-    gl_numZonesFEM_arr = new int32_t[1]{0};
-    return;
-  }
-  Zone_Counts(1, &gl_numNodesFEM, &gl_numElemsFEM);
+  int64_t numNodes = 0, numElems = 0;
   std::vector<int32_t> matching;
-  for (int32_t z = 1; z <= numZones; ++z) {
-    int64_t nodes = 0, elems = 0;
-    Zone_Counts(z, &nodes, &elems);
-    if (nodes == gl_numNodesFEM && elems == gl_numElemsFEM) matching.push_back(z);
+  if (numZones >= 1) {
+    Zone_Counts(1, &numNodes, &numElems);
+    for (int32_t z = 1; z <= numZones; ++z) {
+      int64_t nodes = 0, elems = 0;
+      Zone_Counts(z, &nodes, &elems);
+      if (nodes == numNodes && elems == numElems) matching.push_back(z);
+    }
   }
+  int32_t* list = new int32_t[matching.size() + 1]();
+  for (size_t i = 0; i < matching.size(); ++i) list[i + 1] = matching[i];
+  Release_FE_Zone_List();
+  gl_numNodesFEM = numNodes;
+  gl_numElemsFEM = numElems;
   gl_numZonesFEM = static_cast<int32_t>(matching.size());
-  gl_numZonesFEM_arr = new int32_t[matching.size() + 1]();
-  for (size_t i = 0; i < matching.size(); ++i) gl_numZonesFEM_arr[i + 1] = matching[i];
+  gl_numZonesFEM_arr = list;
 }
 
 bool Add_Var_to_DataSet(const char* name, FieldDataType_e type, ValueLocation_e location,

@@ -6,13 +6,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "common/no_value.h"
 #include "host/tecutil.h"
-
-// Written where a result is undefined; a stored value within 1e-10 of it counts as the marker.
-constexpr double kNoValue = -999.0;
-inline bool IsNoValue(double v) {
-  return std::fabs(v + 999.0) < 1e-10;
-}
 
 // The five checks of a usable model, in order; shows the message of the first that fails.
 bool Check_Model();
@@ -23,6 +18,28 @@ bool Check_Model();
 void Build_FE_Zone_List();
 // Zone number of entry i (1-based) of the FE zone list; zone i while no list has been built.
 int32_t FE_Zone(int32_t i);
+// The zones of the FE zone list in list order, through FE_Zone: for (int32_t z : FE_Zones()).
+class FE_Zone_Range {
+ public:
+  class iterator {
+   public:
+    explicit iterator(int32_t entry) : entry_(entry) {}
+    int32_t operator*() const { return FE_Zone(entry_); }
+    iterator& operator++() {
+      ++entry_;
+      return *this;
+    }
+    bool operator!=(const iterator& other) const { return entry_ != other.entry_; }
+
+   private:
+    int32_t entry_;
+  };
+  iterator begin() const { return iterator(1); }
+  iterator end() const;
+};
+inline FE_Zone_Range FE_Zones() {
+  return {};
+}
 // Releases the FE zone list array (the count keeps its value).
 void Release_FE_Zone_List();
 

@@ -41,36 +41,24 @@ bool Coulomb_Failure_Stress(const RunContext& run) {
     Create_Var_Double("D_CFS_C");
     cumVar = TecUtilVarGetNumByName("D_CFS_C");
   }
-  // Scratch: the CFS of every node and zone, for the passes that combine zones. The host's
-  // name lookup ignores letter case.
-  Create_Var_Double("Dummy");
-  const int32_t scratchVar = TecUtilVarGetNumByName("dummy");
+  // Scratch: the CFS of every node and zone, for the passes that combine zones; "CFS" receives
+  // the scratch values as stored.
+  const ScratchVars scratch({"Dummy"});
+  const int32_t scratchVar = scratch[0];
 
   run.Running(Work::Cfs);
 
-  const int64_t numNodes = gl_numNodesFEM;
-  for (int32_t i = 1; i <= gl_numZonesFEM; ++i) {
-    const int32_t z = gl_numZonesFEM_arr[i];
-    FieldData_pa in[6];
-    for (int c = 0; c < 6; ++c) in[c] = TecUtilDataValueGetReadableNativeRef(z, stressVar[c]);
-    FieldData_pa out = TecUtilDataValueGetWritableNativeRef(z, scratchVar);
-    // "CFS" receives the scratch value as stored (the copy pass, done in passing); a scratch
-    // variable of another data type than double is read back for its rounded value.
-    FieldData_pa result = cfsVar ? TecUtilDataValueGetWritableNativeRef(z, cfsVar) : nullptr;
-    const bool exact = TecUtilDataValueGetType(z, scratchVar) == FieldDataType_Double;
-    TecUtilStatusStartPercentDone("Running ...", false, true);
-    Node_Progress progress(numNodes);
-    for (int64_t k = 1; k <= numNodes; ++k) {
-      double comp[6];
-      for (int c = 0; c < 6; ++c) comp[c] = TecUtilDataValueGetByRef(in[c], k);
-      const double cfs = coulomb_failure_stress(plane_stress(comp, scale, frame), params);
-      TecUtilDataValueSetByRef(out, k, cfs);
-      if (result)
-        TecUtilDataValueSetByRef(result, k, exact ? cfs : TecUtilDataValueGetByRef(out, k));
-      progress(k);
-    }
-    TecUtilStatusFinishPercentDone();
-  }
+  const int32_t results[1] = {cfsVar};
+  auto cfs = [&](const double c[6], double v[1]) {
+    v[0] = coulomb_failure_stress(plane_stress(c, scale, frame), params);
+  };
+  Plane_Pass<1>(
+      stressVar, scratch, results,
+      [&](const double c0[6], const double c1[6], double v0[1], double v1[1]) {
+        cfs(c0, v0);
+        cfs(c1, v1);
+      },
+      cfs);
 
   if (gl_toggle[42] == 1) Step_Differences(scratchVar, stepVar, DiffRule::Marker);
   bool cumulativeDone = false;
@@ -86,7 +74,6 @@ bool Coulomb_Failure_Stress(const RunContext& run) {
 
   run.Finished(Work::Cfs, gl_toggle[43] != 1 || cumulativeDone);
   Notify_Vars_Altered({cfsVar, stepVar, cumulativeDone ? cumVar : 0});
-  Delete_Vars({scratchVar});
   return gl_toggle[43] != 1 || cumulativeDone;
 }
 

@@ -38,9 +38,10 @@ bool Slip_Dilation_Tendency(const RunContext& run) {
 
   int32_t stressVar[6];
   for (int c = 0; c < 6; ++c) stressVar[c] = TecUtilVarGetNumByName(kStressComponentNames[c]);
-  const int32_t scratchST = Create_And_Find("dummy_ST");
-  const int32_t scratchDT = Create_And_Find("dummy_DT");
-  const int32_t scratchRake = Create_And_Find("dummy_STrake");
+  // Scratch: the tendencies of every node and zone, for the passes that combine zones; the
+  // results receive the scratch values as stored.
+  const ScratchVars scratch({"dummy_ST", "dummy_DT", "dummy_STrake"});
+  const int32_t scratchST = scratch[0], scratchDT = scratch[1];
   int32_t stVar = 0, dtVar = 0, rakeVar = 0, stStepVar = 0, dtStepVar = 0, stCumVar = 0,
           dtCumVar = 0;
   if (gl_toggle[51] == 1) {
@@ -59,50 +60,24 @@ bool Slip_Dilation_Tendency(const RunContext& run) {
 
   run.Running(Work::Tendency);
 
-  const int64_t numNodes = gl_numNodesFEM;
-  for (int32_t i = 1; i <= gl_numZonesFEM; ++i) {
-    const int32_t z = gl_numZonesFEM_arr[i];
-    FieldData_pa in[6];
-    for (int c = 0; c < 6; ++c) in[c] = TecUtilDataValueGetReadableNativeRef(z, stressVar[c]);
-    FieldData_pa outST = TecUtilDataValueGetWritableNativeRef(z, scratchST);
-    FieldData_pa outDT = TecUtilDataValueGetWritableNativeRef(z, scratchDT);
-    FieldData_pa outRake = TecUtilDataValueGetWritableNativeRef(z, scratchRake);
-    // "ST", "DT" and "ST_rake" receive the scratch values as stored (the copy pass, done in
-    // passing); scratch variables of another data type than double are read back.
-    const bool results = gl_toggle[51] == 1;
-    FieldData_pa resST = results ? TecUtilDataValueGetWritableNativeRef(z, stVar) : nullptr;
-    FieldData_pa resDT = results ? TecUtilDataValueGetWritableNativeRef(z, dtVar) : nullptr;
-    FieldData_pa resRake = results ? TecUtilDataValueGetWritableNativeRef(z, rakeVar) : nullptr;
-    const bool exact = TecUtilDataValueGetType(z, scratchST) == FieldDataType_Double &&
-                       TecUtilDataValueGetType(z, scratchDT) == FieldDataType_Double &&
-                       TecUtilDataValueGetType(z, scratchRake) == FieldDataType_Double;
-    TecUtilStatusStartPercentDone("Running ...", false, true);
-    Node_Progress progress(numNodes);
-    auto store = [&](int64_t k, const Tendencies& t) {
-      TecUtilDataValueSetByRef(outST, k, t.ST);
-      TecUtilDataValueSetByRef(outRake, k, t.STrake);
-      TecUtilDataValueSetByRef(outDT, k, t.DT);
-      if (results) {
-        TecUtilDataValueSetByRef(resST, k, exact ? t.ST : TecUtilDataValueGetByRef(outST, k));
-        TecUtilDataValueSetByRef(resDT, k, exact ? t.DT : TecUtilDataValueGetByRef(outDT, k));
-        TecUtilDataValueSetByRef(resRake, k,
-                                 exact ? t.STrake : TecUtilDataValueGetByRef(outRake, k));
-      }
-      progress(k);
-    };
-    For_Node_Pairs(
-        in, numNodes,
-        [&](int64_t k, const double c0[6], const double c1[6]) {
-          Tendencies t0, t1;
-          slip_dilation_tendency_pair(c0, c1, scale, frame, mu, cohesion, t0, t1);
-          store(k, t0);
-          store(k + 1, t1);
-        },
-        [&](int64_t k, const double c0[6]) {
-          store(k, slip_dilation_tendency(c0, scale, frame, mu, cohesion));
-        });
-    TecUtilStatusFinishPercentDone();
-  }
+  const bool results = gl_toggle[51] == 1;
+  const int32_t resultVars[3] = {results ? stVar : 0, results ? dtVar : 0, results ? rakeVar : 0};
+  auto values = [](const Tendencies& t, double v[3]) {
+    v[0] = t.ST;
+    v[1] = t.DT;
+    v[2] = t.STrake;
+  };
+  Plane_Pass<3>(
+      stressVar, scratch, resultVars,
+      [&](const double c0[6], const double c1[6], double v0[3], double v1[3]) {
+        Tendencies t0, t1;
+        slip_dilation_tendency_pair(c0, c1, scale, frame, mu, cohesion, t0, t1);
+        values(t0, v0);
+        values(t1, v1);
+      },
+      [&](const double c0[6], double v[3]) {
+        values(slip_dilation_tendency(c0, scale, frame, mu, cohesion), v);
+      });
 
   if (gl_toggle[52] == 1) {
     Step_Differences(scratchST, stStepVar, DiffRule::Marker);
@@ -124,7 +99,6 @@ bool Slip_Dilation_Tendency(const RunContext& run) {
   run.Finished(Work::Tendency, gl_toggle[53] != 1 || cumulativeDone);
   Notify_Vars_Altered({stVar, dtVar, rakeVar, stStepVar, dtStepVar, cumulativeDone ? stCumVar : 0,
                        cumulativeDone ? dtCumVar : 0});
-  Delete_Vars({scratchST, scratchDT, scratchRake});
   return gl_toggle[53] != 1 || cumulativeDone;
 }
 
