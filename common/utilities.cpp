@@ -47,7 +47,7 @@ int32_t FE_Zone(int32_t i) {
 }
 
 FE_Zone_Range::iterator FE_Zone_Range::end() const {
-  return iterator(gl_numZonesFEM + 1);
+  return iterator(empty_ || gl_numZonesFEM < 0 ? 1 : gl_numZonesFEM + 1);
 }
 
 void Release_FE_Zone_List() {

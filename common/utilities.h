@@ -34,8 +34,15 @@ class FE_Zone_Range {
    private:
     int32_t entry_;
   };
+  // No entries, whatever the list holds.
+  static FE_Zone_Range Empty() { return FE_Zone_Range(true); }
+  FE_Zone_Range() = default;
   iterator begin() const { return iterator(1); }
   iterator end() const;
+
+ private:
+  explicit FE_Zone_Range(bool empty) : empty_(empty) {}
+  bool empty_ = false;
 };
 inline FE_Zone_Range FE_Zones() {
   return {};

@@ -115,9 +115,9 @@ bool Generate_TVD(int64_t m, const int64_t* positions) {
 
   std::vector<double> down(static_cast<size_t>(n), 0.0);
   const double s = gl_deform_scale;
-  const int32_t numEntries = gl_numZonesFEM_arr != nullptr ? gl_numZonesFEM : 0;
-  for (int32_t e = 1; e <= numEntries; ++e) {
-    const int32_t zone = gl_numZonesFEM_arr[e];
+  // Without a built list (the dialog has released it) there is no zone to write.
+  const FE_Zone_Range zones = gl_numZonesFEM_arr != nullptr ? FE_Zones() : FE_Zone_Range::Empty();
+  for (int32_t zone : zones) {
     const FieldData_pa x = TecUtilDataValueGetReadableNativeRef(zone, vx);
     const FieldData_pa y = TecUtilDataValueGetReadableNativeRef(zone, vy);
     const FieldData_pa z = TecUtilDataValueGetReadableNativeRef(zone, vz);
