@@ -210,7 +210,8 @@ bool InputFileReadable() {
 // ---- The commands: arguments, then load step and computation ----------------------------------
 
 bool ArgsGeoCoordinates(ArgReader& a) {
-  return a.Axes() && a.Int(&gl_toggle[11]) && a.Int(&gl_toggle[12]) && a.Int(&gl_toggle[13]);
+  return a.Axes() && a.Int(&gl_toggle[kTogNorth]) && a.Int(&gl_toggle[kTogEast]) &&
+         a.Int(&gl_toggle[kTogVertical]);
 }
 bool RunGeoCoordinates() {
   return CmdCalculate_Dlg11();
@@ -237,7 +238,8 @@ int32_t fpMode = 0;  // the mode of the "fp" command being run
 bool ArgsFp(ArgReader& a) {
   if (!a.Real(&gl_stress_scale) || !a.Mode(&fpMode)) return false;
   if (fpMode != 0) return a.Path();
-  return a.Real(&gl_friction[0]) && a.Real(&gl_cohesion[0]) && a.Real(&gl_tension[0]);
+  return a.Real(&gl_friction[kSlotFp]) && a.Real(&gl_cohesion[kSlotFp]) &&
+         a.Real(&gl_tension[kSlotFp]);
 }
 bool RunFp() {
   if (fpMode == 0) return CmdCalculate_Dlg31();
@@ -253,26 +255,30 @@ bool ZoneRange(ArgReader& a, const int32_t* cumulativeToggle) {
 }
 
 bool ArgsCfs(ArgReader& a) {
-  return a.Axes() && a.Real(&gl_stress_scale) && a.Real(&gl_strike[0]) && a.Real(&gl_dip[0]) &&
-         a.Real(&gl_rake[0]) && a.Real(&gl_friction[1]) && a.Real(&gl_cohesion[1]) &&
-         a.Real(&gl_tension[1]) && a.Int(&gl_toggle[41]) && a.Int(&gl_toggle[42]) &&
-         a.Int(&gl_toggle[43]) && ZoneRange(a, &gl_toggle[43]);
+  return a.Axes() && a.Real(&gl_stress_scale) && a.Real(&gl_strike[kPlaneCoulomb]) &&
+         a.Real(&gl_dip[kPlaneCoulomb]) && a.Real(&gl_rake[kPlaneCoulomb]) &&
+         a.Real(&gl_friction[kSlotCoulomb]) && a.Real(&gl_cohesion[kSlotCoulomb]) &&
+         a.Real(&gl_tension[kSlotCoulomb]) && a.Int(&gl_toggle[kTogCfs]) &&
+         a.Int(&gl_toggle[kTogCfsStep]) && a.Int(&gl_toggle[kTogCfsCumulative]) &&
+         ZoneRange(a, &gl_toggle[kTogCfsCumulative]);
 }
 bool RunCfs() {
   return CmdCalculate_Dlg4();
 }
 
 bool ArgsSdt(ArgReader& a) {
-  return a.Axes() && a.Real(&gl_stress_scale) && a.Real(&gl_strike[1]) && a.Real(&gl_dip[1]) &&
-         a.Real(&gl_friction[2]) && a.Real(&gl_cohesion[2]) && a.Int(&gl_toggle[51]) &&
-         a.Int(&gl_toggle[52]) && a.Int(&gl_toggle[53]) && ZoneRange(a, &gl_toggle[53]);
+  return a.Axes() && a.Real(&gl_stress_scale) && a.Real(&gl_strike[kPlaneTendency]) &&
+         a.Real(&gl_dip[kPlaneTendency]) && a.Real(&gl_friction[kSlotTendency]) &&
+         a.Real(&gl_cohesion[kSlotTendency]) && a.Int(&gl_toggle[kTogTendency]) &&
+         a.Int(&gl_toggle[kTogTendencyStep]) && a.Int(&gl_toggle[kTogTendencyCumulative]) &&
+         ZoneRange(a, &gl_toggle[kTogTendencyCumulative]);
 }
 bool RunSdt() {
   return CmdCalculate_Dlg5();
 }
 
 bool ArgsIntSurface(ArgReader& a) {
-  return a.Real(&gl_stress_scale) && a.Int(&gl_toggle[61]) && a.Path();
+  return a.Real(&gl_stress_scale) && a.Int(&gl_toggle[kTogSurfaceStress]) && a.Path();
 }
 bool RunIntSurface() {
   return InputFileReadable() && CmdLoad_Dlg61() && CmdCalculate_Dlg61();
@@ -288,13 +294,15 @@ bool RunIntSurfaceSlip() {
 }
 
 bool ArgsExtSurface(ArgReader& a) {
-  if (!a.Real(&gl_stress_scale) || !a.Real(&gl_deform_scale) || !a.Int(&gl_toggle[71]) ||
-      !a.Int(&gl_toggle[72]) || !a.Int(&gl_toggle[73]))
+  if (!a.Real(&gl_stress_scale) || !a.Real(&gl_deform_scale) || !a.Int(&gl_toggle[kTogExtStress]) ||
+      !a.Int(&gl_toggle[kTogExtTendency]) || !a.Int(&gl_toggle[kTogExtCoulomb]))
     return false;
-  const bool tendency = a.Pending(&gl_toggle[72]) == 1;
-  const bool coulomb = a.Pending(&gl_toggle[73]) == 1;
-  if ((tendency || coulomb) && !(a.Real(&gl_friction[3]) && a.Real(&gl_cohesion[3]))) return false;
-  if (coulomb && !a.Real(&gl_tension[3])) return false;
+  const bool tendency = a.Pending(&gl_toggle[kTogExtTendency]) == 1;
+  const bool coulomb = a.Pending(&gl_toggle[kTogExtCoulomb]) == 1;
+  if ((tendency || coulomb) &&
+      !(a.Real(&gl_friction[kSlotExtSurface]) && a.Real(&gl_cohesion[kSlotExtSurface])))
+    return false;
+  if (coulomb && !a.Real(&gl_tension[kSlotExtSurface])) return false;
   return a.Path();
 }
 bool RunExtSurface() {

@@ -14,30 +14,32 @@
 bool Coulomb_Failure_Stress(const RunContext& run) {
   const bool command = run.IsCommand();
   // Summed in 64 bits: a command may give any 32-bit values.
-  if (int64_t{gl_toggle[41]} + gl_toggle[42] + gl_toggle[43] == 0) return true;
+  if (int64_t{gl_toggle[kTogCfs]} + gl_toggle[kTogCfsStep] + gl_toggle[kTogCfsCumulative] == 0)
+    return true;
   if (command) {
-    gl_cohesion[1] = std::fabs(gl_cohesion[1]);
-    gl_friction[1] = std::fabs(gl_friction[1]);
-    gl_tension[1] = std::fabs(gl_tension[1]);
+    gl_cohesion[kSlotCoulomb] = std::fabs(gl_cohesion[kSlotCoulomb]);
+    gl_friction[kSlotCoulomb] = std::fabs(gl_friction[kSlotCoulomb]);
+    gl_tension[kSlotCoulomb] = std::fabs(gl_tension[kSlotCoulomb]);
   }
   Adjust_Dlg(run);
   const double scale = gl_stress_scale;
   PlaneFrame frame;
-  plane_frame(gl_strike[0], gl_dip[0], scale, gl_rot, frame);
-  const CfsParams params = cfs_params(gl_friction[1], gl_rake[0], gl_cohesion[1], gl_tension[1]);
+  plane_frame(gl_strike[kPlaneCoulomb], gl_dip[kPlaneCoulomb], scale, gl_rot, frame);
+  const CfsParams params = cfs_params(gl_friction[kSlotCoulomb], gl_rake[kPlaneCoulomb],
+                                      gl_cohesion[kSlotCoulomb], gl_tension[kSlotCoulomb]);
 
   int32_t stressVar[6];
   for (int c = 0; c < 6; ++c) stressVar[c] = TecUtilVarGetNumByName(kStressComponentNames[c]);
   int32_t cfsVar = 0, stepVar = 0, cumVar = 0;
-  if (gl_toggle[41] == 1) {
+  if (gl_toggle[kTogCfs] == 1) {
     Create_Var_Double("CFS");
     cfsVar = TecUtilVarGetNumByName("CFS");
   }
-  if (gl_toggle[42] == 1) {
+  if (gl_toggle[kTogCfsStep] == 1) {
     Create_Var_Double("D_CFS_S");
     stepVar = TecUtilVarGetNumByName("D_CFS_S");
   }
-  if (gl_toggle[43] == 1) {
+  if (gl_toggle[kTogCfsCumulative] == 1) {
     Create_Var_Double("D_CFS_C");
     cumVar = TecUtilVarGetNumByName("D_CFS_C");
   }
@@ -60,21 +62,22 @@ bool Coulomb_Failure_Stress(const RunContext& run) {
       },
       cfs);
 
-  if (gl_toggle[42] == 1) Step_Differences(scratchVar, stepVar, DiffRule::Marker);
+  if (gl_toggle[kTogCfsStep] == 1) Step_Differences(scratchVar, stepVar, DiffRule::Marker);
   bool cumulativeDone = false;
-  if (gl_toggle[43] == 1) {
+  if (gl_toggle[kTogCfsCumulative] == 1) {
     bool found = true;
-    if (command) found = Lookup_Range_Zones(gl_firstZone[0], gl_secondZone[0]);
+    if (command)
+      found = Lookup_Range_Zones(gl_firstZone[kPairCoulomb], gl_secondZone[kPairCoulomb]);
     if (found) {
-      Cumulative_Differences(scratchVar, cumVar, gl_firstZone[0], gl_secondZone[0],
-                             DiffRule::Marker);
+      Cumulative_Differences(scratchVar, cumVar, gl_firstZone[kPairCoulomb],
+                             gl_secondZone[kPairCoulomb], DiffRule::Marker);
       cumulativeDone = true;
     }
   }
 
-  run.Finished(Work::Cfs, gl_toggle[43] != 1 || cumulativeDone);
+  run.Finished(Work::Cfs, gl_toggle[kTogCfsCumulative] != 1 || cumulativeDone);
   Notify_Vars_Altered({cfsVar, stepVar, cumulativeDone ? cumVar : 0});
-  return gl_toggle[43] != 1 || cumulativeDone;
+  return gl_toggle[kTogCfsCumulative] != 1 || cumulativeDone;
 }
 
 bool CmdCalculate_Dlg4() {

@@ -103,8 +103,8 @@ void TransferResults(int32_t fe, int32_t dest, const std::vector<double>& coords
 // Per-triangle results on every surface zone, and the derived stress attributes at its nodes.
 void TriangleResults(const std::vector<int32_t>& zoneMap, const std::vector<double>& coords,
                      const std::vector<int64_t>& conn, const int32_t exist[kExistTableSize]) {
-  const bool stresses = gl_toggle[71] == 1, tendencies = gl_toggle[72] == 1,
-             coulomb = gl_toggle[73] == 1;
+  const bool stresses = gl_toggle[kTogExtStress] == 1, tendencies = gl_toggle[kTogExtTendency] == 1,
+             coulomb = gl_toggle[kTogExtCoulomb] == 1;
   const std::vector<int32_t> stressVars = surface::VarsByName(kStressComponentNames, 6);
   // Result variables of the switches that are on; a variable the host refuses has no
   // reference below and is not written.
@@ -117,7 +117,7 @@ void TriangleResults(const std::vector<int32_t>& zoneMap, const std::vector<doub
     if (r.first) Create_Var_Double_Cell(r.second);
   std::vector<int32_t> outVars;
   for (const auto& r : results) outVars.push_back(r.first ? TecUtilVarGetNumByName(r.second) : 0);
-  const double mu = std::tan(kPi * gl_friction[3] / 180);
+  const double mu = std::tan(kPi * gl_friction[kSlotExtSurface] / 180);
   const int64_t numElems = static_cast<int64_t>(conn.size() / 3);
   const int64_t numNodes = static_cast<int64_t>(coords.size() / 3);
 
@@ -149,8 +149,8 @@ void TriangleResults(const std::vector<int32_t>& zoneMap, const std::vector<doub
         if (tendencies || coulomb) {
           double s1 = 0, s3 = 0;
           ScaledPrincipalRange(tensor, gl_stress_scale, &s1, &s3);
-          const TriangleTendencies t =
-              TendenciesOnTriangle(sigmaN, tau, s1, s3, mu, gl_cohesion[3], gl_tension[3]);
+          const TriangleTendencies t = TendenciesOnTriangle(
+              sigmaN, tau, s1, s3, mu, gl_cohesion[kSlotExtSurface], gl_tension[kSlotExtSurface]);
           if (tendencies) {
             TecUtilDataValueSetByRef(out[2], e + 1, t.slipTendency);
             TecUtilDataValueSetByRef(out[3], e + 1, t.dilationTendency);
@@ -228,7 +228,9 @@ bool RunExternal(const RunContext& run, bool surfaceRun) {
   int32_t exist[kExistTableSize] = {};
   const int numExisting = Get_exist_var_(exist);
   if (surfaceRun) {
-    if (int64_t{gl_toggle[71]} + gl_toggle[72] + gl_toggle[73] + numExisting > 0)
+    if (int64_t{gl_toggle[kTogExtStress]} + gl_toggle[kTogExtTendency] + gl_toggle[kTogExtCoulomb] +
+            numExisting >
+        0)
       TriangleResults(zoneMap, g.coords, g.conn, exist);
   } else if (numExisting > 0) {
     for (int32_t z : zoneMap)

@@ -12,8 +12,9 @@ bool Load_External_Surface(const RunContext& run);
 bool Load_External_Polyline(const RunContext& run);
 
 // External surface: interpolated node values, deformed by gl_deform_scale, and per triangle
-// "Normal Stress", "Shear Stress" (gl_toggle[71]), "Slip_T", "Dilation_T" (gl_toggle[72]),
-// "Coulomb_FS" (gl_toggle[73]); existing derived stress attributes are recomputed.
+// "Normal Stress", "Shear Stress" (gl_toggle[kTogExtStress]), "Slip_T", "Dilation_T"
+// (gl_toggle[kTogExtTendency]), "Coulomb_FS" (gl_toggle[kTogExtCoulomb]); existing derived stress
+// attributes are recomputed.
 bool External_Surface(const RunContext& run);
 
 // External polyline: interpolated node values, deformed, derived stress attributes recomputed.

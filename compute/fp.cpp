@@ -128,7 +128,7 @@ bool RunUniform(const RunContext& run) {
     return false;
   }
   run.Running(Work::UniformFp);
-  const Params uniform{gl_friction[0], gl_cohesion[0], gl_tension[0]};
+  const Params uniform{gl_friction[kSlotFp], gl_cohesion[kSlotFp], gl_tension[kSlotFp]};
   WriteFP(s, [&uniform](int64_t, Params& p) {
     p = uniform;
     return true;
@@ -193,9 +193,9 @@ bool CountMaterialFile() {
 
 bool Uniform_FP(const RunContext& run) {
   if (run.IsCommand()) {
-    gl_friction[0] = std::fabs(gl_friction[0]);
-    gl_cohesion[0] = std::fabs(gl_cohesion[0]);
-    gl_tension[0] = std::fabs(gl_tension[0]);
+    gl_friction[kSlotFp] = std::fabs(gl_friction[kSlotFp]);
+    gl_cohesion[kSlotFp] = std::fabs(gl_cohesion[kSlotFp]);
+    gl_tension[kSlotFp] = std::fabs(gl_tension[kSlotFp]);
   }
   const bool ok = RunUniform(run);
   run.Finished(Work::UniformFp, ok);

@@ -13,9 +13,9 @@
 #include "common/node_lookup.h"
 #include "common/run_context.h"
 
-// Uniform parameters; the command variant takes the absolute values of gl_friction[0],
-// gl_cohesion[0] and gl_tension[0] and needs all six stress components. True when "FP" was
-// written.
+// Uniform parameters; the command variant takes the absolute values of gl_friction[kSlotFp],
+// gl_cohesion[kSlotFp] and gl_tension[kSlotFp] and needs all six stress components. True when "FP"
+// was written.
 bool Uniform_FP(const RunContext& run);
 
 // Material file load: the file (the dialog's file dialog, "Fracture potential (material

@@ -19,9 +19,9 @@ struct GeoCoordinate {
   const char* failure;
 };
 constexpr GeoCoordinate kGeoCoordinates[3] = {
-    {11, "N Coordinate", "Geo-coordinate N could not created!"},
-    {12, "E Coordinate", "Geo-coordinate E could not created!"},
-    {13, "V Coordinate", "Geo-coordinate V could not created!"},
+    {kTogNorth, "N Coordinate", "Geo-coordinate N could not created!"},
+    {kTogEast, "E Coordinate", "Geo-coordinate E could not created!"},
+    {kTogVertical, "V Coordinate", "Geo-coordinate V could not created!"},
 };
 
 }  // namespace

@@ -153,7 +153,7 @@ bool RunIntSurface(const RunContext& run) {
     ShowError("Node UserID is missing in the data set!");
     return false;
   }
-  const bool stresses = gl_toggle[61] == 1;
+  const bool stresses = gl_toggle[kTogSurfaceStress] == 1;
   ContactVars contact;
   if (stresses) {
     contact = LookUpContactVars();
@@ -341,8 +341,8 @@ bool RunFaultSlip(const RunContext& run) {
   const bool command = run.IsCommand();
   surface::EnsureGeoFrame(run);
   const int32_t zonesBefore = TecUtilDataSetGetNumZones();
-  std::vector<int32_t> moving = SurfaceZones(run, command ? 1 : gl_firstZone[2]);
-  std::vector<int32_t> reference = SurfaceZones(run, command ? 2 : gl_secondZone[2]);
+  std::vector<int32_t> moving = SurfaceZones(run, command ? 1 : gl_firstZone[kPairBlocks]);
+  std::vector<int32_t> reference = SurfaceZones(run, command ? 2 : gl_secondZone[kPairBlocks]);
   // Both blocks are looked up before either is reported, so a command naming two unknown
   // surfaces hears of both.
   const bool noMoving = moving.empty() || !moving[0];

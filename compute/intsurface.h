@@ -12,14 +12,14 @@
 // counting pass in node-number mode, the counts into gl_numNodesFault / gl_numElemsFault.
 bool Load_Internal_Surface(const RunContext& run);
 
-// Surface zones with copied node values and, when gl_toggle[61] is 1, "Normal Stress",
-// "Shear Stress" and, with contact output, "Normal CStress", "Shear CStress".
+// Surface zones with copied node values and, when gl_toggle[kTogSurfaceStress] is 1, "Normal
+// Stress", "Shear Stress" and, with contact output, "Normal CStress", "Shear CStress".
 bool Internal_Surface(const RunContext& run);
 
 // Slip of the moving block relative to the reference block, per element of the reference
 // surface: "X Slip", "Y Slip", "Z Slip", "Dip Slip", "Strike Slip", "Slip Rake". The dialog
-// takes the blocks from the page-6 lists (gl_firstZone[2], gl_secondZone[2]), the command
-// add-on from gl_movBlock and gl_refBlock.
+// takes the blocks from the page-6 lists (gl_firstZone[kPairBlocks], gl_secondZone[kPairBlocks]),
+// the command add-on from gl_movBlock and gl_refBlock.
 bool Fault_Slip(const RunContext& run);
 
 // The command add-on's load and runs (the dialog's, Load_Dlg61, Calculate_Dlg61 and

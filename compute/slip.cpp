@@ -23,18 +23,21 @@ int32_t Create_And_Find(const char* name) {
 bool Slip_Dilation_Tendency(const RunContext& run) {
   const bool command = run.IsCommand();
   // Summed in 64 bits: a command may give any 32-bit values.
-  if (int64_t{gl_toggle[51]} + gl_toggle[52] + gl_toggle[53] == 0) return true;
+  if (int64_t{gl_toggle[kTogTendency]} + gl_toggle[kTogTendencyStep] +
+          gl_toggle[kTogTendencyCumulative] ==
+      0)
+    return true;
   if (command) {
-    if (gl_numZonesFEM == 1) gl_toggle[52] = gl_toggle[53] = 0;
-    gl_cohesion[2] = std::fabs(gl_cohesion[2]);
-    gl_friction[2] = std::fabs(gl_friction[2]);
+    if (gl_numZonesFEM == 1) gl_toggle[kTogTendencyStep] = gl_toggle[kTogTendencyCumulative] = 0;
+    gl_cohesion[kSlotTendency] = std::fabs(gl_cohesion[kSlotTendency]);
+    gl_friction[kSlotTendency] = std::fabs(gl_friction[kSlotTendency]);
   }
   Adjust_Dlg(run);
   const double scale = gl_stress_scale;
   PlaneFrame frame;
-  plane_frame(gl_strike[1], gl_dip[1], scale, gl_rot, frame);
-  const double mu = std::tan(kPi * gl_friction[2] / 180.0);
-  const double cohesion = gl_cohesion[2];
+  plane_frame(gl_strike[kPlaneTendency], gl_dip[kPlaneTendency], scale, gl_rot, frame);
+  const double mu = std::tan(kPi * gl_friction[kSlotTendency] / 180.0);
+  const double cohesion = gl_cohesion[kSlotTendency];
 
   int32_t stressVar[6];
   for (int c = 0; c < 6; ++c) stressVar[c] = TecUtilVarGetNumByName(kStressComponentNames[c]);
@@ -44,23 +47,23 @@ bool Slip_Dilation_Tendency(const RunContext& run) {
   const int32_t scratchST = scratch[0], scratchDT = scratch[1];
   int32_t stVar = 0, dtVar = 0, rakeVar = 0, stStepVar = 0, dtStepVar = 0, stCumVar = 0,
           dtCumVar = 0;
-  if (gl_toggle[51] == 1) {
+  if (gl_toggle[kTogTendency] == 1) {
     stVar = Create_And_Find("ST");
     dtVar = Create_And_Find("DT");
     rakeVar = Create_And_Find("ST_rake");
   }
-  if (gl_toggle[52] == 1) {
+  if (gl_toggle[kTogTendencyStep] == 1) {
     stStepVar = Create_And_Find("D_ST_S");
     dtStepVar = Create_And_Find("D_DT_S");
   }
-  if (gl_toggle[53] == 1) {
+  if (gl_toggle[kTogTendencyCumulative] == 1) {
     stCumVar = Create_And_Find("D_ST_C");
     dtCumVar = Create_And_Find("D_DT_C");
   }
 
   run.Running(Work::Tendency);
 
-  const bool results = gl_toggle[51] == 1;
+  const bool results = gl_toggle[kTogTendency] == 1;
   const int32_t resultVars[3] = {results ? stVar : 0, results ? dtVar : 0, results ? rakeVar : 0};
   auto values = [](const Tendencies& t, double v[3]) {
     v[0] = t.ST;
@@ -79,27 +82,28 @@ bool Slip_Dilation_Tendency(const RunContext& run) {
         values(slip_dilation_tendency(c0, scale, frame, mu, cohesion), v);
       });
 
-  if (gl_toggle[52] == 1) {
+  if (gl_toggle[kTogTendencyStep] == 1) {
     Step_Differences(scratchST, stStepVar, DiffRule::Marker);
     Step_Differences(scratchDT, dtStepVar, DiffRule::Plain);
   }
   bool cumulativeDone = false;
-  if (gl_toggle[53] == 1) {
+  if (gl_toggle[kTogTendencyCumulative] == 1) {
     bool found = true;
-    if (command) found = Lookup_Range_Zones(gl_firstZone[1], gl_secondZone[1]);
+    if (command)
+      found = Lookup_Range_Zones(gl_firstZone[kPairTendency], gl_secondZone[kPairTendency]);
     if (found) {
-      Cumulative_Differences(scratchST, stCumVar, gl_firstZone[1], gl_secondZone[1],
-                             DiffRule::Marker);
-      Cumulative_Differences(scratchDT, dtCumVar, gl_firstZone[1], gl_secondZone[1],
-                             DiffRule::Plain);
+      Cumulative_Differences(scratchST, stCumVar, gl_firstZone[kPairTendency],
+                             gl_secondZone[kPairTendency], DiffRule::Marker);
+      Cumulative_Differences(scratchDT, dtCumVar, gl_firstZone[kPairTendency],
+                             gl_secondZone[kPairTendency], DiffRule::Plain);
       cumulativeDone = true;
     }
   }
 
-  run.Finished(Work::Tendency, gl_toggle[53] != 1 || cumulativeDone);
+  run.Finished(Work::Tendency, gl_toggle[kTogTendencyCumulative] != 1 || cumulativeDone);
   Notify_Vars_Altered({stVar, dtVar, rakeVar, stStepVar, dtStepVar, cumulativeDone ? stCumVar : 0,
                        cumulativeDone ? dtCumVar : 0});
-  return gl_toggle[53] != 1 || cumulativeDone;
+  return gl_toggle[kTogTendencyCumulative] != 1 || cumulativeDone;
 }
 
 bool CmdCalculate_Dlg5() {

@@ -1,7 +1,8 @@
-// Slip and dilation tendency of page 5 on one fault plane (gl_strike[1], gl_dip[1]) at every
-// node of the FE zone list: "ST", "DT", "ST_rake" (gl_toggle[51]), their step changes
-// "D_ST_S", "D_DT_S" (gl_toggle[52]) and cumulative changes "D_ST_C", "D_DT_C"
-// (gl_toggle[53]) against the reference zone gl_firstZone[1] up to gl_secondZone[1].
+// Slip and dilation tendency of page 5 on one fault plane (gl_strike[kPlaneTendency],
+// gl_dip[kPlaneTendency]) at every node of the FE zone list: "ST", "DT", "ST_rake"
+// (gl_toggle[kTogTendency]), their step changes "D_ST_S", "D_DT_S" (gl_toggle[kTogTendencyStep])
+// and cumulative changes "D_ST_C", "D_DT_C" (gl_toggle[kTogTendencyCumulative]) against the
+// reference zone gl_firstZone[kPairTendency] up to gl_secondZone[kPairTendency].
 #pragma once
 
 #include "common/run_context.h"

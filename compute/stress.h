@@ -1,7 +1,7 @@
 // Stress attributes of page 2: principal stresses and axes, mean and differential stress,
 // stress ratio, regime stress ratio, horizontal and vertical stresses with the SHmax azimuth
 // and direction, and horizontal-to-vertical ratios, at every node of every zone with the
-// counts of zone 1. Switches gl_toggle[21..29] select the groups.
+// counts of zone 1. Switches gl_toggle[kTogPrincipal .. kTogRatios] select the groups.
 #pragma once
 
 #include "common/run_context.h"

@@ -119,9 +119,9 @@ void ButtonDone(int32_t button, bool sensitive) {
 // ---- Showing the pages ----------------------------------------------------------------------
 
 void Set_Dlg_Tab1() {
-  ShowToggle(Toggle11_TOG_T1_1, 11);
-  ShowToggle(Toggle12_TOG_T1_1, 12);
-  ShowToggle(Toggle13_TOG_T1_1, 13);
+  ShowToggle(Toggle11_TOG_T1_1, kTogNorth);
+  ShowToggle(Toggle12_TOG_T1_1, kTogEast);
+  ShowToggle(Toggle13_TOG_T1_1, kTogVertical);
   ShowValue(Edit11_TF_T1_1, gl_xyz_dir[0]);
   ShowValue(Edit12_TF_T1_1, gl_xyz_dir[1]);
   ShowValue(Edit13_TF_T1_1, gl_xyz_dir[2]);
@@ -138,56 +138,56 @@ void Set_Dlg_Tab2() {
   const int32_t toggles[] = {Toggle21_TOG_T2_1, Toggle22_TOG_T2_1, Toggle23_TOG_T2_1,
                              Toggle24_TOG_T2_1, Toggle25_TOG_T2_1, Toggle26_TOG_T2_1,
                              Toggle27_TOG_T2_1, Toggle28_TOG_T2_1, Toggle29_TOG_T2_1};
-  for (int i = 0; i < 9; ++i) ShowToggle(toggles[i], 21 + i);
+  for (int i = 0; i < 9; ++i) ShowToggle(toggles[i], kTogPrincipal + i);
 }
 
 void Set_Dlg_Tab3() {
-  ShowValue(Edit31_TF_T3_1, gl_friction[0]);
-  ShowValue(Edit32_TF_T3_1, gl_cohesion[0]);
-  ShowValue(Edit33_TF_T3_1, gl_tension[0]);
+  ShowValue(Edit31_TF_T3_1, gl_friction[kSlotFp]);
+  ShowValue(Edit32_TF_T3_1, gl_cohesion[kSlotFp]);
+  ShowValue(Edit33_TF_T3_1, gl_tension[kSlotFp]);
 }
 
 void Set_Dlg_Tab4() {
-  ShowToggle(Toggle41_TOG_T4_1, 41);
-  ShowToggle(Toggle42_TOG_T4_1, 42);
-  ShowToggle(Toggle43_TOG_T4_1, 43);
-  ShowValue(Edit41_TF_T4_1, gl_strike[0]);
-  ShowValue(Edit42_TF_T4_1, gl_dip[0]);
-  ShowValue(Edit43_TF_T4_1, gl_rake[0]);
-  ShowValue(Edit44_TF_T4_1, gl_friction[1]);
-  ShowValue(Edit45_TF_T4_1, gl_cohesion[1]);
-  ShowValue(Edit46_TF_T4_1, gl_tension[1]);
-  ClampZoneSlot(0);
-  Zone_to_List(SL41_SLST_T4_1, gl_firstZone[0]);
-  Zone_to_List(SL42_SLST_T4_1, gl_secondZone[0]);
+  ShowToggle(Toggle41_TOG_T4_1, kTogCfs);
+  ShowToggle(Toggle42_TOG_T4_1, kTogCfsStep);
+  ShowToggle(Toggle43_TOG_T4_1, kTogCfsCumulative);
+  ShowValue(Edit41_TF_T4_1, gl_strike[kPlaneCoulomb]);
+  ShowValue(Edit42_TF_T4_1, gl_dip[kPlaneCoulomb]);
+  ShowValue(Edit43_TF_T4_1, gl_rake[kPlaneCoulomb]);
+  ShowValue(Edit44_TF_T4_1, gl_friction[kSlotCoulomb]);
+  ShowValue(Edit45_TF_T4_1, gl_cohesion[kSlotCoulomb]);
+  ShowValue(Edit46_TF_T4_1, gl_tension[kSlotCoulomb]);
+  ClampZoneSlot(kPairCoulomb);
+  Zone_to_List(SL41_SLST_T4_1, gl_firstZone[kPairCoulomb]);
+  Zone_to_List(SL42_SLST_T4_1, gl_secondZone[kPairCoulomb]);
 }
 
 void Set_Dlg_Tab5() {
-  ShowToggle(Toggle51_TOG_T5_1, 51);
-  ShowToggle(Toggle52_TOG_T5_1, 52);
-  ShowToggle(Toggle53_TOG_T5_1, 53);
-  ShowValue(Edit51_TF_T5_1, gl_strike[1]);
-  ShowValue(Edit52_TF_T5_1, gl_dip[1]);
-  ShowValue(Edit54_TF_T5_1, gl_friction[2]);
-  ShowValue(Edit55_TF_T5_1, gl_cohesion[2]);
-  ClampZoneSlot(1);
-  Zone_to_List(SL51_SLST_T5_1, gl_firstZone[1]);
-  Zone_to_List(SL52_SLST_T5_1, gl_secondZone[1]);
+  ShowToggle(Toggle51_TOG_T5_1, kTogTendency);
+  ShowToggle(Toggle52_TOG_T5_1, kTogTendencyStep);
+  ShowToggle(Toggle53_TOG_T5_1, kTogTendencyCumulative);
+  ShowValue(Edit51_TF_T5_1, gl_strike[kPlaneTendency]);
+  ShowValue(Edit52_TF_T5_1, gl_dip[kPlaneTendency]);
+  ShowValue(Edit54_TF_T5_1, gl_friction[kSlotTendency]);
+  ShowValue(Edit55_TF_T5_1, gl_cohesion[kSlotTendency]);
+  ClampZoneSlot(kPairTendency);
+  Zone_to_List(SL51_SLST_T5_1, gl_firstZone[kPairTendency]);
+  Zone_to_List(SL52_SLST_T5_1, gl_secondZone[kPairTendency]);
 }
 
 void Set_Dlg_Tab6() {
-  ShowToggle(Toggle61_TOG_T6_1, 61);
-  Fault_to_List(SL61_SLST_T6_1, gl_firstZone[2]);
-  Fault_to_List(SL62_SLST_T6_1, gl_secondZone[2]);
+  ShowToggle(Toggle61_TOG_T6_1, kTogSurfaceStress);
+  Fault_to_List(SL61_SLST_T6_1, gl_firstZone[kPairBlocks]);
+  Fault_to_List(SL62_SLST_T6_1, gl_secondZone[kPairBlocks]);
 }
 
 void Set_Dlg_Tab7() {
-  ShowToggle(Toggle71_TOG_T7_1, 71);
-  ShowToggle(Toggle72_TOG_T7_1, 72);
-  ShowToggle(Toggle73_TOG_T7_1, 73);
-  ShowValue(Edit71_TF_T7_1, gl_friction[3]);
-  ShowValue(Edit72_TF_T7_1, gl_cohesion[3]);
-  ShowValue(Edit73_TF_T7_1, gl_tension[3]);
+  ShowToggle(Toggle71_TOG_T7_1, kTogExtStress);
+  ShowToggle(Toggle72_TOG_T7_1, kTogExtTendency);
+  ShowToggle(Toggle73_TOG_T7_1, kTogExtCoulomb);
+  ShowValue(Edit71_TF_T7_1, gl_friction[kSlotExtSurface]);
+  ShowValue(Edit72_TF_T7_1, gl_cohesion[kSlotExtSurface]);
+  ShowValue(Edit73_TF_T7_1, gl_tension[kSlotExtSurface]);
 }
 
 // ---- Reading the pages ----------------------------------------------------------------------
@@ -201,18 +201,18 @@ void Get_Dlg_Tab1() {
   }
   ReadValue(Edit17_TF_T1_1, gl_stress_scale);
   ReadValue(Edit18_TF_T1_1, gl_deform_scale);
-  Sensitive(Calculate11_BTN_T1_1, SumToggles(11, 13) != 0);
+  Sensitive(Calculate11_BTN_T1_1, SumToggles(kTogNorth, kTogVertical) != 0);
   Sensitive(Calculate12_BTN_T1_1, false);
   Set_Dlg_Tab1();
 }
 
 void Get_Dlg_Tab2() {
-  Sensitive(Calculate2_BTN_T2_1, SumToggles(21, 29) != 0);
+  Sensitive(Calculate2_BTN_T2_1, SumToggles(kTogPrincipal, kTogRatios) != 0);
   Set_Dlg_Tab2();
 }
 
 void Get_Dlg_Tab3() {
-  ReadStrength(0, Edit31_TF_T3_1, Edit32_TF_T3_1, Edit33_TF_T3_1);
+  ReadStrength(kSlotFp, Edit31_TF_T3_1, Edit32_TF_T3_1, Edit33_TF_T3_1);
   Sensitive(Calculate32_BTN_T3_1, false);
   Sensitive(Load3_BTN_T3_1, true);
   Sensitive(Calculate31_BTN_T3_1, true);
@@ -220,27 +220,27 @@ void Get_Dlg_Tab3() {
 }
 
 void Get_Dlg_Tab4() {
-  ReadValue(Edit41_TF_T4_1, gl_strike[0]);
-  ReadValue(Edit42_TF_T4_1, gl_dip[0]);
-  ReadValue(Edit43_TF_T4_1, gl_rake[0]);
-  ReadStrength(1, Edit44_TF_T4_1, Edit45_TF_T4_1, Edit46_TF_T4_1);
-  gl_firstZone[0] = TecGUIListGetSelectedItem(SL41_SLST_T4_1);
-  gl_secondZone[0] = TecGUIListGetSelectedItem(SL42_SLST_T4_1);
-  ApplyOneZoneRule(42, 43, Toggle42_TOG_T4_1, Toggle43_TOG_T4_1);
-  Sensitive(SL41_SLST_T4_1, gl_toggle[43] == 1);
-  Sensitive(SL42_SLST_T4_1, gl_toggle[43] == 1);
-  Sensitive(Calculate4_BTN_T4_1, SumToggles(41, 43) != 0);
+  ReadValue(Edit41_TF_T4_1, gl_strike[kPlaneCoulomb]);
+  ReadValue(Edit42_TF_T4_1, gl_dip[kPlaneCoulomb]);
+  ReadValue(Edit43_TF_T4_1, gl_rake[kPlaneCoulomb]);
+  ReadStrength(kSlotCoulomb, Edit44_TF_T4_1, Edit45_TF_T4_1, Edit46_TF_T4_1);
+  gl_firstZone[kPairCoulomb] = TecGUIListGetSelectedItem(SL41_SLST_T4_1);
+  gl_secondZone[kPairCoulomb] = TecGUIListGetSelectedItem(SL42_SLST_T4_1);
+  ApplyOneZoneRule(kTogCfsStep, kTogCfsCumulative, Toggle42_TOG_T4_1, Toggle43_TOG_T4_1);
+  Sensitive(SL41_SLST_T4_1, gl_toggle[kTogCfsCumulative] == 1);
+  Sensitive(SL42_SLST_T4_1, gl_toggle[kTogCfsCumulative] == 1);
+  Sensitive(Calculate4_BTN_T4_1, SumToggles(kTogCfs, kTogCfsCumulative) != 0);
   Set_Dlg_Tab4();
 }
 
 void Get_Dlg_Tab5() {
-  ReadValue(Edit51_TF_T5_1, gl_strike[1]);
-  ReadValue(Edit52_TF_T5_1, gl_dip[1]);
-  ReadStrength(2, Edit54_TF_T5_1, Edit55_TF_T5_1);
-  ApplyOneZoneRule(52, 53, Toggle52_TOG_T5_1, Toggle53_TOG_T5_1);
-  Sensitive(SL51_SLST_T5_1, gl_toggle[53] != 0);
-  Sensitive(SL52_SLST_T5_1, gl_toggle[53] != 0);
-  Sensitive(Calculate5_BTN_T5_1, SumToggles(51, 53) != 0);
+  ReadValue(Edit51_TF_T5_1, gl_strike[kPlaneTendency]);
+  ReadValue(Edit52_TF_T5_1, gl_dip[kPlaneTendency]);
+  ReadStrength(kSlotTendency, Edit54_TF_T5_1, Edit55_TF_T5_1);
+  ApplyOneZoneRule(kTogTendencyStep, kTogTendencyCumulative, Toggle52_TOG_T5_1, Toggle53_TOG_T5_1);
+  Sensitive(SL51_SLST_T5_1, gl_toggle[kTogTendencyCumulative] != 0);
+  Sensitive(SL52_SLST_T5_1, gl_toggle[kTogTendencyCumulative] != 0);
+  Sensitive(Calculate5_BTN_T5_1, SumToggles(kTogTendency, kTogTendencyCumulative) != 0);
   Set_Dlg_Tab5();
 }
 
@@ -253,21 +253,21 @@ void Get_Dlg_Tab6() {
   Sensitive(SL62_SLST_T6_1, twoSurfaces);
   Sensitive(Calculate62_BTN_T6_1, twoSurfaces);
   if (twoSurfaces) {
-    gl_firstZone[2] = TecGUIListGetSelectedItem(SL61_SLST_T6_1);
-    gl_secondZone[2] = TecGUIListGetSelectedItem(SL62_SLST_T6_1);
+    gl_firstZone[kPairBlocks] = TecGUIListGetSelectedItem(SL61_SLST_T6_1);
+    gl_secondZone[kPairBlocks] = TecGUIListGetSelectedItem(SL62_SLST_T6_1);
   }
   Set_Dlg_Tab6();
 }
 
 void Get_Dlg_Tab7() {
-  ReadStrength(3, Edit71_TF_T7_1, Edit72_TF_T7_1, Edit73_TF_T7_1);
+  ReadStrength(kSlotExtSurface, Edit71_TF_T7_1, Edit72_TF_T7_1, Edit73_TF_T7_1);
   Sensitive(Calculate71_BTN_T7_1, false);
   Sensitive(Load71_BTN_T7_1, true);
   Sensitive(Calculate72_BTN_T7_1, false);
   Sensitive(Load72_BTN_T7_1, true);
   // The tension cut-off only with toggle 73; friction and cohesion with toggle 72 or 73.
-  const bool coulomb = gl_toggle[73] != 0;
-  const bool frictionUsed = coulomb || gl_toggle[72] != 0;
+  const bool coulomb = gl_toggle[kTogExtCoulomb] != 0;
+  const bool frictionUsed = coulomb || gl_toggle[kTogExtTendency] != 0;
   Sensitive(Edit71_TF_T7_1, frictionUsed);
   Sensitive(Edit72_TF_T7_1, frictionUsed);
   Sensitive(Edit73_TF_T7_1, coulomb);
@@ -403,12 +403,12 @@ SABRE_TOGGLE_CB(73, 7)
       TecGUIListSetTopItemNum(list, *value); \
     });                                      \
   }
-SABRE_LIST_CB(SL41_SLST_T4_1_CB, SL41_SLST_T4_1, gl_firstZone[0])
-SABRE_LIST_CB(SL42_SLST_T4_1_CB, SL42_SLST_T4_1, gl_secondZone[0])
-SABRE_LIST_CB(SL51_SLST_T5_1_CB, SL51_SLST_T5_1, gl_firstZone[1])
-SABRE_LIST_CB(SL52_SLST_T5_1_CB, SL52_SLST_T5_1, gl_secondZone[1])
-SABRE_LIST_CB(SL61_SLST_T6_1_CB, SL61_SLST_T6_1, gl_firstZone[2])
-SABRE_LIST_CB(SL62_SLST_T6_1_CB, SL62_SLST_T6_1, gl_secondZone[2])
+SABRE_LIST_CB(SL41_SLST_T4_1_CB, SL41_SLST_T4_1, gl_firstZone[kPairCoulomb])
+SABRE_LIST_CB(SL42_SLST_T4_1_CB, SL42_SLST_T4_1, gl_secondZone[kPairCoulomb])
+SABRE_LIST_CB(SL51_SLST_T5_1_CB, SL51_SLST_T5_1, gl_firstZone[kPairTendency])
+SABRE_LIST_CB(SL52_SLST_T5_1_CB, SL52_SLST_T5_1, gl_secondZone[kPairTendency])
+SABRE_LIST_CB(SL61_SLST_T6_1_CB, SL61_SLST_T6_1, gl_firstZone[kPairBlocks])
+SABRE_LIST_CB(SL62_SLST_T6_1_CB, SL62_SLST_T6_1, gl_secondZone[kPairBlocks])
 #undef SABRE_LIST_CB
 
 // ---- Buttons ---------------------------------------------------------------------------------
