@@ -1,5 +1,7 @@
 #include "gui/dialog_handles.h"
 
+#include <cstring>
+
 #include "host/tecgui.h"
 
 // Every handle once, in the order of the declarations.
@@ -47,6 +49,20 @@
 #define SABRE_DEFINE_HANDLE(name) int32_t name = kTecGUIBadId;
 SABRE_DIALOG_HANDLES(SABRE_DEFINE_HANDLE)
 #undef SABRE_DEFINE_HANDLE
+
+int32_t DialogHandle(const char* name) {
+  struct Named {
+    const char* name;
+    const int32_t* handle;
+  };
+#define SABRE_NAMED_HANDLE(h) {#h, &h},
+  static const Named kHandles[] = {SABRE_DIALOG_HANDLES(SABRE_NAMED_HANDLE)};
+#undef SABRE_NAMED_HANDLE
+  if (name != nullptr)
+    for (const Named& n : kHandles)
+      if (std::strcmp(n.name, name) == 0) return *n.handle;
+  return kTecGUIBadId;
+}
 
 void ResetDialogHandles() {
 #define SABRE_RESET_HANDLE(name) name = kTecGUIBadId;

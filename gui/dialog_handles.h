@@ -127,5 +127,9 @@ extern int32_t Tension73_LBL_T7_1;
 extern int32_t Friction71_LBL_T7_1;
 extern int32_t Cohesion72_LBL_T7_1;
 
+// The handle of the control of that name (as in these declarations); kTecGUIBadId for a name
+// that names none.
+int32_t DialogHandle(const char* name);
+
 // Sets every handle back to kTecGUIBadId (tests that build the dialog afresh).
 void ResetDialogHandles();

@@ -8,6 +8,7 @@
 
 #include "common/globals.h"
 #include "common/numerics.h"
+#include "common/parameter_pages.h"
 #include "common/utilities.h"
 #include "gui/browse_file.h"
 #include "gui/computations.h"
@@ -24,9 +25,6 @@ const char* const kScaleFormat = "%10.3e";
 const char* const kRunning = "Running";
 const char* const kCalculate = "Calculate";
 
-void ShowToggle(int32_t toggle, int element) {
-  TecGUIToggleSet(toggle, gl_toggle[element] != 0);
-}
 void ShowValue(int32_t field, double value) {
   TecGUITextFieldSetDouble(field, value, kAngleFormat);
 }
@@ -38,30 +36,44 @@ void ReadValue(int32_t field, double& value) {
   double typed = 0;
   if (TecGUITextFieldGetDouble(field, &typed)) value = typed;
 }
-// Friction angle and cohesion of a strength slot, and its tensile strength when a field is
-// given; kept as absolute values.
-void ReadStrength(int slot, int32_t frictionField, int32_t cohesionField) {
-  ReadValue(frictionField, gl_friction[slot]);
-  ReadValue(cohesionField, gl_cohesion[slot]);
-  gl_friction[slot] = std::fabs(gl_friction[slot]);
-  gl_cohesion[slot] = std::fabs(gl_cohesion[slot]);
+void Sensitive(int32_t control, bool sensitive) {
+  TecGUISetSensitivity(control, sensitive);
 }
-void ReadStrength(int slot, int32_t frictionField, int32_t cohesionField, int32_t tensionField) {
-  ReadStrength(slot, frictionField, cohesionField);
-  ReadValue(tensionField, gl_tension[slot]);
-  gl_tension[slot] = std::fabs(gl_tension[slot]);
+
+// The parameters of a page into their controls, in table order; the lists are the page's own.
+void ShowPageFields(int page) {
+  for (const PageParam& p : ParameterPage(page).params) {
+    if (!p.control || p.kind == ParamKind::Zone) continue;
+    const int32_t control = DialogHandle(p.control);
+    if (p.kind == ParamKind::Toggle) {
+      TecGUIToggleSet(control, *p.integer != 0);
+    } else if (p.kind == ParamKind::Scale) {
+      ShowScale(control, *p.real);
+    } else {
+      ShowValue(control, *p.real);
+    }
+    if (p.fixed) Sensitive(control, false);
+  }
 }
+
+// The text fields of a page into their parameters, in table order: axis angles reduced modulo
+// 360 (sign kept), strengths kept as absolute values. Toggles store themselves when clicked.
+void ReadPageFields(int page) {
+  for (const PageParam& p : ParameterPage(page).params) {
+    if (!p.control || p.kind == ParamKind::Zone || p.kind == ParamKind::Toggle) continue;
+    ReadValue(DialogHandle(p.control), *p.real);
+    if (p.kind == ParamKind::AxisAngle) *p.real = std::fmod(*p.real, 360.0);
+    if (p.kind == ParamKind::Strength) *p.real = std::fabs(*p.real);
+  }
+}
+
 // Summed in 64 bits: the settings file may hold any 32-bit values.
 int64_t SumToggles(int first, int last) {
   int64_t sum = 0;
   for (int i = first; i <= last; ++i) sum += gl_toggle[i];
   return sum;
 }
-void Sensitive(int32_t control, bool sensitive) {
-  TecGUISetSensitivity(control, sensitive);
-}
-
-// Zone slot of page 4 (slot 0) or page 5 (slot 1) within 1..gl_numZonesFEM.
+// The zone pair of page 4 or page 5 within 1..gl_numZonesFEM.
 void ClampZoneSlot(int slot) {
   const int32_t n = gl_numZonesFEM;
   if (gl_firstZone[slot] > n) gl_firstZone[slot] = n;
@@ -119,88 +131,45 @@ void ButtonDone(int32_t button, bool sensitive) {
 // ---- Showing the pages ----------------------------------------------------------------------
 
 void Set_Dlg_Tab1() {
-  ShowToggle(Toggle11_TOG_T1_1, kTogNorth);
-  ShowToggle(Toggle12_TOG_T1_1, kTogEast);
-  ShowToggle(Toggle13_TOG_T1_1, kTogVertical);
-  ShowValue(Edit11_TF_T1_1, gl_xyz_dir[0]);
-  ShowValue(Edit12_TF_T1_1, gl_xyz_dir[1]);
-  ShowValue(Edit13_TF_T1_1, gl_xyz_dir[2]);
-  ShowValue(Edit14_TF_T1_1, gl_xyz_dir[3]);
-  ShowValue(Edit15_TF_T1_1, gl_xyz_dir[4]);
-  Sensitive(Edit15_TF_T1_1, false);
-  ShowValue(Edit16_TF_T1_1, gl_xyz_dir[5]);
-  Sensitive(Edit16_TF_T1_1, false);
-  ShowScale(Edit17_TF_T1_1, gl_stress_scale);
-  ShowScale(Edit18_TF_T1_1, gl_deform_scale);
+  ShowPageFields(1);
 }
 
 void Set_Dlg_Tab2() {
-  const int32_t toggles[] = {Toggle21_TOG_T2_1, Toggle22_TOG_T2_1, Toggle23_TOG_T2_1,
-                             Toggle24_TOG_T2_1, Toggle25_TOG_T2_1, Toggle26_TOG_T2_1,
-                             Toggle27_TOG_T2_1, Toggle28_TOG_T2_1, Toggle29_TOG_T2_1};
-  for (int i = 0; i < 9; ++i) ShowToggle(toggles[i], kTogPrincipal + i);
+  ShowPageFields(2);
 }
 
 void Set_Dlg_Tab3() {
-  ShowValue(Edit31_TF_T3_1, gl_friction[kSlotFp]);
-  ShowValue(Edit32_TF_T3_1, gl_cohesion[kSlotFp]);
-  ShowValue(Edit33_TF_T3_1, gl_tension[kSlotFp]);
+  ShowPageFields(3);
 }
 
 void Set_Dlg_Tab4() {
-  ShowToggle(Toggle41_TOG_T4_1, kTogCfs);
-  ShowToggle(Toggle42_TOG_T4_1, kTogCfsStep);
-  ShowToggle(Toggle43_TOG_T4_1, kTogCfsCumulative);
-  ShowValue(Edit41_TF_T4_1, gl_strike[kPlaneCoulomb]);
-  ShowValue(Edit42_TF_T4_1, gl_dip[kPlaneCoulomb]);
-  ShowValue(Edit43_TF_T4_1, gl_rake[kPlaneCoulomb]);
-  ShowValue(Edit44_TF_T4_1, gl_friction[kSlotCoulomb]);
-  ShowValue(Edit45_TF_T4_1, gl_cohesion[kSlotCoulomb]);
-  ShowValue(Edit46_TF_T4_1, gl_tension[kSlotCoulomb]);
+  ShowPageFields(4);
   ClampZoneSlot(kPairCoulomb);
   Zone_to_List(SL41_SLST_T4_1, gl_firstZone[kPairCoulomb]);
   Zone_to_List(SL42_SLST_T4_1, gl_secondZone[kPairCoulomb]);
 }
 
 void Set_Dlg_Tab5() {
-  ShowToggle(Toggle51_TOG_T5_1, kTogTendency);
-  ShowToggle(Toggle52_TOG_T5_1, kTogTendencyStep);
-  ShowToggle(Toggle53_TOG_T5_1, kTogTendencyCumulative);
-  ShowValue(Edit51_TF_T5_1, gl_strike[kPlaneTendency]);
-  ShowValue(Edit52_TF_T5_1, gl_dip[kPlaneTendency]);
-  ShowValue(Edit54_TF_T5_1, gl_friction[kSlotTendency]);
-  ShowValue(Edit55_TF_T5_1, gl_cohesion[kSlotTendency]);
+  ShowPageFields(5);
   ClampZoneSlot(kPairTendency);
   Zone_to_List(SL51_SLST_T5_1, gl_firstZone[kPairTendency]);
   Zone_to_List(SL52_SLST_T5_1, gl_secondZone[kPairTendency]);
 }
 
 void Set_Dlg_Tab6() {
-  ShowToggle(Toggle61_TOG_T6_1, kTogSurfaceStress);
+  ShowPageFields(6);
   Fault_to_List(SL61_SLST_T6_1, gl_firstZone[kPairBlocks]);
   Fault_to_List(SL62_SLST_T6_1, gl_secondZone[kPairBlocks]);
 }
 
 void Set_Dlg_Tab7() {
-  ShowToggle(Toggle71_TOG_T7_1, kTogExtStress);
-  ShowToggle(Toggle72_TOG_T7_1, kTogExtTendency);
-  ShowToggle(Toggle73_TOG_T7_1, kTogExtCoulomb);
-  ShowValue(Edit71_TF_T7_1, gl_friction[kSlotExtSurface]);
-  ShowValue(Edit72_TF_T7_1, gl_cohesion[kSlotExtSurface]);
-  ShowValue(Edit73_TF_T7_1, gl_tension[kSlotExtSurface]);
+  ShowPageFields(7);
 }
 
 // ---- Reading the pages ----------------------------------------------------------------------
 
 void Get_Dlg_Tab1() {
-  const int32_t fields[] = {Edit11_TF_T1_1, Edit12_TF_T1_1, Edit13_TF_T1_1,
-                            Edit14_TF_T1_1, Edit15_TF_T1_1, Edit16_TF_T1_1};
-  for (int i = 0; i < 6; ++i) {
-    ReadValue(fields[i], gl_xyz_dir[i]);
-    gl_xyz_dir[i] = std::fmod(gl_xyz_dir[i], 360.0);
-  }
-  ReadValue(Edit17_TF_T1_1, gl_stress_scale);
-  ReadValue(Edit18_TF_T1_1, gl_deform_scale);
+  ReadPageFields(1);
   Sensitive(Calculate11_BTN_T1_1, SumToggles(kTogNorth, kTogVertical) != 0);
   Sensitive(Calculate12_BTN_T1_1, false);
   Set_Dlg_Tab1();
@@ -212,7 +181,7 @@ void Get_Dlg_Tab2() {
 }
 
 void Get_Dlg_Tab3() {
-  ReadStrength(kSlotFp, Edit31_TF_T3_1, Edit32_TF_T3_1, Edit33_TF_T3_1);
+  ReadPageFields(3);
   Sensitive(Calculate32_BTN_T3_1, false);
   Sensitive(Load3_BTN_T3_1, true);
   Sensitive(Calculate31_BTN_T3_1, true);
@@ -220,10 +189,7 @@ void Get_Dlg_Tab3() {
 }
 
 void Get_Dlg_Tab4() {
-  ReadValue(Edit41_TF_T4_1, gl_strike[kPlaneCoulomb]);
-  ReadValue(Edit42_TF_T4_1, gl_dip[kPlaneCoulomb]);
-  ReadValue(Edit43_TF_T4_1, gl_rake[kPlaneCoulomb]);
-  ReadStrength(kSlotCoulomb, Edit44_TF_T4_1, Edit45_TF_T4_1, Edit46_TF_T4_1);
+  ReadPageFields(4);
   gl_firstZone[kPairCoulomb] = TecGUIListGetSelectedItem(SL41_SLST_T4_1);
   gl_secondZone[kPairCoulomb] = TecGUIListGetSelectedItem(SL42_SLST_T4_1);
   ApplyOneZoneRule(kTogCfsStep, kTogCfsCumulative, Toggle42_TOG_T4_1, Toggle43_TOG_T4_1);
@@ -234,9 +200,7 @@ void Get_Dlg_Tab4() {
 }
 
 void Get_Dlg_Tab5() {
-  ReadValue(Edit51_TF_T5_1, gl_strike[kPlaneTendency]);
-  ReadValue(Edit52_TF_T5_1, gl_dip[kPlaneTendency]);
-  ReadStrength(kSlotTendency, Edit54_TF_T5_1, Edit55_TF_T5_1);
+  ReadPageFields(5);
   ApplyOneZoneRule(kTogTendencyStep, kTogTendencyCumulative, Toggle52_TOG_T5_1, Toggle53_TOG_T5_1);
   Sensitive(SL51_SLST_T5_1, gl_toggle[kTogTendencyCumulative] != 0);
   Sensitive(SL52_SLST_T5_1, gl_toggle[kTogTendencyCumulative] != 0);
@@ -260,7 +224,7 @@ void Get_Dlg_Tab6() {
 }
 
 void Get_Dlg_Tab7() {
-  ReadStrength(kSlotExtSurface, Edit71_TF_T7_1, Edit72_TF_T7_1, Edit73_TF_T7_1);
+  ReadPageFields(7);
   Sensitive(Calculate71_BTN_T7_1, false);
   Sensitive(Load71_BTN_T7_1, true);
   Sensitive(Calculate72_BTN_T7_1, false);

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "common/globals.h"
+#include "common/parameter_pages.h"
 #include "host/tecutil.h"
 
 #ifdef _WIN32
@@ -42,67 +44,32 @@ const char* TimeStamp() {
   return __TIMESTAMP__;
 }
 
+// The file's lines from the page tables: the title, then every page section ("[page N]", its
+// lines, each a heading and the values written on it), sections apart by an empty line.
 std::vector<Line> Layout() {
   static const std::string title =
       std::string("['Sabrevane' configuration file (") + TimeStamp() + ")]";
-  int32_t* t = gl_toggle;
-  return {
-      {title.c_str(), {}},
-      {"", {}},
-      {"[page 1]", {}},
-      {"[toggles]", {}},
-      {nullptr, {I(t[11]), I(t[12]), I(t[13])}},
-      {"[coordinate system]", {}},
-      {nullptr, {D(gl_xyz_dir[0]), D(gl_xyz_dir[1]), D(gl_xyz_dir[2]), D(gl_xyz_dir[3])}},
-      {"[stress scaling factor]", {}},
-      {nullptr, {D(gl_stress_scale)}},
-      {"[plot scaling factor]", {}},
-      {nullptr, {D(gl_deform_scale)}},
-      {"", {}},
-      {"[page 2]", {}},
-      {"[toggles]", {}},
-      {nullptr,
-       {I(t[21]), I(t[22]), I(t[23]), I(t[24]), I(t[25]), I(t[26]), I(t[27]), I(t[28]), I(t[29])}},
-      {"", {}},
-      {"[page 3]", {}},
-      {"[friction, cohesion, tensile strength]", {}},
-      {nullptr, {D(gl_friction[kSlotFp]), D(gl_cohesion[kSlotFp]), D(gl_tension[kSlotFp])}},
-      {"", {}},
-      {"[page 4]", {}},
-      {"[toggles]", {}},
-      {nullptr, {I(t[41]), I(t[42]), I(t[43])}},
-      {"[strike, dip, rake]", {}},
-      {nullptr, {D(gl_strike[kPlaneCoulomb]), D(gl_dip[kPlaneCoulomb]), D(gl_rake[kPlaneCoulomb])}},
-      {"[friction, cohesion, tensile strength]", {}},
-      {nullptr,
-       {D(gl_friction[kSlotCoulomb]), D(gl_cohesion[kSlotCoulomb]), D(gl_tension[kSlotCoulomb])}},
-      {"", {}},
-      {"[page 5]", {}},
-      {"[toggles]", {}},
-      {nullptr, {I(t[51]), I(t[52]), I(t[53])}},
-      {"[strike, dip]", {}},
-      {nullptr, {D(gl_strike[kPlaneTendency]), D(gl_dip[kPlaneTendency])}},
-      {"[friction, cohesion]", {}},
-      {nullptr, {D(gl_friction[kSlotTendency]), D(gl_cohesion[kSlotTendency])}},
-      {"[first zone, second zone]", {}},
-      // The zone pair of page 4, under the page-5 heading.
-      {nullptr, {I(gl_firstZone[kPairCoulomb]), I(gl_secondZone[kPairCoulomb])}},
-      {"", {}},
-      {"[page 6]", {}},
-      {"[toggles]", {}},
-      {nullptr, {I(t[61])}},
-      {"[first zone, second zone]", {}},
-      // The zone pair of page 5, under the page-6 heading.
-      {nullptr, {I(gl_firstZone[kPairTendency]), I(gl_secondZone[kPairTendency])}},
-      {"", {}},
-      {"[page 7]", {}},
-      {"[toggles]", {}},
-      {nullptr, {I(t[71]), I(t[72]), I(t[73])}},
-      {"[friction, cohesion, tensile strength]", {}},
-      {nullptr,
-       {D(gl_friction[kSlotExtSurface]), D(gl_cohesion[kSlotExtSurface]),
-        D(gl_tension[kSlotExtSurface])}},
-  };
+  std::vector<Line> lines = {{title.c_str(), {}}};
+  static const char* const kSections[7] = {"[page 1]", "[page 2]", "[page 3]", "[page 4]",
+                                           "[page 5]", "[page 6]", "[page 7]"};
+  for (int section = 1; section <= 7; ++section) {
+    lines.push_back({"", {}});
+    lines.push_back({kSections[section - 1], {}});
+    for (int line = 1;; ++line) {
+      Line values{nullptr, {}};
+      const char* heading = nullptr;
+      for (const ParamPage& page : ParameterPages())
+        for (const PageParam& p : page.params) {
+          if (p.settingsSection != section || p.settingsLine != line) continue;
+          heading = p.settingsHeading;
+          values.fields.push_back(p.integer ? I(*p.integer) : D(*p.real));
+        }
+      if (values.fields.empty()) break;
+      lines.push_back({heading, {}});
+      lines.push_back(values);
+    }
+  }
+  return lines;
 }
 
 // Converts the fields of one value line in order; stops at the first that does not convert.
@@ -260,64 +227,21 @@ const wchar_t* const kSettingsKey = L"Software\\TecPlot\\Sabrevane";
 
 // One value of the key: its name and the parameter, in the order the key is read and written.
 struct RegistryValue {
-  const wchar_t* name;
+  std::wstring name;
   Field field;
 };
 
+// Every parameter the registry holds, from the page tables.
 std::vector<RegistryValue> RegistryValues() {
-  int32_t* t = gl_toggle;
-  return {
-      {L"xyz_dir00", D(gl_xyz_dir[0])},
-      {L"xyz_dir01", D(gl_xyz_dir[1])},
-      {L"xyz_dir10", D(gl_xyz_dir[2])},
-      {L"xyz_dir11", D(gl_xyz_dir[3])},
-      {L"cohesion0", D(gl_cohesion[kSlotFp])},
-      {L"cohesion1", D(gl_cohesion[kSlotCoulomb])},
-      {L"cohesion2", D(gl_cohesion[kSlotTendency])},
-      {L"cohesion3", D(gl_cohesion[kSlotExtSurface])},
-      {L"friction0", D(gl_friction[kSlotFp])},
-      {L"friction1", D(gl_friction[kSlotCoulomb])},
-      {L"friction2", D(gl_friction[kSlotTendency])},
-      {L"friction3", D(gl_friction[kSlotExtSurface])},
-      {L"tension0", D(gl_tension[kSlotFp])},
-      {L"tension1", D(gl_tension[kSlotCoulomb])},
-      {L"tension2", D(gl_tension[kSlotTendency])},
-      {L"tension3", D(gl_tension[kSlotExtSurface])},
-      {L"strike0", D(gl_strike[kPlaneCoulomb])},
-      {L"dip0", D(gl_dip[kPlaneCoulomb])},
-      {L"rake0", D(gl_rake[kPlaneCoulomb])},
-      {L"strike1", D(gl_strike[kPlaneTendency])},
-      {L"dip1", D(gl_dip[kPlaneTendency])},
-      {L"rake1", D(gl_rake[kPlaneTendency])},
-      {L"firstZone0", I(gl_firstZone[kPairCoulomb])},
-      {L"secondZone0", I(gl_secondZone[kPairCoulomb])},
-      {L"firstZone1", I(gl_firstZone[kPairTendency])},
-      {L"secondZone1", I(gl_secondZone[kPairTendency])},
-      {L"toggle11", I(t[11])},
-      {L"toggle12", I(t[12])},
-      {L"toggle13", I(t[13])},
-      {L"toggle21", I(t[21])},
-      {L"toggle22", I(t[22])},
-      {L"toggle23", I(t[23])},
-      {L"toggle24", I(t[24])},
-      {L"toggle25", I(t[25])},
-      {L"toggle26", I(t[26])},
-      {L"toggle27", I(t[27])},
-      {L"toggle28", I(t[28])},
-      {L"toggle29", I(t[29])},
-      {L"toggle41", I(t[41])},
-      {L"toggle42", I(t[42])},
-      {L"toggle43", I(t[43])},
-      {L"toggle51", I(t[51])},
-      {L"toggle52", I(t[52])},
-      {L"toggle53", I(t[53])},
-      {L"toggle61", I(t[61])},
-      {L"toggle71", I(t[71])},
-      {L"toggle72", I(t[72])},
-      {L"toggle73", I(t[73])},
-      {L"deform scale", D(gl_deform_scale)},
-      {L"stress scale", D(gl_stress_scale)},
-  };
+  std::vector<RegistryValue> values;
+  for (const ParamPage& page : ParameterPages())
+    for (const PageParam& p : page.params) {
+      if (!p.registryName) continue;
+      const std::string name = p.registryName;
+      values.push_back(
+          {std::wstring(name.begin(), name.end()), p.integer ? I(*p.integer) : D(*p.real)});
+    }
+  return values;
 }
 
 bool OpenSettingsKey(HKEY* key) {
@@ -334,15 +258,15 @@ void Read_ini() {
   for (const RegistryValue& v : RegistryValues()) {
     if (v.field.integer) {
       DWORD value = 0, size = sizeof value, type = 0;
-      if (RegQueryValueExW(key, v.name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-              ERROR_SUCCESS &&
+      if (RegQueryValueExW(key, v.name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                           &size) == ERROR_SUCCESS &&
           size == sizeof value)
         *v.field.integer = static_cast<int32_t>(value);
     } else {
       double value = 0;
       DWORD size = sizeof value, type = 0;
-      if (RegQueryValueExW(key, v.name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-              ERROR_SUCCESS &&
+      if (RegQueryValueExW(key, v.name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                           &size) == ERROR_SUCCESS &&
           size == sizeof value)
         *v.field.real = value;
     }
@@ -356,11 +280,11 @@ void Write_ini() {
   for (const RegistryValue& v : RegistryValues()) {
     if (v.field.integer) {
       const DWORD value = static_cast<DWORD>(*v.field.integer);
-      RegSetValueExW(key, v.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+      RegSetValueExW(key, v.name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
                      sizeof value);
     } else {
       const double value = *v.field.real;
-      RegSetValueExW(key, v.name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&value),
+      RegSetValueExW(key, v.name.c_str(), 0, REG_BINARY, reinterpret_cast<const BYTE*>(&value),
                      sizeof value);
     }
   }
