@@ -16,6 +16,7 @@
 #include "common/addon.h"
 #include "common/entry_guard.h"
 #include "common/globals.h"
+#include "common/parameter_pages.h"
 #include "common/utilities.h"
 #include "host/tecutil.h"
 
@@ -129,6 +130,19 @@ class ArgReader {
     return true;
   }
 
+  // The page's own arguments, in the order of its parameter table; an argument that depends on
+  // switches is read only when one of them is 1 in this command.
+  bool PageArgs(int page) {
+    for (const PageParam* p : CommandArguments(page)) {
+      bool wanted = p->onlyWith[0] == 0;
+      for (int toggle : p->onlyWith)
+        if (toggle != 0 && Pending(&gl_toggle[toggle]) == 1) wanted = true;
+      if (!wanted) continue;
+      if (!(p->integer ? Int(p->integer) : Real(p->real))) return false;
+    }
+    return true;
+  }
+
   // The trend and plunge of the model X and Y axes.
   bool Axes() {
     return Real(&gl_xyz_dir[0]) && Real(&gl_xyz_dir[1]) && Real(&gl_xyz_dir[2]) &&
@@ -210,8 +224,7 @@ bool InputFileReadable() {
 // ---- The commands: arguments, then load step and computation ----------------------------------
 
 bool ArgsGeoCoordinates(ArgReader& a) {
-  return a.Axes() && a.Int(&gl_toggle[kTogNorth]) && a.Int(&gl_toggle[kTogEast]) &&
-         a.Int(&gl_toggle[kTogVertical]);
+  return a.Axes() && a.PageArgs(1);
 }
 bool RunGeoCoordinates() {
   return CmdCalculate_Dlg11();
@@ -225,10 +238,7 @@ bool RunTvd() {
 }
 
 bool ArgsStress(ArgReader& a) {
-  if (!a.Axes() || !a.Real(&gl_stress_scale)) return false;
-  for (int i = 21; i <= 29; ++i)
-    if (!a.Int(&gl_toggle[i])) return false;
-  return true;
+  return a.Axes() && a.Real(&gl_stress_scale) && a.PageArgs(2);
 }
 bool RunStress() {
   return CmdCalculate_Dlg2();
@@ -238,8 +248,7 @@ int32_t fpMode = 0;  // the mode of the "fp" command being run
 bool ArgsFp(ArgReader& a) {
   if (!a.Real(&gl_stress_scale) || !a.Mode(&fpMode)) return false;
   if (fpMode != 0) return a.Path();
-  return a.Real(&gl_friction[kSlotFp]) && a.Real(&gl_cohesion[kSlotFp]) &&
-         a.Real(&gl_tension[kSlotFp]);
+  return a.PageArgs(3);
 }
 bool RunFp() {
   if (fpMode == 0) return CmdCalculate_Dlg31();
@@ -255,11 +264,7 @@ bool ZoneRange(ArgReader& a, const int32_t* cumulativeToggle) {
 }
 
 bool ArgsCfs(ArgReader& a) {
-  return a.Axes() && a.Real(&gl_stress_scale) && a.Real(&gl_strike[kPlaneCoulomb]) &&
-         a.Real(&gl_dip[kPlaneCoulomb]) && a.Real(&gl_rake[kPlaneCoulomb]) &&
-         a.Real(&gl_friction[kSlotCoulomb]) && a.Real(&gl_cohesion[kSlotCoulomb]) &&
-         a.Real(&gl_tension[kSlotCoulomb]) && a.Int(&gl_toggle[kTogCfs]) &&
-         a.Int(&gl_toggle[kTogCfsStep]) && a.Int(&gl_toggle[kTogCfsCumulative]) &&
+  return a.Axes() && a.Real(&gl_stress_scale) && a.PageArgs(4) &&
          ZoneRange(a, &gl_toggle[kTogCfsCumulative]);
 }
 bool RunCfs() {
@@ -267,10 +272,7 @@ bool RunCfs() {
 }
 
 bool ArgsSdt(ArgReader& a) {
-  return a.Axes() && a.Real(&gl_stress_scale) && a.Real(&gl_strike[kPlaneTendency]) &&
-         a.Real(&gl_dip[kPlaneTendency]) && a.Real(&gl_friction[kSlotTendency]) &&
-         a.Real(&gl_cohesion[kSlotTendency]) && a.Int(&gl_toggle[kTogTendency]) &&
-         a.Int(&gl_toggle[kTogTendencyStep]) && a.Int(&gl_toggle[kTogTendencyCumulative]) &&
+  return a.Axes() && a.Real(&gl_stress_scale) && a.PageArgs(5) &&
          ZoneRange(a, &gl_toggle[kTogTendencyCumulative]);
 }
 bool RunSdt() {
@@ -278,7 +280,7 @@ bool RunSdt() {
 }
 
 bool ArgsIntSurface(ArgReader& a) {
-  return a.Real(&gl_stress_scale) && a.Int(&gl_toggle[kTogSurfaceStress]) && a.Path();
+  return a.Real(&gl_stress_scale) && a.PageArgs(6) && a.Path();
 }
 bool RunIntSurface() {
   return InputFileReadable() && CmdLoad_Dlg61() && CmdCalculate_Dlg61();
@@ -294,16 +296,7 @@ bool RunIntSurfaceSlip() {
 }
 
 bool ArgsExtSurface(ArgReader& a) {
-  if (!a.Real(&gl_stress_scale) || !a.Real(&gl_deform_scale) || !a.Int(&gl_toggle[kTogExtStress]) ||
-      !a.Int(&gl_toggle[kTogExtTendency]) || !a.Int(&gl_toggle[kTogExtCoulomb]))
-    return false;
-  const bool tendency = a.Pending(&gl_toggle[kTogExtTendency]) == 1;
-  const bool coulomb = a.Pending(&gl_toggle[kTogExtCoulomb]) == 1;
-  if ((tendency || coulomb) &&
-      !(a.Real(&gl_friction[kSlotExtSurface]) && a.Real(&gl_cohesion[kSlotExtSurface])))
-    return false;
-  if (coulomb && !a.Real(&gl_tension[kSlotExtSurface])) return false;
-  return a.Path();
+  return a.Real(&gl_stress_scale) && a.Real(&gl_deform_scale) && a.PageArgs(7) && a.Path();
 }
 bool RunExtSurface() {
   return InputFileReadable() && CmdLoad_Dlg71() && CmdCalculate_Dlg71();
