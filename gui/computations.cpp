@@ -75,6 +75,7 @@ class DialogSide : public DialogPort {
   // Geo-coordinates and TVD show their button running from the button callback; fault slip
   // shows nothing.
   void Running(Work work) override {
+    running_[static_cast<int>(work)] = true;
     switch (work) {
       case Work::Stress:
         RunningInsensitive(Calculate2_BTN_T2_1);
@@ -106,6 +107,8 @@ class DialogSide : public DialogPort {
   }
 
   void Finished(Work work, bool ok) override {
+    const bool shownRunning = running_[static_cast<int>(work)];
+    running_[static_cast<int>(work)] = false;
     switch (work) {
       case Work::Tvd:
         TecGUIButtonSetText(Calculate12_BTN_T1_1, kCalculate);
@@ -117,7 +120,7 @@ class DialogSide : public DialogPort {
         break;
       case Work::UniformFp:
         // A run stopped by its input check never showed "Running".
-        if (ok) Done(Calculate31_BTN_T3_1);
+        if (ok || shownRunning) Done(Calculate31_BTN_T3_1);
         break;
       case Work::MaterialFp:
         // A new load is needed before the next per-material run.
@@ -158,7 +161,19 @@ class DialogSide : public DialogPort {
     if (DialogBuilt()) Set_Dlg_Tab1();
   }
 
+ public:
+  // A work that stopped with an exception after showing "Running" ends as a failed one.
+  void Abandon(Work work) noexcept {
+    try {
+      if (running_[static_cast<int>(work)]) Finished(work, false);
+    } catch (...) {
+      // The entry point's guard reports the failure.
+    }
+  }
+
  private:
+  bool running_[static_cast<int>(Work::Polyline) + 1] = {};
+
   static void RunningInsensitive(int32_t button) {
     TecGUIButtonSetText(button, kRunning);
     Sensitive(button, false);
@@ -169,52 +184,68 @@ class DialogSide : public DialogPort {
   }
 };
 
+DialogSide& Side() {
+  static DialogSide side;
+  return side;
+}
+
+// Runs a computation with the dialog's run context; when it stops with an exception, its
+// button ends as after a failed run before the exception goes on to the entry point's guard.
+template <typename Computation>
+auto Watched(Work work, Computation computation) {
+  try {
+    return computation(RunContext::Dialog(&Side()));
+  } catch (...) {
+    Side().Abandon(work);
+    throw;
+  }
+}
+
 }  // namespace
 
 RunContext DialogRun() {
-  static DialogSide side;
-  return RunContext::Dialog(&side);
+  return RunContext::Dialog(&Side());
 }
 
 void Calculate_Dlg11() {
-  Geo_Coordinates(DialogRun());
+  Watched(Work::GeoCoordinates, Geo_Coordinates);
 }
 bool Load_Dlg1() {
   return Load_Topography(DialogRun());
 }
 void Calculate_Dlg12() {
-  True_Vertical_Depth(DialogRun());
+  Watched(Work::Tvd, True_Vertical_Depth);
 }
 void Calculate_Dlg2() {
-  Stress_Attributes(DialogRun());
+  Watched(Work::Stress, Stress_Attributes);
 }
 void Calculate_Dlg31() {
   if (DialogBuilt()) {
     Get_Dlg_Tab3();
     Set_Dlg_Tab3();
   }
-  Uniform_FP(DialogRun());
+  Watched(Work::UniformFp, Uniform_FP);
 }
 bool Load_Dlg3() {
   return Load_Material_File(DialogRun());
 }
 void Calculate_Dlg32() {
-  Per_Material_FP(DialogRun());
+  Watched(Work::MaterialFp, Per_Material_FP);
 }
 void Calculate_Dlg4() {
-  Coulomb_Failure_Stress(DialogRun());
+  Watched(Work::Cfs, Coulomb_Failure_Stress);
 }
 void Calculate_Dlg5() {
-  Slip_Dilation_Tendency(DialogRun());
+  Watched(Work::Tendency, Slip_Dilation_Tendency);
 }
 bool Load_Dlg61() {
   return Load_Internal_Surface(DialogRun());
 }
 bool Calculate_Dlg61() {
-  return Internal_Surface(DialogRun());
+  return Watched(Work::IntSurface, Internal_Surface);
 }
 bool Calculate_Dlg62() {
-  return Fault_Slip(DialogRun());
+  return Watched(Work::FaultSlip, Fault_Slip);
 }
 bool Load_Dlg71() {
   return Load_External_Surface(DialogRun());
@@ -223,10 +254,10 @@ bool Load_Dlg72() {
   return Load_External_Polyline(DialogRun());
 }
 bool Calculate_Dlg71() {
-  return External_Surface(DialogRun());
+  return Watched(Work::ExtSurface, External_Surface);
 }
 bool Calculate_Dlg72() {
-  return External_Polyline(DialogRun());
+  return Watched(Work::Polyline, External_Polyline);
 }
 
 void Fault_to_List(int32_t list, int32_t item) {

@@ -126,6 +126,30 @@ void ButtonDone(int32_t button, bool sensitive) {
   TecGUIButtonSetText(button, kCalculate);
 }
 
+// A computation on its button, run by the button's callback: "Running" while it runs, then
+// "Calculate" and sensitive (after `alsoSensitive`, when given), also when the computation
+// stops with an exception.
+class ButtonRun {
+ public:
+  ButtonRun(int32_t button, bool insensitive, int32_t alsoSensitive = kTecGUIBadId)
+      : button_(button), alsoSensitive_(alsoSensitive) {
+    ButtonRunning(button, insensitive);
+  }
+  ~ButtonRun() {
+    try {
+      if (alsoSensitive_ != kTecGUIBadId) Sensitive(alsoSensitive_, true);
+      ButtonDone(button_, true);
+    } catch (...) {
+      // The entry point's guard reports the failure.
+    }
+  }
+  ButtonRun(const ButtonRun&) = delete;
+  ButtonRun& operator=(const ButtonRun&) = delete;
+
+ private:
+  int32_t button_, alsoSensitive_;
+};
+
 }  // namespace
 
 // ---- Showing the pages ----------------------------------------------------------------------
@@ -383,9 +407,8 @@ void Adjust1_BTN_T1_1_CB() {
 
 void Calculate11_BTN_T1_1_CB() {
   LockedEntry("geo-coordinates", [] {
-    ButtonRunning(Calculate11_BTN_T1_1, false);
+    const ButtonRun run(Calculate11_BTN_T1_1, false);
     Calculate_Dlg11();
-    ButtonDone(Calculate11_BTN_T1_1, true);
   });
 }
 
@@ -396,10 +419,8 @@ void Load1_BTN_T1_1_CB() {
 
 void Calculate12_BTN_T1_1_CB() {
   LockedEntry("true vertical depth", [] {
-    ButtonRunning(Calculate12_BTN_T1_1, true);
+    const ButtonRun run(Calculate12_BTN_T1_1, true, Load1_BTN_T1_1);
     Calculate_Dlg12();
-    Sensitive(Load1_BTN_T1_1, true);
-    ButtonDone(Calculate12_BTN_T1_1, true);
   });
 }
 
