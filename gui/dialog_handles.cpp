@@ -64,6 +64,13 @@ int32_t DialogHandle(const char* name) {
   return kTecGUIBadId;
 }
 
+const std::vector<const char*>& DialogHandleNames() {
+#define SABRE_HANDLE_NAME(h) #h,
+  static const std::vector<const char*> names = {SABRE_DIALOG_HANDLES(SABRE_HANDLE_NAME)};
+#undef SABRE_HANDLE_NAME
+  return names;
+}
+
 void ResetDialogHandles() {
 #define SABRE_RESET_HANDLE(name) name = kTecGUIBadId;
   SABRE_DIALOG_HANDLES(SABRE_RESET_HANDLE)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 extern int32_t Dialog1Manager;
 extern int32_t TAB1_TB_D1;
@@ -130,6 +131,8 @@ extern int32_t Cohesion72_LBL_T7_1;
 // The handle of the control of that name (as in these declarations); kTecGUIBadId for a name
 // that names none.
 int32_t DialogHandle(const char* name);
+// The names of all handles, in the order of these declarations.
+const std::vector<const char*>& DialogHandleNames();
 
 // Sets every handle back to kTecGUIBadId (tests that build the dialog afresh).
 void ResetDialogHandles();
