@@ -238,34 +238,9 @@ TEST(IntSurface, StrandOneAboveTheHighestOrStatic) {
   }
 }
 
-struct IntFailure {
-  const char* label;
-  std::string text;  // file; "@model" in place of a node number: a number not in the model
-  const char* message;
-};
-
-TEST(IntSurface, FailuresReportAndCreateNothing) {
+// Without user IDs nothing is read.
+TEST(IntSurface, WithoutUserIdsNothingIsRead) {
   const FaultModel m = MakeFaultModel();
-  const IntFailure cases[] = {
-      {"no name", "*NODE\n100\n107\n*ELEMENT,TYPE=S3\n1,100,107,107\n",
-       "Fault name is missing in the input file"},
-      {"bad format", "*NAME,F\n*NODE\n100\n\n", "wrong input file!"},
-      {"element node not in file", "*NAME,F\n*NODE\n100\n107\n*ELEMENT,TYPE=S3\n1,100,107,114\n",
-       "Node 114 is missing in the fault node set!"},
-      {"file node not in model", "*NAME,F\n*NODE\n100\n77\n*ELEMENT,TYPE=S3\n1,100,77,77\n",
-       "Node 77 is missing in the FE model!"},
-  };
-  for (const IntFailure& c : cases) {
-    SCOPED_TRACE(c.label);
-    BuildModel(m.nodes, m.ids, 1, 0);
-    gl_toggle[61] = 1;
-    const int32_t zones = NumZones(), vars = TecUtilDataSetGetNumVars();
-    EXPECT_FALSE(RunIntSurface(WriteFile("fail", c.text)));
-    EXPECT_EQ(Errors(), std::vector<std::string>{c.message});
-    EXPECT_EQ(NumZones(), zones);
-    EXPECT_EQ(TecUtilDataSetGetNumVars(), vars);
-  }
-  // Without user IDs nothing is read.
   ResetHost();
   DeclareVariables(Host().data, StandardModelVariables());
   AppendZone(Host().data, "Step 1", ZoneType_FEBrick, 8, 8, {0, 1, 2, 3, 4, 5, 6, 7});
@@ -667,37 +642,6 @@ TEST(ExtSurface, SwitchesOffGiveInterpolatedValuesOnly) {
   EXPECT_NEAR(Field(FindSurfaceZone("Plane", 1), "YY Stress")[2], -20e6, 1e-6);
 }
 
-TEST(ExtSurface, FailuresReportAndCreateNothing) {
-  const struct {
-    const char* label;
-    const char* text;
-    bool loads;
-    const char* message;
-  } cases[] = {
-      {"no name", "*NODE\n1,0,0,0\n*ELEMENT,TYPE=S3\n1,1,1,1\n", false,
-       "Surface name is missing in the input file"},
-      {"missing coordinate", "*NAME,S\n*NODE\n1,0,0\n*ELEMENT,TYPE=S3\n1,1,1,1\n", false,
-       "wrong input file!"},
-      {"quadrilateral", "*NAME,S\n*NODE\n1,0,0,0\n*ELEMENT,TYPE=S4\n1,1,1,1,1\n", true,
-       "wrong input file!"},
-      {"triangle node not in file", "*NAME,S\n*NODE\n1,0,0,0\n2,1,0,0\n*ELEMENT,TYPE=S3\n1,1,2,5\n",
-       true, "Node 5 is missing in the surface node set!"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    BuildUniformBlock(1);
-    const int32_t zones = NumZones(), vars = TecUtilDataSetGetNumVars();
-    std::strcpy(gl_FileName, WriteFile("extfail", c.text).c_str());
-    EXPECT_EQ(CmdLoad_Dlg71(), c.loads);
-    if (c.loads) {
-      EXPECT_FALSE(CmdCalculate_Dlg71());
-    }
-    EXPECT_EQ(Errors(), std::vector<std::string>{c.message});
-    EXPECT_EQ(NumZones(), zones);
-    EXPECT_EQ(TecUtilDataSetGetNumVars(), vars);
-  }
-}
-
 TEST(ExtSurface, DegenerateAndFarTrianglesGetTheirLimitValues) {
   BuildUniformBlock(1);
   gl_toggle[71] = gl_toggle[72] = gl_toggle[73] = 1;
@@ -849,25 +793,71 @@ TEST(ExtPolyline, RecomputedAttributesFollowAModelFrameThatIsNotZUp) {
   }
 }
 
-TEST(ExtPolyline, FailuresReportAndCreateNothing) {
+// Files that the loads or the computations refuse, for internal surfaces, external surfaces and
+// polylines: the message, and no zone or variable made. `loads`: whether the counting pass
+// accepts the file (not checked where it is left open).
+TEST(SurfaceRuns, FailuresReportAndCreateNothing) {
+  enum class Run { Internal, External, Polyline };
+  enum Loads { kRefused, kAccepted, kEither };
   const struct {
+    Run run;
     const char* label;
     const char* text;
+    Loads loads;
     const char* message;
   } cases[] = {
-      {"no name", "*NODE\n1,0,0,0\n2,1,0,0\n", "Polyline name is missing in the input file"},
-      {"one node", "*NAME,W\n*NODE\n1,0,0,0\n", "wrong input file!"},
-      {"elements", "*NAME,W\n*NODE\n1,0,0,0\n2,1,0,0\n*ELEMENT,TYPE=S3\n1,1,2,2\n",
-       "wrong input file!"},
+      {Run::Internal, "no name", "*NODE\n100\n107\n*ELEMENT,TYPE=S3\n1,100,107,107\n", kEither,
+       "Fault name is missing in the input file"},
+      {Run::Internal, "bad format", "*NAME,F\n*NODE\n100\n\n", kEither, "wrong input file!"},
+      {Run::Internal, "element node not in file",
+       "*NAME,F\n*NODE\n100\n107\n*ELEMENT,TYPE=S3\n1,100,107,114\n", kEither,
+       "Node 114 is missing in the fault node set!"},
+      {Run::Internal, "file node not in model",
+       "*NAME,F\n*NODE\n100\n77\n*ELEMENT,TYPE=S3\n1,100,77,77\n", kEither,
+       "Node 77 is missing in the FE model!"},
+      {Run::External, "no name", "*NODE\n1,0,0,0\n*ELEMENT,TYPE=S3\n1,1,1,1\n", kRefused,
+       "Surface name is missing in the input file"},
+      {Run::External, "missing coordinate", "*NAME,S\n*NODE\n1,0,0\n*ELEMENT,TYPE=S3\n1,1,1,1\n",
+       kRefused, "wrong input file!"},
+      {Run::External, "quadrilateral", "*NAME,S\n*NODE\n1,0,0,0\n*ELEMENT,TYPE=S4\n1,1,1,1,1\n",
+       kAccepted, "wrong input file!"},
+      {Run::External, "triangle node not in file",
+       "*NAME,S\n*NODE\n1,0,0,0\n2,1,0,0\n*ELEMENT,TYPE=S3\n1,1,2,5\n", kAccepted,
+       "Node 5 is missing in the surface node set!"},
+      {Run::Polyline, "no name", "*NODE\n1,0,0,0\n2,1,0,0\n", kRefused,
+       "Polyline name is missing in the input file"},
+      {Run::Polyline, "one node", "*NAME,W\n*NODE\n1,0,0,0\n", kRefused, "wrong input file!"},
+      {Run::Polyline, "elements", "*NAME,W\n*NODE\n1,0,0,0\n2,1,0,0\n*ELEMENT,TYPE=S3\n1,1,2,2\n",
+       kRefused, "wrong input file!"},
   };
+  const FaultModel m = MakeFaultModel();
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    BuildUniformBlock(1);
-    const int32_t zones = NumZones();
-    std::strcpy(gl_FileName, WriteFile("plfail", c.text).c_str());
-    EXPECT_FALSE(CmdLoad_Dlg72());
+    SCOPED_TRACE(std::string(c.run == Run::Internal   ? "internal: "
+                             : c.run == Run::External ? "external: "
+                                                      : "polyline: ") +
+                 c.label);
+    if (c.run == Run::Internal) {
+      BuildModel(m.nodes, m.ids, 1, 0);
+      gl_toggle[61] = 1;
+    } else {
+      BuildUniformBlock(1);
+    }
+    const int32_t zones = NumZones(), vars = TecUtilDataSetGetNumVars();
+    std::strcpy(gl_FileName, WriteFile("fail", c.text).c_str());
+    const bool loaded = c.run == Run::Internal   ? CmdLoad_Dlg61()
+                        : c.run == Run::External ? CmdLoad_Dlg71()
+                                                 : CmdLoad_Dlg72();
+    if (c.loads != kEither) {
+      EXPECT_EQ(loaded, c.loads == kAccepted);
+    }
+    if (loaded) {
+      EXPECT_FALSE(c.run == Run::Internal   ? CmdCalculate_Dlg61()
+                   : c.run == Run::External ? CmdCalculate_Dlg71()
+                                            : CmdCalculate_Dlg72());
+    }
     EXPECT_EQ(Errors(), std::vector<std::string>{c.message});
     EXPECT_EQ(NumZones(), zones);
+    EXPECT_EQ(TecUtilDataSetGetNumVars(), vars);
   }
 }
 
