@@ -21,9 +21,10 @@ struct PageParam {
   ParamKind kind;
   int32_t* integer;  // toggles and zones
   double* real;      // the others
-  // The dialog control that shows the parameter (its handle's name, see gui/dialog_handles.h);
-  // null for none.
-  const char* control;
+  // The number of the dialog control that shows the parameter on its page: toggle, text field
+  // or list NN of page P (the dialog names its controls by that number); 0 for
+  // none.
+  int control;
   // Shown but never edited: its control is insensitive.
   bool fixed;
   // The registry value name; null when the registry does not hold the parameter.

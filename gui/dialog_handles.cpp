@@ -1,5 +1,6 @@
 #include "gui/dialog_handles.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "host/tecgui.h"
@@ -62,6 +63,16 @@ int32_t DialogHandle(const char* name) {
     for (const Named& n : kHandles)
       if (std::strcmp(n.name, name) == 0) return *n.handle;
   return kTecGUIBadId;
+}
+
+int32_t ParamControl(int page, const PageParam& param) {
+  if (param.control == 0) return kTecGUIBadId;
+  const char* form = param.kind == ParamKind::Toggle ? "Toggle%d_TOG_T%d_1"
+                     : param.kind == ParamKind::Zone ? "SL%d_SLST_T%d_1"
+                                                     : "Edit%d_TF_T%d_1";
+  char name[32];
+  std::snprintf(name, sizeof name, form, param.control, page);
+  return DialogHandle(name);
 }
 
 const std::vector<const char*>& DialogHandleNames() {

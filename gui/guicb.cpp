@@ -44,7 +44,7 @@ void Sensitive(int32_t control, bool sensitive) {
 void ShowPageFields(int page) {
   for (const PageParam& p : ParameterPage(page).params) {
     if (!p.control || p.kind == ParamKind::Zone) continue;
-    const int32_t control = DialogHandle(p.control);
+    const int32_t control = ParamControl(page, p);
     if (p.kind == ParamKind::Toggle) {
       TecGUIToggleSet(control, *p.integer != 0);
     } else if (p.kind == ParamKind::Scale) {
@@ -61,7 +61,7 @@ void ShowPageFields(int page) {
 void ReadPageFields(int page) {
   for (const PageParam& p : ParameterPage(page).params) {
     if (!p.control || p.kind == ParamKind::Zone || p.kind == ParamKind::Toggle) continue;
-    ReadValue(DialogHandle(p.control), *p.real);
+    ReadValue(ParamControl(page, p), *p.real);
     if (p.kind == ParamKind::AxisAngle) *p.real = std::fmod(*p.real, 360.0);
     if (p.kind == ParamKind::Strength) *p.real = std::fabs(*p.real);
   }

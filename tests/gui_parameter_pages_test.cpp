@@ -81,8 +81,9 @@ TEST_F(ParameterPageControls, EachRowsControlIsOnItsPageWithTheRightKind) {
   for (const ParamPage& page : ParameterPages())
     for (const PageParam& p : page.params) {
       if (!p.control) continue;
-      SCOPED_TRACE(p.control);
-      const minihost::Control* c = minihost::Gui().Find(DialogHandle(p.control));
+      SCOPED_TRACE("page " + std::to_string(page.number) + ", control " +
+                   std::to_string(p.control));
+      const minihost::Control* c = minihost::Gui().Find(ParamControl(page.number, p));
       ASSERT_NE(c, nullptr);
       EXPECT_EQ(c->parent, pages[page.number]);
       const minihost::ControlKind kind = p.kind == ParamKind::Toggle ? minihost::ControlKind::Toggle
