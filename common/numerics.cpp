@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 const char* const kStressComponentNames[6] = {"XX Stress", "YY Stress", "ZZ Stress",
@@ -207,6 +208,25 @@ void adjust_sys(double a[6], double R[3][3]) {
   azi_dip(e1, a[0], a[1]);
   azi_dip(e2, a[2], a[3]);
   azi_dip(e3, a[4], a[5]);
+}
+
+bool axes_parallel(const double a[6]) {
+  if (std::fabs(a[1] - a[3]) + std::fabs(a[0] - a[2]) < 1e-8) return false;
+  double e1[3], e2[3], n[3];
+  dir_vec(a[0], a[1], e1);
+  dir_vec(a[2], a[3], e2);
+  cross_product(e1, e2, n);
+  // |e1 x e2| is the sine of the angle between the two directions.
+  return std::sqrt(dot_product(n, n)) < std::sin(kMinAxisAngleDeg * kDegToRad);
+}
+
+std::string ParallelAxesMessage(const double a[6], const std::string& where) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "The X axis (trend %g, plunge %g) and the Y axis (trend %g, plunge %g)%s are "
+                "parallel or opposite (within %g degrees)",
+                a[0], a[1], a[2], a[3], where.c_str(), kMinAxisAngleDeg);
+  return text;
 }
 
 namespace {

@@ -24,7 +24,7 @@ bool Coulomb_Failure_Stress(const RunContext& run) {
   Adjust_Dlg(run);
   const double scale = gl_stress_scale;
   PlaneFrame frame;
-  plane_frame(gl_strike[kPlaneCoulomb], gl_dip[kPlaneCoulomb], scale, gl_rot, frame);
+  plane_frame(gl_strike[kPlaneCoulomb], gl_dip[kPlaneCoulomb], gl_rot, frame);
   const CfsParams params = cfs_params(gl_friction[kSlotCoulomb], gl_rake[kPlaneCoulomb],
                                       gl_cohesion[kSlotCoulomb], gl_tension[kSlotCoulomb]);
 

@@ -7,6 +7,7 @@
 
 #include "common/addon.h"
 #include "common/globals.h"
+#include "common/load_attempt.h"
 #include "common/numerics.h"
 #include "common/stress_kernels.h"
 #include "common/stress_prep.h"
@@ -243,6 +244,7 @@ bool RunExternal(const RunContext& run, bool surfaceRun) {
 }  // namespace
 
 bool Load_External_Surface(const RunContext& run) {
+  LoadAttempt attempt(run);
   if (!run.ChooseInputFile("External surface")) return false;
   int64_t nodes = 0, elems = 0;
   if (!Read_Fault_Data_Dim(gl_FileName, false, &nodes, &elems)) {
@@ -253,6 +255,7 @@ bool Load_External_Surface(const RunContext& run) {
     ShowError("Surface name is missing in the input file");
     return false;
   }
+  attempt.Succeeded();
   gl_numNodesFault = nodes;
   gl_numElemsFault = elems;
   run.Loaded(Work::ExtSurface);
@@ -260,6 +263,7 @@ bool Load_External_Surface(const RunContext& run) {
 }
 
 bool Load_External_Polyline(const RunContext& run) {
+  LoadAttempt attempt(run);
   if (!run.ChooseInputFile("External polyline")) return false;
   int64_t nodes = 0, segments = 0;
   if (!Read_Polyline_Data_Dim(gl_FileName, &nodes, &segments)) {
@@ -270,6 +274,7 @@ bool Load_External_Polyline(const RunContext& run) {
     ShowError("Polyline name is missing in the input file");
     return false;
   }
+  attempt.Succeeded();
   gl_numNodesPolyline = nodes;
   gl_numElemsPolyline = segments;
   run.Loaded(Work::Polyline);

@@ -6,6 +6,7 @@
 
 #include "common/addon.h"
 #include "common/globals.h"
+#include "common/load_attempt.h"
 #include "common/material_file.h"
 #include "common/numerics.h"
 #include "common/stress_kernels.h"
@@ -182,11 +183,13 @@ bool RunPerMaterial(int32_t materialVar, const StressVars& s) {
   return true;
 }
 
+// A file that does not count leaves the count of the last one that did.
 bool CountMaterialFile() {
   int64_t count = 0;
-  materialFileCounted = Read_FP_Data_Dim(gl_FileName, &count);
-  if (materialFileCounted) gl_numMat = count;
-  return materialFileCounted;
+  if (!Read_FP_Data_Dim(gl_FileName, &count)) return false;
+  gl_numMat = count;
+  materialFileCounted = true;
+  return true;
 }
 
 }  // namespace
@@ -203,11 +206,16 @@ bool Uniform_FP(const RunContext& run) {
 }
 
 bool Load_Material_File(const RunContext& run) {
+  LoadAttempt attempt(run);
   if (!run.ChooseInputFile("Fracture potential (material ID)")) return false;
   if (!CountMaterialFile()) {
-    if (run.IsCommand()) ShowError("wrong input file!");
+    if (run.IsCommand()) {
+      materialFileCounted = false;
+      ShowError("wrong input file!");
+    }
     return false;
   }
+  attempt.Succeeded();
   run.Loaded(Work::MaterialFp);
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include "common/addon.h"
 #include "common/globals.h"
+#include "common/load_attempt.h"
 #include "common/node_lookup.h"
 #include "common/stress_kernels.h"
 #include "common/surface_files.h"
@@ -381,6 +382,7 @@ bool RunFaultSlip(const RunContext& run) {
 }  // namespace
 
 bool Load_Internal_Surface(const RunContext& run) {
+  LoadAttempt attempt(run);
   if (!run.ChooseInputFile("Internal surface")) return false;
   int64_t nodes = 0, elems = 0;
   if (!Read_Fault_Data_Dim(gl_FileName, true, &nodes, &elems)) {
@@ -391,6 +393,7 @@ bool Load_Internal_Surface(const RunContext& run) {
     ShowError("Fault name is missing in the input file");
     return false;
   }
+  attempt.Succeeded();
   gl_numNodesFault = nodes;
   gl_numElemsFault = elems;
   run.Loaded(Work::IntSurface);

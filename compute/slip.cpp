@@ -35,7 +35,7 @@ bool Slip_Dilation_Tendency(const RunContext& run) {
   Adjust_Dlg(run);
   const double scale = gl_stress_scale;
   PlaneFrame frame;
-  plane_frame(gl_strike[kPlaneTendency], gl_dip[kPlaneTendency], scale, gl_rot, frame);
+  plane_frame(gl_strike[kPlaneTendency], gl_dip[kPlaneTendency], gl_rot, frame);
   const double mu = std::tan(kPi * gl_friction[kSlotTendency] / 180.0);
   const double cohesion = gl_cohesion[kSlotTendency];
 

@@ -8,6 +8,7 @@
 #include "common/dem_file.h"
 #include "common/geo_frame.h"
 #include "common/globals.h"
+#include "common/load_attempt.h"
 #include "common/node_lookup.h"
 #include "common/numerics.h"
 #include "common/utilities.h"
@@ -66,7 +67,9 @@ ZoneRefs WritableRefs(int32_t zone, int32_t vx, int32_t vy, int32_t vz, int32_t 
 }  // namespace
 
 bool Load_Topography(const RunContext& run) {
+  LoadAttempt attempt(run);
   if (!run.ChooseInputFile("DEM (surface nodes)") || !CountTopography()) return false;
+  attempt.Succeeded();
   run.Loaded(Work::Tvd);
   return true;
 }

@@ -3,9 +3,13 @@
 // that a page always shows what is stored.
 #include "gui/guicb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
+#include "common/addon.h"
 #include "common/globals.h"
 #include "common/numerics.h"
 #include "common/parameter_pages.h"
@@ -31,8 +35,20 @@ void ShowValue(int32_t field, double value) {
 void ShowScale(int32_t field, double value) {
   TecGUITextFieldSetDouble(field, value, kScaleFormat);
 }
-// A text that is not a number leaves the parameter as it is.
-void ReadValue(int32_t field, double& value) {
+// True while the field shows exactly the text the show operation writes for value.
+bool ShowsStoredValue(int32_t field, double value, const char* format) {
+  char* text = TecGUITextFieldGetString(field);
+  char shown[128];
+  std::snprintf(shown, sizeof shown, format, value);
+  const bool same = text != nullptr && std::strcmp(text, shown) == 0;
+  TecUtilStringDealloc(&text);
+  return same;
+}
+// Only a text that the person changed is converted: the text the dialog wrote for the stored
+// value keeps that value exactly (not rounded to the shown digits). A text that is not a
+// number leaves the parameter as it is.
+void ReadValue(int32_t field, double& value, const char* format = kAngleFormat) {
+  if (ShowsStoredValue(field, value, format)) return;
   double typed = 0;
   if (TecGUITextFieldGetDouble(field, &typed)) value = typed;
 }
@@ -58,12 +74,29 @@ void ShowPageFields(int page) {
 
 // The text fields of a page into their parameters, in table order: axis angles reduced modulo
 // 360 (sign kept), strengths kept as absolute values. Toggles store themselves when clicked.
+// Parallel or opposite axes define no frame: the stored axes stay and are shown again.
 void ReadPageFields(int page) {
+  double axes[6];
+  std::copy(gl_xyz_dir, gl_xyz_dir + 6, axes);
+  bool axesRead = false;
   for (const PageParam& p : ParameterPage(page).params) {
     if (!p.control || p.kind == ParamKind::Zone || p.kind == ParamKind::Toggle) continue;
-    ReadValue(ParamControl(page, p), *p.real);
-    if (p.kind == ParamKind::AxisAngle) *p.real = std::fmod(*p.real, 360.0);
+    const int32_t control = ParamControl(page, p);
+    if (p.kind == ParamKind::AxisAngle) {
+      double& axis = axes[p.real - gl_xyz_dir];
+      ReadValue(control, axis, kAngleFormat);
+      axis = std::fmod(axis, 360.0);
+      axesRead = true;
+      continue;
+    }
+    ReadValue(control, *p.real, p.kind == ParamKind::Scale ? kScaleFormat : kAngleFormat);
     if (p.kind == ParamKind::Strength) *p.real = std::fabs(*p.real);
+  }
+  if (!axesRead) return;
+  if (axes_parallel(axes)) {
+    ShowError(ParallelAxesMessage(axes, "") + " and define no frame. The previous axes are kept.");
+  } else {
+    std::copy(axes, axes + 6, gl_xyz_dir);
   }
 }
 

@@ -21,16 +21,32 @@ namespace {
 
 constexpr size_t kPathBufferSize = 1024;
 
-// One value of a settings line: an integer or a double parameter.
+// One value of a settings line: an integer, a switch (an integer that is 0 or 1) or a double
+// parameter.
 struct Field {
   int32_t* integer = nullptr;
   double* real = nullptr;
+  bool toggle = false;
 };
 Field I(int32_t& v) {
-  return Field{&v, nullptr};
+  return Field{&v, nullptr, false};
+}
+Field T(int32_t& v) {
+  return Field{&v, nullptr, true};
 }
 Field D(double& v) {
-  return Field{nullptr, &v};
+  return Field{nullptr, &v, false};
+}
+// A stored integer that the field accepts: a switch only takes 0 or 1, since any other value
+// would show as on while counting as off.
+bool Accepts(const Field& f, long v) {
+  return !f.toggle || v == 0 || v == 1;
+}
+
+// The field of a parameter of the page tables.
+Field FieldOf(const PageParam& p) {
+  if (p.kind == ParamKind::Toggle) return T(*p.integer);
+  return p.integer ? I(*p.integer) : D(*p.real);
 }
 
 // A line of the settings file: a fixed text, or the values written on it.
@@ -62,7 +78,7 @@ std::vector<Line> Layout() {
         for (const PageParam& p : page.params) {
           if (p.settingsSection != section || p.settingsLine != line) continue;
           heading = p.settingsHeading;
-          values.fields.push_back(p.integer ? I(*p.integer) : D(*p.real));
+          values.fields.push_back(FieldOf(p));
         }
       if (values.fields.empty()) break;
       lines.push_back({heading, {}});
@@ -80,7 +96,7 @@ void ReadFields(const std::string& text, const std::vector<Field>& fields) {
     errno = 0;
     if (f.integer) {
       const long v = std::strtol(p, &end, 10);
-      if (end == p || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return;
+      if (end == p || errno == ERANGE || v < INT32_MIN || v > INT32_MAX || !Accepts(f, v)) return;
       *f.integer = static_cast<int32_t>(v);
     } else {
       const double v = std::strtod(p, &end);
@@ -239,7 +255,7 @@ std::vector<RegistryValue> RegistryValues() {
       if (!p.registryName) continue;
       const std::string name = p.registryName;
       values.push_back(
-          {std::wstring(name.begin(), name.end()), p.integer ? I(*p.integer) : D(*p.real)});
+          {std::wstring(name.begin(), name.end()), FieldOf(p)});
     }
   return values;
 }
@@ -260,7 +276,7 @@ void Read_ini() {
       DWORD value = 0, size = sizeof value, type = 0;
       if (RegQueryValueExW(key, v.name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value),
                            &size) == ERROR_SUCCESS &&
-          size == sizeof value)
+          size == sizeof value && Accepts(v.field, static_cast<int32_t>(value)))
         *v.field.integer = static_cast<int32_t>(value);
     } else {
       double value = 0;

@@ -77,6 +77,9 @@ int32_t TecGUITextFieldAdd(int32_t parent, int32_t x, int32_t y, int32_t width, 
 void TecGUITextFieldSetString(int32_t control, const char* text);
 // The field's text as a number; false (value untouched) when the text is not a number.
 bool TecGUITextFieldGetDouble(int32_t control, double* value);
+// The field's text, allocated (release it with TecUtilStringDealloc); null for a control that
+// is not a text field.
+char* TecGUITextFieldGetString(int32_t control);
 // Shows the value printed with a printf format for one double, such as "%8.3f".
 void TecGUITextFieldSetDouble(int32_t control, double value, const char* format);
 

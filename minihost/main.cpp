@@ -4,6 +4,7 @@
 //   minihost demo [DIR] [--size N]
 //   minihost info MODEL.dat
 //   minihost ui SCRIPT [--data MODEL.dat]
+//   minihost plot mohr|stereonet|profile|map --data RESULT.dat --out FILE.svg|FILE.png [options]
 //
 // Exit codes: 0 done; 1 an add-on command failed (no result written); 2 a usage error or a
 // file that cannot be read or written.
@@ -24,6 +25,8 @@
 #include "minihost/host_state.h"
 #include "minihost/info.h"
 #include "minihost/macro.h"
+#include "minihost/plot/demo_pictures.h"
+#include "minihost/plot/plot.h"
 #include "minihost/ui_session.h"
 
 namespace {
@@ -37,7 +40,9 @@ const char kUsage[] =
     "  minihost run JOB.mcr [--data MODEL.dat] [--out RESULT.dat]\n"
     "  minihost demo [DIR] [--size N]\n"
     "  minihost info MODEL.dat\n"
-    "  minihost ui SCRIPT [--data MODEL.dat]\n";
+    "  minihost ui SCRIPT [--data MODEL.dat]\n"
+    "  minihost plot mohr|stereonet|profile|map --data RESULT.dat --out FILE.svg|FILE.png "
+    "[options]\n";
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "minihost: %s\n%s", problem.c_str(), kUsage);
@@ -50,9 +55,14 @@ int FileError(const std::string& error) {
   return kUsageError;
 }
 
+// Reading a data file: the one reader of every command.
+bool ReadDataInto(const std::string& file, minihost::DataSet* out, std::string* error) {
+  return minihost::ReadDataFile(file, *out, *error);
+}
+
 // Reading and writing the host's data set.
 bool ReadDataSet(const std::string& file, std::string* error) {
-  return minihost::ReadDataFile(file, Host().data, *error);
+  return ReadDataInto(file, &Host().data, error);
 }
 
 bool WriteDataSet(const std::string& file, std::string* error) {
@@ -204,6 +214,19 @@ int RunDemo(int argc, char** argv) {
               Host().data.varNames.size(), runSeconds);
   std::printf("result: %s (rerun: minihost run %s --data %s --out %s)\n", resultFile.c_str(),
               macroFile.c_str(), modelFile.c_str(), resultFile.c_str());
+
+  minihost::plot::DemoPictureSpec pictures;
+  pictures.folder = dir;
+  pictures.zone = "Step " + std::to_string(options.steps);
+  pictures.faultNode = minihost::DemoFaultNode(options);
+  pictures.strike = minihost::demo::kFaultStrike;
+  pictures.dip = minihost::demo::kFaultDip;
+  pictures.well = "Well-1";
+  std::vector<std::string> lines;
+  if (!minihost::plot::WriteDemoPictures(Host().data, pictures, &lines, &error))
+    return FileError(error);
+  std::printf("pictures:\n");
+  for (const std::string& line : lines) std::printf("  %s\n", line.c_str());
   return 0;
 }
 
@@ -230,6 +253,8 @@ int main(int argc, char** argv) {
   if (command == "demo") return RunDemo(argc, argv);
   if (command == "info") return RunInfoCommand(argc, argv);
   if (command == "ui") return RunUi(argc, argv);
+  if (command == "plot")
+    return minihost::plot::RunPlot(std::vector<std::string>(argv + 2, argv + argc), ReadDataInto);
   if (command == "--help" || command == "-h" || command == "help") {
     std::printf("%s", kUsage);
     return 0;

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "host/tecutil.h"
 #include "minihost/dialog.h"
 
 using minihost::Control;
@@ -146,6 +148,14 @@ bool TecGUITextFieldGetDouble(int32_t control, double* value) {
   if (*end != '\0' || !std::isfinite(v)) return false;
   *value = v;
   return true;
+}
+
+char* TecGUITextFieldGetString(int32_t control) {
+  const Control* c = Gui().FindKind(control, ControlKind::TextField);
+  if (!c) return nullptr;
+  char* text = TecUtilStringAlloc(static_cast<int32_t>(c->text.size()), "text field");
+  std::memcpy(text, c->text.c_str(), c->text.size() + 1);
+  return text;
 }
 
 void TecGUITextFieldSetDouble(int32_t control, double value, const char* format) {

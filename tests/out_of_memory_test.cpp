@@ -1,19 +1,20 @@
 // A computation that runs out of memory: every allocation the command add-on makes is made to
 // fail in turn. The host lives on, the command reports "Not enough memory for ...", returns
 // false and leaves the data set as it was, and the same command then runs. A child process
-// under an address-space limit shows the same for a model that does not fit.
+// under an address-space limit shows the same for the stress attributes of a large model.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "minihost/datafile.h"
 #include "minihost/demo.h"
 #include "minihost/host_state.h"
 #include "tests/command_harness.h"
@@ -199,35 +200,63 @@ TEST_F(OutOfMemory, EachAllocationOfEachCommandFailsCleanly) {
   }
 }
 
-// The stress command on a model too large for the memory left: a child process under a 140 MB
-// address-space limit ends the command with its message and exit code 1, not with an abort.
-TEST(OutOfMemoryProcess, StressCommandOnALargeModelEndsWithItsMessage) {
+// Virtual size of this process, bytes.
+size_t VirtualSize() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// In a child process: the size-40 demo model, then an address-space limit 40 MB above what the
+// process holds, too little for the 25 stress attributes. Exits 0 when the command failed with
+// its message, left the data set as it was, and ran once the limit was lifted.
+[[noreturn]] void StressCommandUnderAddressSpaceLimit(MacroCommandCallback_pf callback) {
+  auto fail = [](const std::string& why) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::_Exit(1);
+  };
+  minihost::ClearHostLogs();
+  Host().data = minihost::DataSet();
+  minihost::DemoOptions large;
+  large.size = 40;
+  minihost::BuildDemoDataSet(large, &Host().data);
+  const std::vector<std::string> vars = Host().data.varNames;
+  const std::string command = "stress, 90, 0, 0, 0, -1e-6, 1, 1, 1, 1, 1, 1, 1, 1, 1";
+  auto run = [&](std::string* console) {
+    std::vector<char> text(command.begin(), command.end());
+    text.push_back('\0');
+    char* error = nullptr;
+    cmdtest::Capture capture;
+    const bool ok = callback(text.data(), &error);
+    std::string err;
+    capture.Finish(console, &err);
+    if (error) TecUtilStringDealloc(&error);
+    return ok;
+  };
+  rlimit unlimited{};
+  getrlimit(RLIMIT_AS, &unlimited);
+  rlimit tight = unlimited;
+  tight.rlim_cur = VirtualSize() + (size_t{40} << 20);
+  std::string console;
+  console.reserve(4096);
+  setrlimit(RLIMIT_AS, &tight);
+  const bool ok = run(&console);
+  setrlimit(RLIMIT_AS, &unlimited);
+  if (ok) fail("the command ran within the limit");
+  if (console != "stress\nNot enough memory for stress attributes.\n") fail("console: " + console);
+  if (Host().data.varNames != vars) fail("the data set changed");
+  if (!run(&console)) fail("the next command failed: " + console);
+  if (Host().data.FindVar("SHmax") < 0) fail("the next command wrote nothing");
+  std::_Exit(0);
+}
+
+TEST_F(OutOfMemory, StressCommandOnTheLargeDemoModelUnderAnAddressSpaceLimit) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
 #endif
-  const std::string dir = testsupport::MakeTempDir("sabre_oom_large_");
-  minihost::DemoOptions large;
-  large.size = 40;
-  {
-    minihost::DataSet data;
-    minihost::BuildDemoDataSet(large, &data);
-    std::string error;
-    ASSERT_TRUE(minihost::WriteDataFile(dir + "/model.dat", data, error)) << error;
-  }
-  testsupport::WriteFile(dir + "/job.mcr",
-                         "#!MC 1410\n$!LOADADDON \"SabrevaneCmd\"\n"
-                         "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='stress, 90, 0, 0, 0, "
-                         "-1e-6, 1, 1, 1, 1, 1, 1, 1, 1, 1'\n");
-  const testsupport::CommandRun r = testsupport::RunCaptured(
-      "ulimit -v 140000 && exec '" + std::string(SABRE_BIN_DIR) + "/minihost' run '" + dir +
-          "/job.mcr' --data '" + dir + "/model.dat' --out '" + dir + "/out.dat'",
-      dir + "/run");
-  EXPECT_EQ(r.ExitCode(), 1) << r.out << r.err;
-  EXPECT_EQ(r.out, "stress\nNot enough memory for stress attributes.\n");
-  EXPECT_EQ(r.err.find("bad_alloc"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("Not enough memory for stress attributes."), std::string::npos) << r.err;
-  EXPECT_FALSE(cmdtest::FileExists(dir + "/out.dat"));
-  std::filesystem::remove_all(dir);
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(StressCommandUnderAddressSpaceLimit(callback), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

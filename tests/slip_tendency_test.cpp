@@ -18,7 +18,7 @@ class SlipField : public Field {
     gl_cohesion[2] = 0.5;
     Adjust_Dlg();
     PlaneFrame frame;
-    plane_frame(gl_strike[1], gl_dip[1], gl_stress_scale, gl_rot, frame);
+    plane_frame(gl_strike[1], gl_dip[1], gl_rot, frame);
     const double mu = std::tan(35 * kDegToRad);
     for (int32_t z : {1, 2, 4, 5})
       for (int64_t k = 0; k < kNodes; ++k) {

@@ -147,7 +147,7 @@ TEST_F(Field, OddNodeCountReachesTheLastNode) {
   Calculate_Dlg2();
   Calculate_Dlg5();
   PlaneFrame frame;
-  plane_frame(gl_strike[1], gl_dip[1], gl_stress_scale, gl_rot, frame);
+  plane_frame(gl_strike[1], gl_dip[1], gl_rot, frame);
   const double mu = std::tan(gl_friction[2] * kDegToRad);
   for (int64_t k = 0; k < 9; ++k) {
     StressAttributes a;
