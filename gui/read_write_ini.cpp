@@ -254,8 +254,7 @@ std::vector<RegistryValue> RegistryValues() {
     for (const PageParam& p : page.params) {
       if (!p.registryName) continue;
       const std::string name = p.registryName;
-      values.push_back(
-          {std::wstring(name.begin(), name.end()), FieldOf(p)});
+      values.push_back({std::wstring(name.begin(), name.end()), FieldOf(p)});
     }
   return values;
 }

@@ -2,13 +2,14 @@
 // FEPOLYHEDRON elements sharing the face x = 1, a cell-centred "Material ID" of 1 and 2, and
 // three steps of a strike-slip Andersonian state (SHmax along the model X axis = east) whose
 // magnitudes vary by node and step, so every result has a closed form.
+#include "tests/e2e/polyhedral_model.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "minihost/datafile.h"
-#include "tests/e2e/polyhedral_model.h"
 #include "tests/command_harness.h"
 
 namespace {
