@@ -128,25 +128,22 @@ bool Add_Zone_to_DataSet(const char* name, int64_t iMax, int64_t jMax, ZoneType_
 }
 
 void Delete_Zone(int32_t zone) {
-  Set_pa set = TecUtilSetAlloc(true);
+  const ScopedSet set;
   TecUtilSetAddMember(set, zone, true);
   if (!TecUtilSetIsEmpty(set)) TecUtilDataSetDeleteZone(set);
-  TecUtilSetDealloc(&set);
 }
 
 void Delete_Var(int32_t var) {
-  Set_pa set = TecUtilSetAlloc(true);
+  const ScopedSet set;
   TecUtilSetAddMember(set, var, true);
   if (!TecUtilSetIsEmpty(set)) TecUtilDataSetDeleteVar(set);
-  TecUtilSetDealloc(&set);
 }
 
 void Delete_Vars(std::initializer_list<int32_t> vars) {
-  Set_pa set = TecUtilSetAlloc(true);
+  const ScopedSet set;
   for (int32_t v : vars)
     if (v) TecUtilSetAddMember(set, v, true);
   if (!TecUtilSetIsEmpty(set)) TecUtilDataSetDeleteVar(set);
-  TecUtilSetDealloc(&set);
 }
 
 int32_t GetZoneNumberByName(const char* name, int32_t count) {
@@ -197,11 +194,10 @@ void Node_Progress::Advance(int64_t done) {
 }
 
 void Notify_Vars_Altered(const int32_t* vars, int count) {
-  Set_pa set = TecUtilSetAlloc(true);
+  const ScopedSet set;
   for (int i = 0; i < count; ++i)
     if (vars[i]) TecUtilSetAddMember(set, vars[i], true);
   TecUtilStateChanged(StateChange_VarsAltered, set);
-  TecUtilSetDealloc(&set);
 }
 
 void Notify_Vars_Altered(std::initializer_list<int32_t> vars) {
@@ -209,11 +205,10 @@ void Notify_Vars_Altered(std::initializer_list<int32_t> vars) {
 }
 
 void Notify_All_Vars_Altered() {
-  Set_pa set = TecUtilSetAlloc(true);
+  const ScopedSet set;
   const int32_t numVars = TecUtilDataSetGetNumVars();
   for (int32_t v = 1; v <= numVars; ++v) TecUtilSetAddMember(set, v, true);
   TecUtilStateChanged(StateChange_VarsAltered, set);
-  TecUtilSetDealloc(&set);
 }
 
 void Register_State_Change_Listener(StateChangeCallback_pf callback) {

@@ -9,6 +9,19 @@
 #include "common/no_value.h"
 #include "host/tecutil.h"
 
+// A host set, released when its scope ends, also when the work stops with an exception.
+class ScopedSet {
+ public:
+  ScopedSet() : set_(TecUtilSetAlloc(true)) {}
+  ~ScopedSet() { TecUtilSetDealloc(&set_); }
+  ScopedSet(const ScopedSet&) = delete;
+  ScopedSet& operator=(const ScopedSet&) = delete;
+  operator Set_pa() const { return set_; }
+
+ private:
+  Set_pa set_;
+};
+
 // The five checks of a usable model, in order; shows the message of the first that fails.
 bool Check_Model();
 

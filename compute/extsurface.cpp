@@ -76,21 +76,19 @@ void TransferResults(int32_t fe, int32_t dest, const std::vector<double>& coords
   for (int64_t k = 0; k < numNodes; ++k)
     for (int c = 0; c < 3; ++c) TecUtilDataValueSetByRef(xyz[c], k + 1, coords[3 * k + c]);
 
-  Set_pa vars = TecUtilSetAlloc(true);
-  const int32_t numVars = static_cast<int32_t>(skip.size()) - 1;
-  for (int32_t v = 1; v <= numVars; ++v) {
-    if (skip[v] || TecUtilDataValueGetLocation(fe, v) != ValueLocation_Nodal) continue;
-    TecUtilSetAddMember(vars, v, true);
-  }
-  Set_pa sources = TecUtilSetAlloc(true);
-  TecUtilSetAddMember(sources, fe, true);
   {
+    const ScopedSet vars;
+    const int32_t numVars = static_cast<int32_t>(skip.size()) - 1;
+    for (int32_t v = 1; v <= numVars; ++v) {
+      if (skip[v] || TecUtilDataValueGetLocation(fe, v) != ValueLocation_Nodal) continue;
+      TecUtilSetAddMember(vars, v, true);
+    }
+    const ScopedSet sources;
+    TecUtilSetAddMember(sources, fe, true);
     UndeformedZone undeformed(fe);
     if (!TecUtilSetIsEmpty(vars))
       TecUtilInverseDistInterpolation(sources, dest, vars, 3.5, 0.0, PtSelection_OctantN, 8);
   }
-  TecUtilSetDealloc(&sources);
-  TecUtilSetDealloc(&vars);
 
   const std::vector<FieldData_pa> disp = surface::ReadRefs(dest, surface::DisplacementVars());
   xyz = surface::WriteRefs(dest, xyzVars);

@@ -212,9 +212,9 @@ void RelativeDisplacements(const std::vector<int32_t>& moving,
   Zone_Counts(moveZone, &moveNodes, nullptr);
   Zone_Counts(refZone, &refNodes, nullptr);
 
-  Set_pa sources = TecUtilSetAlloc(true);
+  const ScopedSet sources;
   TecUtilSetAddMember(sources, moveZone, true);
-  Set_pa vars = TecUtilSetAlloc(true);
+  const ScopedSet vars;
   for (int32_t v : scratch) TecUtilSetAddMember(vars, v, true);
 
   for (size_t j = 0; j < moving.size(); ++j) {
@@ -236,8 +236,6 @@ void RelativeDisplacements(const std::vector<int32_t>& moving,
             out[c], k,
             TecUtilDataValueGetByRef(interpolated[c], k) - TecUtilDataValueGetByRef(own[c], k));
   }
-  TecUtilSetDealloc(&vars);
-  TecUtilSetDealloc(&sources);
 }
 
 // Zone that copies the layout of a block zone and holds its undeformed geometry.

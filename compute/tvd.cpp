@@ -151,14 +151,13 @@ bool Generate_TVD(int64_t m, const int64_t* positions) {
     }
 
     // The surface depth at every node's north/east position.
-    Set_pa sources = TecUtilSetAlloc(true);
-    Set_pa vars = TecUtilSetAlloc(true);
-    TecUtilSetAddMember(sources, surface, true);
-    TecUtilSetAddMember(vars, vt, true);
-    const bool ok =
-        TecUtilInverseDistInterpolation(sources, all, vars, 3.5, 0.0, PtSelection_OctantN, 8);
-    TecUtilSetDealloc(&sources);
-    TecUtilSetDealloc(&vars);
+    bool ok = false;
+    {
+      const ScopedSet sources, vars;
+      TecUtilSetAddMember(sources, surface, true);
+      TecUtilSetAddMember(vars, vt, true);
+      ok = TecUtilInverseDistInterpolation(sources, all, vars, 3.5, 0.0, PtSelection_OctantN, 8);
+    }
     if (!ok) {
       removeScratch();
       return false;

@@ -24,11 +24,10 @@ ScratchVars::ScratchVars(std::initializer_list<const char*> names) {
 
 ScratchVars::~ScratchVars() {
   try {
-    Set_pa set = TecUtilSetAlloc(true);
+    const ScopedSet set;
     for (int32_t v : vars_)
       if (v) TecUtilSetAddMember(set, v, true);
     if (!TecUtilSetIsEmpty(set)) TecUtilDataSetDeleteVar(set);
-    TecUtilSetDealloc(&set);
   } catch (...) {
     // The entry point's guard removes what is left of the work.
   }

@@ -19,6 +19,14 @@
 #include "minihost/host_state.h"
 #include "tests/command_harness.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SABRE_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SABRE_UNDER_ASAN 1
+#endif
+#endif
+
 namespace {
 
 // Allocations made by code of the command add-on count down while armed; the one that reaches
@@ -44,6 +52,20 @@ void* operator new(std::size_t size) {
 }
 void* operator new[](std::size_t size) {
   return Allocate(size, __builtin_return_address(0));
+}
+// The forms that answer null rather than throw (std::stable_sort's buffer, for one): their
+// callers cope with a null answer, so they are not made to fail.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return std::malloc(size ? size : 1);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
 }
 void operator delete(void* p) noexcept {
   std::free(p);
@@ -252,7 +274,7 @@ size_t VirtualSize() {
 }
 
 TEST_F(OutOfMemory, StressCommandOnTheLargeDemoModelUnderAnAddressSpaceLimit) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SABRE_UNDER_ASAN)
   GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
 #endif
   GTEST_FLAG_SET(death_test_style, "fast");
