@@ -32,7 +32,7 @@
 #include "compute/tvd.h"
 #include "minihost/demo.h"
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 
 // The computations reference the dialog toolkit; the command variants never call it.
 extern "C" void TecGUIButtonSetText(int32_t, const char*) {}

@@ -18,7 +18,7 @@
 #include "compute/slip.h"
 #include "compute/stress.h"
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "common/addon.h"
@@ -96,6 +97,16 @@ bool Add_Var_to_DataSet(const char* name, FieldDataType_e type, ValueLocation_e 
 bool Create_Var_Double(const char* name) {
   if (TecUtilVarGetNumByName(name)) return true;
   return Add_Var_to_DataSet(name, FieldDataType_Double, ValueLocation_Nodal, false);
+}
+
+int32_t Require_Var_Double(const char* name) {
+  if (!Create_Var_Double(name)) throw std::bad_alloc();
+  return TecUtilVarGetNumByName(name);
+}
+
+int32_t Require_Var_Double_Cell(const char* name) {
+  if (!Create_Var_Double_Cell(name)) throw std::bad_alloc();
+  return TecUtilVarGetNumByName(name);
 }
 
 bool Create_Var_Double_Cell(const char* name) {

@@ -68,6 +68,11 @@ bool Add_Var_to_DataSet(const char* name, FieldDataType_e type, ValueLocation_e 
                         bool shareWithAllZones);
 // Creates a double, node-located variable unless one of that name exists (true then).
 bool Create_Var_Double(const char* name);
+// The number of a double, node-located variable of that name, created unless it exists. The
+// host refuses a new variable when it cannot allocate it: that ends the work as an allocation
+// failure (std::bad_alloc), which the entry point's guard reports.
+int32_t Require_Var_Double(const char* name);
+int32_t Require_Var_Double_Cell(const char* name);
 // Creates a double, cell-centred variable unless one of that name exists (true then).
 bool Create_Var_Double_Cell(const char* name);
 // Appends a zone copying the variable layout and solution time of the source zone.

@@ -32,16 +32,13 @@ bool Coulomb_Failure_Stress(const RunContext& run) {
   for (int c = 0; c < 6; ++c) stressVar[c] = TecUtilVarGetNumByName(kStressComponentNames[c]);
   int32_t cfsVar = 0, stepVar = 0, cumVar = 0;
   if (gl_toggle[kTogCfs] == 1) {
-    Create_Var_Double("CFS");
-    cfsVar = TecUtilVarGetNumByName("CFS");
+    cfsVar = Require_Var_Double("CFS");
   }
   if (gl_toggle[kTogCfsStep] == 1) {
-    Create_Var_Double("D_CFS_S");
-    stepVar = TecUtilVarGetNumByName("D_CFS_S");
+    stepVar = Require_Var_Double("D_CFS_S");
   }
   if (gl_toggle[kTogCfsCumulative] == 1) {
-    Create_Var_Double("D_CFS_C");
-    cumVar = TecUtilVarGetNumByName("D_CFS_C");
+    cumVar = Require_Var_Double("D_CFS_C");
   }
   // Scratch: the CFS of every node and zone, for the passes that combine zones; "CFS" receives
   // the scratch values as stored.

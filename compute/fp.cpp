@@ -40,8 +40,7 @@ struct Params {
 // gives the parameters of 1-based node k, or false when the node has none (no-value marker).
 template <class ParamsOf>
 void WriteFP(const StressVars& s, ParamsOf params) {
-  Create_Var_Double(kFp);
-  const int32_t fp = TecUtilVarGetNumByName(kFp);
+  const int32_t fp = Require_Var_Double(kFp);
   int64_t nodes1 = 0, elems1 = 0;
   TecUtilZoneGetInfo(1, &nodes1, &elems1, nullptr);
   int32_t numZones = 0;

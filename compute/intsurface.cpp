@@ -258,8 +258,12 @@ class SlipScratch {
  public:
   explicit SlipScratch(int32_t zonesBefore) : zonesBefore_(zonesBefore) {}
   ~SlipScratch() {
-    DropZones();
-    DropVars();
+    try {
+      DropZones();
+      DropVars();
+    } catch (...) {
+      // The entry point's guard removes what is left of the work.
+    }
   }
   void DropZones() {
     for (int32_t z = TecUtilDataSetGetNumZones(); z > zonesBefore_; --z) Delete_Zone(z);
@@ -365,13 +369,11 @@ bool RunFaultSlip(const RunContext& run) {
 
   SlipScratch scratch(zonesBefore);
   if (!AddGeometryZone("move", moving[0]) || !AddGeometryZone("ref", reference[0])) return false;
-  for (const char* name : kScratchNames)
-    if (!Create_Var_Double(name)) return false;
+  for (const char* name : kScratchNames) Require_Var_Double(name);
   RelativeDisplacements(moving, reference, zonesBefore + 1, zonesBefore + 2);
   scratch.DropZones();
 
-  for (const char* name : kSlipNames)
-    if (!Create_Var_Double_Cell(name)) return false;
+  for (const char* name : kSlipNames) Require_Var_Double_Cell(name);
   SlipPerElement(reference);
   Notify_Vars_Altered(VarsByName(kSlipNames, 6).data(), 6);
   return true;

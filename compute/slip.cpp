@@ -11,15 +11,6 @@
 #include "compute/zone_passes.h"
 #include "host/tecutil.h"
 
-namespace {
-
-int32_t Create_And_Find(const char* name) {
-  Create_Var_Double(name);
-  return TecUtilVarGetNumByName(name);
-}
-
-}  // namespace
-
 bool Slip_Dilation_Tendency(const RunContext& run) {
   const bool command = run.IsCommand();
   // Summed in 64 bits: a command may give any 32-bit values.
@@ -48,17 +39,17 @@ bool Slip_Dilation_Tendency(const RunContext& run) {
   int32_t stVar = 0, dtVar = 0, rakeVar = 0, stStepVar = 0, dtStepVar = 0, stCumVar = 0,
           dtCumVar = 0;
   if (gl_toggle[kTogTendency] == 1) {
-    stVar = Create_And_Find("ST");
-    dtVar = Create_And_Find("DT");
-    rakeVar = Create_And_Find("ST_rake");
+    stVar = Require_Var_Double("ST");
+    dtVar = Require_Var_Double("DT");
+    rakeVar = Require_Var_Double("ST_rake");
   }
   if (gl_toggle[kTogTendencyStep] == 1) {
-    stStepVar = Create_And_Find("D_ST_S");
-    dtStepVar = Create_And_Find("D_DT_S");
+    stStepVar = Require_Var_Double("D_ST_S");
+    dtStepVar = Require_Var_Double("D_DT_S");
   }
   if (gl_toggle[kTogTendencyCumulative] == 1) {
-    stCumVar = Create_And_Find("D_ST_C");
-    dtCumVar = Create_And_Find("D_DT_C");
+    stCumVar = Require_Var_Double("D_ST_C");
+    dtCumVar = Require_Var_Double("D_DT_C");
   }
 
   run.Running(Work::Tendency);

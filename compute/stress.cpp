@@ -19,8 +19,7 @@ void Stress_Attributes(const RunContext& run) {
   int onIndex[kNumStressResults];
   for (int i = 0; i < kNumStressResults; ++i) {
     if (gl_toggle[kStressResults[i].toggle] != 1) continue;
-    Create_Var_Double(kStressResults[i].name);
-    resultVar[i] = TecUtilVarGetNumByName(kStressResults[i].name);
+    resultVar[i] = Require_Var_Double(kStressResults[i].name);
     onIndex[numOn++] = i;
   }
 

@@ -17,8 +17,7 @@ inline double Difference(double v, double w, DiffRule rule) {
 ScratchVars::ScratchVars(std::initializer_list<const char*> names) {
   vars_.reserve(names.size());
   for (const char* name : names) {
-    Create_Var_Double(name);
-    vars_.push_back(TecUtilVarGetNumByName(name));
+    vars_.push_back(Require_Var_Double(name));
   }
 }
 

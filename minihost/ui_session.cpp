@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "minihost/addon_loader.h"
+#include "minihost/data_formats.h"
 #include "minihost/datafile.h"
 #include "minihost/dialog.h"
 #include "minihost/host_state.h"
@@ -188,7 +189,7 @@ bool Session::Run(const std::string& rawLine, std::string* error) {
       *error = "write expects a file name";
       return false;
     }
-    return WriteDataFile(rest, Host().data, *error);
+    return WriteDataSetFile(rest, Host().data, *error);
   }
   if (word == "home") {
     if (rest.empty()) {
@@ -221,7 +222,7 @@ int RunUiSession(const std::string& scriptPath, const std::string& dataPath) {
   HostState& host = Host();
   host.echoMessages = true;  // dialogs go to standard error and are answered at once
   std::string error;
-  if (!dataPath.empty() && !ReadDataFile(dataPath, host.data, error)) {
+  if (!dataPath.empty() && !ReadDataSetFile(dataPath, host.data, error)) {
     std::fprintf(stderr, "minihost: %s\n", error.c_str());
     return 2;
   }

@@ -30,7 +30,7 @@
 #include "gui/dialog_handles.h"
 #include "host/tecgui.h"
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 
 using namespace minihost;
 
@@ -50,8 +50,9 @@ std::vector<std::set<std::string>> notified;
 void RecordNotification(StateChange_e what, Set_pa vars) {
   if (what != StateChange_VarsAltered || vars == nullptr) return;
   std::set<std::string> names;
-  for (int64_t i = 1; i <= TecUtilSetGetMemberCount(vars); ++i)
-    names.insert(Host().data.varNames.at(TecUtilSetGetMember(vars, i) - 1));
+  std::vector<int32_t> members;  // 0-based
+  minihost::SetMembersInRange(vars, static_cast<int64_t>(Host().data.varNames.size()), members);
+  for (int32_t m : members) names.insert(Host().data.varNames.at(static_cast<size_t>(m)));
   notified.push_back(names);
 }
 }  // namespace

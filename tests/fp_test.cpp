@@ -15,7 +15,7 @@
 #include "gui/dialog_handles.h"
 #include "minihost/dialog.h"
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 #include "tests/test_support.h"
 
 using namespace minihost;

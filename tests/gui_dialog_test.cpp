@@ -107,16 +107,16 @@ TEST_F(LaunchTest, SecondLaunchChecksAgainAndShowsTheSameDialog) {
   const size_t items = Gui().Items().size();
   const int32_t dialog = Dialog1Manager;
   Close();
-  EXPECT_FALSE(TecGUIDialogIsUp(dialog));
+  EXPECT_FALSE(minihost::Gui().IsUp(dialog));
   PickMenu();
-  EXPECT_TRUE(TecGUIDialogIsUp(dialog));
+  EXPECT_TRUE(minihost::Gui().IsUp(dialog));
   EXPECT_EQ(Dialog1Manager, dialog);
   EXPECT_EQ(Gui().Items().size(), items);
   // A failed check while the dialog is up leaves it as it is.
   Host().data.Clear();
   PickMenu();
   EXPECT_EQ(Host().errorMessages.back(), "No data are available. Load a model first!");
-  EXPECT_TRUE(TecGUIDialogIsUp(dialog));
+  EXPECT_TRUE(minihost::Gui().IsUp(dialog));
   LocksBalanced();
 }
 
@@ -486,8 +486,8 @@ TEST_F(DialogTest, PageSwitchReadsEveryPage) {
   Open(2);
   // Fields hold texts not yet committed (the host delivers them on commit); a page switch
   // still reads every page.
-  TecGUITextFieldSetString(Edit31_TF_T3_1, "-33");
-  TecGUITextFieldSetString(Edit12_TF_T1_1, "365");
+  Gui().Find(Edit31_TF_T3_1)->text = "-33";
+  Gui().Find(Edit12_TF_T1_1)->text = "365";
   Page(2);
   EXPECT_EQ(gl_friction[0], 33);
   EXPECT_DOUBLE_EQ(gl_xyz_dir[1], 5);
@@ -543,7 +543,7 @@ TEST_F(DialogTest, EveryCallbackRunsInsideTheAddOnLock) {
                locksOf([&] { EXPECT_TRUE(Host().macroCommands[0].callback(command, &errMsg)); }));
   expectLocked("menu", locksOf(Host().menuEntries[0].callback));
   expectLocked("dialog close", locksOf(dialog.closeCallback));
-  EXPECT_FALSE(TecGUIDialogIsUp(Dialog1Manager));
+  EXPECT_FALSE(minihost::Gui().IsUp(Dialog1Manager));
   LocksBalanced();
 }
 
@@ -553,7 +553,7 @@ TEST_F(DialogTest, ClosingSavesTheSettingsAndKeepsTheDialog) {
   Type(Edit42_TF_T4_1, "60");
   const size_t items = Gui().Items().size();
   Close();
-  EXPECT_FALSE(TecGUIDialogIsUp(Dialog1Manager));
+  EXPECT_FALSE(minihost::Gui().IsUp(Dialog1Manager));
   EXPECT_EQ(Gui().Items().size(), items);
   EXPECT_EQ(gl_numZonesFEM_arr, nullptr);
   std::ifstream in(home / "Sabrevane.ini");

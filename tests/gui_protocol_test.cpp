@@ -44,7 +44,7 @@ class ProtocolTest : public guitest::DialogFixture {
     watched = kTecGUIBadId;
     seen.clear();
     PickMenu();
-    ASSERT_TRUE(TecGUIDialogIsUp(Dialog1Manager));
+    ASSERT_TRUE(minihost::Gui().IsUp(Dialog1Manager));
   }
 
   std::string File(const char* name) { return (files / name).string(); }

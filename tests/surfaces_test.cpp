@@ -17,7 +17,7 @@
 #include "compute/extsurface.h"
 #include "compute/intsurface.h"
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 #include "tests/surface_models.h"
 
 using namespace minihost;
