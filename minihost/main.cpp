@@ -4,6 +4,7 @@
 //   minihost demo [DIR] [--size N]
 //   minihost info MODEL
 //   minihost ui SCRIPT [--data MODEL]
+//   minihost gui [--data MODEL] [--root DIR] [--port N] [--open]
 //   minihost plot mohr|stereonet|profile|map --data RESULT --out FILE.svg|FILE.png [options]
 //   minihost convert IN OUT [format options]
 //   minihost --help | COMMAND --help | --version
@@ -38,6 +39,7 @@
 #include "minihost/convert.h"
 #include "minihost/data_formats.h"
 #include "minihost/demo.h"
+#include "minihost/gui_server.h"
 #include "minihost/host_state.h"
 #include "minihost/info.h"
 #include "minihost/macro.h"
@@ -413,6 +415,25 @@ int main(int argc, char** argv) {
                    "ui expects one script")
       .Value("--data", &ui.data, "MODEL", "read this data set (.dat, .vtu, .pvd) first")
       .Runs([&] { return minihost::RunUiSession(ui.scripts[0], ui.data); });
+
+  minihost::GuiOptions gui;
+  std::string guiPort;
+  cli.Add("gui", "gui [--data MODEL] [--root DIR] [--port N] [--open]",
+          "Serve the interactive add-on's dialog to a web page on 127.0.0.1")
+      .Value("--data", &gui.data, "MODEL", "read this data set first (.dat, .vtu or .pvd)")
+      .Value("--root", &gui.root, "DIR", "the folder the file choices show (default: this one)")
+      .Value("--port", &guiPort, "N", "the port (default: one the system chooses)")
+      .Flag("--open", &gui.open, "start the default browser on the page")
+      .Runs([&] {
+        if (!guiPort.empty()) {
+          char* end = nullptr;
+          const long port = std::strtol(guiPort.c_str(), &end, 10);
+          if (end == guiPort.c_str() || *end != '\0' || port < 1 || port > 65535)
+            return cli.Usage("--port expects a port number from 1 to 65535, not '" + guiPort + "'");
+          gui.port = static_cast<int>(port);
+        }
+        return minihost::RunGui(gui);
+      });
 
   // Reads its own options: the kind of picture and the kind's options.
   std::vector<std::string> plot;
