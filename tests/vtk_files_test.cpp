@@ -582,6 +582,19 @@ const BadCase kBadCases[] = {
        return f;
      },
      "does not inflate to"},
+    {"compressed_block_size_past_its_stream",
+     [] {
+       // The first array's block claims five bytes more than its zlib stream; the next
+       // array's bytes follow, so only the stream's end shows the header is wrong.
+       std::string f = Tetra(kZlib64);
+       const size_t data = f.find('_', f.find("<AppendedData")) + 1;
+       uint64_t size;
+       std::memcpy(&size, &f[data + 24], 8);
+       size += 5;
+       std::memcpy(&f[data + 24], &size, 8);
+       return f;
+     },
+     "compressed block 1 is said to be"},
     {"unknown_cell_type",
      [] {
        return Tetra(kRaw64, {{"Float64", "Points", 3, kPoints},
@@ -616,6 +629,14 @@ const BadCase kBadCases[] = {
     {"points_short",
      [] { return Replace(Tetra(kRaw64), "NumberOfPoints=\"4\"", "NumberOfPoints=\"5\""); },
      "Points DataArray 'Points': holds 4 tuples, expected 5"},
+    {"count_with_trailing_text",
+     [] { return Replace(Tetra(kRaw64), "NumberOfPoints=\"4\"", "NumberOfPoints=\"4abc\""); },
+     "attribute NumberOfPoints is missing or not a count"},
+    {"components_with_trailing_text",
+     [] { return Replace(Tetra(kRaw64), "NumberOfComponents=\"9\"", "NumberOfComponents=\"9x\""); },
+     "NumberOfComponents '9x' is not 1 to 1024"},
+    {"negative_offset", [] { return Replace(Tetra(kRaw64), "offset=\"0\"", "offset=\"-5\""); },
+     "the offset attribute is missing or not a number"},
     {"not_xml", [] { return std::string("<VTKFile type=\"UnstructuredGrid\"><Piece"); },
      "t.vtu: not readable XML at byte offset"},
 };
