@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 #include "minihost/vtk_format.h"
+#include "minihost/worker_threads.h"
 
 namespace minihost {
 
@@ -393,23 +394,17 @@ Bytes BinaryBytes(ByteSource& src, const FileContext& f, const std::string& wher
   for (uint64_t b = 0; b < blocks; ++b) inAt[b + 1] = inAt[b] + sizes[b];
   std::vector<int> codes(blocks, Z_OK);
   std::vector<char> short_(blocks, 0), leftover(blocks, 0);
-  auto inflateBlocks = [&](uint64_t first, uint64_t step) {
-    for (uint64_t b = first; b < blocks; b += step) {
-      const uLongf expect = static_cast<uLongf>(b + 1 == blocks ? last : blockSize);
-      uLongf got = expect;
-      uLong used = static_cast<uLong>(sizes[b]);
-      codes[b] = uncompress2(out.data() + b * blockSize, &got, packed + inAt[b], &used);
-      short_[b] = got != expect;
-      // The stream must end where the header says the block ends, or the sizes are wrong.
-      leftover[b] = used != sizes[b];
-    }
-  };
   const uint64_t threads = std::min<uint64_t>(
       blocks / 8 + 1, std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
-  std::vector<std::thread> pool;
-  for (uint64_t t = 1; t < threads; ++t) pool.emplace_back(inflateBlocks, t, threads);
-  inflateBlocks(0, threads);
-  for (auto& th : pool) th.join();
+  ForEachOnThreads(static_cast<size_t>(blocks), static_cast<size_t>(threads), [&](size_t b) {
+    const uLongf expect = static_cast<uLongf>(b + 1 == blocks ? last : blockSize);
+    uLongf got = expect;
+    uLong used = static_cast<uLong>(sizes[b]);
+    codes[b] = uncompress2(out.data() + b * blockSize, &got, packed + inAt[b], &used);
+    short_[b] = got != expect;
+    // The stream must end where the header says the block ends, or the sizes are wrong.
+    leftover[b] = used != sizes[b];
+  });
   for (uint64_t b = 0; b < blocks; ++b) {
     const int rc = codes[b];
     if (rc != Z_OK || short_[b])

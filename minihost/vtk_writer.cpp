@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "minihost/vtk_format.h"
+#include "minihost/worker_threads.h"
 
 namespace minihost {
 
@@ -102,22 +103,16 @@ void Compress(Block& b) {
   const size_t blockSize = kVtkBlockSize;
   const size_t count = b.size == 0 ? 0 : (b.size + blockSize - 1) / blockSize;
   std::vector<std::vector<uint8_t>> parts(count);
-  auto work = [&](size_t first, size_t step) {
-    for (size_t i = first; i < count; i += step) {
-      const size_t len = std::min(blockSize, b.size - i * blockSize);
-      uLongf out = compressBound(static_cast<uLong>(len));
-      parts[i].resize(out);
-      compress2(parts[i].data(), &out, b.data + i * blockSize, static_cast<uLong>(len),
-                Z_DEFAULT_COMPRESSION);
-      parts[i].resize(out);
-    }
-  };
   const size_t threads = std::min<size_t>(
       count / 4 + 1, std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
-  std::vector<std::thread> pool;
-  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work, t, threads);
-  work(0, threads);
-  for (auto& th : pool) th.join();
+  ForEachOnThreads(count, threads, [&](size_t i) {
+    const size_t len = std::min(blockSize, b.size - i * blockSize);
+    uLongf out = compressBound(static_cast<uLong>(len));
+    parts[i].resize(out);
+    compress2(parts[i].data(), &out, b.data + i * blockSize, static_cast<uLong>(len),
+              Z_DEFAULT_COMPRESSION);
+    parts[i].resize(out);
+  });
   b.zheader = {count, blockSize, count == 0 ? 0 : b.size - (count - 1) * blockSize};
   size_t total = 0;
   for (const auto& p : parts) {

@@ -2,12 +2,16 @@
 // byte by byte in every encoding the reader accepts, the zone types the writer maps, the stress
 // command on a .vtu model, atomic collections and bad files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -543,6 +547,66 @@ TEST_F(VtkFiles, UnknownZoneOrStressArrayIsAnErrorWithoutOutput) {
   EXPECT_NE(r.err.find("s1.vtu: no point or cell array named 'Cauchy stress'"), std::string::npos)
       << r.err;
   EXPECT_FALSE(fs::exists(Path("s1.dat")));
+}
+
+// Under an address-space limit the threads that compress and inflate blocks may not start,
+// and an allocation may fail: reading and writing then still succeed, or fail with a message,
+// and never end the process.
+TEST_F(VtkFiles, CompressedFilesUnderAnAddressSpaceLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator ends the process instead of failing";
+#else
+  DataSet model;
+  minihost::DemoOptions options;
+  options.size = 40;  // arrays of about 140,000 values: many zlib blocks each
+  options.steps = 1;
+  minihost::BuildDemoDataSet(options, &model);
+  minihost::DataFormatOptions zlib;
+  zlib.write.compress = true;
+  std::string error;
+  ASSERT_TRUE(minihost::WriteDataSetFile(Path("model.vtu"), model, error, zlib)) << error;
+  DataSet expected;
+  ASSERT_TRUE(minihost::ReadDataSetFile(Path("model.vtu"), expected, error)) << error;
+
+  rlimit saved{};
+  getrlimit(RLIMIT_AS, &saved);
+  auto inUse = [] {
+    std::ifstream statm("/proc/self/statm");
+    uint64_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  };
+  int read = 0, written = 0;
+  for (uint64_t headroom = 1u << 20; headroom <= (160u << 20); headroom += 5u << 20) {
+    rlimit lower = saved;
+    lower.rlim_cur = inUse() + headroom;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &lower), 0);
+    DataSet back;
+    std::string readError, writeError;
+    bool readOk = false, writeOk = false;
+    try {
+      readOk = minihost::ReadDataSetFile(Path("model.vtu"), back, readError);
+      writeOk = minihost::WriteDataSetFile(Path("again.vtu"), model, writeError, zlib);
+    } catch (const std::bad_alloc&) {
+      // Reported by the caller as not enough memory.
+    }
+    setrlimit(RLIMIT_AS, &saved);
+    if (readOk) {
+      ++read;
+      ASSERT_EQ(back.zones.size(), expected.zones.size());
+      ASSERT_EQ(back.zones[0].vars.size(), expected.zones[0].vars.size());
+      for (size_t v = 0; v < back.zones[0].vars.size(); ++v)
+        EXPECT_TRUE(back.zones[0].vars[v].data->values == expected.zones[0].vars[v].data->values)
+            << "variable " << v + 1 << ", headroom " << headroom;
+    } else if (!readError.empty()) {
+      EXPECT_NE(readError.find("memory"), std::string::npos) << readError;
+    }
+    written += writeOk;
+  }
+  // The largest headroom leaves room for the work, if not for every thread.
+  EXPECT_GT(read, 0);
+  EXPECT_GT(written, 0);
+#endif
 }
 
 // ---- Bad files --------------------------------------------------------------------------
