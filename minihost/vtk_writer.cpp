@@ -606,7 +606,15 @@ bool WriteFile(const std::string& path, bool direct,
     return false;
   }
   std::string what;
-  bool ok = body(fd, what);
+  bool ok = false;
+  try {
+    ok = body(fd, what);
+  } catch (...) {
+    // Out of memory on the way: no partial file stays behind.
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    throw;
+  }
   if (::close(fd) != 0 && ok) {
     what = std::string("cannot write: ") + std::strerror(errno);
     ok = false;
@@ -718,21 +726,11 @@ bool WriteVtuFile(const std::string& path, const DataSet& data, const VtkWriteOp
       error);
 }
 
-bool WritePvdFile(const std::string& path, const DataSet& data, const VtkWriteOptions& options,
-                  std::string& error) {
-  const std::string folder = Folder(path);
-  const std::string base = BaseName(path);
-  const size_t dot = base.rfind('.');
-  const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
-  if (stem.empty() || stem == "." || stem == "..") {
-    error = path + ": the collection needs a file name";
-    return false;
-  }
-  std::string tmp = folder + "/." + base + ".XXXXXX";
-  if (!::mkdtemp(&tmp[0])) {
-    error = path + ": cannot create a temporary folder: " + std::strerror(errno);
-    return false;
-  }
+// Writes the parts and the collection into the temporary folder `tmp`, then swaps them in;
+// removes `tmp` when it returns.
+bool WritePvdParts(const std::string& path, const DataSet& data, const VtkWriteOptions& options,
+                   const std::string& folder, const std::string& base, const std::string& stem,
+                   const std::string& tmp, std::string& error) {
   ::chmod(tmp.c_str(), 0755);
   const std::string parts = tmp + "/" + stem;
   bool ok = ::mkdir(parts.c_str(), 0755) == 0;
@@ -825,6 +823,30 @@ bool WritePvdFile(const std::string& path, const DataSet& data, const VtkWriteOp
   }
   RemoveTree(tmp);
   return ok;
+}
+
+bool WritePvdFile(const std::string& path, const DataSet& data, const VtkWriteOptions& options,
+                  std::string& error) {
+  const std::string folder = Folder(path);
+  const std::string base = BaseName(path);
+  const size_t dot = base.rfind('.');
+  const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+  if (stem.empty() || stem == "." || stem == "..") {
+    error = path + ": the collection needs a file name";
+    return false;
+  }
+  std::string tmp = folder + "/." + base + ".XXXXXX";
+  if (!::mkdtemp(&tmp[0])) {
+    error = path + ": cannot create a temporary folder: " + std::strerror(errno);
+    return false;
+  }
+  try {
+    return WritePvdParts(path, data, options, folder, base, stem, tmp, error);
+  } catch (...) {
+    // Out of memory on the way: neither the temporary folder nor a part stays behind.
+    RemoveTree(tmp);
+    throw;
+  }
 }
 
 }  // namespace minihost

@@ -590,7 +590,16 @@ TEST_F(VtkFiles, CompressedFilesUnderAnAddressSpaceLimit) {
     } catch (const std::bad_alloc&) {
       // Reported by the caller as not enough memory.
     }
+    try {
+      minihost::WriteDataSetFile(Path("again.pvd"), model, writeError, zlib);
+    } catch (const std::bad_alloc&) {
+    }
     setrlimit(RLIMIT_AS, &saved);
+    // A failed write leaves no temporary file or folder behind.
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      EXPECT_NE(entry.path().filename().string()[0], '.')
+          << entry.path() << " left at headroom " << headroom;
+    }
     if (readOk) {
       ++read;
       ASSERT_EQ(back.zones.size(), expected.zones.size());
@@ -606,6 +615,27 @@ TEST_F(VtkFiles, CompressedFilesUnderAnAddressSpaceLimit) {
   // The largest headroom leaves room for the work, if not for every thread.
   EXPECT_GT(read, 0);
   EXPECT_GT(written, 0);
+
+  // The program under limits that fail its writes at different points: exit 2 with the file
+  // named, and no temporary file or folder left in the output folder.
+  fs::create_directory(Path("out"));
+  for (int megabytes = 100; megabytes <= 250; megabytes += 50) {
+    for (const char* name : {"out/c.vtu", "out/c.pvd"}) {
+      const auto r = testsupport::RunCaptured("ulimit -v " + std::to_string(megabytes * 1024) +
+                                                  "; exec " + kMinihost + " convert --compress '" +
+                                                  Path("model.vtu") + "' '" + Path(name) + "'",
+                                              Path("run"));
+      ASSERT_TRUE(r.ExitCode() == 0 || r.ExitCode() == 2)
+          << name << " at " << megabytes << " MB: " << r.err;
+      if (r.ExitCode() == 2) {
+        EXPECT_NE(r.err.find(Path(name) + ": not enough memory"), std::string::npos) << r.err;
+      }
+      for (const auto& entry : fs::directory_iterator(Path("out"))) {
+        EXPECT_NE(entry.path().filename().string()[0], '.')
+            << entry.path() << " left at " << megabytes << " MB";
+      }
+    }
+  }
 #endif
 }
 
