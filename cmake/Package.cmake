@@ -5,6 +5,7 @@
 #   P/lib/libSabrevane.so, P/lib/libSabrevaneCmd.so   the add-ons
 #   P/lib/libsabrehost.so                             the stand-in host's host library
 #   P/share/doc/sabrevane/                            README, architecture, licence
+#   P/share/doc/sabrevane/docs/                       the user's manual with its pictures
 # minihost finds the host library through a run path relative to itself ($ORIGIN/../lib) and
 # the add-ons in the same folder, so the installation runs from wherever it is moved. `cpack`
 # in the build folder makes a .tar.gz of that tree and a .deb that installs it under /usr.
@@ -20,6 +21,8 @@ install(TARGETS sabrehost Sabrevane SabrevaneCmd
   RUNTIME DESTINATION ${SABRE_INSTALL_BINDIR})
 install(FILES README.md ARCHITECTURE.md LICENSE bench/PERFORMANCE.md
   DESTINATION ${SABRE_INSTALL_DOCDIR})
+# The manual beside the README, so that the README's links into docs/ hold in the installation.
+install(DIRECTORY docs/ DESTINATION ${SABRE_INSTALL_DOCDIR}/docs)
 
 set(CPACK_PACKAGE_NAME sabrevane)
 set(CPACK_PACKAGE_VENDOR "${SABRE_AUTHOR}")
