@@ -17,62 +17,13 @@
 
 #include "minihost/datafile.h"
 #include "minihost/datafile_format.h"
+#include "minihost/datafile_output.h"
+#include "minihost/host_threads.h"
 
 namespace minihost {
 
 namespace datafile {
 namespace {
-
-// Output through a large buffer, flushed with write(2). A negative descriptor discards.
-class OutFile {
- public:
-  static constexpr size_t kCapacity = size_t{8} << 20;
-  // Callers reserve at most this much at a time.
-  static constexpr size_t kMaxReserve = size_t{1} << 20;
-
-  explicit OutFile(int fd) : fd_(fd), buf_(new char[kCapacity]) {}
-  void Put(std::string_view s) {
-    while (!s.empty()) {
-      size_t n = std::min(s.size(), kMaxReserve);
-      char* p = Reserve(n);
-      std::memcpy(p, s.data(), n);
-      Commit(p + n);
-      s.remove_prefix(n);
-    }
-  }
-  // Room for `n` (at most kMaxReserve) characters; Commit() says where they end.
-  char* Reserve(size_t n) {
-    if (used_ + n > kCapacity) Flush();
-    return buf_.get() + used_;
-  }
-  void Commit(char* end) { used_ = static_cast<size_t>(end - buf_.get()); }
-  bool Flush() {
-    const char* p = buf_.get();
-    size_t left = used_;
-    while (left > 0 && ok_ && fd_ >= 0) {
-      ssize_t w = ::write(fd_, p, left);
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        ok_ = false;
-        errno_ = errno;
-        break;
-      }
-      p += w;
-      left -= static_cast<size_t>(w);
-    }
-    used_ = 0;
-    return ok_;
-  }
-  bool ok() const { return ok_; }
-  int err() const { return errno_; }
-
- private:
-  int fd_;
-  std::unique_ptr<char[]> buf_;
-  size_t used_ = 0;
-  bool ok_ = true;
-  int errno_ = 0;
-};
 
 std::string Escaped(const std::string& s) {
   std::string out = "\"";
@@ -100,7 +51,7 @@ std::string SetText(const std::vector<size_t>& vars) {
 
 class Writer {
  public:
-  Writer(const DataSet& data, OutFile& out) : ds_(data), out_(out) {}
+  Writer(const DataSet& data, OutputPlan& out) : ds_(data), out_(out) {}
 
   // Checks that the data set can be written as a file that reads back; names the fault.
   static bool Check(const DataSet& ds, std::string& error) {
@@ -176,16 +127,16 @@ class Writer {
   }
 
   void Write() {
-    if (!ds_.title.empty()) out_.Put("TITLE = " + Escaped(ds_.title) + "\n");
+    if (!ds_.title.empty()) out_.Text("TITLE = " + Escaped(ds_.title) + "\n");
     std::string vars = "VARIABLES =";
     for (size_t v = 0; v < ds_.varNames.size(); ++v) {
       vars += (v == 0 ? " " : ", ") + Escaped(ds_.varNames[v]);
       if (vars.size() > 1000) {
-        out_.Put(vars + "\n");
+        out_.Text(vars + "\n");
         vars = " ";
       }
     }
-    out_.Put(vars + "\n");
+    out_.Text(vars + "\n");
     StoreOwners storeOwner;
     std::unordered_map<const Connectivity*, size_t> connOwner;
     for (size_t z = 0; z < ds_.zones.size(); ++z) WriteZone(z, storeOwner, connOwner);
@@ -271,21 +222,22 @@ class Writer {
                ", TOTALNUMFACENODES=" + std::to_string(zone.conn->faceNodes.size()) +
                ", NUMCONNECTEDBOUNDARYFACES=0, TOTALNUMBOUNDARYCONNECTIONS=0\n";
     }
-    out_.Put(rec);
-    std::vector<double> cellList;
+    out_.Text(rec);
     for (size_t v = 0; v < nv; ++v) {
       if (shared[v]) continue;
       const FieldStore& f = *zone.vars[v].data;
-      const std::vector<double>* values = &f.values;
+      const double* values = f.values.data();
+      size_t count = f.values.size();
       if (IsCellGrid(zone, f.location)) {
-        cellList.assign(static_cast<size_t>(ValuesInFile(zone, f.location)), 0.0);
+        std::vector<double> cellList(static_cast<size_t>(ValuesInFile(zone, f.location)), 0.0);
         ForEachGridCell(zone, [&](size_t c, size_t g) { cellList[c] = f.values[g]; });
-        values = &cellList;
+        count = cellList.size();
+        values = out_.Keep(std::move(cellList));
       }
       if (f.type == FieldDataType_Float)
-        WriteFloats(*values);
+        out_.Floats(values, count, kPerLine);
       else
-        WriteDoubles(*values);
+        out_.Doubles(values, count, kPerLine);
     }
     if (!zone.IsFiniteElement() || connShared) return;
     const Connectivity& c = *zone.conn;
@@ -299,22 +251,22 @@ class Writer {
       std::vector<int64_t> counts(c.faceNodeOffsets.empty() ? 0 : c.faceNodeOffsets.size() - 1);
       for (size_t f = 0; f < counts.size(); ++f)
         counts[f] = c.faceNodeOffsets[f + 1] - c.faceNodeOffsets[f];
-      WriteIndices(counts, 0, 16);
+      const size_t faces = counts.size();
+      out_.Indices(out_.Keep(std::move(counts)), faces, 0, 16);
     }
     // One face per line.
+    std::string lines;
     for (size_t f = 0; f + 1 < c.faceNodeOffsets.size(); ++f) {
       const size_t first = static_cast<size_t>(c.faceNodeOffsets[f]);
       const size_t last = static_cast<size_t>(c.faceNodeOffsets[f + 1]);
-      for (size_t i = first; i < last;) {
-        const size_t n = std::min<size_t>(last - i, 4096);
-        char* p = out_.Reserve(n * 21);
-        for (size_t k = 0; k < n; ++k, ++i) {
-          p = std::to_chars(p, p + 20, c.faceNodes[i] + 1).ptr;
-          *p++ = i + 1 == last ? '\n' : ' ';
-        }
-        out_.Commit(p);
+      for (size_t i = first; i < last; ++i) {
+        char buf[24];
+        char* p = std::to_chars(buf, buf + 20, c.faceNodes[i] + 1).ptr;
+        *p++ = i + 1 == last ? '\n' : ' ';
+        lines.append(buf, p);
       }
     }
+    out_.Text(lines);
     WriteIndices(c.leftElems, 1, 16);
     WriteIndices(c.rightElems, 1, 16);
   }
@@ -326,38 +278,13 @@ class Writer {
 
   static constexpr size_t kPerLine = 8;
 
-  // Writes `count` values `perLine` to a line; put(p, i) writes value i at p, in at most
-  // `width` characters, and returns where it ends.
-  template <typename Put>
-  void WriteColumns(size_t count, size_t width, size_t perLine, Put put) {
-    size_t i = 0;
-    while (i < count) {
-      size_t n = std::min<size_t>(count - i, 4096);
-      char* p = out_.Reserve(n * (width + 1) + 2);
-      for (size_t k = 0; k < n; ++k, ++i) {
-        p = put(p, i);
-        *p++ = (i + 1) % perLine == 0 || i + 1 == count ? '\n' : ' ';
-      }
-      out_.Commit(p);
-    }
-  }
-  void WriteDoubles(const std::vector<double>& v) {
-    WriteColumns(v.size(), 24, kPerLine,
-                 [&](char* p, size_t i) { return std::to_chars(p, p + 24, v[i]).ptr; });
-  }
-  void WriteFloats(const std::vector<double>& v) {
-    WriteColumns(v.size(), 16, kPerLine, [&](char* p, size_t i) {
-      return std::to_chars(p, p + 16, static_cast<float>(v[i])).ptr;
-    });
-  }
   // Indices written `offset`-based (-1 + 1 = 0 for "none"), `perLine` to a line.
   void WriteIndices(const std::vector<int64_t>& v, int64_t offset, size_t perLine) {
-    WriteColumns(v.size(), 20, perLine,
-                 [&](char* p, size_t i) { return std::to_chars(p, p + 20, v[i] + offset).ptr; });
+    out_.Indices(v.data(), v.size(), offset, perLine);
   }
 
   const DataSet& ds_;
-  OutFile& out_;
+  OutputPlan& out_;
 };
 
 }  // namespace
@@ -384,11 +311,15 @@ bool WriteDataFile(const std::string& path, const DataSet& data, std::string& er
   const mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, 0666 & ~mask);
-  datafile::OutFile out(fd);
-  datafile::Writer writer(data, out);
+  datafile::OutputPlan plan;
+  datafile::Writer writer(data, plan);
   writer.Write();
-  bool ok = out.Flush();
-  int err = out.err();
+  int err = 0;
+  bool ok;
+  {
+    FileProgress progress("Writing", path, plan.work());
+    ok = datafile::WritePlan(plan, fd, HostThreads(), progress, err);
+  }
   if (::close(fd) != 0 && ok) {
     ok = false;
     err = errno;
