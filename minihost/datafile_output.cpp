@@ -275,7 +275,7 @@ bool WritePlan(const OutputPlan& plan, int fd, int32_t threads, FileProgress& pr
   OutFile out(fd);
   size_t chunks = 0;
   for (const Piece& pc : plan.pieces()) chunks += pc.kind == Piece::kText ? 0 : 1;
-  const bool ok = threads <= 2 || chunks <= 1 ? WriteSerial(plan, out, progress)
+  const bool ok = threads <= 1 || chunks <= 1 ? WriteSerial(plan, out, progress)
                                               : WriteParallel(plan, out, threads, progress);
   err = out.err();
   return ok;

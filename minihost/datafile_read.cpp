@@ -15,6 +15,7 @@ namespace {
 class Reader : public ZoneDataReader {
  public:
   using ZoneDataReader::ZoneDataReader;
+  void ShowProgressOn(FileProgress* progress) { progress_ = progress; }
 
   bool Run(DataSet& out) {
     if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
@@ -469,20 +470,29 @@ class Reader : public ZoneDataReader {
 }  // namespace
 }  // namespace datafile
 
-bool ReadDataText(const char* text, std::size_t size, const std::string& fileName, DataSet& out,
-                  std::string& error) {
+namespace {
+bool Read(const char* text, std::size_t size, const std::string& fileName, DataSet& out,
+          std::string& error, FileProgress* progress) {
   datafile::Reader reader(text, size, fileName);
+  reader.ShowProgressOn(progress);
   if (!reader.Run(out)) {
     error = reader.error;
     return false;
   }
   return true;
 }
+}  // namespace
+
+bool ReadDataText(const char* text, std::size_t size, const std::string& fileName, DataSet& out,
+                  std::string& error) {
+  return Read(text, size, fileName, out, error, nullptr);
+}
 
 bool ReadDataFile(const std::string& path, DataSet& out, std::string& error) {
   datafile::MappedFile file;
   if (!file.Open(path, error)) return false;
-  return ReadDataText(file.data(), file.size(), path, out, error);
+  FileProgress progress("Reading", path, file.size());
+  return Read(file.data(), file.size(), path, out, error, &progress);
 }
 
 }  // namespace minihost

@@ -57,6 +57,7 @@ bool ZoneDataReader::ReadZoneData(const ZoneHeader& h, Zone& zone) {
         if (!ReadValues(f.values.data(), n, v)) return false;
       }
       RoundValues(f);
+      ShowProgress();
       anyRead = anyRead || n > 0;
     }
   } else {
@@ -71,6 +72,7 @@ bool ZoneDataReader::ReadZoneData(const ZoneHeader& h, Zone& zone) {
     for (size_t v : cols) zone.vars[v].data->values.resize(static_cast<size_t>(nodes));
     if (!ReadPoints(zone, cols, nodes)) return false;
     for (size_t v : cols) RoundValues(*zone.vars[v].data);
+    ShowProgress();
     anyRead = total > 0;
   }
   if (repeatLeft_ > 0)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "minihost/datafile_scan.h"
+#include "minihost/file_progress.h"
 
 namespace minihost::datafile {
 
@@ -57,8 +58,16 @@ class ZoneDataReader : public Scanner {
   bool ReadZoneData(const ZoneHeader& h, Zone& zone);
 
   DataSet ds_;
+  // Where the bytes read so far are shown; null for none.
+  FileProgress* progress_ = nullptr;
 
  private:
+  void ShowProgress() {
+    if (progress_) {
+      const uint64_t done = static_cast<uint64_t>(p_ - begin_);
+      progress_->Update(done, done);
+    }
+  }
   static void RoundValues(FieldStore& f);
   const char* ScanValue(const char* p, const char* end, double& out);
   bool ReadValues(double* dst, int64_t n, size_t v);
