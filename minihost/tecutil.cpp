@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "minihost/host_state.h"
+#include "minihost/interpolation.h"
 
 using minihost::Connectivity;
 using minihost::DataSet;
@@ -69,6 +70,7 @@ void ClearHostLogs() {
 void ResetHost() {
   HostState& h = Host();
   h = HostState();
+  minihost::ClearInterpolationTrees();
 }
 
 bool SetMembersInRange(Set_pa set, int64_t count, std::vector<int32_t>& out) {
@@ -543,6 +545,7 @@ bool TecUtilDataSetDeleteZone(Set_pa zones) {
   if (!minihost::SetMembersInRange(zones, static_cast<int64_t>(Data().zones.size()), indices))
     return false;
   Data().DeleteZones(indices);
+  minihost::ClearInterpolationTrees();
   return true;
 }
 
