@@ -50,7 +50,7 @@ bool ZoneDataReader::ReadZoneData(const ZoneHeader& h, Zone& zone) {
       if (IsCellGrid(zone, f.location)) {
         std::vector<double> cells(static_cast<size_t>(n));
         if (!ReadValues(cells.data(), n, v)) return false;
-        f.values.assign(static_cast<size_t>(zone.FieldSize(f.location)), 0.0);
+        f.values.resize(static_cast<size_t>(zone.FieldSize(f.location)));
         ForEachGridCell(zone, [&](size_t c, size_t g) { f.values[g] = cells[c]; });
       } else {
         f.values.resize(static_cast<size_t>(n));
@@ -88,7 +88,7 @@ bool ZoneDataReader::ReadZoneData(const ZoneHeader& h, Zone& zone) {
       return Fail(h.pos, "the passive variables of " + ZoneLabel() +
                              " are larger than a file of this size can describe");
     passiveBudget_ -= static_cast<uint64_t>(n);
-    f.values.assign(static_cast<size_t>(n), 0.0);
+    f.values.resize(static_cast<size_t>(n));
   }
   if (!zone.IsFiniteElement()) return true;
   if (h.connShareZone >= 0) {

@@ -113,7 +113,7 @@ std::shared_ptr<FieldStore> NewField(ValueLocation_e location, int64_t count) {
   auto f = std::make_shared<FieldStore>();
   f->type = FieldDataType_Double;
   f->location = location;
-  f->values.assign(static_cast<size_t>(count), 0.0);
+  f->values.resize(static_cast<size_t>(count));
   return f;
 }
 
@@ -371,7 +371,7 @@ std::vector<VarRange> VariableRanges(const DataSet& data, size_t firstVar) {
                 first.vars[v].data->location == ValueLocation_Nodal;
     for (const Zone& z : data.zones) {
       if (v >= z.vars.size() || !z.vars[v].data || isStep(z) != r.onSteps) continue;
-      const std::vector<double>& values = z.vars[v].data->values;
+      const ValueVector& values = z.vars[v].data->values;
       if (!r.onSteps &&
           std::all_of(values.begin(), values.end(), [](double x) { return x == 0.0; }))
         continue;

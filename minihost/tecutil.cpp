@@ -333,7 +333,7 @@ int64_t TecUtilDataValueGetCountByRef(FieldData_pa ref) {
 
 double TecUtilDataValueGetByRef(FieldData_pa ref, int64_t index) {
   if (!ref) return 0.0;
-  const std::vector<double>& v = reinterpret_cast<FieldStore*>(ref)->values;
+  const minihost::ValueVector& v = reinterpret_cast<FieldStore*>(ref)->values;
   const uint64_t i = static_cast<uint64_t>(index - 1);
   return i < v.size() ? v[i] : 0.0;
 }

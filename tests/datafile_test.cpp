@@ -34,7 +34,7 @@ std::shared_ptr<FieldStore> Field(FieldDataType_e type, ValueLocation_e loc,
   f->type = type;
   f->location = loc;
   for (double& v : values) v = RoundToType(type, v);
-  f->values = std::move(values);
+  f->values.assign(values.begin(), values.end());
   return f;
 }
 

@@ -110,7 +110,7 @@ class Field : public ::testing::Test {
     Build_FE_Zone_List();
   }
 
-  std::vector<double>& Values(int32_t zone, const std::string& var) {
+  ValueVector& Values(int32_t zone, const std::string& var) {
     return FieldValues(Host().data, zone, var);
   }
   void SetStress(int32_t zone, int64_t node, const double c[6]) {
@@ -720,7 +720,7 @@ TEST_F(Field, NotANumberStressAtSomeNodes) {
     EXPECT_TRUE(CmdCalculate_Dlg5());
     Snapshot s;
     for (const std::string& n : results)
-      for (int32_t z : {1, 2}) s[n][z] = Values(z, n);
+      for (int32_t z : {1, 2}) s[n][z].assign(Values(z, n).begin(), Values(z, n).end());
     return s;
   };
   Snapshot clean = runAll(false);
