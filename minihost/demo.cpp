@@ -337,25 +337,88 @@ bool WriteDemoInputs(const DemoOptions& options, const std::string& folder, std:
     if (!WriteText(dir + "/" + DemoFiles::kPolyline, s.str(), error)) return false;
   }
 
-  // The job: every command of the command add-on.
+  // The job: every command of the command add-on, each after a comment line that names its
+  // arguments with their values (comments change nothing the macro does).
   const std::string last = "Step " + std::to_string(steps);
-  const char* const id = "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='";
+  const std::string folderFile = std::string("|MFBD|/");
   s.str("");
   s << "#!MC 1410\n"
        "# Demo job: every command of SabrevaneCmd on the synthetic two-block model.\n"
        "# Run it with:  minihost run demo.mcr --data model.dat --out result.dat\n"
-       "$!LOADADDON \"SabrevaneCmd\"\n"
-    << id << "geo-coordinates, 90, 0, 0, 0, 1, 1, 1'\n"
-    << id << "tvd, 90, 0, 0, 0, 1, |MFBD|/" << DemoFiles::kTopography << "'\n"
-    << id << "stress, 90, 0, 0, 0, -1e-6, 1, 1, 1, 1, 1, 1, 1, 1, 1'\n"
-    << id << "fp, -1e-6, 1, |MFBD|/" << DemoFiles::kMaterials << "'\n"
-    << id << "cfs, 90, 0, 0, 0, -1e-6, 15, 60, -90, 30, 5, 0, 1, 1, 1, Step 1, " << last << "'\n"
-    << id << "sdt, 90, 0, 0, 0, -1e-6, 15, 60, 30, 0, 1, 1, 1, Step 1, " << last << "'\n"
-    << id << "intsurface, -1e-6, 1, |MFBD|/" << DemoFiles::kFootwall << "'\n"
-    << id << "intsurface, -1e-6, 1, |MFBD|/" << DemoFiles::kHangingWall << "'\n"
-    << id << "intsurfaceslip, -1e-6, 1, Hangingwall, Footwall'\n"
-    << id << "extsurface, -1e-6, 1, 1, 1, 1, 30, 1, 0, |MFBD|/" << DemoFiles::kExtSurface << "'\n"
-    << id << "extpolyline, -1e-6, 1, |MFBD|/" << DemoFiles::kPolyline << "'\n";
+       "# Each command follows a comment that names its arguments (see docs/commands.md).\n"
+       "$!LOADADDON \"SabrevaneCmd\"\n";
+  using Args = std::vector<std::pair<const char*, std::string>>;
+  auto command = [&s](const char* word, const Args& args) {
+    s << "# " << word << ":";
+    for (size_t a = 0; a < args.size(); ++a)
+      s << (a == 0 ? " " : ", ") << args[a].first << " " << args[a].second;
+    s << "\n$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='" << word;
+    for (const auto& a : args) s << ", " << a.second;
+    s << "'\n";
+  };
+  const Args axes = {{"X trend", "90"}, {"X plunge", "0"}, {"Y trend", "0"}, {"Y plunge", "0"}};
+  auto with = [](Args head, const Args& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  command("geo-coordinates", with(axes, {{"north", "1"}, {"east", "1"}, {"vertical down", "1"}}));
+  command("tvd", with(axes, {{"plot scaling factor", "1"},
+                             {"topography file", folderFile + DemoFiles::kTopography}}));
+  command("stress", with(axes, {{"stress scaling factor", "-1e-6"},
+                                {"principal stresses", "1"},
+                                {"mean stress", "1"},
+                                {"differential stress", "1"},
+                                {"stress ratio", "1"},
+                                {"regime stress ratio", "1"},
+                                {"horizontal stresses", "1"},
+                                {"SHmax vector", "1"},
+                                {"SHmax-Shmin", "1"},
+                                {"horizontal ratios", "1"}}));
+  command("fp", {{"stress scaling factor", "-1e-6"},
+                 {"mode", "1"},
+                 {"material file", folderFile + DemoFiles::kMaterials}});
+  command("cfs", with(axes, {{"stress scaling factor", "-1e-6"},
+                             {"strike", "15"},
+                             {"dip", "60"},
+                             {"rake", "-90"},
+                             {"friction angle", "30"},
+                             {"cohesion", "5"},
+                             {"tensile strength", "0"},
+                             {"CFS", "1"},
+                             {"D_CFS_S", "1"},
+                             {"D_CFS_C", "1"},
+                             {"first zone", "Step 1"},
+                             {"second zone", last}}));
+  command("sdt", with(axes, {{"stress scaling factor", "-1e-6"},
+                             {"strike", "15"},
+                             {"dip", "60"},
+                             {"friction angle", "30"},
+                             {"cohesion", "0"},
+                             {"ST/DT/ST_rake", "1"},
+                             {"D_ST_S/D_DT_S", "1"},
+                             {"D_ST_C/D_DT_C", "1"},
+                             {"first zone", "Step 1"},
+                             {"second zone", last}}));
+  for (const char* file : {DemoFiles::kFootwall, DemoFiles::kHangingWall})
+    command("intsurface", {{"stress scaling factor", "-1e-6"},
+                           {"surface stresses", "1"},
+                           {"surface file", folderFile + file}});
+  command("intsurfaceslip", {{"stress scaling factor", "-1e-6"},
+                             {"plot scaling factor", "1"},
+                             {"moving block", "Hangingwall"},
+                             {"reference block", "Footwall"}});
+  command("extsurface", {{"stress scaling factor", "-1e-6"},
+                         {"plot scaling factor", "1"},
+                         {"normal and shear stress", "1"},
+                         {"slip and dilation tendency", "1"},
+                         {"Coulomb failure stress", "1"},
+                         {"friction angle", "30"},
+                         {"cohesion", "1"},
+                         {"tension cut-off", "0"},
+                         {"surface file", folderFile + DemoFiles::kExtSurface}});
+  command("extpolyline", {{"stress scaling factor", "-1e-6"},
+                          {"plot scaling factor", "1"},
+                          {"polyline file", folderFile + DemoFiles::kPolyline}});
   return WriteText(dir + "/" + DemoFiles::kMacro, s.str(), error);
 }
 
