@@ -63,4 +63,8 @@ class OutputPlan {
 // only). Returns false with the errno of the failed write in `err`.
 bool WritePlan(const OutputPlan& plan, int fd, int32_t threads, FileProgress& progress, int& err);
 
+// Outputs of at least this much work (OutputPlan::work) are written past the page cache
+// where the file system allows it; the bytes are the same. 0 writes every output so.
+void SetDirectWriteThreshold(uint64_t work);
+
 }  // namespace minihost::datafile

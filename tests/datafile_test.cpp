@@ -15,6 +15,7 @@
 #include <limits>
 #include <random>
 
+#include "minihost/datafile_output.h"
 #include "minihost/host_threads.h"
 #include "minihost/info.h"
 #include "tests/test_support.h"
@@ -378,6 +379,8 @@ TEST(DataFileWrite, AnyNumberOfThreadsWritesTheSameBytes) {
     std::string one, error;
     for (int32_t threads : {1, 2, 3, 8}) {
       SetHostThreads(threads);
+      // Past the page cache on 3 threads, which takes whole blocks and a tail through it.
+      datafile::SetDirectWriteThreshold(threads == 3 ? 0 : UINT64_MAX);
       const fs::path path = dir / ("t" + std::to_string(threads) + ".dat");
       ASSERT_TRUE(WriteDataFile(path, sets[i], error)) << error;
       const std::string text = ReadFile(path);
@@ -392,6 +395,7 @@ TEST(DataFileWrite, AnyNumberOfThreadsWritesTheSameBytes) {
     }
   }
   SetHostThreads(0);
+  datafile::SetDirectWriteThreshold(uint64_t{1} << 22);
 }
 
 TEST(DataFileRoundTrip, ManyVariablesWrapOverLines) {
