@@ -167,7 +167,8 @@ bool WriteParallel(const OutputPlan& plan, OutFile& out, int32_t threads, FilePr
       chunks.push_back(i);
       maxBytes = std::max(maxBytes, pieces[i].MaxBytes());
     }
-  const size_t slots = 2 * static_cast<size_t>(threads);
+  // One buffer per worker and a few formatted ahead of the writer.
+  const size_t slots = static_cast<size_t>(threads) + 4;
   std::vector<std::unique_ptr<char[]>> buffers(slots);
   std::vector<size_t> length(slots, 0);
   std::vector<size_t> ready(slots, SIZE_MAX);  // chunk held by each slot, when formatted

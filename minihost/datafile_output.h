@@ -34,7 +34,7 @@ struct Piece {
 class OutputPlan {
  public:
   // Values per chunk of an array.
-  static constexpr size_t kChunkValues = 65536;
+  static constexpr size_t kChunkValues = 16384;
 
   void Text(const std::string& s);
   void Doubles(const double* v, size_t n, size_t perLine);

@@ -1,5 +1,6 @@
 #include "minihost/dataset.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -15,6 +16,12 @@ namespace {
 // Blocks from this size on are mappings of their own: zero pages until written, and returned
 // to the system when freed.
 constexpr size_t kMappedBytes = size_t{1} << 20;
+
+// The same for every large block of the process: glibc would otherwise raise its mapping
+// threshold after the first large block is freed and keep later ones in its heap, where the
+// freed temporaries of the host and of the add-ons (point lists, saved coordinates) stay
+// resident for the rest of the run.
+const bool kLargeBlocksMapped = mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMappedBytes)) == 1;
 }  // namespace
 
 template <class T>

@@ -88,10 +88,13 @@ void Flatten(const Tree::Node* node, std::vector<PointTree::Node>& out) {
   out[k].child2 = c2;
 }
 
+// Points per leaf at most: larger leaves mean fewer nodes to keep, each box test saving more.
+constexpr size_t kLeafSize = 32;
+
 std::shared_ptr<PointTree> BuildTree(const std::vector<Point3>& points) {
   auto t = std::make_shared<PointTree>();
   CloudAdaptor cloud{points};
-  Tree tree(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(12));
+  Tree tree(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(kLeafSize));
   tree.buildIndex();
   t->order.assign(tree.vAcc.begin(), tree.vAcc.end());
   t->pts.resize(points.size());
@@ -108,23 +111,19 @@ class TreeCache {
  public:
   std::shared_ptr<const PointTree> Get(const std::vector<Point3>& points) {
     std::lock_guard<std::mutex> lock(m_);
-    std::vector<Point3> gathered;
     for (size_t e = 0; e < entries_.size(); ++e) {
       std::shared_ptr<PointTree>& t = entries_[e];
       if (t->pts.size() != points.size()) continue;
-      gathered.resize(points.size());
       size_t moved = 0;
-      for (size_t i = 0; i < points.size(); ++i) {
-        gathered[i] = points[t->order[i]];
-        moved += std::memcmp(&gathered[i], &t->pts[i], sizeof(Point3)) != 0 ? 1 : 0;
-      }
+      for (size_t i = 0; i < points.size(); ++i)
+        moved += std::memcmp(&points[t->order[i]], &t->pts[i], sizeof(Point3)) != 0 ? 1 : 0;
       if (moved > points.size() / 100) continue;
       if (moved == 0) {
         ++stats_.reuses;
       } else {
         // A caller still holding the old tree keeps it unchanged.
         if (t.use_count() > 1) t = std::make_shared<PointTree>(*t);
-        t->pts.swap(gathered);
+        for (size_t i = 0; i < points.size(); ++i) t->pts[i] = points[t->order[i]];
         t->Refit();
         ++stats_.refits;
       }
@@ -516,6 +515,10 @@ extern "C" bool TecUtilInverseDistInterpolation(Set_pa sourceZones, int32_t dest
   std::vector<std::vector<double>> copies;
   std::vector<const double*> valuePtrs(varIdx.size(), nullptr);
   if (srcZones.size() > 1) copies.resize(varIdx.size());
+  size_t total = 0;
+  for (int32_t z : srcZones)
+    total += static_cast<size_t>(d.zones[static_cast<size_t>(z)].NumNodes());
+  points.reserve(total);
   for (int32_t z : srcZones) {
     const Zone& zone = d.zones[static_cast<size_t>(z)];
     if (!PointsOf(zone, coord, points)) return false;
