@@ -78,7 +78,8 @@ bool MappedFile::Open(const std::string& path, std::string& error) {
   }
   size_ = static_cast<size_t>(st.st_size);
   if (size_ > 0) {
-    void* m = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+    // Mapped in one go: the threads that parse the file then take no page faults on it.
+    void* m = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (m == MAP_FAILED) {
       error = path + ": cannot read the file: " + std::strerror(errno);
       ::close(fd);

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "minihost/datafile_tokens.h"
+
 namespace minihost::datafile {
 
 // Field storage of variable v, shared or new; the values are read afterwards.
@@ -143,8 +145,19 @@ const char* ZoneDataReader::ScanValue(const char* p, const char* end, double& ou
   return e;
 }
 
-// `n` values of variable v into dst.
+// `n` values of variable v into dst: large blocks on the host's threads, the others, blocks
+// with repeats and blocks with a fault on the calling thread.
 bool ZoneDataReader::ReadValues(double* dst, int64_t n, size_t v) {
+  const int32_t threads = HostThreads();
+  if (n >= kParallelTokens && threads > 1 && repeatLeft_ == 0) {
+    const char* e = ParseTokens(
+        p_, end_, n, threads,
+        [dst](const char* s, const char* t, int64_t i) { return ScanDouble(s, t, dst[i]); });
+    if (e) {
+      p_ = e;
+      return true;
+    }
+  }
   const char* p = p_;
   const char* const end = end_;
   for (int64_t i = 0; i < n; ++i) {
@@ -185,9 +198,25 @@ bool ZoneDataReader::ReadPoints(Zone& zone, const std::vector<size_t>& cols, int
   return true;
 }
 
-// `n` whole numbers in lo..hi into dst, as in the file (1-based).
+// `n` whole numbers in lo..hi into dst, as in the file (1-based); large blocks on the host's
+// threads as the values.
 bool ZoneDataReader::ReadIndices(int64_t* dst, int64_t n, int64_t lo, int64_t hi, const char* item,
                                  const char* part) {
+  const int32_t threads = HostThreads();
+  if (n >= kParallelTokens && threads > 1) {
+    const char* e =
+        ParseTokens(p_, end_, n, threads, [dst, lo, hi](const char* s, const char* t, int64_t i) {
+          int64_t x = 0;
+          const char* e = ScanInt(s, t, x);
+          if (!e || x < lo || x > hi) return static_cast<const char*>(nullptr);
+          dst[i] = x;
+          return e;
+        });
+    if (e) {
+      p_ = e;
+      return true;
+    }
+  }
   const char* p = p_;
   const char* const end = end_;
   for (int64_t i = 0; i < n; ++i) {
