@@ -398,6 +398,58 @@ TEST(DataFileWrite, AnyNumberOfThreadsWritesTheSameBytes) {
   datafile::SetDirectWriteThreshold(uint64_t{1} << 22);
 }
 
+// Large blocks are parsed on several threads. Whatever is wrong in them, and wherever, the
+// outcome must be that of one thread: the same values bit for bit, or the same message.
+TEST(DataFileRead, AnyNumberOfThreadsReadsTheSameAndFailsTheSame) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(WriteDataFile(dir / "big.dat", RandomLargeDataSet(3), error)) << error;
+  const std::string good = ReadFile(dir / "big.dat");
+  // Faults and odd forms at places inside, at the start and at the end of large blocks.
+  std::mt19937_64 gen(11);
+  std::vector<std::string> texts = {good};
+  std::vector<bool> mustFail = {false};
+  auto at = [&](size_t from, size_t to) {
+    return good.find('\n', std::uniform_int_distribution<size_t>(from, to)(gen)) + 1;
+  };
+  const size_t start = good.find("\n", good.find(" VARLOCATION")) + 1;  // first values
+  for (const char* insert :
+       {"oops ", "1.5.5 ", "3*2.5 ", "# note\n", "1.5D+03 ", "\r\n", ", ", "ZONE "}) {
+    for (size_t where : {start, at(start, good.size() / 3), at(good.size() / 2, good.size() - 2)}) {
+      std::string t = good;
+      t.insert(where, insert);
+      texts.push_back(t);
+      // A separator or a comment changes nothing; anything else is one value too many or
+      // not a value.
+      const std::string what = insert;
+      mustFail.push_back(what != "# note\n" && what != "\r\n" && what != ", ");
+    }
+  }
+  texts.push_back(good.substr(0, good.size() / 2));           // ends in a block
+  texts.push_back(good.substr(0, at(100, good.size() / 2)));  // ends at a line end
+  mustFail.insert(mustFail.end(), {true, true});
+  std::string crlf;
+  for (char c : good) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  texts.push_back(crlf);
+  mustFail.push_back(false);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE("text " + std::to_string(i));
+    DataSet one, many;
+    std::string oneError, manyError;
+    SetHostThreads(1);
+    const bool oneOk = ReadDataText(texts[i].data(), texts[i].size(), "big.dat", one, oneError);
+    SetHostThreads(8);
+    const bool manyOk = ReadDataText(texts[i].data(), texts[i].size(), "big.dat", many, manyError);
+    EXPECT_EQ(oneOk, manyOk);
+    EXPECT_EQ(oneError, manyError);
+    if (oneOk && manyOk) {
+      ExpectSameBits(one, many);
+    }
+    EXPECT_EQ(oneOk, !mustFail[i]) << oneError;
+  }
+  SetHostThreads(0);
+}
+
 TEST(DataFileRoundTrip, ManyVariablesWrapOverLines) {
   DataSet ds;
   Zone z;
