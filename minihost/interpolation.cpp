@@ -551,7 +551,7 @@ extern "C" bool TecUtilInverseDistInterpolation(Set_pa sourceZones, int32_t dest
   o.selection = selection;
   o.numPoints = numPoints;
   o.threads = minihost::HostThreads();
-  o.reuseTrees = true;
+  o.reuseTrees = minihost::Host().keepInterpolationTrees;
   if (!minihost::InterpolateInverseDistance(points, valuePtrs, queries, resultPtrs, o)) {
     return false;
   }
