@@ -1,10 +1,12 @@
 // Reading and writing large data files: MB/s each way on a generated ~200 MB model
-// (one brick zone, ten double variables, as a finite-element code writes a step).
+// (one brick zone, ten double variables, as a finite-element code writes a step), or on the
+// file SABRE_BENCH_DATAFILE names, beside a plain write and a plain read of the same bytes.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -73,10 +75,16 @@ struct Fixture {
   Fixture() {
     char tmpl[] = "/tmp/datafile_bench.XXXXXX";
     dir = mkdtemp(tmpl);
-    path = dir + "/model.dat";
-    model = MakeModel();
     std::string error;
-    if (!WriteDataFile(path, model, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    if (const char* file = std::getenv("SABRE_BENCH_DATAFILE")) {
+      // A given file instead, for example the result of the demo job.
+      path = file;
+      if (!ReadDataFile(path, model, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    } else {
+      path = dir + "/model.dat";
+      model = MakeModel();
+      if (!WriteDataFile(path, model, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    }
     bytes = static_cast<int64_t>(std::filesystem::file_size(path));
   }
   ~Fixture() { std::filesystem::remove_all(dir); }

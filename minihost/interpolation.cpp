@@ -33,6 +33,10 @@ struct Box {
   double low[3], high[3];
 };
 
+inline bool IsFinite(const Point3& p) {
+  return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
 // A k-d tree over a point set: the partition of the points into leaves (as nanoflann builds
 // it) with the exact bounding box of every node. The boxes are recomputed from the points when
 // a few of them move, which keeps every search exact: the selection depends only on the points,
@@ -44,6 +48,7 @@ struct PointTree {
     int32_t child1 = -1, child2 = -1;
   };
   std::vector<uint32_t> order;  // source index at each tree position
+  std::vector<uint32_t> place;  // tree position of each source index
   std::vector<Point3> pts;      // source points in tree order (the points of a leaf together)
   std::vector<Node> nodes;      // node 0 is the root; children come after their parent
 
@@ -97,6 +102,8 @@ std::shared_ptr<PointTree> BuildTree(const std::vector<Point3>& points) {
   Tree tree(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(kLeafSize));
   tree.buildIndex();
   t->order.assign(tree.vAcc.begin(), tree.vAcc.end());
+  t->place.resize(points.size());
+  for (size_t i = 0; i < points.size(); ++i) t->place[t->order[i]] = static_cast<uint32_t>(i);
   t->pts.resize(points.size());
   for (size_t i = 0; i < points.size(); ++i) t->pts[i] = points[t->order[i]];
   Flatten(tree.root_node, t->nodes);
@@ -109,28 +116,16 @@ std::shared_ptr<PointTree> BuildTree(const std::vector<Point3>& points) {
 // new points and its boxes recomputed, and otherwise a new tree is built.
 class TreeCache {
  public:
+  // The kept tree of the points at(0 .. n-1), brought up to date, or null.
+  template <class At>
+  std::shared_ptr<const PointTree> Find(size_t n, At at) {
+    std::lock_guard<std::mutex> lock(m_);
+    return FindLocked(n, at);
+  }
+  // The same for a point list, building and keeping a tree when none fits.
   std::shared_ptr<const PointTree> Get(const std::vector<Point3>& points) {
     std::lock_guard<std::mutex> lock(m_);
-    for (size_t e = 0; e < entries_.size(); ++e) {
-      std::shared_ptr<PointTree>& t = entries_[e];
-      if (t->pts.size() != points.size()) continue;
-      size_t moved = 0;
-      for (size_t i = 0; i < points.size(); ++i)
-        moved += std::memcmp(&points[t->order[i]], &t->pts[i], sizeof(Point3)) != 0 ? 1 : 0;
-      if (moved > points.size() / 100) continue;
-      if (moved == 0) {
-        ++stats_.reuses;
-      } else {
-        // A caller still holding the old tree keeps it unchanged.
-        if (t.use_count() > 1) t = std::make_shared<PointTree>(*t);
-        for (size_t i = 0; i < points.size(); ++i) t->pts[i] = points[t->order[i]];
-        t->Refit();
-        ++stats_.refits;
-      }
-      std::rotate(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(e),
-                  entries_.begin() + static_cast<std::ptrdiff_t>(e) + 1);
-      return entries_.front();
-    }
+    if (auto t = FindLocked(points.size(), [&points](size_t i) { return points[i]; })) return t;
     ++stats_.builds;
     entries_.insert(entries_.begin(), BuildTree(points));
     if (entries_.size() > kEntries) entries_.pop_back();
@@ -146,6 +141,52 @@ class TreeCache {
   }
 
  private:
+  // A tree is used again when at most 1 % of its points moved, each to a finite place.
+  template <class At>
+  std::shared_ptr<const PointTree> FindLocked(size_t n, At at) {
+    for (size_t e = 0; e < entries_.size(); ++e) {
+      std::shared_ptr<PointTree>& t = entries_[e];
+      if (t->pts.size() != n) continue;
+      // Source order: the coordinates are read in sequence, on the host's threads.
+      const int32_t threads =
+          n < 65536 ? 1 : static_cast<int32_t>(std::min<size_t>(HostThreads(), 16));
+      std::vector<std::vector<uint32_t>> movedBy(static_cast<size_t>(threads));
+      std::vector<char> finiteBy(static_cast<size_t>(threads), 1);
+      RunOnThreads(threads, [&](int32_t k) {
+        const size_t first = n * static_cast<size_t>(k) / static_cast<size_t>(threads);
+        const size_t last = n * static_cast<size_t>(k + 1) / static_cast<size_t>(threads);
+        std::vector<uint32_t>& mine = movedBy[static_cast<size_t>(k)];
+        for (size_t i = first; i < last && mine.size() <= n / 100; ++i) {
+          const Point3 p = at(i);
+          if (std::memcmp(&p, &t->pts[t->place[i]], sizeof(Point3)) != 0) {
+            mine.push_back(static_cast<uint32_t>(i));
+            if (!IsFinite(p)) finiteBy[static_cast<size_t>(k)] = 0;
+          }
+        }
+      });
+      std::vector<uint32_t> moved;
+      bool finite = true;
+      for (size_t k = 0; k < movedBy.size(); ++k) {
+        moved.insert(moved.end(), movedBy[k].begin(), movedBy[k].end());
+        finite = finite && finiteBy[k];
+      }
+      if (moved.size() > n / 100 || !finite) continue;
+      if (moved.empty()) {
+        ++stats_.reuses;
+      } else {
+        // A caller still holding the old tree keeps it unchanged.
+        if (t.use_count() > 1) t = std::make_shared<PointTree>(*t);
+        for (uint32_t i : moved) t->pts[t->place[i]] = at(i);
+        t->Refit();
+        ++stats_.refits;
+      }
+      std::rotate(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(e),
+                  entries_.begin() + static_cast<std::ptrdiff_t>(e) + 1);
+      return entries_.front();
+    }
+    return nullptr;
+  }
+
   static constexpr size_t kEntries = 3;
   std::mutex m_;
   std::vector<std::shared_ptr<PointTree>> entries_;
@@ -358,9 +399,9 @@ void ParallelFor(size_t count, size_t workPerItem, int32_t threads, Fn fn) {
   for (std::thread& th : pool) th.join();
 }
 
-inline bool IsFinite(const Point3& p) {
-  return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
-}
+void SearchAndBlend(const PointTree& tree, const std::vector<const double*>& values,
+                    const std::vector<Point3>& queries, const std::vector<double*>& results,
+                    const IdwOptions& options);
 
 // Interpolation from finite source points; a query that is not finite gets not-a-number.
 void InterpolateFinite(const std::vector<Point3>& points, const std::vector<const double*>& values,
@@ -391,9 +432,19 @@ void InterpolateFinite(const std::vector<Point3>& points, const std::vector<cons
 
   const std::shared_ptr<const PointTree> tree =
       options.reuseTrees ? Trees().Get(points) : BuildTree(points);
+  SearchAndBlend(*tree, values, queries, results, options);
+}
+
+// The nearest-N and octant-N selections over a tree of finite points.
+void SearchAndBlend(const PointTree& tree, const std::vector<const double*>& values,
+                    const std::vector<Point3>& queries, const std::vector<double*>& results,
+                    const IdwOptions& options) {
+  auto undefined = [&](size_t j) {
+    for (double* r : results) r[j] = std::numeric_limits<double>::quiet_NaN();
+  };
   const size_t work = 64 + 8 * static_cast<size_t>(options.numPoints);
   ParallelFor(queries.size(), work, options.threads, [&](size_t b, size_t e) {
-    Searcher searcher(*tree, options);
+    Searcher searcher(tree, options);
     std::vector<double> acc(values.size());
     for (size_t j = b; j < e; ++j) {
       if (IsFinite(queries[j])) {
@@ -515,13 +566,10 @@ extern "C" bool TecUtilInverseDistInterpolation(Set_pa sourceZones, int32_t dest
   std::vector<std::vector<double>> copies;
   std::vector<const double*> valuePtrs(varIdx.size(), nullptr);
   if (srcZones.size() > 1) copies.resize(varIdx.size());
-  size_t total = 0;
-  for (int32_t z : srcZones)
-    total += static_cast<size_t>(d.zones[static_cast<size_t>(z)].NumNodes());
-  points.reserve(total);
   for (int32_t z : srcZones) {
     const Zone& zone = d.zones[static_cast<size_t>(z)];
-    if (!PointsOf(zone, coord, points)) return false;
+    for (int a = 0; a < 3; ++a)
+      if (!NodalField(zone, coord[a])) return false;
     for (size_t v = 0; v < varIdx.size(); ++v) {
       const FieldStore* f = NodalField(zone, varIdx[v]);
       if (!f) return false;
@@ -532,6 +580,16 @@ extern "C" bool TecUtilInverseDistInterpolation(Set_pa sourceZones, int32_t dest
     }
   }
   for (size_t v = 0; v < copies.size(); ++v) valuePtrs[v] = copies[v].data();
+  // The source points in one list, when the interpolation needs them so.
+  auto CollectPoints = [&]() {
+    size_t total = 0;
+    for (int32_t z : srcZones)
+      total += static_cast<size_t>(d.zones[static_cast<size_t>(z)].NumNodes());
+    points.reserve(total);
+    for (int32_t z : srcZones)
+      if (!PointsOf(d.zones[static_cast<size_t>(z)], coord, points)) return false;
+    return true;
+  };
   Zone& dest = d.zones[static_cast<size_t>(destZone - 1)];
   std::vector<minihost::Point3> queries;
   if (!PointsOf(dest, coord, queries)) return false;
@@ -552,8 +610,23 @@ extern "C" bool TecUtilInverseDistInterpolation(Set_pa sourceZones, int32_t dest
   o.numPoints = numPoints;
   o.threads = minihost::HostThreads();
   o.reuseTrees = minihost::Host().keepInterpolationTrees;
-  if (!minihost::InterpolateInverseDistance(points, valuePtrs, queries, resultPtrs, o)) {
-    return false;
+  // A single source zone whose points have a kept tree is searched without a point list.
+  std::shared_ptr<const minihost::PointTree> tree;
+  if (o.reuseTrees && srcZones.size() == 1 && selection != PtSelection_All && numPoints >= 1) {
+    const Zone& zone = d.zones[static_cast<size_t>(srcZones[0])];
+    const FieldStore* c[3] = {NodalField(zone, coord[0]), NodalField(zone, coord[1]),
+                              NodalField(zone, coord[2])};
+    if (c[0] && c[1] && c[2])
+      tree = minihost::Trees().Find(static_cast<size_t>(zone.NumNodes()), [&c](size_t i) {
+        return minihost::Point3{c[0]->values[i], c[1]->values[i], c[2]->values[i]};
+      });
+  }
+  if (tree) {
+    minihost::SearchAndBlend(*tree, valuePtrs, queries, resultPtrs, o);
+  } else {
+    if (!CollectPoints()) return false;
+    if (!minihost::InterpolateInverseDistance(points, valuePtrs, queries, resultPtrs, o))
+      return false;
   }
   for (size_t v = 0; v < targets.size(); ++v) {
     FieldStore* f = targets[v];
