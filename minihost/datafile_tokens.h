@@ -78,33 +78,38 @@ inline void CountTokens(TokenPiece& piece) {
   piece.repeat = star;
 }
 
-// Parses the next `n` tokens after p on `threads` threads: parse(start, end, i) parses token
+// Parses the next `n` tokens after p on `threads` threads, guessing that a token with its
+// separators takes `bytesPerToken`: parse(start, end, i) parses token
 // i at start (the text of its piece ends at end) and returns where it ends, or null for a
 // token it does not take. Returns the end of the last token, or null when
 // a token is refused, holds a repeat, or the text ends first: the caller then reads the block
 // serially, which gives the message of the first fault at its place.
 template <class Parse>
-const char* ParseTokens(const char* p, const char* end, int64_t n, int32_t threads, Parse parse) {
+const char* ParseTokens(const char* p, const char* end, int64_t n, int32_t threads,
+                        double bytesPerToken, Parse parse) {
   const size_t parts = static_cast<size_t>(threads) * 4;
   // A first guess of the text the block takes, widened while it holds too few tokens.
-  size_t guess = static_cast<size_t>(n) * 24 + 4096;
+  size_t guess = static_cast<size_t>(static_cast<double>(n) * bytesPerToken * 1.2) + 4096;
   std::vector<TokenPiece> pieces;
+  const char* counted = p;  // the text up to here is cut into pieces and counted
+  int64_t total = 0;
   while (true) {
     const char* stop = static_cast<size_t>(end - p) <= guess ? end : p + guess;
     if (stop < end) {
       const void* nl = std::memchr(stop, '\n', static_cast<size_t>(end - stop));
       stop = nl ? static_cast<const char*>(nl) + 1 : end;
     }
-    pieces = LinePieces(p, stop, parts);
+    std::vector<TokenPiece> more = LinePieces(counted, stop, parts);
     std::atomic<size_t> next{0};
     RunOnThreads(threads, [&](int32_t) {
-      for (size_t k; (k = next.fetch_add(1)) < pieces.size();) CountTokens(pieces[k]);
+      for (size_t k; (k = next.fetch_add(1)) < more.size();) CountTokens(more[k]);
     });
-    int64_t total = 0;
-    for (TokenPiece& piece : pieces) {
+    for (TokenPiece& piece : more) {
       piece.first = total;
       total += piece.count;
+      pieces.push_back(piece);
     }
+    counted = stop;
     if (total >= n) break;
     if (stop == end) return nullptr;
     guess *= 2;

@@ -151,9 +151,10 @@ bool ZoneDataReader::ReadValues(double* dst, int64_t n, size_t v) {
   const int32_t threads = HostThreads();
   if (n >= kParallelTokens && threads > 1 && repeatLeft_ == 0) {
     const char* e = ParseTokens(
-        p_, end_, n, threads,
+        p_, end_, n, threads, bytesPerToken_,
         [dst](const char* s, const char* t, int64_t i) { return ScanDouble(s, t, dst[i]); });
     if (e) {
+      bytesPerToken_ = static_cast<double>(e - p_) / static_cast<double>(n);
       p_ = e;
       return true;
     }
@@ -204,15 +205,17 @@ bool ZoneDataReader::ReadIndices(int64_t* dst, int64_t n, int64_t lo, int64_t hi
                                  const char* part) {
   const int32_t threads = HostThreads();
   if (n >= kParallelTokens && threads > 1) {
-    const char* e =
-        ParseTokens(p_, end_, n, threads, [dst, lo, hi](const char* s, const char* t, int64_t i) {
-          int64_t x = 0;
-          const char* e = ScanInt(s, t, x);
-          if (!e || x < lo || x > hi) return static_cast<const char*>(nullptr);
-          dst[i] = x;
-          return e;
-        });
+    const char* e = ParseTokens(p_, end_, n, threads, bytesPerToken_,
+                                [dst, lo, hi](const char* s, const char* t, int64_t i) {
+                                  int64_t x = 0;
+                                  const char* e = ScanInt(s, t, x);
+                                  if (!e || x < lo || x > hi)
+                                    return static_cast<const char*>(nullptr);
+                                  dst[i] = x;
+                                  return e;
+                                });
     if (e) {
+      bytesPerToken_ = static_cast<double>(e - p_) / static_cast<double>(n);
       p_ = e;
       return true;
     }

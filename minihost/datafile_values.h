@@ -79,6 +79,8 @@ class ZoneDataReader : public Scanner {
 
   // Values that passive variables may still claim (zeros not backed by data in the file).
   uint64_t passiveBudget_ = static_cast<uint64_t>(end_ - begin_) + (uint64_t{1} << 20);
+  // Bytes a value took in the last block read on several threads: the next block's guess.
+  double bytesPerToken_ = 24;
   // Values still owed by an "N*value" repeat of the zone being read.
   int64_t repeatLeft_ = 0;
   double repeatValue_ = 0;
