@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 
 #include "minihost/host_threads.h"
 
@@ -199,9 +200,14 @@ bool WriteParallel(const OutputPlan& plan, OutFile& out, int32_t threads, FilePr
       readyCv.notify_all();
     }
   };
-  // The calling thread writes; the others format.
+  // The calling thread writes; the others format. Without a single other thread (the system
+  // gives none), everything is done here.
   std::vector<std::thread> pool;
-  for (int32_t t = 1; t < threads; ++t) pool.emplace_back(worker, t);
+  try {
+    for (int32_t t = 1; t < threads; ++t) pool.emplace_back(worker, t);
+  } catch (const std::system_error&) {
+  }
+  if (pool.empty()) return WriteSerial(plan, out, progress);
 
   uint64_t done = 0, bytes = 0;
   size_t s = 0;
@@ -324,8 +330,10 @@ bool WritePlan(const OutputPlan& plan, int fd, int32_t threads, FileProgress& pr
   OutFile out(fd, plan.work() >= g_directWork.load(std::memory_order_relaxed));
   size_t chunks = 0;
   for (const Piece& pc : plan.pieces()) chunks += pc.kind == Piece::kText ? 0 : 1;
-  const bool ok = threads <= 1 || chunks <= 1 ? WriteSerial(plan, out, progress)
-                                              : WriteParallel(plan, out, threads, progress);
+  // Small files are not worth a thread.
+  const bool ok = threads <= 1 || chunks <= 1 || plan.work() < (uint64_t{1} << 20)
+                      ? WriteSerial(plan, out, progress)
+                      : WriteParallel(plan, out, threads, progress);
   err = out.err();
   return ok;
 }

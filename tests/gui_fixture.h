@@ -16,7 +16,7 @@
 #include "host/tecutil.h"
 #include "minihost/dialog.h"
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 #include "tests/test_support.h"
 
 namespace guitest {
@@ -79,7 +79,7 @@ class DialogFixture : public ::testing::Test {
   void Open(int steps) {
     MakeModel(steps);
     PickMenu();
-    ASSERT_TRUE(TecGUIDialogIsUp(Dialog1Manager));
+    ASSERT_TRUE(minihost::Gui().IsUp(Dialog1Manager));
   }
 
   const minihost::Control& C(int32_t handle) { return *minihost::Gui().Find(handle); }
