@@ -117,7 +117,7 @@ void ConvertAs(const uint8_t* bytes, size_t count, bool swap, double* out) {
 }
 
 // Values of `count` elements of type `s` as doubles.
-void ToDoubles(Scalar s, const uint8_t* bytes, size_t count, bool swap, std::vector<double>& out) {
+void ToDoubles(Scalar s, const uint8_t* bytes, size_t count, bool swap, ValueVector& out) {
   out.resize(count);
   if (s == Scalar::Float64 && !swap) {
     if (count) std::memcpy(out.data(), bytes, count * 8);
@@ -417,7 +417,7 @@ struct Array {
   Scalar scalar = Scalar::Float64;
   int components = 1;
   std::vector<std::string> componentNames;
-  std::vector<double> values;
+  ValueVector values;
   std::vector<int64_t> ints;  // instead of values, for connectivity, offsets, types, faces
   size_t Count() const { return values.size() + ints.size(); }
 };
@@ -1058,7 +1058,7 @@ std::shared_ptr<FieldStore> Component(Array& a, int c, ValueLocation_e loc) {
   s->type = FieldTypeOf(a.scalar);
   s->location = loc;
   if (a.components == 1) {
-    s->values.assign(a.values.begin(), a.values.end());
+    s->values = std::move(a.values);
     return s;
   }
   const size_t n = a.values.size() / static_cast<size_t>(a.components);
