@@ -18,8 +18,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "minihost/host_threads.h"
 #include "minihost/vtk_format.h"
-#include "minihost/worker_threads.h"
 
 namespace minihost {
 
@@ -396,14 +396,16 @@ Bytes BinaryBytes(ByteSource& src, const FileContext& f, const std::string& wher
   std::vector<char> short_(blocks, 0), leftover(blocks, 0);
   const uint64_t threads = std::min<uint64_t>(
       blocks / 8 + 1, std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
-  ForEachOnThreads(static_cast<size_t>(blocks), static_cast<size_t>(threads), [&](size_t b) {
-    const uLongf expect = static_cast<uLongf>(b + 1 == blocks ? last : blockSize);
-    uLongf got = expect;
-    uLong used = static_cast<uLong>(sizes[b]);
-    codes[b] = uncompress2(out.data() + b * blockSize, &got, packed + inAt[b], &used);
-    short_[b] = got != expect;
-    // The stream must end where the header says the block ends, or the sizes are wrong.
-    leftover[b] = used != sizes[b];
+  RunOnThreads(static_cast<int32_t>(threads), [&](int32_t t) {
+    for (uint64_t b = static_cast<uint64_t>(t); b < blocks; b += threads) {
+      const uLongf expect = static_cast<uLongf>(b + 1 == blocks ? last : blockSize);
+      uLongf got = expect;
+      uLong used = static_cast<uLong>(sizes[b]);
+      codes[b] = uncompress2(out.data() + b * blockSize, &got, packed + inAt[b], &used);
+      short_[b] = got != expect;
+      // The stream must end where the header says the block ends, or the sizes are wrong.
+      leftover[b] = used != sizes[b];
+    }
   });
   for (uint64_t b = 0; b < blocks; ++b) {
     const int rc = codes[b];

@@ -15,10 +15,11 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <new>
 #include <thread>
 
+#include "minihost/host_threads.h"
 #include "minihost/vtk_format.h"
-#include "minihost/worker_threads.h"
 
 namespace minihost {
 
@@ -105,14 +106,24 @@ void Compress(Block& b) {
   std::vector<std::vector<uint8_t>> parts(count);
   const size_t threads = std::min<size_t>(
       count / 4 + 1, std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
-  ForEachOnThreads(count, threads, [&](size_t i) {
-    const size_t len = std::min(blockSize, b.size - i * blockSize);
-    uLongf out = compressBound(static_cast<uLong>(len));
-    parts[i].resize(out);
-    compress2(parts[i].data(), &out, b.data + i * blockSize, static_cast<uLong>(len),
-              Z_DEFAULT_COMPRESSION);
-    parts[i].resize(out);
+  // An allocation that fails on a worker thread is rethrown here, after every thread ends.
+  std::vector<char> outOfMemory(threads, 0);
+  RunOnThreads(static_cast<int32_t>(threads), [&](int32_t t) {
+    try {
+      for (size_t i = static_cast<size_t>(t); i < count; i += threads) {
+        const size_t len = std::min(blockSize, b.size - i * blockSize);
+        uLongf out = compressBound(static_cast<uLong>(len));
+        parts[i].resize(out);
+        compress2(parts[i].data(), &out, b.data + i * blockSize, static_cast<uLong>(len),
+                  Z_DEFAULT_COMPRESSION);
+        parts[i].resize(out);
+      }
+    } catch (const std::bad_alloc&) {
+      outOfMemory[static_cast<size_t>(t)] = 1;
+    }
   });
+  if (std::find(outOfMemory.begin(), outOfMemory.end(), 1) != outOfMemory.end())
+    throw std::bad_alloc();
   b.zheader = {count, blockSize, count == 0 ? 0 : b.size - (count - 1) * blockSize};
   size_t total = 0;
   for (const auto& p : parts) {

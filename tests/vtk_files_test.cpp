@@ -630,7 +630,10 @@ TEST_F(VtkFiles, CompressedFilesUnderAnAddressSpaceLimit) {
       ASSERT_TRUE(r.ExitCode() == 0 || r.ExitCode() == 2)
           << name << " at " << megabytes << " MB: " << r.err;
       if (r.ExitCode() == 2) {
-        EXPECT_NE(r.err.find(Path(name) + ": not enough memory"), std::string::npos) << r.err;
+        // The file whose reading or writing ran out of memory is named.
+        EXPECT_TRUE(r.err.find(Path("model.vtu") + ": not enough memory") != std::string::npos ||
+                    r.err.find(Path(name) + ": not enough memory") != std::string::npos)
+            << r.err;
       }
       for (const auto& entry : fs::directory_iterator(Path("out"))) {
         EXPECT_NE(entry.path().filename().string()[0], '.')
