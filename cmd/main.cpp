@@ -17,6 +17,7 @@
 #include "common/globals.h"
 #include "common/utilities.h"
 #include "host/tecutil.h"
+#include "platform/files.h"
 
 #ifndef SABRE_AUTHOR
 #define SABRE_AUTHOR "Sabrevane developers"
@@ -197,7 +198,7 @@ class ArgReader {
 
 // The named input file must open for reading before any reader runs.
 bool InputFileReadable() {
-  std::FILE* f = std::fopen(gl_FileName, "r");
+  std::FILE* f = platform::OpenFile(gl_FileName, "rb");
   if (f == nullptr) {
     ConsoleLine("Input file does not exist or cannot be opened for reading!");
     return false;

@@ -7,11 +7,6 @@
 // anything is allocated for it: each value takes at least one character and one separator.
 #include "minihost/datafile.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -25,6 +20,8 @@
 #include <utility>
 
 #include "minihost/message_text.h"
+#include "platform/files.h"
+#include "platform/mapped_file.h"
 
 namespace minihost {
 
@@ -248,47 +245,6 @@ inline const char* SkipValueSeps(const char* p, const char* end) {
   }
   return p;
 }
-
-// ---- Mapped input file ---------------------------------------------------------------------
-
-class MappedFile {
- public:
-  ~MappedFile() {
-    if (map_) munmap(map_, size_);
-  }
-  bool Open(const std::string& path, std::string& error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      error = path + ": cannot open the file: " + std::strerror(errno);
-      return false;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      error = path + ": not a readable file";
-      ::close(fd);
-      return false;
-    }
-    size_ = static_cast<size_t>(st.st_size);
-    if (size_ > 0) {
-      void* m = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
-      if (m == MAP_FAILED) {
-        error = path + ": cannot read the file: " + std::strerror(errno);
-        ::close(fd);
-        return false;
-      }
-      map_ = m;
-      madvise(map_, size_, MADV_SEQUENTIAL);
-    }
-    ::close(fd);
-    return true;
-  }
-  const char* data() const { return map_ ? static_cast<const char*>(map_) : ""; }
-  size_t size() const { return size_; }
-
- private:
-  void* map_ = nullptr;
-  size_t size_ = 0;
-};
 
 // ---- Reader --------------------------------------------------------------------------------
 
@@ -1284,7 +1240,7 @@ class OutFile {
   // Callers reserve at most this much at a time.
   static constexpr size_t kMaxReserve = size_t{1} << 20;
 
-  explicit OutFile(int fd) : fd_(fd), buf_(new char[kCapacity]) {}
+  explicit OutFile(std::FILE* file) : file_(file), buf_(new char[kCapacity]) {}
   void Put(std::string_view s) {
     while (!s.empty()) {
       size_t n = std::min(s.size(), kMaxReserve);
@@ -1301,18 +1257,9 @@ class OutFile {
   }
   void Commit(char* end) { used_ = static_cast<size_t>(end - buf_.get()); }
   bool Flush() {
-    const char* p = buf_.get();
-    size_t left = used_;
-    while (left > 0 && ok_ && fd_ >= 0) {
-      ssize_t w = ::write(fd_, p, left);
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        ok_ = false;
-        errno_ = errno;
-        break;
-      }
-      p += w;
-      left -= static_cast<size_t>(w);
+    if (used_ > 0 && ok_ && std::fwrite(buf_.get(), 1, used_, file_) != used_) {
+      ok_ = false;
+      errno_ = errno != 0 ? errno : EIO;
     }
     used_ = 0;
     return ok_;
@@ -1321,7 +1268,7 @@ class OutFile {
   int err() const { return errno_; }
 
  private:
-  int fd_;
+  std::FILE* file_;
   std::unique_ptr<char[]> buf_;
   size_t used_ = 0;
   bool ok_ = true;
@@ -1637,7 +1584,7 @@ bool ReadDataText(const char* text, std::size_t size, const std::string& fileNam
 }
 
 bool ReadDataFile(const std::string& path, DataSet& out, std::string& error) {
-  MappedFile file;
+  platform::MappedFile file;
   if (!file.Open(path, error)) return false;
   return ReadDataText(file.data(), file.size(), path, out, error);
 }
@@ -1651,35 +1598,33 @@ bool WriteDataFile(const std::string& path, const DataSet& data, std::string& er
       return false;
     }
   }
-  const size_t slash = path.rfind('/');
+  const size_t slash = platform::LastPathSeparator(path);
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string tmp = (slash == std::string::npos ? std::string() : dir) + "." + base + ".XXXXXX";
-  int fd = mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) {
+  std::string tmp;
+  std::FILE* file = platform::CreateUniqueFile(
+      (slash == std::string::npos ? std::string() : dir) + "." + base + ".", &tmp);
+  if (file == nullptr) {
     error = path + ": cannot create a file in " + dir + ": " + std::strerror(errno);
     return false;
   }
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  OutFile out(fd);
+  OutFile out(file);
   Writer writer(data, out);
   writer.Write();
   bool ok = out.Flush();
   int err = out.err();
-  if (::close(fd) != 0 && ok) {
+  if (std::fclose(file) != 0 && ok) {
     ok = false;
     err = errno;
   }
-  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+  if (ok && !platform::RenameReplacing(tmp, path)) {
     error = path + ": cannot replace the file: " + std::strerror(errno);
-    ::unlink(tmp.c_str());
+    platform::RemoveFile(tmp);
     return false;
   }
   if (!ok) {
     error = path + ": cannot write the file: " + std::strerror(err);
-    ::unlink(tmp.c_str());
+    platform::RemoveFile(tmp);
     return false;
   }
   return true;

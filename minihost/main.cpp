@@ -7,9 +7,6 @@
 //
 // Exit codes: 0 done; 1 an add-on command failed (no result written); 2 a usage error or a
 // file that cannot be read or written.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +22,7 @@
 #include "minihost/info.h"
 #include "minihost/macro.h"
 #include "minihost/ui_session.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -69,7 +67,7 @@ minihost::MacroHooks Hooks() {
 // Batch runs: error dialogs go to standard error; a progress bar only on a terminal.
 void SetUpBatchHost() {
   Host().echoMessages = true;
-  Host().progressBar = isatty(STDERR_FILENO) != 0;
+  Host().progressBar = platform::IsTerminal(stderr);
 }
 
 // Options after the first positional arguments: --name VALUE pairs.
@@ -135,16 +133,17 @@ bool MakeFolder(const std::string& path, std::string* error) {
   std::string partial;
   size_t at = 0;
   while (at != std::string::npos) {
-    at = path.find('/', at + 1);
+    do ++at;
+    while (at < path.size() && !platform::IsPathSeparator(path[at]));
+    if (at >= path.size()) at = std::string::npos;
     partial = path.substr(0, at);
     if (partial.empty()) continue;
-    if (mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
+    if (!platform::MakeDirectory(partial)) {
       *error = partial + ": cannot create the folder: " + std::strerror(errno);
       return false;
     }
   }
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (!platform::IsDirectory(path)) {
     *error = path + ": not a folder";
     return false;
   }
@@ -223,7 +222,13 @@ int RunUi(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** rawArgv) {
+  // The arguments as UTF-8 on every platform (paths in any script).
+  std::vector<std::string> args = platform::Utf8Arguments(argc, rawArgv);
+  std::vector<char*> pointers;
+  for (std::string& a : args) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  char** argv = pointers.data();
   if (argc < 2) return Usage("no command given");
   const std::string command = argv[1];
   if (command == "run") return RunJob(argc, argv);

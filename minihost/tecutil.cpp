@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "minihost/host_state.h"
+#include "platform/files.h"
 
 using minihost::Connectivity;
 using minihost::DataSet;
@@ -661,7 +662,7 @@ char* TecUtilGetCurLayoutFName(void) {
 
 char* TecUtilGetBasePath(const char* path) {
   std::string p = path ? path : "";
-  size_t slash = p.find_last_of('/');
+  const size_t slash = platform::LastPathSeparator(p);
   return CopyString(slash == std::string::npos ? std::string() : p.substr(0, slash + 1));
 }
 

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +18,7 @@
 #include "minihost/dataset.h"
 #include "minihost/host_state.h"
 #include "minihost/macro.h"
+#include "platform/library.h"
 #include "tests/test_support.h"
 
 namespace cmdtest {
@@ -31,8 +32,9 @@ inline std::vector<std::string>& ScratchDirs() {
   static std::vector<std::string>* dirs = [] {
     std::atexit([] {
       for (const std::string& d : ScratchDirs()) {
-        const std::string cmd = "rm -rf '" + d + "'";
-        if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "cannot remove %s\n", d.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(d, ec);
+        if (ec) std::fprintf(stderr, "cannot remove %s\n", d.c_str());
       }
     });
     return new std::vector<std::string>;
@@ -88,7 +90,7 @@ struct Outcome {
 // The built command add-on, loaded once into this process.
 inline void LoadCommandAddOn() {
   std::string error;
-  ASSERT_TRUE(minihost::LoadAddOn(std::string(SABRE_LIB_DIR) + "/libSabrevaneCmd.so", &error))
+  ASSERT_TRUE(minihost::LoadAddOn(std::string(SABRE_LIB_DIR) + "/" + platform::LibraryFileName("SabrevaneCmd"), &error))
       << error;
 }
 
@@ -139,8 +141,9 @@ inline Outcome RunJobInFolder(const std::string& dir, const std::string& data = 
 // A fresh, empty folder of this test process (parallel test processes get their own).
 inline std::string ScratchDir(const std::string& name) {
   const std::string dir = ::testing::TempDir() + name + "_" + std::to_string(getpid());
-  const std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  EXPECT_TRUE(std::filesystem::create_directories(dir, ec)) << dir << ": " << ec.message();
   ScratchDirs().push_back(dir);
   return dir;
 }

@@ -3,9 +3,11 @@
 #include "minihost/datafile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <cmath>
 #include <csignal>
@@ -97,7 +99,7 @@ class TempDir {
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -390,7 +392,9 @@ TEST(DataFileWrite, FailuresLeaveNoFileAndKeepTheOldOne) {
   EXPECT_FALSE(WriteDataFile(dir / "missing/result.dat", EveryFeature(), error));
   EXPECT_EQ(error.rfind(dir / "missing/result.dat: cannot create a file in ", 0), 0u) << error;
 
-  // The disk fills up half way (a file-size limit in a child process).
+#ifndef _WIN32
+  // The disk fills up half way (a file-size limit in a child process; Windows has no such
+  // limit).
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -411,6 +415,7 @@ TEST(DataFileWrite, FailuresLeaveNoFileAndKeepTheOldOne) {
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+#endif
 
   EXPECT_EQ(ReadFile(target), "old contents\n");
   EXPECT_EQ(dir.Files(), std::vector<std::string>{"result.dat"});

@@ -2,10 +2,12 @@
 // run writes no result.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "minihost/datafile.h"
 #include "minihost/demo.h"
+#include "platform/library.h"
 #include "tests/command_harness.h"
 
 using cmdtest::FileExists;
@@ -114,7 +116,9 @@ TEST_F(MinihostCli, FailedRunKeepsItsInputAndAnOldResult) {
     EXPECT_EQ(ReadFile(Path("model.dat")), input);
   }
   // Nothing else was left in the folder, such as a half-written temporary file.
-  EXPECT_EQ(std::system(("test $(ls -A '" + dir_ + "' | wc -l) -eq 3").c_str()), 0);
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_)) ++entries;
+  EXPECT_EQ(entries, 3u);
 }
 
 TEST_F(MinihostCli, MacroReadsAndWritesDataSets) {
@@ -161,9 +165,10 @@ TEST_F(MinihostCli, UnregisteredAddOnIdIsAnInputError) {
 }
 
 TEST_F(MinihostCli, AddOnByPathByNameAndByFileName) {
-  WriteFile(Path("job.mcr"), std::string("#!MC 1410\n$!LOADADDON \"") + SABRE_LIB_DIR +
-                                 "/libSabrevaneCmd.so\"\n$!LOADADDON \"SabrevaneCmd\"\n"
-                                 "$!LOADADDON \"libSabrevaneCmd.so\"\n");
+  const std::string file = platform::LibraryFileName("SabrevaneCmd");
+  WriteFile(Path("job.mcr"), std::string("#!MC 1410\n$!LOADADDON \"") + SABRE_LIB_DIR + "/" +
+                                 file + "\"\n$!LOADADDON \"SabrevaneCmd\"\n$!LOADADDON \"" +
+                                 file + "\"\n");
   const auto o = RunMinihost("run '" + Path("job.mcr") + "'");
   EXPECT_EQ(o.status, RunStatus::Ok) << o.err;
   EXPECT_EQ(o.err, "");

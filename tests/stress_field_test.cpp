@@ -1,6 +1,10 @@
 // The zone loops of geo-coordinates, stress attributes, Coulomb failure stress and slip and
 // dilation tendency, dialog and command variants, on small models in the stand-in host.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,7 +62,14 @@ int refuseAddVarCall = 0;
 extern "C" bool TecUtilDataSetAddVarX(ArgList_pa args) {
   if (refuseAddVarCall > 0 && --refuseAddVarCall == 0) return false;
   using AddVar = bool (*)(ArgList_pa);
+#ifdef _WIN32
+  // The host library's own export, which this definition stands in front of for the code
+  // linked into the test program.
+  static const AddVar host = reinterpret_cast<AddVar>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"sabrehost.dll"), "TecUtilDataSetAddVarX")));
+#else
   static const AddVar host = reinterpret_cast<AddVar>(dlsym(RTLD_NEXT, "TecUtilDataSetAddVarX"));
+#endif
   return host(args);
 }
 
