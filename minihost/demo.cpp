@@ -1,11 +1,12 @@
 #include "minihost/demo.h"
-#include "platform/files.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <sstream>
+
+#include "platform/files.h"
 
 namespace minihost {
 namespace {
@@ -119,7 +120,8 @@ std::shared_ptr<FieldStore> NewField(ValueLocation_e location, int64_t count) {
 
 bool WriteText(const std::string& path, const std::string& text, std::string* error) {
   std::FILE* out = platform::OpenFile(path, "wb");
-  const bool written = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  const bool written =
+      out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
   const bool closed = out != nullptr && std::fclose(out) == 0;
   if (!written || !closed) {
     *error = path + ": cannot write the file";

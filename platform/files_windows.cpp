@@ -62,7 +62,10 @@ std::FILE* CreateUniqueFile(const std::string& prefix, std::string* path) {
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY | _O_WRONLY);
     std::FILE* f = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
     if (f == nullptr) {
-      if (fd >= 0) _close(fd); else CloseHandle(h);
+      if (fd >= 0)
+        _close(fd);
+      else
+        CloseHandle(h);
       DeleteFileW(Widen(name).c_str());
       errno = EIO;
       return nullptr;

@@ -33,8 +33,7 @@ bool IsLibraryFileName(const std::string& fileName) {
 
 void* OpenLibrary(const std::string& path, std::string* error) {
   // The library's own folder is searched for the libraries it needs.
-  HMODULE module =
-      LoadLibraryExW(Widen(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE module = LoadLibraryExW(Widen(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (module == nullptr) *error = LastErrorMessage();
   return reinterpret_cast<void*>(module);
 }

@@ -12,7 +12,8 @@ namespace platform {
 inline std::wstring Widen(const std::string& text) {
   if (text.empty()) return std::wstring();
   UINT page = CP_UTF8;
-  int n = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, text.data(), int(text.size()), nullptr, 0);
+  int n =
+      MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, text.data(), int(text.size()), nullptr, 0);
   if (n <= 0) {
     page = CP_ACP;
     n = MultiByteToWideChar(page, 0, text.data(), int(text.size()), nullptr, 0);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "minihost/datafile.h"
-#include "tests/command_harness.h"
 #include "platform/library.h"
+#include "tests/command_harness.h"
 
 namespace {
 
@@ -68,7 +68,8 @@ TEST(Blackbox2ForeignFiles, MacroQuotingAndDataSetCommands) {
   const std::string dir = cmdtest::ScratchDir("blackbox2_quoting");
   cmdtest::WriteFile(dir + "/one.dat", TetModel(1));
   cmdtest::WriteFile(dir + "/two.dat", TetModel(2));
-  const std::string lib = std::string(SABRE_LIB_DIR) + "/" + platform::LibraryFileName("SabrevaneCmd");
+  const std::string lib =
+      std::string(SABRE_LIB_DIR) + "/" + platform::LibraryFileName("SabrevaneCmd");
   cmdtest::WriteFile(
       dir + "/job.mcr",
       "#!MC 1410\n$!LOADADDON \"" + lib +

@@ -75,7 +75,7 @@ class Capture {
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
     std::fclose(f);
-    return s;
+    return testsupport::ConsoleText(s);
   }
   std::FILE* out_;
   std::FILE* err_;
@@ -90,7 +90,8 @@ struct Outcome {
 // The built command add-on, loaded once into this process.
 inline void LoadCommandAddOn() {
   std::string error;
-  ASSERT_TRUE(minihost::LoadAddOn(std::string(SABRE_LIB_DIR) + "/" + platform::LibraryFileName("SabrevaneCmd"), &error))
+  ASSERT_TRUE(minihost::LoadAddOn(
+      std::string(SABRE_LIB_DIR) + "/" + platform::LibraryFileName("SabrevaneCmd"), &error))
       << error;
 }
 

@@ -99,7 +99,8 @@ class TempDir {
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(path_))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -371,7 +372,7 @@ TEST(DataFileWrite, TinyDataSetGivesTheExpectedText) {
 TEST(DataFileWrite, FailuresLeaveNoFileAndKeepTheOldOne) {
   TempDir dir;
   const std::string target = dir / "result.dat";
-  { std::ofstream(target) << "old contents\n"; }
+  { std::ofstream(target, std::ios::binary) << "old contents\n"; }
   std::string error;
 
   // A data set that cannot be written: the field is shorter than the zone.

@@ -99,8 +99,8 @@ bool PeExports(const Image& image, std::set<std::string>* names, std::string* er
     for (uint16_t s = 0; s < sections; ++s) {
       uint32_t vsize = 0, vaddr = 0, rawSize = 0, rawOffset = 0;
       const uint64_t h = table + uint64_t(s) * 40;
-      if (!At(image, h + 8, &vsize) || !At(image, h + 12, &vaddr) ||
-          !At(image, h + 16, &rawSize) || !At(image, h + 20, &rawOffset))
+      if (!At(image, h + 8, &vsize) || !At(image, h + 12, &vaddr) || !At(image, h + 16, &rawSize) ||
+          !At(image, h + 20, &rawOffset))
         return false;
       if (rva >= vaddr && rva < vaddr + std::max(vsize, rawSize)) {
         *out = uint64_t(rawOffset) + (rva - vaddr);
@@ -148,7 +148,10 @@ bool ExportedSymbols(const std::string& path, std::set<std::string>* names, std:
   std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
   const Image image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   bool ok = false;
-  if (image.size() >= 4 && std::memcmp(image.data(), "\x7f" "ELF", 4) == 0)
+  if (image.size() >= 4 && std::memcmp(image.data(),
+                                       "\x7f"
+                                       "ELF",
+                                       4) == 0)
     ok = ElfExports(image, names, error);
   else if (image.size() >= 2 && image[0] == 'M' && image[1] == 'Z')
     ok = PeExports(image, names, error);

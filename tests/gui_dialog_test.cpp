@@ -421,11 +421,15 @@ TEST_F(DialogTest, ClosingSavesTheSettingsAndKeepsTheDialog) {
   EXPECT_FALSE(TecGUIDialogIsUp(Dialog1Manager));
   EXPECT_EQ(Gui().Items().size(), items);
   EXPECT_EQ(gl_numZonesFEM_arr, nullptr);
+#ifdef _WIN32
+  EXPECT_EQ(settingskey::Double(L"dip0"), 60.0);
+#else
   std::ifstream in(home / "Sabrevane.ini");
   ASSERT_TRUE(in.good());
   std::string line;
   for (int i = 0; i < 25; ++i) std::getline(in, line);
   EXPECT_EQ(line, "  4.50000000e+01   6.00000000e+01   0.00000000e+00");
+#endif
   LocksBalanced();
 }
 

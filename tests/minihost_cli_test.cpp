@@ -166,9 +166,9 @@ TEST_F(MinihostCli, UnregisteredAddOnIdIsAnInputError) {
 
 TEST_F(MinihostCli, AddOnByPathByNameAndByFileName) {
   const std::string file = platform::LibraryFileName("SabrevaneCmd");
-  WriteFile(Path("job.mcr"), std::string("#!MC 1410\n$!LOADADDON \"") + SABRE_LIB_DIR + "/" +
-                                 file + "\"\n$!LOADADDON \"SabrevaneCmd\"\n$!LOADADDON \"" +
-                                 file + "\"\n");
+  WriteFile(Path("job.mcr"), std::string("#!MC 1410\n$!LOADADDON \"") + SABRE_LIB_DIR + "/" + file +
+                                 "\"\n$!LOADADDON \"SabrevaneCmd\"\n$!LOADADDON \"" + file +
+                                 "\"\n");
   const auto o = RunMinihost("run '" + Path("job.mcr") + "'");
   EXPECT_EQ(o.status, RunStatus::Ok) << o.err;
   EXPECT_EQ(o.err, "");

@@ -77,6 +77,18 @@ inline void WriteFile(const std::string& path, const std::string& text) {
   out << text;
 }
 
+// Console text as the tests compare it: standard output and standard error are text streams,
+// which end lines with CR LF on Windows.
+inline std::string ConsoleText(std::string text) {
+#ifdef _WIN32
+  size_t w = 0;
+  for (size_t r = 0; r < text.size(); ++r)
+    if (!(text[r] == '\r' && r + 1 < text.size() && text[r + 1] == '\n')) text[w++] = text[r];
+  text.resize(w);
+#endif
+  return text;
+}
+
 // The same for a path object (which on Windows does not turn into text by itself).
 template <typename P, typename = std::enable_if_t<std::is_same_v<P, std::filesystem::path>>>
 std::string ReadFile(const P& path) {
@@ -213,8 +225,7 @@ inline CommandRun RunCaptured(const std::string& command, const std::string& bas
   si.hStdOutput = o;
   si.hStdError = e;
   PROCESS_INFORMATION pi{};
-  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
-                     &pi)) {
+  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
     WaitForSingleObject(pi.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(pi.hProcess, &code);
@@ -224,8 +235,8 @@ inline CommandRun RunCaptured(const std::string& command, const std::string& bas
   }
   CloseHandle(o);
   CloseHandle(e);
-  r.out = ReadFile(out);
-  r.err = ReadFile(err);
+  r.out = ConsoleText(ReadFile(out));
+  r.err = ConsoleText(ReadFile(err));
   std::remove(out.c_str());
   std::remove(err.c_str());
   return r;
