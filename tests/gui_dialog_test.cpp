@@ -220,7 +220,11 @@ TEST_F(DialogTest, MaterialFieldsStoreAbsoluteValues) {
 TEST_F(DialogTest, OneZoneModelForcesTheStepSwitchesOff) {
   // Saved settings with every step and cumulative switch on, beside the current layout.
   for (int t : {41, 42, 43, 51, 52, 53}) gl_toggle[t] = 1;
+#ifdef _WIN32
+  Write_ini();  // the settings key
+#else
   write_txt_ini((dir / "Sabrevane.ini").string());
+#endif
   ResetParameterSet();
   Host().currentLayout = (dir / "job.lay").string();
   Open(1);
@@ -237,6 +241,9 @@ TEST_F(DialogTest, OneZoneModelForcesTheStepSwitchesOff) {
   // With two zones the same switches stay on and can be used (no layout: nothing restored).
   Close();
   Host().currentLayout.clear();
+#ifdef _WIN32
+  settingskey::Remove();  // the Windows store restores whatever the layout
+#endif
   Host().data.Clear();
   for (int t : {42, 43, 52, 53}) gl_toggle[t] = 1;
   Open(2);

@@ -44,8 +44,13 @@ TEST_F(MinihostCli, UsageErrorsExitWithTwoAndSayWhat) {
   };
   WriteFile(Path("bad.mcr"), "#!MC 1410\n# fine so far\n$!OPENLAYOUT \"x.lay\"\n");
   WriteFile(Path("addon.mcr"), "#!MC 1410\n$!LOADADDON \"NoSuchAddOn\"\n");
-  WriteFile(Path("notaddon.mcr"),
-            std::string("#!MC 1410\n$!LOADADDON \"") + SABRE_LIB_DIR + "/libsabrehost.so\"\n");
+  // The host library: a library, but no add-on.
+#ifdef _WIN32
+  const std::string hostLibrary = std::string(SABRE_BIN_DIR) + "/sabrehost.dll";
+#else
+  const std::string hostLibrary = std::string(SABRE_LIB_DIR) + "/libsabrehost.so";
+#endif
+  WriteFile(Path("notaddon.mcr"), "#!MC 1410\n$!LOADADDON \"" + hostLibrary + "\"\n");
   const Case cases[] = {
       {"", "minihost: no command given"},
       {"frobnicate", "minihost: unknown command 'frobnicate'"},

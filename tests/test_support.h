@@ -145,8 +145,8 @@ struct CommandRun {
 
 #ifdef _WIN32
 // The words of a command written for a POSIX shell: blanks separate them, '...' quotes
-// literally, "..." quotes with \" and \\ escapes, a backslash outside quotes escapes the next
-// character. Enough for the program-and-arguments commands the tests run.
+// literally, "..." quotes with \" and \\ escapes. Enough for the program-and-arguments commands the
+// tests run.
 inline std::vector<std::string> ShellWords(const std::string& command) {
   std::vector<std::string> words;
   std::string word;
@@ -171,9 +171,7 @@ inline std::vector<std::string> ShellWords(const std::string& command) {
           ++i;
         word += command[i];
       }
-    } else if (c == '\\' && i + 1 < command.size()) {
-      word += command[++i];
-    } else {
+    } else {  // a backslash outside quotes stays: it separates the folders of Windows paths
       word += c;
     }
   }
