@@ -24,8 +24,9 @@ const char* kForeign =
 
 TEST(Blackbox2ForeignFiles, InfoOnAuxDataWithDottedNames) {
   const std::string dir = cmdtest::ScratchDir("blackbox2_foreign");
-  cmdtest::WriteFile(dir + "/aux.dat", kForeign);
-  const cmdtest::Outcome r = cmdtest::RunMinihost("info '" + dir + "/aux.dat'");
+  // Not "aux.dat": Windows reserves AUX (like CON and NUL) as a device name.
+  cmdtest::WriteFile(dir + "/auxiliary.dat", kForeign);
+  const cmdtest::Outcome r = cmdtest::RunMinihost("info '" + dir + "/auxiliary.dat'");
   ASSERT_EQ(r.status, minihost::RunStatus{}) << r.err;
   const auto lines = cmdtest::Lines(r.out);
   ASSERT_GE(lines.size(), 6u) << r.out;

@@ -116,7 +116,7 @@ TEST_F(SettingsKeyTest, MissingAndMalformedValuesKeepTheirParameters) {
   EXPECT_EQ(gl_toggle[11], 4);
   EXPECT_EQ(gl_firstZone[0], 6);
   // The values next to them were restored.
-  EXPECT_EQ(gl_toggle[43], 1);
+  EXPECT_EQ(gl_toggle[51], 1);
   EXPECT_EQ(gl_strike[1], 34);
   // The next save writes every value again with its type.
   Write_ini();

@@ -37,6 +37,9 @@ class UiSessionTest : public ::testing::Test {
   SessionRun Session(const std::string& script,
                      const std::string& data = std::string(SABRE_TEST_DATA) +
                                                "/gui_two_steps.dat") {
+#ifdef _WIN32
+    settingskey::Remove();  // each session starts like a first use, as with its fresh home
+#endif
     const fs::path file = dir / "session.txt";
     std::ofstream(file) << "home " << (dir / "home").string() << "\n" << script;
     std::string cmd = std::string(SABRE_BIN_DIR) + "/minihost ui " + file.string();
@@ -90,10 +93,15 @@ TEST_F(UiSessionTest, EventsAndDumpEndToEnd) {
             "true, \"value\": null, \"items\": [\"Step 1\", \"Step 2\"], \"selection\": 2, "
             "\"x\": 2055, \"y\": 1516, \"width\": 2176, \"height\": 413, \"tab\": \"CFS\"}");
   // Closing saved the settings: friction of page 3 on line 19.
+#ifdef _WIN32
+  EXPECT_EQ(settingskey::Double(L"friction0"), 30.0);
+  EXPECT_EQ(settingskey::Double(L"cohesion0"), 10.0);
+#else
   const std::string ini = ReadFile(dir / "home" / "Sabrevane.ini");
   EXPECT_NE(ini.find("\n  3.00000000e+01   1.00000000e+01   0.00000000e+00\n\n[page 4]"),
             std::string::npos);
   EXPECT_NE(ini.find("\n   1    0    0\n[coordinate system]"), std::string::npos);
+#endif
 }
 
 TEST_F(UiSessionTest, LoadComputeAndWriteTheResult) {
