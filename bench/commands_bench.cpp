@@ -31,7 +31,7 @@
 #include "compute/tvd.h"
 #include "minihost/demo.h"
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 
 // The computations reference the dialog toolkit; the command variants never call it.
 extern "C" void TecGUIButtonSetText(int32_t, const char*) {}
@@ -219,7 +219,7 @@ void BM_PlaneStressCfsKernel(benchmark::State& state) {
   const double* c = m.components.data();
   const int64_t n = m.Nodes();
   PlaneFrame frame;
-  plane_frame(15, 60, -1e-6, gl_rot, frame);
+  plane_frame(15, 60, gl_rot, frame);
   const CfsParams params = cfs_params(30, -90, 5, 0);
   for (auto _ : state) {
     for (int64_t k = 0; k < n; ++k) {
@@ -236,7 +236,7 @@ void BM_SlipDilationKernel(benchmark::State& state) {
   const double* c = m.components.data();
   const int64_t n = m.Nodes() & ~int64_t{1};
   PlaneFrame frame;
-  plane_frame(15, 60, -1e-6, gl_rot, frame);
+  plane_frame(15, 60, gl_rot, frame);
   const double mu = std::tan(30 * kDegToRad);
   for (auto _ : state) {
     for (int64_t k = 0; k < n; k += 2) {

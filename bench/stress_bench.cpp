@@ -17,7 +17,7 @@
 #include "compute/slip.h"
 #include "compute/stress.h"
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 
 namespace {
 
@@ -170,7 +170,7 @@ void BM_PlaneStressCfsKernel(benchmark::State& state) {
   const std::vector<double>& c = Components();
   const double scale = -1e-6;
   PlaneFrame frame;
-  plane_frame(30, 60, scale, gl_rot, frame);
+  plane_frame(30, 60, gl_rot, frame);
   const CfsParams params = cfs_params(30, 90, 10, 0);
   for (auto _ : state) {
     for (int64_t k = 0; k < kNodes; ++k) {
@@ -186,7 +186,7 @@ void BM_SlipDilationKernel(benchmark::State& state) {
   const std::vector<double>& c = Components();
   const double scale = -1e-6;
   PlaneFrame frame;
-  plane_frame(30, 60, scale, gl_rot, frame);
+  plane_frame(30, 60, gl_rot, frame);
   const double mu = std::tan(30 * kDegToRad);
   for (auto _ : state) {
     for (int64_t k = 0; k < kNodes; ++k) {

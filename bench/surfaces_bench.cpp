@@ -16,7 +16,7 @@
 #include "compute/intsurface.h"
 #include "compute/surface_kernels.h"
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 
 using namespace minihost;
 

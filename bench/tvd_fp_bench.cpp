@@ -14,7 +14,7 @@
 #include "compute/fp.h"
 #include "compute/tvd.h"
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 
 using namespace minihost;
 

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "cmd/computations.h"
 #include "common/addon.h"
 #include "common/globals.h"
+#include "common/numerics.h"
 #include "common/utilities.h"
 #include "host/tecutil.h"
 #include "platform/files.h"
@@ -155,10 +157,20 @@ class ArgReader {
     return true;
   }
 
-  // The trend and plunge of the model X and Y axes.
+  // The trend and plunge of the model X and Y axes; parallel or opposite axes define no frame
+  // and reject the command.
   bool Axes() {
-    return Real(&gl_xyz_dir[0]) && Real(&gl_xyz_dir[1]) && Real(&gl_xyz_dir[2]) &&
-           Real(&gl_xyz_dir[3]);
+    if (!(Real(&gl_xyz_dir[0]) && Real(&gl_xyz_dir[1]) && Real(&gl_xyz_dir[2]) &&
+          Real(&gl_xyz_dir[3])))
+      return false;
+    double axes[6];
+    for (int i = 0; i < 6; ++i) axes[i] = std::fmod(PendingReal(&gl_xyz_dir[i]), 360.0);
+    if (axes_parallel(axes)) {
+      ConsoleLine(ParallelAxesMessage(axes, " of command " + command_) + "!");
+      failed_ = true;
+      return false;
+    }
+    return true;
   }
 
   // A path or name, trimmed; it must fit its field with the terminator.
@@ -177,6 +189,13 @@ class ArgReader {
     return true;
   }
   bool Path() { return Text(gl_FileName, sizeof gl_FileName, "input file: ", "Input file name"); }
+
+  double PendingReal(const double* field) const {
+    double v = *field;
+    for (const auto& p : reals_)
+      if (p.field == field) v = p.value;
+    return v;
+  }
 
   int32_t Pending(const int32_t* field) const {
     int32_t v = *field;

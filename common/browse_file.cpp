@@ -33,3 +33,16 @@ bool Choose_Input_File(const char* fileType) {
   std::memcpy(gl_FileName, name, sizeof gl_FileName);
   return gl_FileName[0] != '\0';
 }
+
+LoadAttempt::LoadAttempt() {
+  std::memcpy(fileName_, gl_FileName, sizeof fileName_);
+  std::memcpy(faultName_, gl_FaultName, sizeof faultName_);
+  std::memcpy(polylineName_, gl_PolylineName, sizeof polylineName_);
+}
+
+LoadAttempt::~LoadAttempt() {
+  if (succeeded_ || IsCommandAddOn()) return;
+  std::memcpy(gl_FileName, fileName_, sizeof fileName_);
+  std::memcpy(gl_FaultName, faultName_, sizeof faultName_);
+  std::memcpy(gl_PolylineName, polylineName_, sizeof polylineName_);
+}

@@ -14,3 +14,22 @@ bool Browse_FileName(char (&name)[kFileNameSize], const char* fileType, const ch
 // gl_FileName; true when a name was chosen. The command add-on has the name from the command
 // in gl_FileName already: true.
 bool Choose_Input_File(const char* fileType);
+
+// One load of the dialog: it takes the input of the last successful load (the file name and
+// the surface and polyline names) when it starts and puts it back at its end unless Succeeded
+// was called, so that a cancelled file choice or a file that does not count leaves the earlier
+// load in force with the counts it stored. The command add-on keeps what its command gave.
+class LoadAttempt {
+ public:
+  LoadAttempt();
+  ~LoadAttempt();
+  LoadAttempt(const LoadAttempt&) = delete;
+  LoadAttempt& operator=(const LoadAttempt&) = delete;
+  void Succeeded() { succeeded_ = true; }
+
+ private:
+  char fileName_[kFileNameSize];
+  char faultName_[kSurfaceNameSize];
+  char polylineName_[kSurfaceNameSize];
+  bool succeeded_ = false;
+};

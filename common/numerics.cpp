@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "common/addon.h"
@@ -212,14 +213,43 @@ void adjust_sys(double a[6], double R[3][3]) {
   azi_dip(e3, a[4], a[5]);
 }
 
-void Adjust_Dlg() {
+bool axes_parallel(const double a[6]) {
+  if (std::fabs(a[1] - a[3]) + std::fabs(a[0] - a[2]) < 1e-8) return false;
+  double e1[3], e2[3], n[3];
+  dir_vec(a[0], a[1], e1);
+  dir_vec(a[2], a[3], e2);
+  cross_product(e1, e2, n);
+  // |e1 x e2| is the sine of the angle between the two directions.
+  return std::sqrt(dot_product(n, n)) < std::sin(kMinAxisAngleDeg * kDegToRad);
+}
+
+std::string ParallelAxesMessage(const double a[6], const std::string& where) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "The X axis (trend %g, plunge %g) and the Y axis (trend %g, plunge %g)%s are "
+                "parallel or opposite (within %g degrees)",
+                a[0], a[1], a[2], a[3], where.c_str(), kMinAxisAngleDeg);
+  return text;
+}
+
+bool Adjust_Dlg() {
+  // The axes of the frame built last; the default axes until the first frame.
+  static double lastAxes[6] = {90.0, 0.0, 0.0, 0.0, 0.0, -90.0};
   // The dialog reduces the angles when it reads page 1; the command add-on does it here.
   if (IsCommandAddOn()) {
     for (double& angle : gl_xyz_dir) angle = std::fmod(angle, 360.0);
   }
+  const bool usable = !axes_parallel(gl_xyz_dir);
+  if (!usable) {
+    ShowError(ParallelAxesMessage(gl_xyz_dir, "") +
+              " and define no frame. The previous axes are kept.");
+    std::copy(lastAxes, lastAxes + 6, gl_xyz_dir);
+  }
   adjust_sys(gl_xyz_dir, gl_rot);
   Mat_Transpose(gl_rot, gl_rot_t);
+  std::copy(gl_xyz_dir, gl_xyz_dir + 6, lastAxes);
   if (!IsCommandAddOn() && gl_refreshPage1Hook != nullptr) gl_refreshPage1Hook();
+  return usable;
 }
 
 namespace {

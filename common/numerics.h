@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // ---- Symmetric tensor eigen-decomposition ---------------------------------------------------
 
@@ -106,11 +107,26 @@ void azi_dip(const double v[3], double& trend, double& plunge);
 // Parallel or opposite directions not caught by that rule give not-a-number entries.
 void adjust_sys(double a[6], double R[3][3]);
 
+// Smallest angle, in degrees, between the lines of the model X and Y axes that defines a
+// frame: closer directions, parallel or opposite, leave the second axis undefined.
+constexpr double kMinAxisAngleDeg = 0.01;
+
+// True when the X and Y directions of a (trend/plunge pairs as for adjust_sys) lie within
+// kMinAxisAngleDeg of one line, parallel or opposite, other than as equal pairs (which
+// adjust_sys replaces by its coincidence rule).
+bool axes_parallel(const double a[6]);
+
+// "The X axis (trend t, plunge p) and the Y axis (trend t, plunge p)" + where + " are parallel
+// or opposite (within 0.01 degrees)", the start of the messages that refuse such axes.
+std::string ParallelAxesMessage(const double a[6], const std::string& where);
+
 // Rebuilds the geo frame gl_rot and its transpose gl_rot_t from gl_xyz_dir, rewriting
 // gl_xyz_dir with the adjusted Y and the derived Z angles. The command add-on first reduces
 // each angle modulo 360 (sign of the value kept); the interactive add-on refreshes page 1 of
-// its dialog afterwards.
-void Adjust_Dlg();
+// its dialog afterwards. Parallel or opposite axes (axes_parallel) are refused with an error
+// message: gl_xyz_dir returns to the axes of the frame built last (the default axes before
+// the first), that frame stays, and the result is false.
+bool Adjust_Dlg();
 
 // ---- Index sorts ----------------------------------------------------------------------------
 

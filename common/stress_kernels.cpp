@@ -65,7 +65,11 @@ void finish_attributes(const double G[3][3], const double d[3], const double v[3
   out.S3 = s3;
   out.mean = (s1 + s2 + s3) / 3.0;
   out.S1mS3 = s1 - s3;
-  const double R = std::fabs(s1 - s3) > 1e-20 ? (s2 - s3) / (s1 - s3) : 1.0;
+  // Spreads and shears within the rounding size are noise of a degenerate state, which gets
+  // the values of the exactly degenerate one.
+  const double eps = stress_rounding(s1, s3);
+  const bool isotropic = std::fabs(s1 - s3) <= eps;  // false for not-a-number values
+  const double R = std::fabs(s1 - s3) > eps ? (s2 - s3) / (s1 - s3) : 1.0;
   out.R = R;
 
   // Horizontal stresses: rotate about the vertical by theta so that the horizontal shear
@@ -73,7 +77,7 @@ void finish_attributes(const double G[3][3], const double d[3], const double v[3
   // below are those of the two products, in their summation order, without the zero terms.
   const double x = G[0][0] - G[1][1];
   const double y = G[0][1];
-  const double theta = (x * x + y * y > 1e-20) ? 0.5 * std::atan2(y, 0.5 * x) : 0.0;
+  const double theta = (x * x + y * y > eps * eps) ? 0.5 * std::atan2(y, 0.5 * x) : 0.0;
   const double ct = std::cos(theta), st = std::sin(theta);
   const double SHmax = ct * (G[0][0] * ct + G[0][1] * st) + st * (G[1][0] * ct + G[1][1] * st);
   const double Shmin = -st * (G[0][0] * -st + G[0][1] * ct) + ct * (G[1][0] * -st + G[1][1] * ct);
@@ -94,9 +98,10 @@ void finish_attributes(const double G[3][3], const double d[3], const double v[3
   out.SHy = dirModel[1];
   out.SHz = dirModel[2];
 
+  // An isotropic state passes both regime tests (the second wins).
   int n = 0;
   if (Shmin <= SV && SV <= SHmax) n = 1;
-  if (SV <= Shmin && Shmin <= SHmax) n = 2;
+  if ((SV <= Shmin && Shmin <= SHmax) || isotropic) n = 2;
   out.RSR = (n + 0.5) + ((n & 1) ? -1.0 : 1.0) * (R - 0.5);
 
   out.SHmaxMinusShmin = SHmax - Shmin;
@@ -133,19 +138,12 @@ void stress_attributes_pair(const double c0[6], const double c1[6], double scale
   finish_attributes(G1, d1, v1, rot_t, out1);
 }
 
-void plane_frame(double strikeDeg, double dipDeg, double scale, const double rot[3][3],
-                 PlaneFrame& out) {
-  double R[3][3];
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) R[i][j] = rot[i][j];
-  if (scale > 0.0) {
-    for (int i = 0; i < 3; ++i) R[i][2] = -R[i][2];
-  }
+void plane_frame(double strikeDeg, double dipDeg, const double rot[3][3], PlaneFrame& out) {
   double angles[6] = {strikeDeg, 0.0, strikeDeg + 90.0, dipDeg, 0.0, 0.0};
   double F[3][3], Rt[3][3];
   adjust_sys(angles, F);
-  // F holds geo components; a geo direction g has model components transpose(R) * g.
-  Mat_Transpose(R, Rt);
+  // F holds geo components; a geo direction g has model components transpose(rot) * g.
+  Mat_Transpose(rot, Rt);
   Mat_Mult_Mat(Rt, F, out.M);
   Mat_Transpose(out.M, out.Mt);
 }
@@ -168,8 +166,9 @@ inline Tendencies tendencies(const double c[6], double scale, const PlaneFrame& 
   const double tau = std::sqrt(p.ts * p.ts + p.td * p.td);
   Tendencies r;
   r.ST = p.sn < 1e-20 ? kNoValue : ((tau - cohesion) / p.sn) / mu;
-  r.STrake = std::atan2(-p.td, p.ts) * 180.0 / kPi;
-  r.DT = std::fabs(e1 - e3) > 1e-20 ? (e1 - p.sn) / (e1 - e3) : 1.0;
+  // A shear within the rounding size has no direction of its own.
+  r.STrake = tau <= stress_rounding(e1, e3) ? 0.0 : std::atan2(-p.td, p.ts) * 180.0 / kPi;
+  r.DT = dilation_tendency(e1, e3, p.sn);
   return r;
 }
 

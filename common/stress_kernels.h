@@ -7,6 +7,7 @@
 // are multiplied by the stress scale before use.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/numerics.h"
@@ -20,6 +21,24 @@ inline double marker_difference(double v, double w) {
   return (IsNoValue(w) || IsNoValue(v)) ? kNoValue : v - w;
 }
 
+// Rounding size of the stresses of one node: 1e-12 of the larger of |s1| and |s3|, its largest
+// and smallest principal value. A principal spread or a shear stress within it is rounding
+// noise of a degenerate state and is treated as zero.
+inline double stress_rounding(double s1, double s3) {
+  return 1e-12 * std::max(std::fabs(s1), std::fabs(s3));
+}
+
+// Dilation tendency (e1 - sn) / (e1 - e3) on a plane of normal stress sn, kept within [0, 1]
+// (rounding can put sn a few ulps outside [e3, e1]); 1 where e1 - e3 is within the rounding
+// size. A not-a-number stays not-a-number.
+inline double dilation_tendency(double e1, double e3, double sn) {
+  if (!(std::fabs(e1 - e3) > stress_rounding(e1, e3))) return 1.0;
+  const double dt = (e1 - sn) / (e1 - e3);
+  if (dt < 0.0) return 0.0;
+  if (dt > 1.0) return 1.0;
+  return dt;
+}
+
 // ---- Stress attributes ----------------------------------------------------------------------
 
 struct StressAttributes {
@@ -28,11 +47,12 @@ struct StressAttributes {
   double S1, S1tr, S1pl;
   double S2, S2tr, S2pl;
   double S3, S3tr, S3pl;
-  double mean;                     // (S1 + S2 + S3) / 3
-  double S1mS3;                    // S1 - S3
-  double R;                        // (S2 - S3) / (S1 - S3); 1 when |S1 - S3| <= 1e-20
-  double RSR;                      // regime stress ratio, [0, 3]
-  double SHmax, SHazi, Shmin, SV;  // SHazi in degrees, [0, 180]
+  double mean;   // (S1 + S2 + S3) / 3
+  double S1mS3;  // S1 - S3
+  // (S2 - S3) / (S1 - S3); 1 when S1 - S3 is within the rounding size (stress_rounding).
+  double R;
+  double RSR;                      // regime stress ratio, [0, 3]; 3 where R is 1 by that rule
+  double SHmax, SHazi, Shmin, SV;  // SHazi in degrees, [0, 180]; 0 for an isotropic horizontal
   double SHx, SHy, SHz;            // SHmax direction, model components
   double SHmaxMinusShmin;
   // Ratios; the no-value marker where the denominator is 0 or not a number. The last is
@@ -69,15 +89,14 @@ void stress_attributes_pair(const double c0[6], const double c1[6], double scale
 
 // The plane frame, built once per run. F has as columns the strike direction, the down-dip
 // direction and the plane normal in geo components (from the trend/plunge pairs (strike, 0),
-// (strike + 90, dip), (0, 0)). R is a copy of the geo frame whose third column is negated
-// when the stress scale is positive. M = transpose(R) * F holds the plane axes in model
-// components (columns), Mt is its transpose.
+// (strike + 90, dip), (0, 0)). rot is the geo frame. M = transpose(rot) * F holds the plane
+// axes in model components (columns), Mt is its transpose. The frame is the same for either
+// sign of the stress scale: values on the plane depend only on the scaled tensor.
 struct PlaneFrame {
   double M[3][3];
   double Mt[3][3];
 };
-void plane_frame(double strikeDeg, double dipDeg, double scale, const double rot[3][3],
-                 PlaneFrame& out);
+void plane_frame(double strikeDeg, double dipDeg, const double rot[3][3], PlaneFrame& out);
 
 // Stress on the plane from S' = Mt * (scale * S) * M: normal stress S'[2][2], shear along
 // strike S'[2][0] and down dip S'[2][1].
@@ -118,9 +137,11 @@ inline double coulomb_failure_stress(const PlaneStress& p, const CfsParams& k) {
 
 // Slip tendency, rake of the shear stress and dilation tendency on a plane.
 struct Tendencies {
-  double ST;      // ((tau - cohesion) / sn) / mu; the no-value marker when sn < 1e-20
-  double STrake;  // atan2(-td, ts) in degrees, [-180, 180]; 0 along strike, -90 down dip
-  double DT;      // (e1 - sn) / (e1 - e3); 1 when |e1 - e3| <= 1e-20
+  double ST;  // ((tau - cohesion) / sn) / mu; the no-value marker when sn < 1e-20
+  // atan2(-td, ts) in degrees, [-180, 180]; 0 along strike, -90 down dip; 0 where the shear
+  // stress is within the rounding size (stress_rounding)
+  double STrake;
+  double DT;  // dilation_tendency(e1, e3, sn)
 };
 // mu = tan(friction angle), computed once per run.
 Tendencies slip_dilation_tendency(const double c[6], double scale, const PlaneFrame& frame,

@@ -26,7 +26,7 @@ bool Coulomb_Failure_Stress(bool command) {
   Adjust_Dlg();
   const double scale = gl_stress_scale;
   PlaneFrame frame;
-  plane_frame(gl_strike[0], gl_dip[0], scale, gl_rot, frame);
+  plane_frame(gl_strike[0], gl_dip[0], gl_rot, frame);
   const CfsParams params = cfs_params(gl_friction[1], gl_rake[0], gl_cohesion[1], gl_tension[1]);
 
   int32_t stressVar[6];

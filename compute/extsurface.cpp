@@ -258,6 +258,7 @@ bool FinishDlg7(int32_t pressed, bool ok) {
 }  // namespace
 
 bool Load_Dlg71() {
+  LoadAttempt attempt;
   if (!Choose_Input_File("External surface")) return false;
   int64_t nodes = 0, elems = 0;
   if (!Read_Fault_Data_Dim(gl_FileName, false, &nodes, &elems)) {
@@ -268,6 +269,7 @@ bool Load_Dlg71() {
     ShowError("Surface name is missing in the input file");
     return false;
   }
+  attempt.Succeeded();
   gl_numNodesFault = nodes;
   gl_numElemsFault = elems;
   Sensitive(Calculate71_BTN_T7_1, true);
@@ -278,6 +280,7 @@ bool Load_Dlg71() {
 }
 
 bool Load_Dlg72() {
+  LoadAttempt attempt;
   if (!Choose_Input_File("External polyline")) return false;
   int64_t nodes = 0, segments = 0;
   if (!Read_Polyline_Data_Dim(gl_FileName, &nodes, &segments)) {
@@ -288,6 +291,7 @@ bool Load_Dlg72() {
     ShowError("Polyline name is missing in the input file");
     return false;
   }
+  attempt.Succeeded();
   gl_numNodesPolyline = nodes;
   gl_numElemsPolyline = segments;
   Sensitive(Calculate72_BTN_T7_1, true);

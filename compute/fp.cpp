@@ -187,11 +187,13 @@ bool RunPerMaterial(int32_t materialVar, const StressVars& s) {
   return true;
 }
 
+// A file that does not count leaves the count of the last one that did.
 bool CountMaterialFile() {
   int64_t count = 0;
-  materialFileCounted = Read_FP_Data_Dim(gl_FileName, &count);
-  if (materialFileCounted) gl_numMat = count;
-  return materialFileCounted;
+  if (!Read_FP_Data_Dim(gl_FileName, &count)) return false;
+  gl_numMat = count;
+  materialFileCounted = true;
+  return true;
 }
 
 }  // namespace
@@ -215,10 +217,13 @@ bool CmdCalculate_Dlg31() {
 bool Load_Dlg3() {
   if (IsCommandAddOn()) {
     if (CountMaterialFile()) return true;
+    materialFileCounted = false;
     ShowError("wrong input file!");
     return false;
   }
+  LoadAttempt attempt;
   if (!Choose_Input_File("Fracture potential (material ID)") || !CountMaterialFile()) return false;
+  attempt.Succeeded();
   TecGUISetSensitivity(Calculate32_BTN_T3_1, true);
   TecGUISetSensitivity(Calculate31_BTN_T3_1, false);
   TecGUISetSensitivity(Load3_BTN_T3_1, false);

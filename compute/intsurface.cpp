@@ -395,6 +395,7 @@ bool FinishDlg61(bool ok) {
 }  // namespace
 
 bool Load_Dlg61() {
+  LoadAttempt attempt;
   if (!Choose_Input_File("Internal surface")) return false;
   int64_t nodes = 0, elems = 0;
   if (!Read_Fault_Data_Dim(gl_FileName, true, &nodes, &elems)) {
@@ -405,6 +406,7 @@ bool Load_Dlg61() {
     ShowError("Fault name is missing in the input file");
     return false;
   }
+  attempt.Succeeded();
   gl_numNodesFault = nodes;
   gl_numElemsFault = elems;
   Sensitive(Calculate61_BTN_T6_1, true);

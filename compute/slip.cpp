@@ -31,7 +31,7 @@ bool Slip_Dilation_Tendency(bool command) {
   Adjust_Dlg();
   const double scale = gl_stress_scale;
   PlaneFrame frame;
-  plane_frame(gl_strike[1], gl_dip[1], scale, gl_rot, frame);
+  plane_frame(gl_strike[1], gl_dip[1], gl_rot, frame);
   const double mu = std::tan(kPi * gl_friction[2] / 180.0);
   const double cohesion = gl_cohesion[2];
 

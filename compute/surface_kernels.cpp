@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/numerics.h"
+#include "common/stress_kernels.h"
 #include "common/utilities.h"
 
 namespace {
@@ -12,6 +13,17 @@ void NormaliseIfPositive(double v[3]) {
   const double len = std::sqrt(dot_product(v, v));
   if (len > 0)
     for (int i = 0; i < 3; ++i) v[i] /= len;
+}
+
+// Turns a geo-frame normal (north, east, down) downward, so that the strike direction formed
+// from it follows the right-hand rule whatever the order of the element's nodes. A vertical
+// normal (down component within 1e-10 of 0) is turned east, or north when its east component
+// is within 1e-10 of 0 too.
+void OrientNormalDown(double g[3]) {
+  constexpr double kLevel = 1e-10;
+  const int decisive = std::fabs(g[2]) > kLevel ? 2 : std::fabs(g[1]) > kLevel ? 1 : 0;
+  if (g[decisive] < 0)
+    for (int i = 0; i < 3; ++i) g[i] = -g[i];
 }
 
 }  // namespace
@@ -33,6 +45,7 @@ ElementSlip FaultSlipOnElement(const double relDisp[3], const double p1[3], cons
   double g[3], u[3];
   Mat_Mult_Vec(rot, n, g);
   Mat_Mult_Vec(rot, r.tangential, u);
+  OrientNormalDown(g);
   if (g[0] * g[0] + g[1] * g[1] < 1e-20) g[0] = g[1] = 1e-10;
 
   double d[3] = {-g[0] * g[2], -g[1] * g[2], 1 - g[2] * g[2]};
@@ -53,7 +66,7 @@ TriangleTendencies TendenciesOnTriangle(double sigmaN, double tau, double s1, do
                                         double cohesion, double tension) {
   TriangleTendencies r;
   r.slipTendency = sigmaN < 1e-20 ? kNoValue : (tau - cohesion) / sigmaN / mu;
-  r.dilationTendency = std::fabs(s1 - s3) > 1e-20 ? (s1 - sigmaN) / (s1 - s3) : 1;
+  r.dilationTendency = dilation_tendency(s1, s3, sigmaN);
   r.coulomb = sigmaN < -tension ? kNoValue : tau - sigmaN * mu - cohesion;
   return r;
 }

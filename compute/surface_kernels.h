@@ -13,10 +13,11 @@ struct ElementSlip {
 
 // relDisp: mean relative displacement of the moving block at the element's nodes (model axes).
 // p1, p2, p3: undeformed positions of the element's first three nodes; the normal is
-// (p2 - p1) x (p3 - p1), so the node order sets the sign of strike slip and rake, not of the
-// dip slip. rot: the geo frame (columns are the model axes in north, east, down). A degenerate
-// element has a zero normal and takes the whole displacement as slip. A horizontal plane takes
-// the substitute normal components 1e-10 north and east so that the strike stays defined.
+// (p2 - p1) x (p3 - p1), turned downward in the geo frame (a vertical one east, or north), so
+// that the strike follows the right-hand rule and no result depends on the node order. rot: the
+// geo frame (columns are the model axes in north, east, down). A degenerate element has a zero
+// normal and takes the whole displacement as slip. A horizontal plane takes the substitute
+// normal components 1e-10 north and east so that the strike stays defined.
 ElementSlip FaultSlipOnElement(const double relDisp[3], const double p1[3], const double p2[3],
                                const double p3[3], const double rot[3][3]);
 
@@ -25,7 +26,7 @@ ElementSlip FaultSlipOnElement(const double relDisp[3], const double p1[3], cons
 // the friction coefficient mu, the cohesion and the tension cut-off.
 struct TriangleTendencies {
   double slipTendency;      // (tau - cohesion) / sigmaN / mu; -999 when sigmaN < 1e-20
-  double dilationTendency;  // (s1 - sigmaN) / (s1 - s3); 1 when s1 and s3 coincide
+  double dilationTendency;  // dilation_tendency(s1, s3, sigmaN), common/stress_kernels.h
   double coulomb;           // tau - sigmaN mu - cohesion; -999 when sigmaN < -tension
 };
 

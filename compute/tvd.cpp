@@ -69,7 +69,9 @@ ZoneRefs WritableRefs(int32_t zone, int32_t vx, int32_t vy, int32_t vz, int32_t 
 
 bool Load_Dlg1() {
   if (IsCommandAddOn()) return CountTopography();
+  LoadAttempt attempt;
   if (!Choose_Input_File("DEM (surface nodes)") || !CountTopography()) return false;
+  attempt.Succeeded();
   TecGUISetSensitivity(Calculate12_BTN_T1_1, true);
   return true;
 }

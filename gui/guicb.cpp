@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
+#include "common/addon.h"
 #include "common/browse_file.h"
 #include "common/dialog_handles.h"
 #include "common/globals.h"
@@ -33,8 +36,20 @@ void ShowValue(int32_t field, double value) {
 void ShowScale(int32_t field, double value) {
   TecGUITextFieldSetDouble(field, value, kScaleFormat);
 }
-// A text that is not a number leaves the parameter as it is.
-void ReadValue(int32_t field, double& value) {
+// True while the field shows exactly the text the show operation writes for value.
+bool ShowsStoredValue(int32_t field, double value, const char* format) {
+  char* text = TecGUITextFieldGetString(field);
+  char shown[128];
+  std::snprintf(shown, sizeof shown, format, value);
+  const bool same = text != nullptr && std::strcmp(text, shown) == 0;
+  TecUtilStringDealloc(&text);
+  return same;
+}
+// Only a text that the person changed is converted: the text the dialog wrote for the stored
+// value keeps that value exactly (not rounded to the shown digits). A text that is not a
+// number leaves the parameter as it is.
+void ReadValue(int32_t field, double& value, const char* format = kAngleFormat) {
+  if (ShowsStoredValue(field, value, format)) return;
   double typed = 0;
   if (TecGUITextFieldGetDouble(field, &typed)) value = typed;
 }
@@ -195,12 +210,20 @@ void Set_Dlg_Tab7() {
 void Get_Dlg_Tab1() {
   const int32_t fields[] = {Edit11_TF_T1_1, Edit12_TF_T1_1, Edit13_TF_T1_1,
                             Edit14_TF_T1_1, Edit15_TF_T1_1, Edit16_TF_T1_1};
+  double axes[6];
   for (int i = 0; i < 6; ++i) {
-    ReadValue(fields[i], gl_xyz_dir[i]);
-    gl_xyz_dir[i] = std::fmod(gl_xyz_dir[i], 360.0);
+    axes[i] = gl_xyz_dir[i];
+    ReadValue(fields[i], axes[i]);
+    axes[i] = std::fmod(axes[i], 360.0);
   }
-  ReadValue(Edit17_TF_T1_1, gl_stress_scale);
-  ReadValue(Edit18_TF_T1_1, gl_deform_scale);
+  // Parallel or opposite axes define no frame: the stored axes stay and are shown again.
+  if (axes_parallel(axes)) {
+    ShowError(ParallelAxesMessage(axes, "") + " and define no frame. The previous axes are kept.");
+  } else {
+    for (int i = 0; i < 6; ++i) gl_xyz_dir[i] = axes[i];
+  }
+  ReadValue(Edit17_TF_T1_1, gl_stress_scale, kScaleFormat);
+  ReadValue(Edit18_TF_T1_1, gl_deform_scale, kScaleFormat);
   Sensitive(Calculate11_BTN_T1_1, SumToggles(11, 13) != 0);
   Sensitive(Calculate12_BTN_T1_1, false);
   Set_Dlg_Tab1();

@@ -21,16 +21,26 @@ namespace {
 
 constexpr size_t kPathBufferSize = 1024;
 
-// One value of a settings line: an integer or a double parameter.
+// One value of a settings line: an integer, a switch (an integer that is 0 or 1) or a double
+// parameter.
 struct Field {
   int32_t* integer = nullptr;
   double* real = nullptr;
+  bool toggle = false;
 };
 Field I(int32_t& v) {
-  return Field{&v, nullptr};
+  return Field{&v, nullptr, false};
+}
+Field T(int32_t& v) {
+  return Field{&v, nullptr, true};
 }
 Field D(double& v) {
-  return Field{nullptr, &v};
+  return Field{nullptr, &v, false};
+}
+// A stored integer that the field accepts: a switch only takes 0 or 1, since any other value
+// would show as on while counting as off.
+bool Accepts(const Field& f, long v) {
+  return !f.toggle || v == 0 || v == 1;
 }
 
 // A line of the settings file: a fixed text, or the values written on it.
@@ -53,7 +63,7 @@ std::vector<Line> Layout() {
       {"", {}},
       {"[page 1]", {}},
       {"[toggles]", {}},
-      {nullptr, {I(t[11]), I(t[12]), I(t[13])}},
+      {nullptr, {T(t[11]), T(t[12]), T(t[13])}},
       {"[coordinate system]", {}},
       {nullptr, {D(gl_xyz_dir[0]), D(gl_xyz_dir[1]), D(gl_xyz_dir[2]), D(gl_xyz_dir[3])}},
       {"[stress scaling factor]", {}},
@@ -64,7 +74,7 @@ std::vector<Line> Layout() {
       {"[page 2]", {}},
       {"[toggles]", {}},
       {nullptr,
-       {I(t[21]), I(t[22]), I(t[23]), I(t[24]), I(t[25]), I(t[26]), I(t[27]), I(t[28]), I(t[29])}},
+       {T(t[21]), T(t[22]), T(t[23]), T(t[24]), T(t[25]), T(t[26]), T(t[27]), T(t[28]), T(t[29])}},
       {"", {}},
       {"[page 3]", {}},
       {"[friction, cohesion, tensile strength]", {}},
@@ -72,7 +82,7 @@ std::vector<Line> Layout() {
       {"", {}},
       {"[page 4]", {}},
       {"[toggles]", {}},
-      {nullptr, {I(t[41]), I(t[42]), I(t[43])}},
+      {nullptr, {T(t[41]), T(t[42]), T(t[43])}},
       {"[strike, dip, rake]", {}},
       {nullptr, {D(gl_strike[0]), D(gl_dip[0]), D(gl_rake[0])}},
       {"[friction, cohesion, tensile strength]", {}},
@@ -80,7 +90,7 @@ std::vector<Line> Layout() {
       {"", {}},
       {"[page 5]", {}},
       {"[toggles]", {}},
-      {nullptr, {I(t[51]), I(t[52]), I(t[53])}},
+      {nullptr, {T(t[51]), T(t[52]), T(t[53])}},
       {"[strike, dip]", {}},
       {nullptr, {D(gl_strike[1]), D(gl_dip[1])}},
       {"[friction, cohesion]", {}},
@@ -91,14 +101,14 @@ std::vector<Line> Layout() {
       {"", {}},
       {"[page 6]", {}},
       {"[toggles]", {}},
-      {nullptr, {I(t[61])}},
+      {nullptr, {T(t[61])}},
       {"[first zone, second zone]", {}},
       // The zone pair of page 5, under the page-6 heading.
       {nullptr, {I(gl_firstZone[1]), I(gl_secondZone[1])}},
       {"", {}},
       {"[page 7]", {}},
       {"[toggles]", {}},
-      {nullptr, {I(t[71]), I(t[72]), I(t[73])}},
+      {nullptr, {T(t[71]), T(t[72]), T(t[73])}},
       {"[friction, cohesion, tensile strength]", {}},
       {nullptr, {D(gl_friction[3]), D(gl_cohesion[3]), D(gl_tension[3])}},
   };
@@ -112,7 +122,7 @@ void ReadFields(const std::string& text, const std::vector<Field>& fields) {
     errno = 0;
     if (f.integer) {
       const long v = std::strtol(p, &end, 10);
-      if (end == p || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return;
+      if (end == p || errno == ERANGE || v < INT32_MIN || v > INT32_MAX || !Accepts(f, v)) return;
       *f.integer = static_cast<int32_t>(v);
     } else {
       const double v = std::strtod(p, &end);
@@ -122,6 +132,9 @@ void ReadFields(const std::string& text, const std::vector<Field>& fields) {
     p = end;
   }
 }
+
+#ifndef _WIN32
+// Where the Linux store keeps its files.
 
 // A string the host returned, released here; false for a null one.
 bool HostString(char* s, std::string* out) {
@@ -172,6 +185,7 @@ void WriteTo(const std::string& directory) {
   const std::string path = SettingsPath(directory);
   if (!path.empty()) write_txt_ini(path);
 }
+#endif
 
 }  // namespace
 
@@ -296,28 +310,28 @@ std::vector<RegistryValue> RegistryValues() {
       {L"secondZone0", I(gl_secondZone[0])},
       {L"firstZone1", I(gl_firstZone[1])},
       {L"secondZone1", I(gl_secondZone[1])},
-      {L"toggle11", I(t[11])},
-      {L"toggle12", I(t[12])},
-      {L"toggle13", I(t[13])},
-      {L"toggle21", I(t[21])},
-      {L"toggle22", I(t[22])},
-      {L"toggle23", I(t[23])},
-      {L"toggle24", I(t[24])},
-      {L"toggle25", I(t[25])},
-      {L"toggle26", I(t[26])},
-      {L"toggle27", I(t[27])},
-      {L"toggle28", I(t[28])},
-      {L"toggle29", I(t[29])},
-      {L"toggle41", I(t[41])},
-      {L"toggle42", I(t[42])},
-      {L"toggle43", I(t[43])},
-      {L"toggle51", I(t[51])},
-      {L"toggle52", I(t[52])},
-      {L"toggle53", I(t[53])},
-      {L"toggle61", I(t[61])},
-      {L"toggle71", I(t[71])},
-      {L"toggle72", I(t[72])},
-      {L"toggle73", I(t[73])},
+      {L"toggle11", T(t[11])},
+      {L"toggle12", T(t[12])},
+      {L"toggle13", T(t[13])},
+      {L"toggle21", T(t[21])},
+      {L"toggle22", T(t[22])},
+      {L"toggle23", T(t[23])},
+      {L"toggle24", T(t[24])},
+      {L"toggle25", T(t[25])},
+      {L"toggle26", T(t[26])},
+      {L"toggle27", T(t[27])},
+      {L"toggle28", T(t[28])},
+      {L"toggle29", T(t[29])},
+      {L"toggle41", T(t[41])},
+      {L"toggle42", T(t[42])},
+      {L"toggle43", T(t[43])},
+      {L"toggle51", T(t[51])},
+      {L"toggle52", T(t[52])},
+      {L"toggle53", T(t[53])},
+      {L"toggle61", T(t[61])},
+      {L"toggle71", T(t[71])},
+      {L"toggle72", T(t[72])},
+      {L"toggle73", T(t[73])},
       {L"deform scale", D(gl_deform_scale)},
       {L"stress scale", D(gl_stress_scale)},
   };
@@ -347,7 +361,8 @@ void Read_ini() {
     if (v.field.integer) {
       DWORD value;
       std::memcpy(&value, buffer, sizeof value);
-      *v.field.integer = static_cast<int32_t>(value);
+      if (Accepts(v.field, static_cast<int32_t>(value)))
+        *v.field.integer = static_cast<int32_t>(value);
     } else {
       std::memcpy(v.field.real, buffer, sizeof(double));
     }

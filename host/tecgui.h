@@ -39,7 +39,6 @@ int32_t TecGUIDialogCreateModeless(int32_t parentDialog, int32_t width, int32_t 
 void TecGUIDialogLaunch(int32_t dialog);
 // Takes the dialog off the screen; it and its controls stay built.
 void TecGUIDialogDrop(int32_t dialog);
-bool TecGUIDialogIsUp(int32_t dialog);
 
 // ---- Tab control and pages -----------------------------------------------------------------
 
@@ -48,7 +47,6 @@ int32_t TecGUITabAdd(int32_t parentDialog, int32_t x, int32_t y, int32_t width, 
                      TecGUIIntCallback_pf deactivateCallback);
 // Appends a page with the given tab text; controls are added to the page handle.
 int32_t TecGUITabAddPage(int32_t tab, const char* caption);
-int32_t TecGUITabGetCurrentPage(int32_t tab);
 
 // ---- Static items --------------------------------------------------------------------------
 
@@ -68,15 +66,16 @@ void TecGUIButtonSetText(int32_t control, const char* text);
 int32_t TecGUIToggleAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
                         const char* text, TecGUIIntCallback_pf valueChangedCallback);
 void TecGUIToggleSet(int32_t control, bool on);
-bool TecGUIToggleGet(int32_t control);
 
 // ---- Text fields ---------------------------------------------------------------------------
 
 int32_t TecGUITextFieldAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
                            TecGUITextCallback_pf valueChangedCallback);
-void TecGUITextFieldSetString(int32_t control, const char* text);
 // The field's text as a number; false (value untouched) when the text is not a number.
 bool TecGUITextFieldGetDouble(int32_t control, double* value);
+// The field's text, allocated (release it with TecUtilStringDealloc); null for a control that
+// is not a text field.
+char* TecGUITextFieldGetString(int32_t control);
 // Shows the value printed with a printf format for one double, such as "%8.3f".
 void TecGUITextFieldSetDouble(int32_t control, double value, const char* format);
 

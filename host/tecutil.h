@@ -110,7 +110,6 @@ int32_t TecUtilDataSetGetNumVars(void);
 void TecUtilZoneGetInfo(int32_t zone, int64_t* iMax, int64_t* jMax, int64_t* kMax);
 ZoneType_e TecUtilZoneGetType(int32_t zone);
 bool TecUtilZoneGetName(int32_t zone, char** name);
-bool TecUtilZoneIsFiniteElement(int32_t zone);
 double TecUtilZoneGetSolutionTime(int32_t zone);
 int32_t TecUtilZoneGetStrandID(int32_t zone);
 int32_t TecUtilDataSetGetMaxStrandID(void);
@@ -118,14 +117,12 @@ FieldDataType_e TecUtilDataValueGetType(int32_t zone, int32_t var);
 ValueLocation_e TecUtilDataValueGetLocation(int32_t zone, int32_t var);
 // Variable number by name, letter case ignored; 0 when no variable has that name.
 int32_t TecUtilVarGetNumByName(const char* name);
-bool TecUtilVarGetName(int32_t var, char** name);
 
 // ---- Values --------------------------------------------------------------------------------
 
 // One reference per zone and variable; null when the zone or variable does not exist.
 FieldData_pa TecUtilDataValueGetReadableNativeRef(int32_t zone, int32_t var);
 FieldData_pa TecUtilDataValueGetWritableNativeRef(int32_t zone, int32_t var);
-int64_t TecUtilDataValueGetCountByRef(FieldData_pa ref);
 // Value at a 1-based index; 0 for an index outside the field.
 double TecUtilDataValueGetByRef(FieldData_pa ref, int64_t index);
 // Stores the value rounded to the field's data type; an index outside the field is ignored.
@@ -135,7 +132,6 @@ void TecUtilDataValueSetByRef(FieldData_pa ref, int64_t index, double value);
 
 NodeMap_pa TecUtilDataNodeGetReadableRef(int32_t zone);
 NodeMap_pa TecUtilDataNodeGetWritableRef(int32_t zone);
-int32_t TecUtilDataNodeGetNodesPerElem(NodeMap_pa map);
 // Node (1-based) at a corner (1-based) of an element (1-based); 0 outside the map.
 int64_t TecUtilDataNodeGetByRef(NodeMap_pa map, int64_t element, int32_t corner);
 void TecUtilDataNodeSetByRef(NodeMap_pa map, int64_t element, int32_t corner, int64_t node);
@@ -180,10 +176,6 @@ Set_pa TecUtilSetAlloc(bool showErr);
 void TecUtilSetDealloc(Set_pa* set);
 bool TecUtilSetAddMember(Set_pa set, int64_t member, bool showErr);
 bool TecUtilSetIsEmpty(Set_pa set);
-int64_t TecUtilSetGetMemberCount(Set_pa set);
-// Member at a 1-based position in ascending order; 0 outside the set.
-int64_t TecUtilSetGetMember(Set_pa set, int64_t position);
-bool TecUtilSetIsMember(Set_pa set, int64_t member);
 
 // ---- Notification --------------------------------------------------------------------------
 

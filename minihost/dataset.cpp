@@ -97,18 +97,16 @@ static std::shared_ptr<FieldStore> ZeroField(const Zone& zone,
 
 int32_t DataSet::AddVar(const std::string& name, const std::vector<FieldDataType_e>& types,
                         const std::vector<ValueLocation_e>& locations, bool shared) {
-  varNames.push_back(name);
-  std::shared_ptr<FieldStore> first;
-  for (size_t z = 0; z < zones.size(); ++z) {
-    Zone& zone = zones[z];
-    if (shared && first) {
-      zone.vars.push_back({first});
-      continue;
-    }
-    auto store = ZeroField(zone, types, locations, z);
-    zone.vars.push_back({store});
-    if (!first) first = store;
-  }
+  // Everything is allocated before the data set changes, so that a failed allocation leaves it
+  // as it was.
+  std::vector<ZoneVar> fields(zones.size());
+  for (size_t z = 0; z < zones.size(); ++z)
+    fields[z].data = shared && z > 0 ? fields[0].data : ZeroField(zones[z], types, locations, z);
+  varNames.reserve(varNames.size() + 1);
+  for (Zone& zone : zones) zone.vars.reserve(zone.vars.size() + 1);
+  std::string copy = name;
+  varNames.push_back(std::move(copy));
+  for (size_t z = 0; z < zones.size(); ++z) zones[z].vars.push_back(std::move(fields[z]));
   return static_cast<int32_t>(varNames.size() - 1);
 }
 

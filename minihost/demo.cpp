@@ -247,6 +247,11 @@ void BuildDemoDataSet(const DemoOptions& options, DataSet* data) {
   }
 }
 
+int64_t DemoFaultNode(const DemoOptions& options) {
+  const Grid g(options.size);
+  return g.Node(0, g.n, g.n / 2, g.n / 2) + 1;
+}
+
 bool WriteDemoInputs(const DemoOptions& options, const std::string& folder, std::string* error) {
   const Grid g(options.size);
   const int n = g.n;

@@ -60,6 +60,11 @@ const Control* Toolkit::Find(int32_t handle) const {
   return &items_[handle - 1];
 }
 
+bool Toolkit::IsUp(int32_t dialog) const {
+  const Control* d = Find(dialog);
+  return d && d->kind == ControlKind::Dialog && d->up;
+}
+
 Control* Toolkit::FindKind(int32_t handle, ControlKind kind) {
   Control* c = Find(handle);
   return c && c->kind == kind ? c : nullptr;

@@ -4,14 +4,25 @@
 //   minihost demo [DIR] [--size N]
 //   minihost info MODEL.dat
 //   minihost ui SCRIPT [--data MODEL.dat]
+//   minihost plot mohr|stereonet|profile|map --data RESULT.dat --out FILE.svg|FILE.png [options]
+//   minihost --help | COMMAND --help | --version
 //
-// Exit codes: 0 done; 1 an add-on command failed (no result written); 2 a usage error or a
-// file that cannot be read or written.
+// Exit codes: 0 done; 1 an add-on command failed (no result written); 2 a usage error, a file
+// that cannot be read or written, or a model too large for the memory.
+//
+// The command line is parsed by CLI11; each subcommand is one block in main() that names its
+// arguments (Positionals, Value, or Rest for one that reads its own) and the function that runs
+// it (Runs).
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +34,10 @@
 #include "minihost/macro.h"
 #include "minihost/ui_session.h"
 #include "platform/files.h"
+#if SABRE_PICTURES
+#include "minihost/plot/demo_pictures.h"
+#include "minihost/plot/plot.h"
+#endif
 
 namespace {
 
@@ -30,31 +45,38 @@ using minihost::Host;
 
 constexpr int kUsageError = 2;
 
-const char kUsage[] =
-    "usage:\n"
-    "  minihost run JOB.mcr [--data MODEL.dat] [--out RESULT.dat]\n"
-    "  minihost demo [DIR] [--size N]\n"
-    "  minihost info MODEL.dat\n"
-    "  minihost ui SCRIPT [--data MODEL.dat]\n";
-
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "minihost: %s\n%s", problem.c_str(), kUsage);
-  return kUsageError;
-}
-
 // A file that cannot be read or written.
 int FileError(const std::string& error) {
   std::fprintf(stderr, "minihost: %s\n", error.c_str());
   return kUsageError;
 }
 
+// A model too large for the memory is an error of its file.
+bool ReadDataInto(const std::string& file, minihost::DataSet* out, std::string* error) {
+  try {
+    return minihost::ReadDataFile(file, *out, *error);
+  } catch (const std::bad_alloc&) {
+    *error = file + ": not enough memory to read the model";
+  } catch (const std::length_error&) {
+    *error = file + ": not enough memory to read the model";
+  }
+  return false;
+}
+
 // Reading and writing the host's data set.
 bool ReadDataSet(const std::string& file, std::string* error) {
-  return minihost::ReadDataFile(file, Host().data, *error);
+  return ReadDataInto(file, &Host().data, error);
 }
 
 bool WriteDataSet(const std::string& file, std::string* error) {
-  return minihost::WriteDataFile(file, Host().data, *error);
+  try {
+    return minihost::WriteDataFile(file, Host().data, *error);
+  } catch (const std::bad_alloc&) {
+    *error = file + ": not enough memory to write the model";
+  } catch (const std::length_error&) {
+    *error = file + ": not enough memory to write the model";
+  }
+  return false;
 }
 
 minihost::MacroHooks Hooks() {
@@ -70,62 +92,22 @@ void SetUpBatchHost() {
   Host().progressBar = platform::IsTerminal(stderr);
 }
 
-// Options after the first positional arguments: --name VALUE pairs.
-struct Options {
-  std::vector<std::string> positional;
+// ---- The subcommands ------------------------------------------------------------------------
+
+struct RunArgs {
+  std::vector<std::string> files;
   std::string data, out;
-  int size = 0;
 };
 
-bool ParseOptions(int argc, char** argv, bool allowData, bool allowOut, bool allowSize, Options* o,
-                  std::string* problem) {
-  for (int i = 2; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&](std::string* into) {
-      if (i + 1 >= argc) {
-        *problem = a + " needs a value";
-        return false;
-      }
-      *into = argv[++i];
-      return true;
-    };
-    if (a == "--data" && allowData) {
-      if (!value(&o->data)) return false;
-    } else if (a == "--out" && allowOut) {
-      if (!value(&o->out)) return false;
-    } else if (a == "--size" && allowSize) {
-      std::string text;
-      if (!value(&text)) return false;
-      char* end = nullptr;
-      const long v = std::strtol(text.c_str(), &end, 10);
-      if (end == text.c_str() || *end != '\0' || v < 2 || v > 1000) {
-        *problem = "--size expects a whole number from 2 to 1000, not '" + text + "'";
-        return false;
-      }
-      o->size = static_cast<int>(v);
-    } else if (a.size() > 1 && a[0] == '-') {
-      *problem = "unknown option " + a;
-      return false;
-    } else {
-      o->positional.push_back(a);
-    }
-  }
-  return true;
-}
-
-int RunJob(int argc, char** argv) {
-  Options o;
-  std::string problem;
-  if (!ParseOptions(argc, argv, true, true, false, &o, &problem)) return Usage(problem);
-  if (o.positional.size() != 1) return Usage("run expects one macro file");
+int RunJob(const RunArgs& a) {
   minihost::Macro macro;
   std::string error;
-  if (!minihost::ReadMacroFile(o.positional[0], &macro, &error)) return FileError(error);
+  if (!minihost::ReadMacroFile(a.files[0], &macro, &error)) return FileError(error);
   SetUpBatchHost();
-  if (!o.data.empty() && !ReadDataSet(o.data, &error)) return FileError(error);
+  if (!a.data.empty() && !ReadDataSet(a.data, &error)) return FileError(error);
   const minihost::RunStatus status = minihost::RunMacro(macro, Hooks());
   if (status != minihost::RunStatus::Ok) return static_cast<int>(status);
-  if (!o.out.empty() && !WriteDataSet(o.out, &error)) return FileError(error);
+  if (!a.out.empty() && !WriteDataSet(a.out, &error)) return FileError(error);
   return 0;
 }
 
@@ -154,17 +136,24 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-int RunDemo(int argc, char** argv) {
-  Options o;
-  std::string problem;
-  if (!ParseOptions(argc, argv, false, false, true, &o, &problem)) return Usage(problem);
-  if (o.positional.size() > 1) return Usage("demo expects at most one folder");
-  const std::string dir = o.positional.empty() ? "demo" : o.positional[0];
+struct DemoArgs {
+  std::vector<std::string> folders;
+  std::string size;
+};
+
+int RunDemo(const DemoArgs& a, const std::function<int(const std::string&)>& usage) {
+  const std::string dir = a.folders.empty() ? "demo" : a.folders[0];
   // The macro names the input files inside the folder in comma-separated, quoted commands.
   if (dir.find_first_of(",'\"") != std::string::npos)
-    return Usage("the demo folder '" + dir + "' must not contain commas or quotes");
+    return usage("the demo folder '" + dir + "' must not contain commas or quotes");
   minihost::DemoOptions options;
-  if (o.size > 0) options.size = o.size;
+  if (!a.size.empty()) {
+    char* end = nullptr;
+    const long v = std::strtol(a.size.c_str(), &end, 10);
+    if (end == a.size.c_str() || *end != '\0' || v < 2 || v > 1000)
+      return usage("--size expects a whole number from 2 to 1000, not '" + a.size + "'");
+    options.size = static_cast<int>(v);
+  }
 
   std::string error;
   if (!MakeFolder(dir, &error)) return FileError(error);
@@ -203,22 +192,173 @@ int RunDemo(int argc, char** argv) {
               Host().data.varNames.size(), runSeconds);
   std::printf("result: %s (rerun: minihost run %s --data %s --out %s)\n", resultFile.c_str(),
               macroFile.c_str(), modelFile.c_str(), resultFile.c_str());
+
+#if SABRE_PICTURES
+  minihost::plot::DemoPictureSpec pictures;
+  pictures.folder = dir;
+  pictures.zone = "Step " + std::to_string(options.steps);
+  pictures.faultNode = minihost::DemoFaultNode(options);
+  pictures.strike = minihost::demo::kFaultStrike;
+  pictures.dip = minihost::demo::kFaultDip;
+  pictures.well = "Well-1";
+  std::vector<std::string> lines;
+  if (!minihost::plot::WriteDemoPictures(Host().data, pictures, &lines, &error))
+    return FileError(error);
+  std::printf("pictures:\n");
+  for (const std::string& line : lines) std::printf("  %s\n", line.c_str());
+#endif
   return 0;
 }
 
-int RunInfoCommand(int argc, char** argv) {
-  if (argc != 3) return Usage("info expects one data file");
-  return minihost::RunInfo(argv[2]);
+struct UiArgs {
+  std::vector<std::string> scripts;
+  std::string data;
+};
+
+// The program's version and the version texts the add-ons register with.
+std::string VersionText() {
+  std::string text = std::string("minihost ") + SABRE_VERSION + "\n";
+  for (const char* addOn : {"Sabrevane", "SabrevaneCmd"}) {
+    std::string error;
+    const size_t before = Host().addOns.size();
+    if (!minihost::LoadAddOn(addOn, &error))
+      text += std::string(addOn) + ": " + error + "\n";
+    else if (Host().addOns.size() > before)
+      text += Host().addOns.back().name + " " + Host().addOns.back().versionText + "\n";
+  }
+  text.pop_back();  // CLI11 ends the text with a newline
+  return text;
 }
 
-int RunUi(int argc, char** argv) {
-  Options o;
-  std::string problem;
-  if (!ParseOptions(argc, argv, true, false, false, &o, &problem)) return Usage(problem);
-  if (o.positional.size() != 1) return Usage("ui expects one script");
-  // The interactive add-on driven by a script of events.
-  return minihost::RunUiSession(o.positional[0], o.data);
-}
+// ---- The command line -----------------------------------------------------------------------
+
+// The subcommands on one CLI11 application: each declares its positional arguments (with the
+// count it accepts and the message when another count is given), its options that take a value
+// and the function that runs it. Every problem with the command line is a usage error (exit 2)
+// whose message names the argument: an unknown command or option, an option without its value,
+// the wrong number of arguments.
+class CommandLine {
+ public:
+  CommandLine() : app_("minihost: the stand-in host that runs the Sabrevane add-ons", "minihost") {
+    app_.allow_extras();
+    // Options begin with '-' on every platform: on Windows a path may begin with '/'.
+    app_.allow_windows_style_options(false);
+    app_.set_version_flag("--version", VersionText, "Show the version and the add-ons' versions");
+    app_.footer(
+        "Exit codes: 0 done; 1 an add-on command failed (no result written); 2 a usage error, a "
+        "file that cannot be read or written, or a model too large for the memory.");
+  }
+
+  class Subcommand {
+   public:
+    // Positional arguments: at least `min`, at most `max`; otherwise `countProblem`.
+    Subcommand& Positionals(const std::string& name, std::vector<std::string>* into,
+                            const std::string& description, size_t min, size_t max,
+                            const std::string& countProblem) {
+      app_->add_option(name, *into, description)->type_name("");
+      countChecks_.push_back(
+          [=] { return into->size() < min || into->size() > max ? countProblem : ""; });
+      return *this;
+    }
+    // An option with a value, --name VALUE or --name=VALUE.
+    Subcommand& Value(const std::string& name, std::string* into, const std::string& valueName,
+                      const std::string& description) {
+      CLI::Option* option = app_->add_option(name, *into, description)->expected(0, 1);
+      option->type_name(valueName);
+      checks_.push_back([=] {
+        return option->count() > 0 && into->empty() ? name + " needs a value" : std::string();
+      });
+      return *this;
+    }
+    // Every word after the subcommand, for a subcommand that reads its own options (its help
+    // included).
+    Subcommand& Rest(std::vector<std::string>* into) {
+      app_->prefix_command();
+      app_->set_help_flag();
+      rest_ = into;
+      return *this;
+    }
+    Subcommand& Runs(std::function<int()> run) {
+      run_ = std::move(run);
+      return *this;
+    }
+
+   private:
+    friend class CommandLine;
+    CLI::App* app_ = nullptr;
+    std::vector<std::function<std::string()>> checks_, countChecks_;
+    std::vector<std::string>* rest_ = nullptr;
+    std::function<int()> run_;
+  };
+
+  // `synopsis` is the usage line after "minihost " shown with usage errors.
+  Subcommand& Add(const std::string& name, const std::string& synopsis,
+                  const std::string& description) {
+    commands_.push_back(std::make_unique<Subcommand>());
+    Subcommand& c = *commands_.back();
+    c.app_ = app_.add_subcommand(name, description);
+    c.app_->allow_extras();
+    usage_ += "  minihost " + synopsis + "\n";
+    return c;
+  }
+
+  // Prints the problem and the usage lines; the usage error's exit code.
+  int Usage(const std::string& problem) const {
+    std::fprintf(stderr, "minihost: %s\nusage:\n%s", problem.c_str(), usage_.c_str());
+    return kUsageError;
+  }
+
+  int Run(int argc, char** argv) {
+    try {
+      app_.parse(argc, argv);
+    } catch (const CLI::Success& done) {  // --help, --version
+      return app_.exit(done);
+    } catch (const CLI::ParseError& e) {
+      return Usage(e.what());
+    }
+    if (std::string problem = Unknown(app_.remaining(), "command"); !problem.empty()) {
+      if (app_.remaining().front() == "help") {
+        std::printf("%s", app_.help().c_str());
+        return 0;
+      }
+      return Usage(problem);
+    }
+    for (const auto& c : commands_) {
+      if (!c->app_->parsed()) continue;
+      if (c->rest_) {
+        *c->rest_ = c->app_->remaining();
+      } else if (std::string problem = Unknown(c->app_->remaining(), ""); !problem.empty()) {
+        return Usage(problem);
+      }
+      for (const auto* checks : {&c->checks_, &c->countChecks_})
+        for (const auto& check : *checks)
+          if (std::string problem = check(); !problem.empty()) return Usage(problem);
+      try {
+        return c->run_();
+      } catch (const std::bad_alloc&) {
+      } catch (const std::length_error&) {
+      }
+      std::fprintf(stderr, "minihost: %s: not enough memory\n", c->app_->get_name().c_str());
+      return kUsageError;
+    }
+    return Usage("no command given");
+  }
+
+ private:
+  // The first argument nobody took, as a problem: an option, or a command at the top.
+  static std::string Unknown(const std::vector<std::string>& left, const std::string& what) {
+    for (const std::string& a : left) {
+      if (a == "--") continue;
+      if (a.size() > 1 && a[0] == '-') return "unknown option " + a;
+      if (!what.empty()) return "unknown " + what + " '" + a + "'";
+    }
+    return "";
+  }
+
+  CLI::App app_;
+  std::string usage_;
+  std::vector<std::unique_ptr<Subcommand>> commands_;
+};
 
 }  // namespace
 
@@ -229,15 +369,46 @@ int main(int argc, char** rawArgv) {
   for (std::string& a : args) pointers.push_back(a.data());
   pointers.push_back(nullptr);
   char** argv = pointers.data();
-  if (argc < 2) return Usage("no command given");
-  const std::string command = argv[1];
-  if (command == "run") return RunJob(argc, argv);
-  if (command == "demo") return RunDemo(argc, argv);
-  if (command == "info") return RunInfoCommand(argc, argv);
-  if (command == "ui") return RunUi(argc, argv);
-  if (command == "--help" || command == "-h" || command == "help") {
-    std::printf("%s", kUsage);
-    return 0;
-  }
-  return Usage("unknown command '" + command + "'");
+
+  CommandLine cli;
+
+  RunArgs run;
+  cli.Add("run", "run JOB.mcr [--data MODEL.dat] [--out RESULT.dat]",
+          "Run a macro against the data set")
+      .Positionals("JOB.mcr", &run.files, "the macro file", 1, 1, "run expects one macro file")
+      .Value("--data", &run.data, "MODEL.dat", "read this data set before the first line")
+      .Value("--out", &run.out, "RESULT.dat", "write the data set after the last line")
+      .Runs([&] { return RunJob(run); });
+
+  DemoArgs demo;
+  cli.Add("demo", "demo [DIR] [--size N]",
+          "Build the demo model and its inputs in DIR (default demo), run every command on them")
+      .Positionals("DIR", &demo.folders, "the folder", 0, 1, "demo expects at most one folder")
+      .Value("--size", &demo.size, "N", "elements along each edge of each block, 2 to 1000")
+      .Runs([&] { return RunDemo(demo, [&](const std::string& p) { return cli.Usage(p); }); });
+
+  std::vector<std::string> infoFiles;
+  cli.Add("info", "info MODEL.dat", "List the zones and variables of a data file")
+      .Positionals("MODEL.dat", &infoFiles, "the data file", 1, 1, "info expects one data file")
+      .Runs([&] { return minihost::RunInfo(infoFiles[0]); });
+
+  UiArgs ui;
+  cli.Add("ui", "ui SCRIPT [--data MODEL.dat]",
+          "Drive the interactive add-on with a script of dialog events")
+      .Positionals("SCRIPT", &ui.scripts, "the script, one event per line", 1, 1,
+                   "ui expects one script")
+      .Value("--data", &ui.data, "MODEL.dat", "read this data set first")
+      .Runs([&] { return minihost::RunUiSession(ui.scripts[0], ui.data); });
+
+#if SABRE_PICTURES
+  // Reads its own options: the kind of picture and the kind's options.
+  std::vector<std::string> plot;
+  cli.Add("plot",
+          "plot mohr|stereonet|profile|map --data RESULT.dat --out FILE.svg|FILE.png [options]",
+          "Draw a picture of a result as SVG or PNG (minihost plot --help for the kinds)")
+      .Rest(&plot)
+      .Runs([&] { return minihost::plot::RunPlot(plot, ReadDataInto); });
+#endif
+
+  return cli.Run(argc, argv);
 }

@@ -1,17 +1,22 @@
 // The dialog toolkit operations of host/tecgui.h over the toolkit model. Operations given a
-// handle that names nothing, or an item of another kind, do nothing.
+// handle that names nothing, or an item of another kind, do nothing. None lets an exception out
+// (minihost/no_throw.h): an item that cannot be allocated is not made (a bad id).
 #include "host/tecgui.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "host/tecutil.h"
 #include "minihost/dialog.h"
+#include "minihost/no_throw.h"
 
 using minihost::Control;
 using minihost::ControlKind;
 using minihost::Gui;
+using minihost::NoThrow;
 
 namespace {
 
@@ -35,9 +40,27 @@ int32_t AddToContainer(Control c) {
   return Gui().Add(std::move(c));
 }
 
+// A new item of a kind with the place, size and text, given its remaining settings by `set`
+// and added by `add`; a bad id when it cannot be allocated.
+template <typename Set, typename Add>
+int32_t NewItem(ControlKind kind, int32_t parent, int32_t x, int32_t y, int32_t width,
+                int32_t height, const char* text, Set&& set, Add&& add) noexcept {
+  return NoThrow(kTecGUIBadId, [&] {
+    Control c = Item(kind, parent, x, y, width, height, text);
+    set(c);
+    return add(std::move(c));
+  });
+}
+
+int32_t AddItem(Control c) {
+  return Gui().Add(std::move(c));
+}
+
 // A null text is an empty one.
 void SetText(int32_t control, ControlKind kind, const char* text) {
-  if (Control* c = Gui().FindKind(control, kind)) c->text = text ? text : "";
+  NoThrow([&] {
+    if (Control* c = Gui().FindKind(control, kind)) c->text = text ? text : "";
+  });
 }
 
 }  // namespace
@@ -48,59 +71,58 @@ int32_t TecGUIDialogCreateModeless(int32_t parentDialog, int32_t width, int32_t 
                                    const char* title, TecGUIVoidCallback_pf initCallback,
                                    TecGUIVoidCallback_pf closeCallback,
                                    TecGUIVoidCallback_pf /*helpCallback*/) {
-  Control c = Item(ControlKind::Dialog, parentDialog, 0, 0, width, height, title);
-  c.voidCallback = initCallback;
-  c.closeCallback = closeCallback;
-  return Gui().Add(std::move(c));
+  return NewItem(
+      ControlKind::Dialog, parentDialog, 0, 0, width, height, title,
+      [&](Control& c) {
+        c.voidCallback = initCallback;
+        c.closeCallback = closeCallback;
+      },
+      AddItem);
 }
 
 void TecGUIDialogLaunch(int32_t dialog) {
-  Gui().Launch(dialog);
+  NoThrow([&] { Gui().Launch(dialog); });
 }
 
 void TecGUIDialogDrop(int32_t dialog) {
   if (Control* d = Gui().FindKind(dialog, ControlKind::Dialog)) d->up = false;
 }
 
-bool TecGUIDialogIsUp(int32_t dialog) {
-  const Control* d = Gui().FindKind(dialog, ControlKind::Dialog);
-  return d && d->up;
-}
-
 int32_t TecGUITabAdd(int32_t parentDialog, int32_t x, int32_t y, int32_t width, int32_t height,
                      TecGUIIntCallback_pf activateCallback,
                      TecGUIIntCallback_pf deactivateCallback) {
   if (!Gui().FindKind(parentDialog, ControlKind::Dialog)) return kTecGUIBadId;
-  Control c = Item(ControlKind::TabControl, parentDialog, x, y, width, height, nullptr);
-  c.intCallback = activateCallback;
-  c.deactivateCallback = deactivateCallback;
-  return Gui().Add(std::move(c));
+  return NewItem(
+      ControlKind::TabControl, parentDialog, x, y, width, height, nullptr,
+      [&](Control& c) {
+        c.intCallback = activateCallback;
+        c.deactivateCallback = deactivateCallback;
+      },
+      AddItem);
 }
 
 int32_t TecGUITabAddPage(int32_t tab, const char* caption) {
   if (!Gui().FindKind(tab, ControlKind::TabControl)) return kTecGUIBadId;
-  return Gui().Add(Item(ControlKind::Page, tab, 0, 0, 0, 0, caption));
-}
-
-int32_t TecGUITabGetCurrentPage(int32_t tab) {
-  const Control* t = Gui().FindKind(tab, ControlKind::TabControl);
-  return t ? t->currentPage : kTecGUIBadId;
+  return NewItem(
+      ControlKind::Page, tab, 0, 0, 0, 0, caption, [](Control&) {}, AddItem);
 }
 
 void TecGUIFrameAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
                     const char* title) {
-  AddToContainer(Item(ControlKind::Frame, parent, x, y, width, height, title));
+  NewItem(
+      ControlKind::Frame, parent, x, y, width, height, title, [](Control&) {}, AddToContainer);
 }
 
 int32_t TecGUILabelAdd(int32_t parent, int32_t x, int32_t y, const char* text) {
-  return AddToContainer(Item(ControlKind::Label, parent, x, y, 0, 0, text));
+  return NewItem(
+      ControlKind::Label, parent, x, y, 0, 0, text, [](Control&) {}, AddToContainer);
 }
 
 int32_t TecGUIButtonAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
                         const char* text, TecGUIVoidCallback_pf pressCallback) {
-  Control c = Item(ControlKind::Button, parent, x, y, width, height, text);
-  c.voidCallback = pressCallback;
-  return AddToContainer(std::move(c));
+  return NewItem(
+      ControlKind::Button, parent, x, y, width, height, text,
+      [&](Control& c) { c.voidCallback = pressCallback; }, AddToContainer);
 }
 
 void TecGUIButtonSetText(int32_t control, const char* text) {
@@ -109,29 +131,20 @@ void TecGUIButtonSetText(int32_t control, const char* text) {
 
 int32_t TecGUIToggleAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
                         const char* text, TecGUIIntCallback_pf valueChangedCallback) {
-  Control c = Item(ControlKind::Toggle, parent, x, y, width, height, text);
-  c.intCallback = valueChangedCallback;
-  return AddToContainer(std::move(c));
+  return NewItem(
+      ControlKind::Toggle, parent, x, y, width, height, text,
+      [&](Control& c) { c.intCallback = valueChangedCallback; }, AddToContainer);
 }
 
 void TecGUIToggleSet(int32_t control, bool on) {
   if (Control* c = Gui().FindKind(control, ControlKind::Toggle)) c->toggleOn = on;
 }
 
-bool TecGUIToggleGet(int32_t control) {
-  const Control* c = Gui().FindKind(control, ControlKind::Toggle);
-  return c && c->toggleOn;
-}
-
 int32_t TecGUITextFieldAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
                            TecGUITextCallback_pf valueChangedCallback) {
-  Control c = Item(ControlKind::TextField, parent, x, y, width, height, nullptr);
-  c.textCallback = valueChangedCallback;
-  return AddToContainer(std::move(c));
-}
-
-void TecGUITextFieldSetString(int32_t control, const char* text) {
-  SetText(control, ControlKind::TextField, text);
+  return NewItem(
+      ControlKind::TextField, parent, x, y, width, height, nullptr,
+      [&](Control& c) { c.textCallback = valueChangedCallback; }, AddToContainer);
 }
 
 bool TecGUITextFieldGetDouble(int32_t control, double* value) {
@@ -148,25 +161,38 @@ bool TecGUITextFieldGetDouble(int32_t control, double* value) {
   return true;
 }
 
+char* TecGUITextFieldGetString(int32_t control) {
+  const Control* c = Gui().FindKind(control, ControlKind::TextField);
+  if (!c) return nullptr;
+  char* text = TecUtilStringAlloc(static_cast<int32_t>(c->text.size()), "text field");
+  std::memcpy(text, c->text.c_str(), c->text.size() + 1);
+  return text;
+}
+
 void TecGUITextFieldSetDouble(int32_t control, double value, const char* format) {
   Control* c = Gui().FindKind(control, ControlKind::TextField);
   if (!c || !format) return;
   char buf[128];
   std::snprintf(buf, sizeof buf, format, value);
-  c->text = buf;
+  NoThrow([&] { c->text = buf; });
 }
 
 int32_t TecGUIListAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
                       bool multiSelection, TecGUIIntCallback_pf selectCallback) {
-  Control c = Item(ControlKind::List, parent, x, y, width, height, nullptr);
-  c.multiSelection = multiSelection;
-  c.intCallback = selectCallback;
-  return AddToContainer(std::move(c));
+  return NewItem(
+      ControlKind::List, parent, x, y, width, height, nullptr,
+      [&](Control& c) {
+        c.multiSelection = multiSelection;
+        c.intCallback = selectCallback;
+      },
+      AddToContainer);
 }
 
 void TecGUIListAppendItem(int32_t control, const char* text) {
-  if (Control* c = Gui().FindKind(control, ControlKind::List))
-    c->items.emplace_back(text ? text : "");
+  NoThrow([&] {
+    if (Control* c = Gui().FindKind(control, ControlKind::List))
+      c->items.emplace_back(text ? text : "");
+  });
 }
 
 void TecGUIListDeleteAllItems(int32_t control) {

@@ -1,4 +1,6 @@
 // The host operations of host/tecutil.h over the stand-in host's state (minihost/host_state.h).
+// None lets an exception out (minihost/no_throw.h): an operation that cannot allocate what it
+// needs fails as it reports failure and leaves the data set as it was.
 #include "host/tecutil.h"
 
 #include <unistd.h>
@@ -6,10 +8,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "minihost/host_state.h"
+#include "minihost/no_throw.h"
 #include "platform/files.h"
 
 using minihost::Connectivity;
@@ -18,6 +22,7 @@ using minihost::FieldStore;
 using minihost::Host;
 using minihost::HostState;
 using minihost::NodeToElem;
+using minihost::NoThrow;
 using minihost::Zone;
 
 struct HostSet {
@@ -101,8 +106,10 @@ FieldStore* FieldAt(int32_t zone, int32_t var) {
   return z->vars[static_cast<size_t>(var - 1)].data.get();
 }
 
+// A copy for the caller to release; null when it cannot be allocated.
 char* CopyString(const std::string& s) {
   char* out = TecUtilStringAlloc(static_cast<int32_t>(s.size()), "host string");
+  if (!out) return nullptr;
   std::memcpy(out, s.data(), s.size());
   out[s.size()] = '\0';
   return out;
@@ -164,6 +171,20 @@ bool CornerIndex(const Connectivity* c, int64_t element, int32_t corner, uint64_
   f->values[i] = minihost::RoundToType(f->type, value);
 }
 
+// Appends an argument of the kind with the name, filled in by `set`.
+template <typename Set>
+bool AppendArg(ArgList_pa args, const char* name, ArgKind kind, Set&& set) {
+  if (!args || !name) return false;
+  return NoThrow(false, [&] {
+    Arg a;
+    a.name = name;
+    a.kind = kind;
+    set(a);
+    args->args.push_back(std::move(a));
+    return true;
+  });
+}
+
 }  // namespace
 
 extern "C" {
@@ -172,24 +193,30 @@ extern "C" {
 
 AddOn_pa TecUtilAddOnRegister(int32_t hostVersion, const char* name, const char* versionText,
                               const char* author) {
-  HostState& h = Host();
-  h.addOns.push_back(
-      {hostVersion, name ? name : "", versionText ? versionText : "", author ? author : ""});
-  // The handle is the 1-based registration number.
-  return reinterpret_cast<AddOn_pa>(static_cast<intptr_t>(h.addOns.size()));
+  return NoThrow<AddOn_pa>(nullptr, [&] {
+    HostState& h = Host();
+    h.addOns.push_back(
+        {hostVersion, name ? name : "", versionText ? versionText : "", author ? author : ""});
+    // The handle is the 1-based registration number.
+    return reinterpret_cast<AddOn_pa>(static_cast<intptr_t>(h.addOns.size()));
+  });
 }
 
 bool TecUtilMenuAddOption(const char* menuPath, const char* label, char mnemonic,
                           MenuCallback_pf callback) {
   if (!menuPath || !label || !callback) return false;
-  Host().menuEntries.push_back({menuPath, label, mnemonic, callback});
-  return true;
+  return NoThrow(false, [&] {
+    Host().menuEntries.push_back({menuPath, label, mnemonic, callback});
+    return true;
+  });
 }
 
 bool TecUtilMacroAddCommandCallback(const char* addOnId, MacroCommandCallback_pf callback) {
   if (!addOnId || !callback) return false;
-  Host().macroCommands.push_back({addOnId, callback});
-  return true;
+  return NoThrow(false, [&] {
+    Host().macroCommands.push_back({addOnId, callback});
+    return true;
+  });
 }
 
 bool TecUtilStateChangeAddCallbackX(ArgList_pa args) {
@@ -200,8 +227,10 @@ bool TecUtilStateChangeAddCallbackX(ArgList_pa args) {
   l.callback = reinterpret_cast<StateChangeCallback_pf>(const_cast<void*>(fn->pointer));
   if (const Arg* m = args->Find("StateChangeMode")) l.mode = m->integer;
   if (const Arg* a = args->Find("StateChangeCallbackAPI")) l.api = a->integer;
-  Host().stateListeners.push_back(l);
-  return true;
+  return NoThrow(false, [&] {
+    Host().stateListeners.push_back(l);
+    return true;
+  });
 }
 
 // ---- Locks ----
@@ -219,7 +248,7 @@ void TecUtilLockOff(void) {
 void TecUtilLockStart(AddOn_pa addOn) {
   HostState& h = Host();
   ++h.addOnLockDepth;
-  h.addOnLocks.push_back(addOn);
+  NoThrow([&] { h.addOnLocks.push_back(addOn); });
 }
 void TecUtilLockFinish(AddOn_pa) {
   HostState& h = Host();
@@ -237,7 +266,7 @@ bool TecUtilDataSetIsAvailable(void) {
 
 bool TecUtilDataSetGetInfo(char** title, int32_t* numZones, int32_t* numVars) {
   DataSet& d = Data();
-  if (title) *title = CopyString(d.title);
+  if (title && !(*title = CopyString(d.title))) return false;
   if (numZones) *numZones = static_cast<int32_t>(d.zones.size());
   if (numVars) *numVars = static_cast<int32_t>(d.varNames.size());
   return !d.zones.empty();
@@ -266,12 +295,7 @@ bool TecUtilZoneGetName(int32_t zone, char** name) {
   const Zone* z = ZoneAt(zone);
   if (!name) return false;
   *name = z ? CopyString(z->name) : nullptr;
-  return z != nullptr;
-}
-
-bool TecUtilZoneIsFiniteElement(int32_t zone) {
-  const Zone* z = ZoneAt(zone);
-  return z && z->IsFiniteElement();
+  return *name != nullptr;
 }
 
 double TecUtilZoneGetSolutionTime(int32_t zone) {
@@ -302,18 +326,7 @@ ValueLocation_e TecUtilDataValueGetLocation(int32_t zone, int32_t var) {
 
 int32_t TecUtilVarGetNumByName(const char* name) {
   if (!name) return 0;
-  return Data().FindVar(name) + 1;
-}
-
-bool TecUtilVarGetName(int32_t var, char** name) {
-  DataSet& d = Data();
-  if (!name) return false;
-  if (var < 1 || var > static_cast<int32_t>(d.varNames.size())) {
-    *name = nullptr;
-    return false;
-  }
-  *name = CopyString(d.varNames[static_cast<size_t>(var - 1)]);
-  return true;
+  return NoThrow(0, [&] { return Data().FindVar(name) + 1; });
 }
 
 // ---- Values ----
@@ -324,10 +337,6 @@ FieldData_pa TecUtilDataValueGetReadableNativeRef(int32_t zone, int32_t var) {
 
 FieldData_pa TecUtilDataValueGetWritableNativeRef(int32_t zone, int32_t var) {
   return reinterpret_cast<FieldData_pa>(FieldAt(zone, var));
-}
-
-int64_t TecUtilDataValueGetCountByRef(FieldData_pa ref) {
-  return ref ? static_cast<int64_t>(reinterpret_cast<FieldStore*>(ref)->values.size()) : 0;
 }
 
 double TecUtilDataValueGetByRef(FieldData_pa ref, int64_t index) {
@@ -358,10 +367,6 @@ NodeMap_pa TecUtilDataNodeGetWritableRef(int32_t zone) {
   return TecUtilDataNodeGetReadableRef(zone);
 }
 
-int32_t TecUtilDataNodeGetNodesPerElem(NodeMap_pa map) {
-  return map ? reinterpret_cast<Connectivity*>(map)->nodesPerElem : 0;
-}
-
 int64_t TecUtilDataNodeGetByRef(NodeMap_pa map, int64_t element, int32_t corner) {
   const Connectivity* c = reinterpret_cast<Connectivity*>(map);
   uint64_t i = 0;
@@ -379,8 +384,10 @@ void TecUtilDataNodeSetByRef(NodeMap_pa map, int64_t element, int32_t corner, in
 NodeToElemMap_pa TecUtilDataNodeToElemMapGetReadableRef(int32_t zone) {
   Zone* z = ZoneAt(zone);
   if (!z || !z->conn) return nullptr;
-  const NodeToElem& m = Data().NodeToElemMap(zone - 1);
-  return reinterpret_cast<NodeToElemMap_pa>(const_cast<NodeToElem*>(&m));
+  return NoThrow<NodeToElemMap_pa>(nullptr, [&] {
+    const NodeToElem& m = Data().NodeToElemMap(zone - 1);
+    return reinterpret_cast<NodeToElemMap_pa>(const_cast<NodeToElem*>(&m));
+  });
 }
 
 int64_t TecUtilDataNodeToElemMapGetNumElems(NodeToElemMap_pa map, int64_t node) {
@@ -414,57 +421,33 @@ bool TecUtilDataConnectShare(int32_t sourceZone, int32_t destZone) {
 // ---- Argument lists ----
 
 ArgList_pa TecUtilArgListAlloc(void) {
-  ++Host().argListsAllocated;
-  return new HostArgList();
-}
-
-static Arg MakeArg(const char* name, ArgKind kind) {
-  Arg a;
-  a.name = name;
-  a.kind = kind;
-  return a;
-}
-
-static bool AppendArg(ArgList_pa args, Arg a) {
-  if (!args) return false;
-  args->args.push_back(std::move(a));
-  return true;
+  HostArgList* list = new (std::nothrow) HostArgList();
+  if (list) ++Host().argListsAllocated;
+  return list;
 }
 
 bool TecUtilArgListAppendString(ArgList_pa args, const char* name, const char* value) {
-  if (!name || !value) return false;
-  Arg a = MakeArg(name, ArgKind::String);
-  a.text = value;
-  return AppendArg(args, std::move(a));
+  if (!value) return false;
+  return AppendArg(args, name, ArgKind::String, [&](Arg& a) { a.text = value; });
 }
 
 bool TecUtilArgListAppendInt(ArgList_pa args, const char* name, int64_t value) {
-  if (!name) return false;
-  Arg a = MakeArg(name, ArgKind::Int);
-  a.integer = value;
-  a.real = static_cast<double>(value);
-  return AppendArg(args, std::move(a));
+  return AppendArg(args, name, ArgKind::Int, [&](Arg& a) {
+    a.integer = value;
+    a.real = static_cast<double>(value);
+  });
 }
 
 bool TecUtilArgListAppendDouble(ArgList_pa args, const char* name, double value) {
-  if (!name) return false;
-  Arg a = MakeArg(name, ArgKind::Double);
-  a.real = value;
-  return AppendArg(args, std::move(a));
+  return AppendArg(args, name, ArgKind::Double, [&](Arg& a) { a.real = value; });
 }
 
 bool TecUtilArgListAppendArray(ArgList_pa args, const char* name, const void* values) {
-  if (!name) return false;
-  Arg a = MakeArg(name, ArgKind::Array);
-  a.pointer = values;
-  return AppendArg(args, std::move(a));
+  return AppendArg(args, name, ArgKind::Array, [&](Arg& a) { a.pointer = values; });
 }
 
 bool TecUtilArgListAppendFunction(ArgList_pa args, const char* name, const void* function) {
-  if (!name) return false;
-  Arg a = MakeArg(name, ArgKind::Function);
-  a.pointer = function;
-  return AppendArg(args, std::move(a));
+  return AppendArg(args, name, ArgKind::Function, [&](Arg& a) { a.pointer = function; });
 }
 
 void TecUtilArgListDealloc(ArgList_pa* args) {
@@ -478,80 +461,91 @@ void TecUtilArgListDealloc(ArgList_pa* args) {
 
 bool TecUtilDataSetAddVarX(ArgList_pa args) {
   if (!args) return false;
-  const Arg* name = args->Find("Name");
-  if (!name || name->kind != ArgKind::String || name->text.empty()) return false;
-  DataSet& d = Data();
-  if (d.zones.empty()) return false;
-  std::vector<FieldDataType_e> types;
-  std::vector<ValueLocation_e> locations;
-  TypesAndLocations(*args, d.zones.size(), types, locations);
-  for (FieldDataType_e t : types)
-    if (t < FieldDataType_Float || t > FieldDataType_Bit) return false;
-  for (ValueLocation_e l : locations)
-    if (l != ValueLocation_Nodal && l != ValueLocation_CellCentered) return false;
-  bool shared = false;
-  if (const Arg* s = args->Find("ShareVarWithAllZones")) shared = s->integer != 0;
-  d.AddVar(name->text, types, locations, shared);
-  return true;
+  return NoThrow(false, [&] {
+    const Arg* name = args->Find("Name");
+    if (!name || name->kind != ArgKind::String || name->text.empty()) return false;
+    DataSet& d = Data();
+    if (d.zones.empty()) return false;
+    std::vector<FieldDataType_e> types;
+    std::vector<ValueLocation_e> locations;
+    TypesAndLocations(*args, d.zones.size(), types, locations);
+    for (FieldDataType_e t : types)
+      if (t < FieldDataType_Float || t > FieldDataType_Bit) return false;
+    for (ValueLocation_e l : locations)
+      if (l != ValueLocation_Nodal && l != ValueLocation_CellCentered) return false;
+    bool shared = false;
+    if (const Arg* s = args->Find("ShareVarWithAllZones")) shared = s->integer != 0;
+    d.AddVar(name->text, types, locations, shared);
+    return true;
+  });
 }
 
 bool TecUtilDataSetAddZoneX(ArgList_pa args) {
   if (!args) return false;
-  Zone z;
-  if (const Arg* a = args->Find("Name"); a && a->kind == ArgKind::String) z.name = a->text;
-  if (const Arg* a = args->Find("IMax")) z.iMax = a->integer;
-  if (const Arg* a = args->Find("JMax")) z.jMax = a->integer;
-  if (const Arg* a = args->Find("KMax")) z.kMax = a->integer;
-  if (const Arg* a = args->Find("ZoneType")) z.type = static_cast<ZoneType_e>(a->integer);
-  if (const Arg* a = args->Find("SolutionTime")) z.solutionTime = a->real;
-  if (const Arg* a = args->Find("StrandID")) z.strand = static_cast<int32_t>(a->integer);
-  if (!NormaliseZoneShape(z)) return false;
-  DataSet& d = Data();
-  std::vector<FieldDataType_e> types;
-  std::vector<ValueLocation_e> locations;
-  TypesAndLocations(*args, d.varNames.size(), types, locations);
-  d.AddZone(std::move(z), types, locations);
-  return true;
+  return NoThrow(false, [&] {
+    Zone z;
+    if (const Arg* a = args->Find("Name"); a && a->kind == ArgKind::String) z.name = a->text;
+    if (const Arg* a = args->Find("IMax")) z.iMax = a->integer;
+    if (const Arg* a = args->Find("JMax")) z.jMax = a->integer;
+    if (const Arg* a = args->Find("KMax")) z.kMax = a->integer;
+    if (const Arg* a = args->Find("ZoneType")) z.type = static_cast<ZoneType_e>(a->integer);
+    if (const Arg* a = args->Find("SolutionTime")) z.solutionTime = a->real;
+    if (const Arg* a = args->Find("StrandID")) z.strand = static_cast<int32_t>(a->integer);
+    if (!NormaliseZoneShape(z)) return false;
+    DataSet& d = Data();
+    std::vector<FieldDataType_e> types;
+    std::vector<ValueLocation_e> locations;
+    TypesAndLocations(*args, d.varNames.size(), types, locations);
+    d.AddZone(std::move(z), types, locations);
+    return true;
+  });
 }
 
 bool TecUtilDataSetAddZone(const char* name, int64_t iMax, int64_t jMax, int64_t kMax,
                            ZoneType_e type, const FieldDataType_e* varDataTypes) {
-  Zone z;
-  z.name = name ? name : "";
-  z.type = type;
-  z.iMax = iMax;
-  z.jMax = jMax;
-  z.kMax = kMax;
-  if (!NormaliseZoneShape(z)) return false;
-  DataSet& d = Data();
-  std::vector<FieldDataType_e> types(d.varNames.size(), FieldDataType_Double);
-  if (varDataTypes)
-    for (size_t v = 0; v < types.size(); ++v) types[v] = varDataTypes[v];
-  d.AddZone(std::move(z), types, {});
-  return true;
+  return NoThrow(false, [&] {
+    Zone z;
+    z.name = name ? name : "";
+    z.type = type;
+    z.iMax = iMax;
+    z.jMax = jMax;
+    z.kMax = kMax;
+    if (!NormaliseZoneShape(z)) return false;
+    DataSet& d = Data();
+    std::vector<FieldDataType_e> types(d.varNames.size(), FieldDataType_Double);
+    if (varDataTypes)
+      for (size_t v = 0; v < types.size(); ++v) types[v] = varDataTypes[v];
+    d.AddZone(std::move(z), types, {});
+    return true;
+  });
 }
 
 bool TecUtilDataSetDeleteVar(Set_pa vars) {
-  std::vector<int32_t> indices;
-  if (!minihost::SetMembersInRange(vars, static_cast<int64_t>(Data().varNames.size()), indices))
-    return false;
-  Data().DeleteVars(indices);
-  return true;
+  return NoThrow(false, [&] {
+    std::vector<int32_t> indices;
+    if (!minihost::SetMembersInRange(vars, static_cast<int64_t>(Data().varNames.size()), indices))
+      return false;
+    Data().DeleteVars(indices);
+    return true;
+  });
 }
 
 bool TecUtilDataSetDeleteZone(Set_pa zones) {
-  std::vector<int32_t> indices;
-  if (!minihost::SetMembersInRange(zones, static_cast<int64_t>(Data().zones.size()), indices))
-    return false;
-  Data().DeleteZones(indices);
-  return true;
+  return NoThrow(false, [&] {
+    std::vector<int32_t> indices;
+    if (!minihost::SetMembersInRange(zones, static_cast<int64_t>(Data().zones.size()), indices))
+      return false;
+    Data().DeleteZones(indices);
+    return true;
+  });
 }
 
 // ---- Sets ----
 
 Set_pa TecUtilSetAlloc(bool) {
-  ++Host().setsAllocated;
-  return new HostSet();
+  HostSet* set = new (std::nothrow) HostSet();
+  if (set) ++Host().setsAllocated;
+  return set;
 }
 
 void TecUtilSetDealloc(Set_pa* set) {
@@ -563,35 +557,26 @@ void TecUtilSetDealloc(Set_pa* set) {
 
 bool TecUtilSetAddMember(Set_pa set, int64_t member, bool) {
   if (!set || member < 1) return false;
-  auto it = std::lower_bound(set->members.begin(), set->members.end(), member);
-  if (it == set->members.end() || *it != member) set->members.insert(it, member);
-  return true;
+  return NoThrow(false, [&] {
+    auto it = std::lower_bound(set->members.begin(), set->members.end(), member);
+    if (it == set->members.end() || *it != member) set->members.insert(it, member);
+    return true;
+  });
 }
 
 bool TecUtilSetIsEmpty(Set_pa set) {
   return !set || set->members.empty();
 }
 
-int64_t TecUtilSetGetMemberCount(Set_pa set) {
-  return set ? static_cast<int64_t>(set->members.size()) : 0;
-}
-
-int64_t TecUtilSetGetMember(Set_pa set, int64_t position) {
-  if (!set || position < 1 || position > static_cast<int64_t>(set->members.size())) return 0;
-  return set->members[static_cast<size_t>(position - 1)];
-}
-
-bool TecUtilSetIsMember(Set_pa set, int64_t member) {
-  return set && std::binary_search(set->members.begin(), set->members.end(), member);
-}
-
 // ---- Notification ----
 
 void TecUtilStateChanged(StateChange_e what, Set_pa vars) {
   HostState& h = Host();
-  minihost::StateChangeRecord r{what, vars == nullptr, {}};
-  if (vars) r.vars = vars->members;
-  h.stateChanges.push_back(r);
+  NoThrow([&] {
+    minihost::StateChangeRecord r{what, vars == nullptr, {}};
+    if (vars) r.vars = vars->members;
+    h.stateChanges.push_back(r);
+  });
   for (const minihost::StateListener& l : h.stateListeners)
     if (l.callback) l.callback(what, vars);
 }
@@ -600,16 +585,20 @@ void TecUtilStateChanged(StateChange_e what, Set_pa vars) {
 
 void TecUtilStatusStartPercentDone(const char* text, bool showStop, bool showProgressBar) {
   HostState& h = Host();
-  h.statusTexts.push_back(text ? text : "");
-  h.statusFlags.emplace_back(showStop, showProgressBar);
   ++h.percentDoneOpen;
   g_drawnPercent = -1;
-  if (showProgressBar) DrawProgress(0);
+  NoThrow([&] {
+    h.statusTexts.push_back(text ? text : "");
+    h.statusFlags.emplace_back(showStop, showProgressBar);
+    if (showProgressBar) DrawProgress(0);
+  });
 }
 
 bool TecUtilStatusCheckPercentDone(int32_t percent) {
-  Host().percentReports.push_back(percent);
-  DrawProgress(percent);
+  NoThrow([&] {
+    Host().percentReports.push_back(percent);
+    DrawProgress(percent);
+  });
   return true;
 }
 
@@ -626,17 +615,19 @@ void TecUtilStatusFinishPercentDone(void) {
 
 void TecUtilDialogErrMsg(const char* message) {
   HostState& h = Host();
-  std::string text = message ? message : "";
-  h.errorMessages.push_back(text);
-  if (h.echoMessages) std::fprintf(stderr, "Error: %s\n", text.c_str());
-  if (h.onErrorMessage) h.onErrorMessage(text);
+  const char* text = message ? message : "";
+  NoThrow([&] { h.errorMessages.push_back(text); });
+  if (h.echoMessages) std::fprintf(stderr, "Error: %s\n", text);
+  NoThrow([&] {
+    if (h.onErrorMessage) h.onErrorMessage(text);
+  });
 }
 
 bool TecUtilDialogMessageBox(const char* message, MessageBoxType_e type) {
   HostState& h = Host();
-  std::string text = message ? message : "";
-  h.messageBoxes.emplace_back(type, text);
-  if (h.echoMessages) std::fprintf(stderr, "%s\n", text.c_str());
+  const char* text = message ? message : "";
+  NoThrow([&] { h.messageBoxes.emplace_back(type, text); });
+  if (h.echoMessages) std::fprintf(stderr, "%s\n", text);
   return true;
 }
 
@@ -644,15 +635,17 @@ bool TecUtilDialogMessageBox(const char* message, MessageBoxType_e type) {
 
 bool TecUtilDialogGetFileName(SelectFileOption_e, char** fileName, const char* title, const char*,
                               const char*) {
-  HostState& h = Host();
-  h.fileDialogTitles.push_back(title ? title : "");
   if (fileName) *fileName = nullptr;
-  if (h.fileDialogAnswers.empty()) return false;
-  auto answer = h.fileDialogAnswers.front();
-  h.fileDialogAnswers.erase(h.fileDialogAnswers.begin());
-  if (!answer.first) return false;
-  if (fileName) *fileName = CopyString(answer.second);
-  return true;
+  return NoThrow(false, [&] {
+    HostState& h = Host();
+    h.fileDialogTitles.push_back(title ? title : "");
+    if (h.fileDialogAnswers.empty()) return false;
+    auto answer = h.fileDialogAnswers.front();
+    h.fileDialogAnswers.erase(h.fileDialogAnswers.begin());
+    if (!answer.first) return false;
+    if (fileName && !(*fileName = CopyString(answer.second))) return false;
+    return true;
+  });
 }
 
 char* TecUtilGetCurLayoutFName(void) {
@@ -661,20 +654,24 @@ char* TecUtilGetCurLayoutFName(void) {
 }
 
 char* TecUtilGetBasePath(const char* path) {
-  std::string p = path ? path : "";
-  const size_t slash = platform::LastPathSeparator(p);
-  return CopyString(slash == std::string::npos ? std::string() : p.substr(0, slash + 1));
+  return NoThrow<char*>(nullptr, [&] {
+    std::string p = path ? path : "";
+    const size_t slash = platform::LastPathSeparator(p);
+    return CopyString(slash == std::string::npos ? std::string() : p.substr(0, slash + 1));
+  });
 }
 
 char* TecUtilTecplotGetHomeDirectory(void) {
   const std::string& home = Host().homeDirectory;
-  return CopyString(home.empty() ? std::string(".") : home);
+  return NoThrow<char*>(nullptr,
+                        [&] { return CopyString(home.empty() ? std::string(".") : home); });
 }
 
 char* TecUtilStringAlloc(int32_t maxLength, const char*) {
-  ++Host().stringsAllocated;
   const size_t size = static_cast<size_t>(std::max<int32_t>(maxLength, 0)) + 1;
-  char* s = new char[size];
+  char* s = new (std::nothrow) char[size];
+  if (!s) return nullptr;
+  ++Host().stringsAllocated;
   std::memset(s, 0, size);
   return s;
 }

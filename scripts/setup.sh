@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs (when missing) and configures the build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-packages=(cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev libnanoflann-dev python3-numpy)
+packages=(cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev libnanoflann-dev python3-numpy
+  pkg-config libcairo2-dev fonts-dejavu-core libpugixml-dev libcli11-dev dpkg-dev file)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -20,7 +20,7 @@
 #include "minihost/datafile.h"
 #include "minihost/dataset.h"
 #include "minihost/demo.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 #include "tests/test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)

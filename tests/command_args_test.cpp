@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
 #include "tests/command_harness.h"
+#include "tests/model_builder.h"
 
 using namespace minihost;
 using cmdtest::Lines;
@@ -91,6 +91,48 @@ TEST_F(CommandArgs, GeoCoordinatesAxesThenSwitches) {
     EXPECT_NEAR(At("N Coordinate", 2, k), x, 1e-9);
     EXPECT_NEAR(At("V Coordinate", 2, k), -z, 1e-9);
   }
+}
+
+// Every command that takes axes refuses parallel or opposite X and Y axes: it prints one line
+// naming both, stores nothing and fails, so the macro stops. Axes 0.02 degrees apart run.
+TEST_F(CommandArgs, ParallelOrOppositeAxesFailEveryCommandThatTakesThem) {
+  const char* tails[][2] = {{"geo-coordinates", "1, 1, 1"},
+                            {"tvd", "1, /nowhere/topography.txt"},
+                            {"stress", "-2e-6, 1, 0, 0, 0, 0, 0, 0, 0, 0"},
+                            {"cfs", "-2e-6, 0, 0, 90, 25, 2.5, 0, 1, 0, 0"},
+                            {"sdt", "-2e-6, 0, 0, 35, 1.5, 1, 0, 0"}};
+  struct Pair {
+    const char* axes;
+    const char* named;  // how the console line names them
+  };
+  const Pair pairs[] = {
+      {"45, 0, 225, 0", "The X axis (trend 45, plunge 0) and the Y axis (trend 225, plunge 0)"},
+      {"0, 90, 45, 90", "The X axis (trend 0, plunge 90) and the Y axis (trend 45, plunge 90)"},
+      {"450, 0, -90, 0", "The X axis (trend 90, plunge 0) and the Y axis (trend -90, plunge 0)"},
+      {"30, 10, 30.005, 10",
+       "The X axis (trend 30, plunge 10) and the Y axis (trend 30.005, plunge 10)"},
+  };
+  for (const auto& t : tails)
+    for (const Pair& p : pairs) {
+      SCOPED_TRACE(std::string(t[0]) + " with " + p.axes);
+      const auto o = RunCommands({std::string(t[0]) + ", " + p.axes + ", " + t[1]});
+      EXPECT_EQ(o.status, RunStatus::CommandFailed);
+      EXPECT_EQ(Lines(o.out), (std::vector<std::string>{
+                                  t[0], std::string(p.named) + " of command " + t[0] +
+                                            " are parallel or opposite (within 0.01 degrees)!"}));
+    }
+  // Nothing of a refused command is stored: values that do not parse keep the axes and the
+  // scale of the last command that ran.
+  Ok(RunCommands({"stress, 90, 0, 0, 0, -1e-6, 1, 0, 0, 0, 0, 0, 0, 0, 0"}));
+  const double s1 = At("S1"), trend = At("S1tr");
+  EXPECT_EQ(RunCommands({"stress, 45, 0, 225, 0, -2e-6, 1, 0, 0, 0, 0, 0, 0, 0, 0"}).status,
+            RunStatus::CommandFailed);
+  Ok(RunCommands({"stress, keep, keep, keep, keep, keep, 1, 0, 0, 0, 0, 0, 0, 0, 0"}));
+  EXPECT_EQ(At("S1"), s1);
+  EXPECT_EQ(At("S1tr"), trend);
+  // 0.02 degrees apart: a frame, and the command runs.
+  Ok(RunCommands({"stress, 30, 0, 30.02, 0, -1e-6, 1, 0, 0, 0, 0, 0, 0, 0, 0"}));
+  EXPECT_NE(At("S1tr"), trend);
 }
 
 TEST_F(CommandArgs, StressAxesScaleAndNineSwitches) {
@@ -185,6 +227,39 @@ TEST_F(CommandArgs, CfsRangeNamesThatDoNotExistFailTheCommand) {
   EXPECT_EQ(Lines(o.out), (std::vector<std::string>{
                               "cfs", "first zone name: 'step 1'", "second zone name: 'Step 9'",
                               "First zone does not exist!", "Second zone does not exist!"}));
+}
+
+// sigma_1 30 at 090/60, sigma_2 20 at 000/00, sigma_3 10 at 270/30 (MPa, compression
+// positive; model X east, Y north, Z up). The plane 0/60 is normal to sigma_3 (sn 10, tau 0);
+// the plane 180/60 dipping the other way has sn 25 and a down-dip shear of 5 sqrt 3. Given
+// compression positive with scale +1e-6 or tension positive with scale -1e-6, each plane gets
+// its own values (friction 30 for sdt; friction 20 and the rake of the shear for cfs).
+TEST_F(CommandArgs, PositiveScaleResolvesOnThePlaneGivenNotItsMirror) {
+  struct Case {
+    const char* plane;  // strike, dip
+    const char* rake;
+    double st, dt, stRake, cfs;
+  };
+  const double mu20 = std::tan(20 * kPi / 180), mu30 = std::tan(30 * kPi / 180);
+  const double shear = 5 * std::sqrt(3.0);
+  const Case cases[] = {{"0, 60", "90", 0, 1, 0, -10 * mu20},
+                        {"180, 60", "-90", shear / 25 / mu30, 0.25, -90, shear - 25 * mu20}};
+  for (double sign : {1.0, -1.0}) {
+    const double stress[6] = {sign * 15e6, sign * 20e6, sign * 25e6, 0, 0, -sign * shear * 1e6};
+    const std::string scale = sign > 0 ? "1e-6" : "-1e-6";
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(k.plane) + " scale " + scale);
+      Host().data.Clear();
+      MakeUniformModel(1, stress);
+      Ok(RunCommands(
+          {"sdt, 90, 0, 0, 0, " + scale + ", " + k.plane + ", 30, 0, 1, 0, 0",
+           "cfs, 90, 0, 0, 0, " + scale + ", " + k.plane + ", " + k.rake + ", 20, 0, 0, 1, 0, 0"}));
+      EXPECT_NEAR(At("ST"), k.st, 1e-9);
+      EXPECT_NEAR(At("DT"), k.dt, 1e-9);
+      EXPECT_NEAR(At("ST_rake"), k.stRake, 1e-6);
+      EXPECT_NEAR(At("CFS"), k.cfs, 1e-9);
+    }
+  }
 }
 
 TEST_F(CommandArgs, SdtPlaneStrengthAndSwitches) {

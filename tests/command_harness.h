@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,10 @@ class Capture {
   Capture() {
     std::fflush(stdout);
     std::fflush(stderr);
-    out_ = std::tmpfile();
-    err_ = std::tmpfile();
+    // Files of their own rather than std::tmpfile, which on Windows makes its files in the
+    // root folder and may fail there.
+    out_ = Open(&outName_);
+    err_ = Open(&errName_);
     savedOut_ = dup(1);
     savedErr_ = dup(2);
     dup2(fileno(out_), 1);
@@ -65,9 +68,17 @@ class Capture {
     close(savedErr_);
     *out = Read(out_);
     *err = Read(err_);
+    std::remove(outName_.c_str());
+    std::remove(errName_.c_str());
   }
 
  private:
+  static std::FILE* Open(std::string* name) {
+    *name = testsupport::UniqueTempName("sabre_capture_");
+    std::FILE* f = std::fopen(name->c_str(), "w+b");
+    if (f == nullptr) throw std::runtime_error("cannot make a file " + *name);
+    return f;
+  }
   static std::string Read(std::FILE* f) {
     std::string s;
     std::rewind(f);
@@ -77,6 +88,7 @@ class Capture {
     std::fclose(f);
     return testsupport::ConsoleText(s);
   }
+  std::string outName_, errName_;
   std::FILE* out_;
   std::FILE* err_;
   int savedOut_, savedErr_;

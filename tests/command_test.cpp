@@ -9,8 +9,8 @@
 
 #include "minihost/demo.h"
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
 #include "tests/command_harness.h"
+#include "tests/model_builder.h"
 
 using namespace minihost;
 using cmdtest::Lines;

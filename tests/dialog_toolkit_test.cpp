@@ -93,7 +93,7 @@ TEST_F(ToolkitTest, RecordsKindTextPlaceAndNumberInCreationOrder) {
   EXPECT_EQ(Gui().ControlAt(1, 6), nullptr);
   EXPECT_EQ(Gui().ControlAt(3, 1), nullptr);
   EXPECT_EQ(Gui().FindKind(page2, ControlKind::Page)->text, "Two");
-  EXPECT_EQ(TecGUITabGetCurrentPage(tab), page1);
+  EXPECT_EQ(Gui().FindKind(tab, ControlKind::TabControl)->currentPage, page1);
   // Controls need a dialog or a page as parent.
   EXPECT_EQ(TecGUIButtonAdd(button, 0, 0, 1, 1, "x", OnPress), kTecGUIBadId);
   EXPECT_EQ(TecGUITabAddPage(dialog, "x"), kTecGUIBadId);
@@ -103,7 +103,7 @@ TEST_F(ToolkitTest, EventsNeedTheDialogUpTheCurrentPageAndASensitiveControl) {
   EXPECT_FALSE(Gui().Press(button));
   EXPECT_NE(Gui().Error().find("not on the screen"), std::string::npos);
   ASSERT_TRUE(Gui().Launch(dialog));
-  EXPECT_TRUE(TecGUIDialogIsUp(dialog));
+  EXPECT_TRUE(minihost::Gui().IsUp(dialog));
   EXPECT_TRUE(Gui().Press(button));
   TecGUISetSensitivity(button, false);
   EXPECT_FALSE(Gui().Press(button));
@@ -119,7 +119,7 @@ TEST_F(ToolkitTest, EventsNeedTheDialogUpTheCurrentPageAndASensitiveControl) {
 TEST_F(ToolkitTest, EventsChangeTheControlBeforeTheCallback) {
   ASSERT_TRUE(Gui().Launch(dialog));
   ASSERT_TRUE(Gui().SetToggle(toggle, true));
-  EXPECT_TRUE(TecGUIToggleGet(toggle));
+  EXPECT_TRUE(Gui().Find(toggle)->toggleOn);
   ASSERT_TRUE(Gui().Type(field, " 370 "));
   ASSERT_TRUE(Gui().Type(field, "abc"));
   ASSERT_TRUE(Gui().Type(field, "12x"));
@@ -132,7 +132,7 @@ TEST_F(ToolkitTest, EventsChangeTheControlBeforeTheCallback) {
   ASSERT_TRUE(Gui().Pick(list, 2));
   EXPECT_EQ(TecGUIListGetSelectedItem(list), 2);
   ASSERT_TRUE(Gui().Close(dialog));
-  EXPECT_FALSE(TecGUIDialogIsUp(dialog));
+  EXPECT_FALSE(minihost::Gui().IsUp(dialog));
   const std::vector<std::string> expected = {"init",
                                              "toggle 1",
                                              "text  370  number",
@@ -170,7 +170,7 @@ TEST_F(ToolkitTest, TextFieldsFormatAndParseNumbers) {
   double v = 7;
   EXPECT_TRUE(TecGUITextFieldGetDouble(field, &v));
   EXPECT_DOUBLE_EQ(v, -1e-6);
-  TecGUITextFieldSetString(field, "");
+  Gui().Find(field)->text = "";
   v = 7;
   EXPECT_FALSE(TecGUITextFieldGetDouble(field, &v));
   EXPECT_EQ(v, 7);

@@ -14,7 +14,7 @@
 #include "common/utilities.h"
 #include "minihost/dialog.h"
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 #include "tests/test_support.h"
 
 using namespace minihost;

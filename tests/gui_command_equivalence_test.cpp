@@ -139,7 +139,7 @@ class DialogCommandEquivalence : public guitest::DialogFixture {
     ASSERT_TRUE(minihost::WriteDemoInputs(options, files.string(), &error)) << error;
     minihost::BuildDemoDataSet(options, &Host().data);
     PickMenu();
-    ASSERT_TRUE(TecGUIDialogIsUp(Dialog1Manager));
+    ASSERT_TRUE(minihost::Gui().IsUp(Dialog1Manager));
   }
 
   std::string File(const char* name) { return (files / name).string(); }

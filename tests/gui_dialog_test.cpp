@@ -1,9 +1,13 @@
 // The interactive add-on through the host: registration, launch checks, opening and closing,
 // reading and showing the pages with their normalisations and sensitivity rules.
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <regex>
 
+#include "common/numerics.h"
+#include "gui/guicb.h"
 #include "gui/main.h"
 #include "gui/read_write_ini.h"
 #include "tests/gui_fixture.h"
@@ -103,16 +107,16 @@ TEST_F(LaunchTest, SecondLaunchChecksAgainAndShowsTheSameDialog) {
   const size_t items = Gui().Items().size();
   const int32_t dialog = Dialog1Manager;
   Close();
-  EXPECT_FALSE(TecGUIDialogIsUp(dialog));
+  EXPECT_FALSE(minihost::Gui().IsUp(dialog));
   PickMenu();
-  EXPECT_TRUE(TecGUIDialogIsUp(dialog));
+  EXPECT_TRUE(minihost::Gui().IsUp(dialog));
   EXPECT_EQ(Dialog1Manager, dialog);
   EXPECT_EQ(Gui().Items().size(), items);
   // A failed check while the dialog is up leaves it as it is.
   Host().data.Clear();
   PickMenu();
   EXPECT_EQ(Host().errorMessages.back(), "No data are available. Load a model first!");
-  EXPECT_TRUE(TecGUIDialogIsUp(dialog));
+  EXPECT_TRUE(minihost::Gui().IsUp(dialog));
   LocksBalanced();
 }
 
@@ -176,6 +180,66 @@ TEST_F(DialogTest, AxisFieldsKeepTheRemainderOf360WithTheSignTyped) {
   EXPECT_EQ(Text(Edit17_TF_T1_1), "-2.000e-06");
 }
 
+// A field whose text is still the text the dialog wrote keeps its value exactly through page
+// switches and into the settings file; a field the person edits is converted again.
+TEST_F(DialogTest, TypedValuesAreKeptExactlyThroughPageSwitches) {
+  Open(2);
+  struct Case {
+    int page;
+    int32_t field;
+    const char* typed;
+    const double* stored;
+    double value;
+    const char* shown;
+    int line, column;        // line and field of the settings file
+    const char* savedField;  // the value as the settings file writes it
+  };
+  const Case cases[] = {
+      {1, Edit17_TF_T1_1, "-1.23456e-6", &gl_stress_scale, -1.23456e-6, "-1.235e-06", 9, 0,
+       " -1.23456000e-06"},
+      {1, Edit11_TF_T1_1, "12.34567", &gl_xyz_dir[0], 12.34567, "  12.346", 7, 0,
+       "  1.23456700e+01"},
+      {3, Edit32_TF_T3_1, "0.0004", &gl_cohesion[0], 0.0004, "   0.000", 19, 1, "  4.00000000e-04"},
+      {4, Edit44_TF_T4_1, "30.0004", &gl_friction[1], 30.0004, "  30.000", 27, 0,
+       "  3.00004000e+01"},
+  };
+  for (const Case& c : cases) {
+    Page(c.page);
+    Type(c.field, c.typed);
+  }
+  for (int page : {2, 1, 3, 4, 5, 6, 7, 1}) Page(page);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    // The page switch rebuilds the frame, which may move an axis angle by an ulp.
+    EXPECT_NEAR(*c.stored, c.value, 1e-14 * std::fabs(c.value));
+    EXPECT_EQ(Text(c.field), c.shown);
+  }
+  Close();
+#ifdef _WIN32
+  // The settings key holds the doubles themselves: restored exactly.
+  ResetParameterSet();
+  Read_ini();
+  for (const Case& c : cases)
+    EXPECT_NEAR(*c.stored, c.value, 1e-14 * std::fabs(c.value)) << c.typed;
+#else
+  std::ifstream in(home / "Sabrevane.ini");
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_GE(lines.size(), 27u);
+  for (const Case& c : cases)
+    EXPECT_EQ(lines[c.line - 1].substr(17 * c.column, 16), c.savedField) << c.typed;
+#endif
+
+  // An edit is converted with the field's format; typing the shown text again keeps the value.
+  PickMenu();
+  Type(Edit17_TF_T1_1, "-2.5e-6");
+  EXPECT_EQ(gl_stress_scale, -2.5e-6);
+  Type(Edit17_TF_T1_1, "-2.500e-06");
+  Page(2);
+  EXPECT_EQ(gl_stress_scale, -2.5e-6);
+  LocksBalanced();
+}
+
 TEST_F(DialogTest, AdjustShowsTheFrameItBuilt) {
   Open(2);
   Type(Edit11_TF_T1_1, "30");
@@ -191,6 +255,85 @@ TEST_F(DialogTest, AdjustShowsTheFrameItBuilt) {
   Page(2);
   EXPECT_EQ(Text(Edit11_TF_T1_1), "  30.000");
   EXPECT_EQ(Text(Edit13_TF_T1_1), " 120.000");
+  LocksBalanced();
+}
+
+// Parallel or opposite axes are refused with a message naming both: the fields and the stored
+// axes stay as they were, and so does the frame. Directions 0.02 degrees apart still make one.
+TEST_F(DialogTest, ParallelOrOppositeAxesAreRefusedAndThePreviousFrameKept) {
+  Open(2);
+  struct Key {
+    int32_t field;
+    const char* text;
+  };
+  struct Case {
+    const char* what;
+    double base[4];  // X trend, X plunge, Y trend, Y plunge: a frame built first
+    std::vector<Key> keys;
+    const char* message;  // for the last key; "" when it is accepted
+  };
+  auto msg = [](const char* x, const char* y) {
+    return "The X axis (" + std::string(x) + ") and the Y axis (" + y +
+           ") are parallel or opposite (within 0.01 degrees) and define no frame. The previous "
+           "axes are kept.";
+  };
+  const std::string m1 = msg("trend 45, plunge 0", "trend 225, plunge 0");
+  const std::string m2 = msg("trend 90, plunge 0", "trend 270, plunge 0");
+  const std::string m3 = msg("trend 0, plunge 90", "trend 45, plunge 90");
+  const std::string m4 = msg("trend 0, plunge 90", "trend 0, plunge -90");
+  const std::string m5 = msg("trend 30, plunge 10", "trend 30.005, plunge 10");
+  const Case cases[] = {
+      {"opposite", {45, 0, 135, 0}, {{Edit13_TF_T1_1, "225"}}, m1.c_str()},
+      {"opposite east-west", {90, 0, 0, 0}, {{Edit13_TF_T1_1, "270"}}, m2.c_str()},
+      {"both vertical", {0, 90, 45, 0}, {{Edit14_TF_T1_1, "90"}}, m3.c_str()},
+      {"vertical down and up", {0, 90, 0, 0}, {{Edit14_TF_T1_1, "-90"}}, m4.c_str()},
+      {"nearly parallel",
+       {30, 10, 120, 0},
+       {{Edit13_TF_T1_1, "30.005"}, {Edit14_TF_T1_1, "10"}},
+       m5.c_str()},
+      {"0.02 degrees apart", {30, 0, 120, 0}, {{Edit13_TF_T1_1, "30.02"}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Page(1);
+    for (int i = 0; i < 4; ++i) gl_xyz_dir[i] = c.base[i];
+    Set_Dlg_Tab1();
+    Press(Adjust1_BTN_T1_1);
+    for (size_t k = 0; k + 1 < c.keys.size(); ++k) Type(c.keys[k].field, c.keys[k].text);
+    Host().errorMessages.clear();
+    double axes[6], rot[3][3];
+    std::memcpy(axes, gl_xyz_dir, sizeof axes);
+    std::vector<std::string> shown;
+    for (int32_t f : {Edit11_TF_T1_1, Edit12_TF_T1_1, Edit13_TF_T1_1, Edit14_TF_T1_1})
+      shown.push_back(Text(f));
+    Type(c.keys.back().field, c.keys.back().text);
+    if (*c.message == '\0') {
+      EXPECT_TRUE(Host().errorMessages.empty());
+      Press(Adjust1_BTN_T1_1);
+      // An orthonormal frame: X stays, Y is turned perpendicular to it.
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+          double sum = 0;
+          for (int k = 0; k < 3; ++k) sum += gl_rot[k][i] * gl_rot[k][j];
+          EXPECT_NEAR(sum, i == j ? 1.0 : 0.0, 1e-12);
+        }
+      continue;
+    }
+    EXPECT_EQ(Host().errorMessages, std::vector<std::string>{c.message});
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(gl_xyz_dir[i], axes[i]) << i;
+    int i = 0;
+    for (int32_t f : {Edit11_TF_T1_1, Edit12_TF_T1_1, Edit13_TF_T1_1, Edit14_TF_T1_1})
+      EXPECT_EQ(Text(f), shown[i++]);
+    // Adjust and a page switch build the frame of the axes stored before the refused key.
+    double frameOf[6];
+    std::memcpy(frameOf, axes, sizeof frameOf);
+    adjust_sys(frameOf, rot);
+    Press(Adjust1_BTN_T1_1);
+    Page(2);
+    EXPECT_EQ(Host().errorMessages.size(), 1u);
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(gl_rot[r][k], rot[r][k], 1e-12);
+  }
   LocksBalanced();
 }
 
@@ -358,8 +501,8 @@ TEST_F(DialogTest, PageSwitchReadsEveryPage) {
   Open(2);
   // Fields hold texts not yet committed (the host delivers them on commit); a page switch
   // still reads every page.
-  TecGUITextFieldSetString(Edit31_TF_T3_1, "-33");
-  TecGUITextFieldSetString(Edit12_TF_T1_1, "365");
+  Gui().Find(Edit31_TF_T3_1)->text = "-33";
+  Gui().Find(Edit12_TF_T1_1)->text = "365";
   Page(2);
   EXPECT_EQ(gl_friction[0], 33);
   EXPECT_DOUBLE_EQ(gl_xyz_dir[1], 5);
@@ -415,7 +558,7 @@ TEST_F(DialogTest, EveryCallbackRunsInsideTheAddOnLock) {
                locksOf([&] { EXPECT_TRUE(Host().macroCommands[0].callback(command, &errMsg)); }));
   expectLocked("menu", locksOf(Host().menuEntries[0].callback));
   expectLocked("dialog close", locksOf(dialog.closeCallback));
-  EXPECT_FALSE(TecGUIDialogIsUp(Dialog1Manager));
+  EXPECT_FALSE(minihost::Gui().IsUp(Dialog1Manager));
   LocksBalanced();
 }
 
@@ -425,7 +568,7 @@ TEST_F(DialogTest, ClosingSavesTheSettingsAndKeepsTheDialog) {
   Type(Edit42_TF_T4_1, "60");
   const size_t items = Gui().Items().size();
   Close();
-  EXPECT_FALSE(TecGUIDialogIsUp(Dialog1Manager));
+  EXPECT_FALSE(minihost::Gui().IsUp(Dialog1Manager));
   EXPECT_EQ(Gui().Items().size(), items);
   EXPECT_EQ(gl_numZonesFEM_arr, nullptr);
 #ifdef _WIN32

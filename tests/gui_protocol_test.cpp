@@ -3,6 +3,7 @@
 // cancelled file dialog and a failure.
 #include <cstring>
 
+#include "gui/guicb.h"
 #include "minihost/demo.h"
 #include "tests/gui_fixture.h"
 
@@ -43,7 +44,7 @@ class ProtocolTest : public guitest::DialogFixture {
     watched = kTecGUIBadId;
     seen.clear();
     PickMenu();
-    ASSERT_TRUE(TecGUIDialogIsUp(Dialog1Manager));
+    ASSERT_TRUE(minihost::Gui().IsUp(Dialog1Manager));
   }
 
   std::string File(const char* name) { return (files / name).string(); }
@@ -140,11 +141,88 @@ TEST_F(ProtocolTest, LoadsRefuseAPathLongerThanTheirBuffer) {
     Press(c.load);
     ASSERT_EQ(Host().errorMessages.size(), 1u);
     EXPECT_NE(Host().errorMessages[0].find("1023"), std::string::npos);
-    // Not cut to another name: the load stores an empty name and the page stays not loaded.
-    EXPECT_STREQ(gl_FileName, "");
+    // Not cut to another name: the name of the earlier load stays and the page stays not
+    // loaded.
+    EXPECT_STREQ(gl_FileName, "earlier.txt");
     EXPECT_FALSE(IsSensitive(c.calculate));
     EXPECT_TRUE(IsSensitive(c.load));
   }
+  LocksBalanced();
+}
+
+// After a successful load, a cancelled choice and then a file that does not count leave that
+// load in force: its name and count stay and its "Calculate" computes from the file counted.
+// The loads of pages 3, 6 and 7 make their button insensitive once loaded; the second and
+// third loads call the button's callback as a press would.
+TEST_F(ProtocolTest, CancelledOrUncountedLoadKeepsTheLastGoodLoad) {
+  struct Case {
+    int page;
+    int32_t load, calculate;
+    void (*pressLoad)();
+    const char* good;
+    const int64_t* count;
+    const char* result;  // a variable the computation creates; "" for surface zones
+  };
+  const Case cases[] = {
+      {1, Load1_BTN_T1_1, Calculate12_BTN_T1_1, Load1_BTN_T1_1_CB, "topography.txt",
+       &gl_numNodesDEM, "TVD"},
+      {3, Load3_BTN_T3_1, Calculate32_BTN_T3_1, Load3_BTN_T3_1_CB, "materials.txt", &gl_numMat,
+       "FP"},
+      {6, Load61_BTN_T6_1, Calculate61_BTN_T6_1, Load61_BTN_T6_1_CB, "footwall.txt",
+       &gl_numNodesFault, ""},
+      {7, Load71_BTN_T7_1, Calculate71_BTN_T7_1, Load71_BTN_T7_1_CB, "synthetic_fault.txt",
+       &gl_numNodesFault, ""},
+      {7, Load72_BTN_T7_1, Calculate72_BTN_T7_1, Load72_BTN_T7_1_CB, "well.txt",
+       &gl_numNodesPolyline, ""},
+  };
+  const std::string bad = Write("not_counted.txt", "*NAME\nthis is not an input file\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.good);
+    Page(c.page);
+    AnswerFile(File(c.good));
+    Press(c.load);
+    ASSERT_EQ(Looks(c.calculate), "Calculate");
+    const std::string name = gl_FileName;
+    const int64_t count = *c.count;
+    const std::string surface = gl_FaultName, polyline = gl_PolylineName;
+    ASSERT_GT(count, 0);
+
+    CancelFile();
+    c.pressLoad();
+    EXPECT_EQ(gl_FileName, name);
+    EXPECT_EQ(*c.count, count);
+    EXPECT_TRUE(Host().errorMessages.empty());
+    EXPECT_EQ(Looks(c.calculate), "Calculate");
+
+    AnswerFile(bad);
+    c.pressLoad();
+    EXPECT_EQ(Host().errorMessages.size(), 1u);  // the load says why
+    EXPECT_EQ(gl_FileName, name);
+    EXPECT_EQ(gl_FaultName, surface);
+    EXPECT_EQ(gl_PolylineName, polyline);
+    EXPECT_EQ(*c.count, count);
+    EXPECT_EQ(Looks(c.calculate), "Calculate");
+
+    Host().errorMessages.clear();
+    const int32_t zones = TecUtilDataSetGetNumZones();
+    Press(c.calculate);
+    EXPECT_TRUE(Host().errorMessages.empty()) << Host().errorMessages.front();
+    if (*c.result)
+      EXPECT_TRUE(HasVar(c.result));
+    else
+      EXPECT_GT(TecUtilDataSetGetNumZones(), zones);
+    Host().errorMessages.clear();
+  }
+  // A file that really changed between its load and "Calculate" is still reported.
+  Page(1);
+  AnswerFile(File("topography.txt"));
+  Press(Load1_BTN_T1_1);
+  CancelFile();
+  Press(Load1_BTN_T1_1);
+  Write("topography.txt", "*NODE\n1, 0, 0, 0\n");
+  Press(Calculate12_BTN_T1_1);
+  EXPECT_EQ(Host().errorMessages,
+            std::vector<std::string>{"The file has changed since it was loaded. Load it again!"});
   LocksBalanced();
 }
 

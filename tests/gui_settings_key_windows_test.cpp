@@ -105,9 +105,12 @@ TEST_F(SettingsKeyTest, MissingAndMalformedValuesKeepTheirParameters) {
   ASSERT_TRUE(settingskey::Set(L"rake0", REG_BINARY, twelve, 12));      // larger than a double
   ASSERT_TRUE(settingskey::Set(L"toggle11", REG_SZ, L"1", 4));          // text
   ASSERT_TRUE(settingskey::Set(L"firstZone0", REG_BINARY, &eight, 8));  // a double for an integer
+  const int32_t two = 2;
+  ASSERT_TRUE(settingskey::Set(L"toggle52", REG_DWORD, &two, 4));  // a switch is 0 or 1
   ResetParameterSet();
   gl_toggle[42] = 5, gl_dip[0] = 1, gl_strike[0] = 2, gl_rake[0] = 3, gl_toggle[11] = 4,
   gl_firstZone[0] = 6;
+  gl_toggle[52] = 0;
   Read_ini();
   EXPECT_EQ(gl_toggle[42], 5);
   EXPECT_EQ(gl_dip[0], 1);
@@ -115,6 +118,7 @@ TEST_F(SettingsKeyTest, MissingAndMalformedValuesKeepTheirParameters) {
   EXPECT_EQ(gl_rake[0], 3);
   EXPECT_EQ(gl_toggle[11], 4);
   EXPECT_EQ(gl_firstZone[0], 6);
+  EXPECT_EQ(gl_toggle[52], 0);
   // The values next to them were restored.
   EXPECT_EQ(gl_toggle[51], 1);
   EXPECT_EQ(gl_strike[1], 34);

@@ -173,6 +173,42 @@ TEST_F(SettingsTest, ReadingGoesByLinePositionAndKeepsWhatDoesNotConvert) {
   EXPECT_EQ(gl_stress_scale, -3e-6);
 }
 
+// A switch only takes 0 or 1: -1, 2 or 7 does not convert, so the switch keeps its value and
+// the rest of its line is not read, like any other value that does not convert.
+TEST_F(SettingsTest, SwitchValuesOtherThanZeroAndOneDoNotConvert) {
+  struct Line {
+    int line, first, count;  // line of the file, its first switch, the number of switches
+  };
+  const Line lines[] = {{5, 11, 3},  {15, 21, 9}, {23, 41, 3},
+                        {31, 51, 3}, {41, 61, 1}, {47, 71, 3}};
+  for (const Line& l : lines)
+    for (int bad : {-1, 2, 7}) {
+      SCOPED_TRACE("line " + std::to_string(l.line) + " value " + std::to_string(bad));
+      // The first switch reads 1 (when the line has more than one), the next the bad value,
+      // every later one 1 again; all start at 0.
+      std::string values;
+      for (int k = 0; k < l.count; ++k)
+        values += "   " + std::to_string(l.count > 1 && k == 0 ? 1 : k == (l.count > 1) ? bad : 1);
+      std::string text = std::string("title\n") + kInitialBody;
+      size_t begin = 0;
+      for (int i = 1; i < l.line; ++i) begin = text.find('\n', begin) + 1;
+      text.replace(begin, text.find('\n', begin) - begin, values);
+      for (int k = 0; k < l.count; ++k) gl_toggle[l.first + k] = 0;
+      WriteFile(dir / "toggles.ini", text);
+      read_txt_ini((dir / "toggles.ini").string());
+      for (int k = 0; k < l.count; ++k)
+        EXPECT_EQ(gl_toggle[l.first + k], l.count > 1 && k == 0 ? 1 : 0) << "switch " << k;
+    }
+  // The line of the single page-6 switch takes a 1.
+  std::string text = std::string("title\n") + kInitialBody;
+  size_t begin = 0;
+  for (int i = 1; i < 41; ++i) begin = text.find('\n', begin) + 1;
+  text.replace(begin, text.find('\n', begin) - begin, "   1");
+  WriteFile(dir / "toggles.ini", text);
+  read_txt_ini((dir / "toggles.ini").string());
+  EXPECT_EQ(gl_toggle[61], 1);
+}
+
 TEST_F(SettingsTest, ShortOrMissingFileChangesOnlyWhatItHolds) {
   WriteFile(dir / "short.ini", "x\n\n\n\n   1    1    1\n\n  1.0 2.0 3.0 4.0");
   read_txt_ini((dir / "short.ini").string());

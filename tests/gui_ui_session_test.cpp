@@ -27,6 +27,9 @@ class UiSessionTest : public ::testing::Test {
   void SetUp() override {
     dir = guitest::MakeTempDir();
     fs::create_directory(dir / "home");
+#ifdef _WIN32
+    settingskey::Remove();  // the Windows store, like the empty home folder
+#endif
   }
   void TearDown() override {
     std::error_code ec;
@@ -37,9 +40,6 @@ class UiSessionTest : public ::testing::Test {
   SessionRun Session(const std::string& script,
                      const std::string& data = std::string(SABRE_TEST_DATA) +
                                                "/gui_two_steps.dat") {
-#ifdef _WIN32
-    settingskey::Remove();  // each session starts like a first use, as with its fresh home
-#endif
     const fs::path file = dir / "session.txt";
     std::ofstream(file) << "home " << (dir / "home").string() << "\n" << script;
     std::string cmd = std::string(SABRE_BIN_DIR) + "/minihost ui " + file.string();
@@ -187,6 +187,87 @@ TEST_F(UiSessionTest, LinesThatCannotBeCarriedOutStopTheSession) {
         << r.err;
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
   }
+}
+
+// A person's sessions: a load then a cancelled and a failed load before Calculate; a typed
+// scale through page switches into the settings file; switches of -1 and 2 in the settings
+// file; opposite axes followed by Adjust.
+TEST_F(UiSessionTest, LoadsTypedValuesSwitchesAndAxesAsAPersonMeetsThem) {
+  minihost::DemoOptions options;
+  options.size = 3;
+  minihost::DataSet model;
+  minihost::BuildDemoDataSet(options, &model);
+  std::string error;
+  ASSERT_TRUE(minihost::WriteDataFile((dir / "model.dat").string(), model, error)) << error;
+  ASSERT_TRUE(minihost::WriteDemoInputs(options, dir.string(), &error)) << error;
+  const std::string data = (dir / "model.dat").string();
+  const std::string topography = (dir / "topography.txt").string();
+  std::ofstream(dir / "bad.txt") << "*NODE\n";
+
+  // Load, Calculate, cancelled load, Calculate, load that does not count, Calculate: only the
+  // failed count speaks, and the TVD is there.
+  const std::string result = (dir / "result.dat").string();
+  SessionRun r = Session("menu Tools Sabrevane\nfile " + topography +
+                             "\npress 1.11\npress 1.6\nfile cancel\npress 1.11\npress 1.6\n"
+                             "file " +
+                             (dir / "bad.txt").string() + "\npress 1.11\npress 1.6\nwrite " +
+                             result + "\nclose\n",
+                         data);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(testsupport::Lines(r.err).size(), 1u) << r.err;
+  EXPECT_EQ(r.err.find("Cannot open"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("has changed"), std::string::npos) << r.err;
+  minihost::DataSet out;
+  ASSERT_TRUE(minihost::ReadDataFile(result, out, error)) << error;
+  EXPECT_GE(out.FindVar("TVD"), 0);
+
+  // The typed scale reaches the settings file exactly; the field shows it formatted.
+  r = Session("menu Tools Sabrevane\ntype 1.25 -1.23456e-6\npage 2\npage 1\ndump\nclose\n", data);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(Line(r, 1, 25).find("\"text\": \"-1.235e-06\""), std::string::npos);
+#ifdef _WIN32
+  // The settings key holds the typed double itself.
+  EXPECT_EQ(settingskey::Double(L"stress scale"), -1.23456e-6);
+
+  // Settings with East -1 and the cumulative switch of page 4 at 2.
+  const int32_t north = 1, east = -1, cumulative = 2;
+  ASSERT_TRUE(settingskey::Set(L"toggle11", REG_DWORD, &north, 4));
+  ASSERT_TRUE(settingskey::Set(L"toggle12", REG_DWORD, &east, 4));
+  ASSERT_TRUE(settingskey::Set(L"toggle43", REG_DWORD, &cumulative, 4));
+  r = Session("menu Tools Sabrevane\ndump\nclose\n", data);
+#else
+  const std::vector<std::string> settings =
+      testsupport::Lines(ReadFile((dir / "home" / "Sabrevane.ini").string()));
+  ASSERT_GE(settings.size(), 9u);
+  EXPECT_EQ(settings[8], " -1.23456000e-06");
+
+  // Settings with East -1 (line 5) and the cumulative switch of page 4 at 2 (line 23).
+  std::vector<std::string> edited = settings;
+  edited[4] = "   1   -1    0";
+  edited[22] = "   0    0    2";
+  std::ofstream ini(dir / "home" / "Sabrevane.ini");
+  for (const std::string& l : edited) ini << l << "\n";
+  ini.close();
+  r = Session(
+      "layout " + (dir / "home" / "job.lay").string() + "\nmenu Tools Sabrevane\ndump\nclose\n",
+      data);
+#endif
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(Line(r, 1, 9).find("\"value\": 1,"), std::string::npos);   // North on
+  EXPECT_NE(Line(r, 1, 10).find("\"value\": 0,"), std::string::npos);  // East kept off
+  EXPECT_NE(Line(r, 1, 21).find("\"sensitive\": true"), std::string::npos);
+  EXPECT_NE(Line(r, 4, 12).find("\"value\": 0,"), std::string::npos);  // cumulative kept off
+
+  // Opposite axes, then Adjust: one message naming both; the Y axis typed before (trend 0) is
+  // kept and Adjust turns it perpendicular to X (315), where the refused pair gave 180.
+  r = Session("menu Tools Sabrevane\ntype 1.15 45\ntype 1.17 225\npress 1.20\ndump\nclose\n", data);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "Error: The X axis (trend 45, plunge 0) and the Y axis (trend 225, plunge 0) are "
+            "parallel or opposite (within 0.01 degrees) and define no frame. The previous axes "
+            "are kept.\n");
+  EXPECT_NE(Line(r, 1, 15).find("\"text\": \"  45.000\""), std::string::npos);
+  EXPECT_NE(Line(r, 1, 17).find("\"text\": \" 315.000\""), std::string::npos) << Line(r, 1, 17);
 }
 
 TEST_F(UiSessionTest, MessagesGoToStandardErrorAndAreAnswered) {

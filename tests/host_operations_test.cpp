@@ -3,7 +3,7 @@
 
 #include "host/tecutil.h"
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 
 using namespace minihost;
 
@@ -53,7 +53,7 @@ TEST(Connectivity, NodeMapAndNodeToElementMap) {
   AppendZone(Host().data, "Step 1", ZoneType_FEBrick, g.numNodes, 8, g.conn);
   NodeMap_pa map = TecUtilDataNodeGetReadableRef(1);
   ASSERT_NE(map, nullptr);
-  EXPECT_EQ(TecUtilDataNodeGetNodesPerElem(map), 8);
+  EXPECT_EQ(reinterpret_cast<minihost::Connectivity*>(map)->nodesPerElem, 8);
   EXPECT_EQ(TecUtilDataNodeGetByRef(map, 2, 1), 2);  // second brick starts at grid node 1 (0-based)
   EXPECT_EQ(TecUtilDataNodeGetByRef(map, 3, 1), 0);
   NodeToElemMap_pa n2e = TecUtilDataNodeToElemMapGetReadableRef(1);
@@ -93,9 +93,9 @@ TEST(Sets, AscendingUniqueMembers) {
   TecUtilSetAddMember(s, 2, true);
   TecUtilSetAddMember(s, 5, true);
   EXPECT_FALSE(TecUtilSetAddMember(s, 0, true));
-  EXPECT_EQ(TecUtilSetGetMemberCount(s), 2);
-  EXPECT_EQ(TecUtilSetGetMember(s, 1), 2);
-  EXPECT_EQ(TecUtilSetGetMember(s, 2), 5);
+  std::vector<int32_t> members;  // 0-based
+  EXPECT_TRUE(minihost::SetMembersInRange(s, 10, members));
+  EXPECT_EQ(members, (std::vector<int32_t>{1, 4}));
   TecUtilSetDealloc(&s);
   EXPECT_EQ(s, nullptr);
 }

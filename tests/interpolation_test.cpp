@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 
 using minihost::IdwOptions;
 using minihost::InterpolateInverseDistance;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "minihost/datafile.h"
 #include "minihost/demo.h"
@@ -79,6 +80,68 @@ TEST_F(MinihostCli, UsageErrorsExitWithTwoAndSayWhat) {
     EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
     EXPECT_EQ(o.out, "");
   }
+}
+
+TEST_F(MinihostCli, HelpAndVersionGoToStandardOutputAndExitWithZero) {
+  struct Case {
+    std::string args;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"--help", {"Usage: minihost", "run", "demo", "info", "ui", "--version", "Exit codes"}},
+      {"-h", {"Usage: minihost", "run", "demo"}},
+      {"help", {"Usage: minihost", "run", "demo"}},
+      {"run --help", {"Usage: minihost run", "JOB.mcr", "--data MODEL.dat", "--out RESULT.dat"}},
+      {"demo --help", {"Usage: minihost demo", "DIR", "--size N"}},
+      {"info --help", {"Usage: minihost info", "MODEL.dat"}},
+      {"ui --help", {"Usage: minihost ui", "SCRIPT", "--data MODEL.dat"}},
+      // The program's version and the texts the add-ons register with.
+      {"--version",
+       {std::string("minihost ") + SABRE_VERSION + "\n", "Sabrevane V1.2(2019.1.0.99403)",
+        "SabrevaneCmd V1.0(2019.1.0.99403) Mar 13 2020\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const auto o = RunMinihost(c.args);
+    EXPECT_EQ(o.status, RunStatus::Ok) << o.err;
+    EXPECT_EQ(o.err, "");
+    for (const std::string& text : c.shown) EXPECT_NE(o.out.find(text), std::string::npos) << o.out;
+  }
+}
+
+TEST_F(MinihostCli, OptionsTakeTheirValueEitherWayAndNameWhatIsWrong) {
+  struct Case {
+    std::string args, message;
+  };
+  const Case cases[] = {
+      {"--colour", "minihost: unknown option --colour\n"},
+      {"info '" + Path("m.dat") + "' -x", "minihost: unknown option -x\n"},
+      {"demo '" + Path("d") + "' --size=x",
+       "minihost: --size expects a whole number from 2 to "
+       "1000, not 'x'\n"},
+      {"demo '" + Path("d") + "' --size", "minihost: --size needs a value\n"},
+      {"ui", "minihost: ui expects one script\n"},
+      {"info a b", "minihost: info expects one data file\n"},
+      {"demo a b", "minihost: demo expects at most one folder\n"},
+      {"run --data", "minihost: --data needs a value\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const auto o = RunMinihost(c.args);
+    EXPECT_EQ(o.status, RunStatus::InputError);
+    EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
+    // The usage lines follow the message.
+    EXPECT_NE(o.err.find("\nusage:\n  minihost run JOB.mcr"), std::string::npos) << o.err;
+    EXPECT_EQ(o.out, "");
+  }
+  // --name=VALUE is --name VALUE.
+  WriteFile(Path("job.mcr"), "#!MC 1410\n");
+  minihost::DataSet model;
+  ASSERT_TRUE(WriteSmallModel(&model));
+  const auto o = RunMinihost("run '" + Path("job.mcr") + "' --data='" + Path("model.dat") +
+                             "' --out='" + Path("copy.dat") + "'");
+  EXPECT_EQ(o.status, RunStatus::Ok) << o.err;
+  EXPECT_EQ(ReadFile(Path("copy.dat")), ReadFile(Path("model.dat")));
 }
 
 TEST_F(MinihostCli, FailedAddOnCommandExitsWithOneAndWritesNoResult) {

@@ -6,7 +6,7 @@
 #include "common/globals.h"
 #include "common/utilities.h"
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 
 using namespace minihost;
 
@@ -195,7 +195,7 @@ TEST(Variables, CellCentredVariableHoldsOneValuePerElement) {
   ASSERT_TRUE(
       Add_Var_to_DataSet("Normal Stress", FieldDataType_Double, ValueLocation_CellCentered, false));
   const int32_t v = TecUtilVarGetNumByName("Normal Stress");
-  EXPECT_EQ(TecUtilDataValueGetCountByRef(TecUtilDataValueGetReadableNativeRef(2, v)), 1);
+  EXPECT_EQ(Host().data.zones[1].vars[static_cast<size_t>(v - 1)].data->values.size(), 1u);
   EXPECT_EQ(Host().argListsAllocated, Host().argListsReleased);
 }
 

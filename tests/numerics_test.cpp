@@ -11,6 +11,7 @@
 
 #include "common/addon.h"
 #include "common/globals.h"
+#include "minihost/host_state.h"
 
 namespace {
 
@@ -448,6 +449,49 @@ TEST_F(GeoFrame, CommandReducesAnglesModulo360First) {
   Adjust_Dlg();
   EXPECT_NEAR(gl_xyz_dir[0], 330, 1e-12);
   EXPECT_NEAR(gl_xyz_dir[3], -90, 1e-12);
+}
+
+// X and Y axes whose lines lie within 0.01 degrees of each other define no frame; equal pairs
+// are left to the coincidence rule.
+TEST(AxesParallel, OppositeParallelVerticalAndNearlyParallel) {
+  struct Case {
+    const char* what;
+    double a[6];
+    bool parallel;
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {"opposite horizontal", {45, 0, 225, 0, 0, 0}, true},
+      {"opposite east-west", {90, 0, 270, 0, 0, 0}, true},
+      {"opposite, one plunging", {30, 20, 210, -20, 0, 0}, true},
+      {"both vertical down, trends differ", {0, 90, 45, 90, 0, 0}, true},
+      {"vertical down and up", {0, 90, 0, -90, 0, 0}, true},
+      {"0.005 degrees apart", {30, 10, 30.005, 10, 0, 0}, true},
+      {"0.005 degrees from opposite", {30, 10, 210.005, -10, 0, 0}, true},
+      {"0.02 degrees apart", {30, 0, 30.02, 0, 0, 0}, false},
+      {"equal pairs: the coincidence rule", {90, 0, 90, 0, 0, 0}, false},
+      {"perpendicular", {90, 0, 0, 0, 0, 0}, false},
+      {"not a number", {nan, 0, 0, 0, 0, 0}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(axes_parallel(c.a), c.parallel) << c.what;
+}
+
+TEST_F(GeoFrame, ParallelAxesKeepTheFrameBuiltLast) {
+  minihost::ResetHost();
+  SetAxes({30, 0, 120, 0, 0, 0});
+  ASSERT_TRUE(Adjust_Dlg());
+  double before[3][3];
+  std::memcpy(before, gl_rot, sizeof before);
+  SetAxes({45, 0, 225, 0, 0, 0});
+  EXPECT_FALSE(Adjust_Dlg());
+  EXPECT_EQ(minihost::Host().errorMessages,
+            std::vector<std::string>{
+                "The X axis (trend 45, plunge 0) and the Y axis (trend 225, plunge 0) are parallel "
+                "or opposite (within 0.01 degrees) and define no frame. The previous axes are "
+                "kept."});
+  ExpectRot(before, 0);
+  const double axes[6] = {30, 0, 120, 0, 0, 90};
+  ExpectAxes(axes);
 }
 
 TEST_F(GeoFrame, DialogRefreshesPageOneCommandDoesNot) {

@@ -28,7 +28,7 @@
 #include "compute/stress.h"
 #include "host/tecgui.h"
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 
 using namespace minihost;
 
@@ -48,8 +48,9 @@ std::vector<std::set<std::string>> notified;
 void RecordNotification(StateChange_e what, Set_pa vars) {
   if (what != StateChange_VarsAltered || vars == nullptr) return;
   std::set<std::string> names;
-  for (int64_t i = 1; i <= TecUtilSetGetMemberCount(vars); ++i)
-    names.insert(Host().data.varNames.at(TecUtilSetGetMember(vars, i) - 1));
+  std::vector<int32_t> members;  // 0-based
+  minihost::SetMembersInRange(vars, static_cast<int64_t>(Host().data.varNames.size()), members);
+  for (int32_t m : members) names.insert(Host().data.varNames.at(static_cast<size_t>(m)));
   notified.push_back(names);
 }
 }  // namespace
@@ -294,7 +295,7 @@ TEST_F(Field, OddNodeCountReachesTheLastNode) {
   Calculate_Dlg2();
   Calculate_Dlg5();
   PlaneFrame frame;
-  plane_frame(gl_strike[1], gl_dip[1], gl_stress_scale, gl_rot, frame);
+  plane_frame(gl_strike[1], gl_dip[1], gl_rot, frame);
   const double mu = std::tan(gl_friction[2] * kDegToRad);
   for (int64_t k = 0; k < 9; ++k) {
     StressAttributes a;
@@ -499,7 +500,7 @@ class SlipField : public Field {
     gl_cohesion[2] = 0.5;
     Adjust_Dlg();
     PlaneFrame frame;
-    plane_frame(gl_strike[1], gl_dip[1], gl_stress_scale, gl_rot, frame);
+    plane_frame(gl_strike[1], gl_dip[1], gl_rot, frame);
     const double mu = std::tan(35 * kDegToRad);
     for (int32_t z : {1, 2, 4, 5})
       for (int64_t k = 0; k < kNodes; ++k) {

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "common/numerics.h"
+#include "compute/surface_kernels.h"
 
 namespace {
 
@@ -220,17 +221,18 @@ TEST(StressAttributes, PairMatchesSingles) {
 // ---- plane frame and plane stress -----------------------------------------------------------
 
 TEST(PlaneFrame, HorizontalPlaneDefaultAxes) {
+  // Normal down (model -Z), strike north (model Y), down-dip east (model X), for either sign
+  // of the scale.
   const Frame f = MakeFrame(90, 0, 0, 0);
   const double c[6] = {1, 2, 3, 4, 5, 6};  // XX, YY, ZZ, XY, YZ, ZX
+  PlaneFrame pf;
+  plane_frame(0, 0, f.rot, pf);
   for (double s : {-2.0, 2.0}) {
     SCOPED_TRACE(s);
-    PlaneFrame pf;
-    plane_frame(0, 0, s, f.rot, pf);
     const PlaneStress p = plane_stress(c, s, pf);
-    const double sign = s < 0 ? -1 : 1;
     EXPECT_NEAR(p.sn, s * 3, 1e-12);
-    EXPECT_NEAR(p.ts, sign * s * 5, 1e-12);
-    EXPECT_NEAR(p.td, sign * s * 6, 1e-12);
+    EXPECT_NEAR(p.ts, -s * 5, 1e-12);
+    EXPECT_NEAR(p.td, -s * 6, 1e-12);
   }
 }
 
@@ -238,20 +240,14 @@ TEST(PlaneFrame, VerticalPlaneStrikingNorth) {
   // In a geo-aligned model frame M is the fault frame itself: north, down, west.
   const Frame f = Identity();
   PlaneFrame pf;
-  plane_frame(0, 90, -1, f.rot, pf);
+  plane_frame(0, 90, f.rot, pf);
   const double cols[3][3] = {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
       EXPECT_NEAR(pf.M[i][j], cols[j][i], 1e-15) << i << "," << j;
       EXPECT_EQ(pf.Mt[j][i], pf.M[i][j]);
     }
-  // A zero scale does not negate: same frame as any negative scale.
-  PlaneFrame p0;
-  plane_frame(0, 90, 0, f.rot, p0);
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) EXPECT_EQ(p0.M[i][j], pf.M[i][j]);
 }
-
 // The plane stress, CFS, ST and DT depend on the physical stress and plane only, not on how
 // the model axes lie: the same geo tensor in a tilted model frame, same strike and dip.
 TEST(PlaneFrame, InvariantWhenModelAxesRotate) {
@@ -262,14 +258,14 @@ TEST(PlaneFrame, InvariantWhenModelAxesRotate) {
   const double strike = 35, dip = 60;
   const CfsParams k = cfs_params(30, 40, 2, 1);
   PlaneFrame pref;
-  plane_frame(strike, dip, -1, id.rot, pref);
+  plane_frame(strike, dip, id.rot, pref);
   const PlaneStress pr = plane_stress(cGeo, -1, pref);
   const Tendencies tr = slip_dilation_tendency(cGeo, -1, pref, k.mu, 2);
   for (const Frame& f : {MakeFrame(30, 20, 150, 10), MakeFrame(250, -40, 10, 5)}) {
     double c[6];
     ToModel(G, f, c);
     PlaneFrame pf;
-    plane_frame(strike, dip, -1, f.rot, pf);
+    plane_frame(strike, dip, f.rot, pf);
     const PlaneStress p = plane_stress(c, -1, pf);
     EXPECT_NEAR(p.sn, pr.sn, 1e-10);
     EXPECT_NEAR(p.ts, pr.ts, 1e-10);
@@ -288,30 +284,157 @@ TEST(PlaneFrame, InvariantWhenModelAxesRotate) {
   EXPECT_NEAR(pr.sn, -dot_product(n, Gn), 1e-10);
 }
 
-// A positive scale negates the third column of the geo-frame copy R, so M = (R D)^T F =
-// D (R^T F) with D = diag(1, 1, -1): the plane sees D S D, the tensor with YZ and ZX negated.
-// In a tilted model frame (R not symmetric) this tells the column from the row of R.
-TEST(PlaneFrame, PositiveScaleFlipsTheModelZComponents) {
-  const double c[6] = {4, -3, 7, 1.5, -2, 2.5};
-  const double flipped[6] = {4, -3, 7, 1.5, 2, -2.5};
-  for (const Frame& f : {MakeFrame(30, 20, 150, 10), MakeFrame(250, -40, 10, 5)}) {
-    PlaneFrame pos, neg;
-    plane_frame(35, 60, 2, f.rot, pos);
-    plane_frame(35, 60, -2, f.rot, neg);
-    const PlaneStress p = plane_stress(c, 2, pos);
-    const PlaneStress q = plane_stress(flipped, 2, neg);
-    EXPECT_NEAR(p.sn, q.sn, 1e-12);
-    EXPECT_NEAR(p.ts, q.ts, 1e-12);
-    EXPECT_NEAR(p.td, q.td, 1e-12);
-    // By hand: the normal stress is n' . (2 S) n' with n' the plane normal in model
-    // components, its Z component negated.
-    double nGeo[3], nModel[3], S[3][3], Sn[3];
-    dir_vec(35 + 90, 60 - 90, nGeo);  // upward normal of the plane
-    Mat_Mult_Vec(f.rot_t, nGeo, nModel);
-    nModel[2] = -nModel[2];
-    stress_tensor_from_components(c, 2, S);
-    Mat_Mult_Vec(S, nModel, Sn);
-    EXPECT_NEAR(p.sn, dot_product(nModel, Sn), 1e-12);
+// Hand values on planes of known orientation under tilted principal axes (geo frame,
+// compression positive, MPa): sn, tau, the rake of the shear (atan2(-td, ts)), ST and DT for
+// friction 30 and cohesion 1, and the Coulomb failure stress in the direction of the shear.
+struct TiltedCase {
+  const char* what;
+  double s1, s2, s3;   // principal stresses
+  double axes[3][2];   // trend and plunge of their axes
+  double strike, dip;  // the plane
+  double sn, tau, rake, st, dt, cfs;
+};
+const TiltedCase kTiltedCases[] = {
+    // sigma_3 normal to the plane: no shear, rake 0.
+    {"sigma3 normal",
+     30,
+     20,
+     10,
+     {{90, 60}, {0, 0}, {270, 30}},
+     0,
+     60,
+     10,
+     0,
+     0,
+     -0.1732050808,
+     1,
+     -6.7735026919},
+    // The plane dipping the other way carries sigma_1 and sigma_3 at 30 and 60 degrees.
+    {"mirror plane",
+     30,
+     20,
+     10,
+     {{90, 60}, {0, 0}, {270, 30}},
+     180,
+     60,
+     25,
+     8.6602540378,
+     -90,
+     0.5307179677,
+     0.25,
+     -6.7735026919},
+    {"oblique plane",
+     30,
+     20,
+     10,
+     {{90, 60}, {0, 0}, {270, 30}},
+     30,
+     45,
+     13.125,
+     6.3430572282,
+     -43.6087789750,
+     0.7051006923,
+     0.84375,
+     -2.2346650549},
+    {"steep plane",
+     50,
+     35,
+     12,
+     {{45, 30}, {135, 0}, {225, 60}},
+     120,
+     70,
+     48.1684342008,
+     6.7703528697,
+     -66.0472414522,
+     0.2074915765,
+     0.0481991000,
+     -22.0397055826},
+    {"shallow plane",
+     50,
+     35,
+     12,
+     {{45, 30}, {135, 0}, {225, 60}},
+     300,
+     25,
+     12.6523491475,
+     4.4984451395,
+     -136.7887972537,
+     0.4789217131,
+     0.9828329172,
+     -3.8063920467},
+    {"upward shear",
+     50,
+     35,
+     12,
+     {{45, 30}, {135, 0}, {225, 60}},
+     10,
+     80,
+     33.1198552461,
+     11.4886148932,
+     91.0191333267,
+     0.5485173097,
+     0.4442143356,
+     -8.6331424487},
+};
+
+// The geo tensor sum s_k a_k a_k^T of a TiltedCase.
+void TiltedTensor(const TiltedCase& k, double G[3][3]) {
+  const double s[3] = {k.s1, k.s2, k.s3};
+  double a[3][3];
+  for (int j = 0; j < 3; ++j) dir_vec(k.axes[j][0], k.axes[j][1], a[j]);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      G[r][c] = s[0] * a[0][r] * a[0][c] + s[1] * a[1][r] * a[1][c] + s[2] * a[2][r] * a[2][c];
+}
+
+// The plane values depend only on the compression-positive tensor: tension-positive
+// components with a negative scale, compression-positive ones with a positive scale and the
+// triangle resolution of the external surfaces all give the hand values, also in model frames
+// whose Z axis is tilted (where a mirrored plane frame would show).
+TEST(PlaneFrame, PositiveScaleDoesNotMirrorThePlane) {
+  const double mu = std::tan(30 * kDegToRad), tol = 1e-8;
+  for (const Frame& f :
+       {MakeFrame(90, 0, 0, 0), MakeFrame(30, 20, 150, 10), MakeFrame(250, -40, 10, 5)}) {
+    for (const TiltedCase& k : kTiltedCases) {
+      SCOPED_TRACE(k.what);
+      double G[3][3], compression[6];
+      TiltedTensor(k, G);
+      ToModel(G, f, compression);  // MPa, compression positive
+      PlaneFrame pf;
+      plane_frame(k.strike, k.dip, f.rot, pf);
+      const CfsParams cp = cfs_params(30, k.rake, 1, 0);
+      for (double scale : {-1e-6, 1e-6}) {
+        SCOPED_TRACE(scale);
+        double c[6];  // pascal, tension positive for the negative scale
+        for (int i = 0; i < 6; ++i) c[i] = compression[i] / scale;
+        const PlaneStress p = plane_stress(c, scale, pf);
+        EXPECT_NEAR(p.sn, k.sn, tol);
+        EXPECT_NEAR(std::hypot(p.ts, p.td), k.tau, tol);
+        EXPECT_NEAR(coulomb_failure_stress(p, cp), k.cfs, tol);
+        const Tendencies t = slip_dilation_tendency(c, scale, pf, mu, 1);
+        EXPECT_NEAR(t.ST, k.st, tol);
+        EXPECT_NEAR(t.DT, k.dt, tol);
+        EXPECT_NEAR(t.STrake, k.rake, 1e-7);
+      }
+      // A triangle of the plane in model coordinates: origin, strike and down-dip points.
+      double strikeGeo[3], downDipGeo[3], P[3][3] = {};
+      dir_vec(k.strike, 0, strikeGeo);
+      dir_vec(k.strike + 90, k.dip, downDipGeo);
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+          P[i][1] += f.rot_t[i][j] * strikeGeo[j];
+          P[i][2] += f.rot_t[i][j] * downDipGeo[j];
+        }
+      double n[3], tr[3], sn, tau, s1, s3;
+      Normal_Shear_Stress_Tri_New(compression, P, 1.0, n, tr, sn, tau);
+      ScaledPrincipalRange(compression, 1.0, &s1, &s3);
+      const TriangleTendencies tt = TendenciesOnTriangle(sn, tau, s1, s3, mu, 1, 0);
+      EXPECT_NEAR(sn, k.sn, tol);
+      EXPECT_NEAR(tau, k.tau, tol);
+      EXPECT_NEAR(tt.slipTendency, k.st, tol);
+      EXPECT_NEAR(tt.dilationTendency, k.dt, tol);
+      EXPECT_NEAR(tt.coulomb, k.cfs, tol);
+    }
   }
 }
 
@@ -349,7 +472,7 @@ TEST(Tendency, RakeOfTheShearStress) {
   const Case cases[] = {{-1, 0, 0}, {0, -1, -90}, {0, 1, 90}, {-1, -1, -45}};
   const Frame f = Identity();
   PlaneFrame pf;
-  plane_frame(0, 0, -1, f.rot, pf);
+  plane_frame(0, 0, f.rot, pf);
   for (const Case& k : cases) {
     const double c[6] = {-5, -5, -10, 0, k.yz, k.zx};
     const Tendencies t = slip_dilation_tendency(c, -1, pf, 0.6, 0);
@@ -360,7 +483,7 @@ TEST(Tendency, RakeOfTheShearStress) {
 TEST(Tendency, SlipAndDilationByHand) {
   const Frame f = Identity();
   PlaneFrame pf;
-  plane_frame(0, 0, -1, f.rot, pf);
+  plane_frame(0, 0, f.rot, pf);
   // sn = 10, ts = 3, td = 4: tau = 5. Principal stresses of [[20,0,3],[0,5,4],[3,4,10]].
   const double c[6] = {-20, -5, -10, 0, -4, -3};
   const double mu = std::tan(30 * kDegToRad);
@@ -377,7 +500,7 @@ TEST(Tendency, SlipAndDilationByHand) {
 TEST(Tendency, NoNormalStressAndHydrostatic) {
   const Frame f = Identity();
   PlaneFrame pf;
-  plane_frame(0, 0, -1, f.rot, pf);
+  plane_frame(0, 0, f.rot, pf);
   // sn = 0: ST is the marker, rake and DT still computed.
   const double c0[6] = {-4, -2, 0, 0, 0, -1};
   const Tendencies t0 = slip_dilation_tendency(c0, -1, pf, 0.6, 0);
@@ -393,7 +516,7 @@ TEST(Tendency, NoNormalStressAndHydrostatic) {
 TEST(Tendency, PairMatchesSingles) {
   const Frame f = MakeFrame(30, 20, 150, 10);
   PlaneFrame pf;
-  plane_frame(35, 60, -1e-6, f.rot, pf);
+  plane_frame(35, 60, f.rot, pf);
   const double c0[6] = {-10e6, -20e6, -30e6, -5e6, 1e6, 2e6};
   const double c1[6] = {-7e6, -7e6, -7e6, 0, 0, 0};
   Tendencies p0, p1;
@@ -402,6 +525,113 @@ TEST(Tendency, PairMatchesSingles) {
   const Tendencies s1 = slip_dilation_tendency(c1, -1e-6, pf, 0.6, 1);
   EXPECT_EQ(std::memcmp(&p0, &s0, sizeof p0), 0);
   EXPECT_EQ(std::memcmp(&p1, &s1, sizeof p1), 0);
+}
+
+// ---- degenerate stress states ---------------------------------------------------------------
+
+// Attributes and tendencies of one node on the planes 0/60 and 123/35.
+struct NodeValues {
+  StressAttributes a;
+  Tendencies t[2];
+};
+NodeValues Evaluate(const double c[6], double scale, const Frame& f) {
+  NodeValues v;
+  stress_attributes(c, scale, f.rot, f.rot_t, v.a);
+  const double planes[2][2] = {{0, 60}, {123, 35}};
+  for (int i = 0; i < 2; ++i) {
+    PlaneFrame pf;
+    plane_frame(planes[i][0], planes[i][1], f.rot, pf);
+    v.t[i] = slip_dilation_tendency(c, scale, pf, 0.6, 0);
+  }
+  return v;
+}
+
+// Isotropic stress with shears far below the rounding size of its 20 MPa: exactly the values
+// of the isotropic state (R 1, RSR 3, SHazi 0, DT 1, rake 0), in pascal and in megapascal, in
+// the default and in tilted model frames.
+TEST(DegenerateStates, NearIsotropicNodesGetTheIsotropicValues) {
+  struct Case {
+    const char* what;
+    double xy, yz, zx;
+  };
+  const Case cases[] = {{"isotropic", 0, 0, 0},
+                        {"XY shear", 1e-9, 0, 0},
+                        {"YZ shear", 0, 1e-9, 0},
+                        {"ZX shear", 0, 0, 1e-9},
+                        {"three shears", 5e-9, -3e-9, 4e-9}};
+  for (const Frame& f : {MakeFrame(90, 0, 0, 0), MakeFrame(30, 20, 150, 10)})
+    for (double scale : {-1e-6, -1.0})
+      for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.what) + " scale " + std::to_string(scale));
+        const double c[6] = {-20e6, -20e6, -20e6, k.xy, k.yz, k.zx};
+        const NodeValues v = Evaluate(c, scale, f);
+        EXPECT_EQ(v.a.R, 1.0);
+        EXPECT_EQ(v.a.RSR, 3.0);
+        EXPECT_EQ(v.a.SHazi, 0.0);
+        for (const Tendencies& t : v.t) {
+          EXPECT_EQ(t.DT, 1.0);
+          EXPECT_EQ(t.STrake, 0.0);
+          EXPECT_NEAR(t.ST, 0.0, 1e-12);
+        }
+      }
+}
+
+// Two equal principal stresses, the third vertical: the horizontal stress is isotropic, SHazi
+// is 0 and R follows from the principal values. A shear well above the rounding size is not
+// degenerate: XY = 2 kPa on 20 MPa gives principal stresses 20 + 0.002, 20, 20 - 0.002.
+TEST(DegenerateStates, EqualPrincipalStressesAndTheEdgeOfTheTolerance) {
+  struct Case {
+    const char* what;
+    double G[3][3];  // geo frame, compression positive, MPa
+    double R, SHazi;
+  };
+  const Case cases[] = {
+      {"SV largest", {{10, 0, 0}, {0, 10, 0}, {0, 0, 30}}, 0, 0},
+      {"SV smallest", {{30, 0, 0}, {0, 30, 0}, {0, 0, 10}}, 1, 0},
+      {"small shear north-east", {{20, 0.002, 0}, {0.002, 20, 0}, {0, 0, 20}}, 0.5, 45},
+  };
+  for (const Frame& f : {Identity(), MakeFrame(30, 20, 150, 10), MakeFrame(250, -40, 10, 5)})
+    for (const Case& k : cases) {
+      SCOPED_TRACE(k.what);
+      double c[6];
+      ToModel(k.G, f, c);
+      const NodeValues v = Evaluate(c, 1.0, f);
+      EXPECT_NEAR(v.a.R, k.R, 1e-6);
+      EXPECT_NEAR(v.a.SHazi, k.SHazi, 1e-6);
+      for (const Tendencies& t : v.t) {
+        EXPECT_GE(t.DT, 0.0);
+        EXPECT_LE(t.DT, 1.0);
+      }
+    }
+}
+
+// Random near-isotropic nodes, perturbed from 1e-17 to 1e-10 of their pressure, in random
+// model frames and on random planes: DT always within [0, 1]; nodes whose perturbation lies
+// well inside the rounding size get the isotropic values exactly.
+TEST(DegenerateStates, RandomNearIsotropicNodesKeepDilationTendencyWithinZeroAndOne) {
+  std::mt19937_64 rng(20);
+  std::uniform_real_distribution<double> u(-1, 1), angle(0, 360), exponent(-17, -10);
+  for (int node = 0; node < 4000; ++node) {
+    const double p = -1e6 * (1 + 49 * (0.5 + 0.5 * u(rng)));  // -1 to -50 MPa, in pascal
+    const double delta = std::pow(10.0, exponent(rng));
+    double c[6];
+    for (int i = 0; i < 6; ++i) c[i] = (i < 3 ? p : 0.0) + delta * p * u(rng);
+    const Frame f = MakeFrame(angle(rng), 90 * u(rng), angle(rng), 90 * u(rng));
+    PlaneFrame pf;
+    plane_frame(angle(rng), 45 + 45 * u(rng), f.rot, pf);
+    const Tendencies t = slip_dilation_tendency(c, -1e-6, pf, 0.6, 0);
+    ASSERT_GE(t.DT, 0.0) << node;
+    ASSERT_LE(t.DT, 1.0) << node;
+    if (delta < 1e-14) {
+      StressAttributes a;
+      stress_attributes(c, -1e-6, f.rot, f.rot_t, a);
+      ASSERT_EQ(t.DT, 1.0) << node;
+      ASSERT_EQ(t.STrake, 0.0) << node;
+      ASSERT_EQ(a.R, 1.0) << node;
+      ASSERT_EQ(a.RSR, 3.0) << node;
+      ASSERT_EQ(a.SHazi, 0.0) << node;
+    }
+  }
 }
 
 // ---- fracture potential ---------------------------------------------------------------------

@@ -44,27 +44,59 @@ TEST(FaultSlip, DownDipOnSixtyDegreePlaneIsPureDipSlipWithRakeMinus90) {
   }
 }
 
-TEST(FaultSlip, NodeOrderSetsTheSenseOfStrikeSlip) {
-  const double rel[3] = {0, 1.5, 0};  // northward, along strike
-  const ElementSlip a = FaultSlipOnElement(rel, kOrigin, kStrikePt, kDownDipPt, kRot);
-  EXPECT_NEAR(a.strike, 1.5, 1e-12);
-  EXPECT_NEAR(a.dip, 0, 1e-12);
-  EXPECT_NEAR(a.rake, 0, 1e-6);
-  const ElementSlip b = FaultSlipOnElement(rel, kOrigin, kDownDipPt, kStrikePt, kRot);
-  EXPECT_NEAR(b.strike, -1.5, 1e-12);
-  EXPECT_NEAR(b.rake, 180, 1e-6);
+// Slip of the moving block relative to the reference block on planes of known orientation,
+// with every order of the element's three points: the normal is turned downward (a vertical
+// one east, or north) before the strike is formed, so the strike follows the right-hand rule
+// and strike slip and rake do not depend on the node order.
+TEST(FaultSlip, StrikeSlipAndRakeDoNotDependOnNodeOrder) {
+  struct Case {
+    const char* what;
+    const double* p[3];  // three points of the plane (model axes: X east, Y north, Z up)
+    double rel[3];
+    double dip, strike, rake;
+  };
+  const double h = std::sqrt(0.5);
+  // Strike north, dip 60 east: strike (0, 1, 0), down dip (0.5, 0, -sin 60).
+  const double e[3][3] = {{10, 20, -30}, {10, 21, -30}, {10.5, 20, -30 - kS60}};
+  // Vertical, striking north-south (normal east: strike south), and east-west (normal north:
+  // strike east).
+  const double ns[3][3] = {{5, 0, 0}, {5, 1, 0}, {5, 0, -1}};
+  const double ew[3][3] = {{0, 5, 0}, {1, 5, 0}, {0, 5, -1}};
+  const Case cases[] = {
+      {"normal", {e[0], e[1], e[2]}, {0.5, 0, -kS60}, 1, 0, -90},
+      {"reverse", {e[0], e[1], e[2]}, {-0.5, 0, kS60}, -1, 0, 90},
+      {"sinistral", {e[0], e[1], e[2]}, {0, 1, 0}, 0, 1, 0},
+      {"dextral", {e[0], e[1], e[2]}, {0, -1, 0}, 0, -1, 180},
+      {"normal sinistral", {e[0], e[1], e[2]}, {0.5 * h, h, -kS60 * h}, h, h, -45},
+      {"reverse dextral", {e[0], e[1], e[2]}, {-0.5 * h, -h, kS60 * h}, -h, -h, 135},
+      {"vertical north-south, northward", {ns[0], ns[1], ns[2]}, {0, 1, 0}, 0, -1, 180},
+      {"vertical north-south, downward", {ns[0], ns[1], ns[2]}, {0, 0, -1}, 1, 0, -90},
+      {"vertical east-west, eastward", {ew[0], ew[1], ew[2]}, {1, 0, 0}, 0, 1, 0},
+  };
+  const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}};
+  for (const Case& k : cases)
+    for (const auto& o : orders) {
+      SCOPED_TRACE(std::string(k.what) + " order " + std::to_string(o[0]) + std::to_string(o[1]) +
+                   std::to_string(o[2]));
+      const ElementSlip s = FaultSlipOnElement(k.rel, k.p[o[0]], k.p[o[1]], k.p[o[2]], kRot);
+      EXPECT_NEAR(s.dip, k.dip, 1e-12);
+      EXPECT_NEAR(s.strike, k.strike, 1e-12);
+      EXPECT_NEAR(s.rake, k.rake, 1e-6);
+    }
 }
 
 TEST(FaultSlip, HorizontalPlaneUsesSubstituteNormalAndStaysFinite) {
   const double p1[3] = {0, 0, 0}, p2[3] = {1, 0, 0}, p3[3] = {0, 1, 0};
   const double rel[3] = {1, 0, 0};  // eastward
   const ElementSlip s = FaultSlipOnElement(rel, p1, p2, p3, kRot);
-  // Normal model (0, 0, 1), geo (0, 0, -1) -> (1e-10, 1e-10, -1): down-dip points north-east,
-  // strike north-west.
+  // Normal model (0, 0, 1), geo (0, 0, -1), turned down (0, 0, 1) -> (1e-10, 1e-10, 1): down
+  // dip points south-west, strike north-west; the reversed order gives the same.
   const double h = std::sqrt(0.5);
-  EXPECT_NEAR(s.dip, h, 1e-9);
-  EXPECT_NEAR(s.strike, h, 1e-9);
-  EXPECT_NEAR(s.rake, -45, 1e-6);
+  for (const ElementSlip& r : {s, FaultSlipOnElement(rel, p1, p3, p2, kRot)}) {
+    EXPECT_NEAR(r.dip, -h, 1e-9);
+    EXPECT_NEAR(r.strike, h, 1e-9);
+    EXPECT_NEAR(r.rake, 45, 1e-6);
+  }
 }
 
 TEST(FaultSlip, DegenerateElementTakesTheWholeDisplacement) {
@@ -102,15 +134,22 @@ INSTANTIATE_TEST_SUITE_P(
         // (8 - 2) / 10 / tan 30; (30 - 10) / (30 - 0); 8 - 10 tan 30 - 2
         TendencyCase{"compressed", 10, 8, 30, 0, kMu30, 2, 0, 0.6 / kMu30, 2.0 / 3, 6 - 10 * kMu30},
         // sigmaN 0: no slip tendency; the failure stress is tau - cohesion.
-        TendencyCase{"unloaded", 0, 3, 5, 1, kMu30, 1, 0, -999, 1.25, 2},
+        TendencyCase{"unloaded", 0, 3, 5, -1, kMu30, 1, 0, -999, 5.0 / 6, 2},
         // Tension beyond the cut-off: no failure stress.
         TendencyCase{"beyond_cutoff", -1, 3, 5, -2, kMu30, 1, 0.5, -999, 6.0 / 7, -999},
         TendencyCase{"within_cutoff", -1, 3, 5, -2, 0.5, 1, 2, -999, 6.0 / 7, 2.5},
         // The thresholds are strict: sigmaN at 1e-20 has a slip tendency, sigmaN at minus the
-        // cut-off a failure stress, and principal values 1e-20 apart count as coinciding.
-        TendencyCase{"at_slip_threshold", 1e-20, 1, 2, 1, 0.5, 1, 0, 0, 2, 0},
+        // cut-off a failure stress.
+        TendencyCase{"at_slip_threshold", 1e-20, 1, 2, -1, 0.5, 1, 0, 0, 2.0 / 3, 0},
         TendencyCase{"at_cutoff", -0.5, 3, 5, -2, 0.5, 1, 0.5, -999, 5.5 / 7, 2.25},
-        TendencyCase{"at_dilation_threshold", 5e-21, 0, 1e-20, 0, 0.5, 0, 0, -999, 1, 0},
+        // Principal values within 1e-12 of their size coincide (1e-11 apart at 20); 1e-10
+        // apart they do not.
+        TendencyCase{"spread_within_rounding", 20, 0, 20 + 1e-11, 20, 0.5, 0, 0, 0, 1, -10},
+        TendencyCase{"spread_beyond_rounding", 20 + 1e-10, 0, 20 + 1e-10, 20, 0.5, 0, 0, 0, 0,
+                     -10 - 0.5e-10},
+        // A normal stress a rounding error outside [s3, s1] is kept within [0, 1].
+        TendencyCase{"clamped_above", 10 - 1e-14, 0, 30, 10, 0.5, 0, 0, 0, 1, -5 + 0.5e-14},
+        TendencyCase{"clamped_below", 30 + 1e-14, 0, 30, 10, 0.5, 0, 0, 0, 0, -15 - 0.5e-14},
         // Isotropic: principal values coincide, dilation tendency 1.
         TendencyCase{"isotropic", 7, 0, 7, 7, 0.5, 0, 0, 0, 1.0, -3.5}),
     [](const testing::TestParamInfo<TendencyCase>& info) { return std::string(info.param.label); });

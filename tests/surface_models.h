@@ -14,7 +14,7 @@
 #include "common/globals.h"
 #include "common/utilities.h"
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 #include "tests/test_support.h"
 
 namespace surface_models {

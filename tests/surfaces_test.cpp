@@ -17,7 +17,7 @@
 #include "compute/extsurface.h"
 #include "compute/intsurface.h"
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 #include "tests/surface_models.h"
 
 using namespace minihost;
@@ -299,8 +299,9 @@ TEST(IntSurface, ListsInternalSurfacesOnly) {
 
 // Two blocks meeting on a plane through the origin spanned by the unit vectors u and v, 3 x 2
 // nodes each, coincident; surface files "MOV" (block A, model nodes 0..5) and "REF" (block B,
-// model nodes 6..11), a quadrilateral and two triangles each.
-void BuildSlipModel(const Vec3& u, const Vec3& v, int steps) {
+// model nodes 6..11), a quadrilateral and two triangles each; with reverseRef the elements of
+// "REF" list their nodes the other way round.
+void BuildSlipModel(const Vec3& u, const Vec3& v, int steps, bool reverseRef = false) {
   std::vector<Vec3> nodes;
   std::vector<int64_t> ids;
   for (int block = 0; block < 2; ++block)
@@ -316,9 +317,14 @@ void BuildSlipModel(const Vec3& u, const Vec3& v, int steps) {
     auto id = [&](int j, int k) { return std::to_string(b + 3 * k + j); };
     std::string t = std::string("*NAME,") + (block == 0 ? "MOV" : "REF") + "\n*NODE\n";
     for (int n = 0; n < 6; ++n) t += std::to_string(b + n) + "\n";
-    t += "*ELEMENT,TYPE=S4\n1," + id(0, 0) + "," + id(1, 0) + "," + id(1, 1) + "," + id(0, 1) +
-         "\n*ELEMENT,TYPE=S3\n2," + id(1, 0) + "," + id(2, 0) + "," + id(2, 1) + "\n3," + id(1, 0) +
-         "," + id(2, 1) + "," + id(1, 1) + "\n**\n";
+    if (block == 1 && reverseRef)
+      t += "*ELEMENT,TYPE=S4\n1," + id(0, 0) + "," + id(0, 1) + "," + id(1, 1) + "," + id(1, 0) +
+           "\n*ELEMENT,TYPE=S3\n2," + id(1, 0) + "," + id(2, 1) + "," + id(2, 0) + "\n3," +
+           id(1, 0) + "," + id(1, 1) + "," + id(2, 1) + "\n**\n";
+    else
+      t += "*ELEMENT,TYPE=S4\n1," + id(0, 0) + "," + id(1, 0) + "," + id(1, 1) + "," + id(0, 1) +
+           "\n*ELEMENT,TYPE=S3\n2," + id(1, 0) + "," + id(2, 0) + "," + id(2, 1) + "\n3," +
+           id(1, 0) + "," + id(2, 1) + "," + id(1, 1) + "\n**\n";
     ASSERT_TRUE(RunIntSurface(WriteFile(block == 0 ? "mov" : "ref", t)));
   }
   std::strcpy(gl_movBlock, "MOV");
@@ -409,8 +415,8 @@ TEST(FaultSlip, StrikeSlipIsTheMeanOverFourNodesOrThree) {
     ASSERT_TRUE(Load_Dlg61() && CmdCalculate_Dlg61());
   }
   ASSERT_TRUE(CmdCalculate_Dlg62());
-  // Elements over model nodes {0, 1, 4, 3}, {1, 2, 5}, {1, 5, 4}. Their normal u x v points
-  // west and up, so the strike direction is north and a northward slip has rake 0.
+  // Elements over model nodes {0, 1, 4, 3}, {1, 2, 5}, {1, 5, 4}. The plane dips east, so the
+  // strike direction is north and a northward slip has rake 0.
   const double mean[3] = {(0.1 + 0.2 + 0.5 + 0.4) / 4, (0.2 + 0.3 + 0.6) / 3,
                           (0.2 + 0.6 + 0.5) / 3};
   const int32_t r = FindSurfaceZone("REF", 1);
@@ -423,6 +429,35 @@ TEST(FaultSlip, StrikeSlipIsTheMeanOverFourNodesOrThree) {
   }
 }
 
+// The moving block slides 1 north (sinistral) in step 1 and down dip and north alike
+// (normal-sinistral) in step 2 on a plane striking north and dipping 60 east: strike slip and
+// rake are the same whichever way round the reference surface lists its nodes.
+TEST(FaultSlip, ReferenceNodeOrderDoesNotChangeStrikeSlipOrRake) {
+  const Vec3 strike = {0, 1, 0}, downDip = {0.5, 0, -kS60};
+  const double h = std::sqrt(0.5);
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed);
+    BuildSlipModel(strike, downDip, 2, reversed);
+    Displace(1, strike, {0, 0, 0});
+    Displace(2, {h * downDip[0], h, h * downDip[2]}, {0, 0, 0});
+    for (const char* f : {"mov", "ref"}) {
+      std::strcpy(gl_FileName, TestFilePath(f).c_str());
+      ASSERT_TRUE(Load_Dlg61() && CmdCalculate_Dlg61());
+    }
+    ASSERT_TRUE(CmdCalculate_Dlg62());
+    const int32_t r1 = FindSurfaceZone("REF", 1), r2 = FindSurfaceZone("REF", 2);
+    for (int e = 0; e < 3; ++e) {
+      SCOPED_TRACE(e);
+      EXPECT_NEAR(Field(r1, "Strike Slip")[e], 1, 1e-9);
+      EXPECT_NEAR(Field(r1, "Dip Slip")[e], 0, 1e-9);
+      EXPECT_NEAR(Field(r1, "Slip Rake")[e], 0, 1e-6);
+      EXPECT_NEAR(Field(r2, "Strike Slip")[e], h, 1e-9);
+      EXPECT_NEAR(Field(r2, "Dip Slip")[e], h, 1e-9);
+      EXPECT_NEAR(Field(r2, "Slip Rake")[e], -45, 1e-6);
+    }
+  }
+}
+
 TEST(FaultSlip, HorizontalSurfaceGetsFiniteSlip) {
   BuildSlipModel({1, 0, 0}, {0, 1, 0}, 1);  // the plane z = 0, normal up
   Displace(1, {0.2, 0, 0}, {0, 0, 0});      // block A moves east
@@ -431,13 +466,13 @@ TEST(FaultSlip, HorizontalSurfaceGetsFiniteSlip) {
     ASSERT_TRUE(Load_Dlg61() && CmdCalculate_Dlg61());
   }
   ASSERT_TRUE(CmdCalculate_Dlg62());
-  // Substitute normal (1e-10, 1e-10, -1) in north, east, down: down-dip north-east, strike
-  // north-west; an eastward slip of 0.2 splits evenly.
+  // Normal turned down, substitute (1e-10, 1e-10, 1) in north, east, down: down-dip
+  // south-west, strike north-west; an eastward slip of 0.2 splits evenly.
   const int32_t r = FindSurfaceZone("REF", 1);
   for (int e = 0; e < 3; ++e) {
-    EXPECT_NEAR(Field(r, "Dip Slip")[e], 0.2 * std::sqrt(0.5), 1e-9);
+    EXPECT_NEAR(Field(r, "Dip Slip")[e], -0.2 * std::sqrt(0.5), 1e-9);
     EXPECT_NEAR(Field(r, "Strike Slip")[e], 0.2 * std::sqrt(0.5), 1e-9);
-    EXPECT_NEAR(Field(r, "Slip Rake")[e], -45.0, 1e-6);
+    EXPECT_NEAR(Field(r, "Slip Rake")[e], 45.0, 1e-6);
   }
 }
 
@@ -714,15 +749,15 @@ TEST(ExtSurface, DegenerateAndFarTrianglesGetTheirLimitValues) {
   const int32_t z = FindSurfaceZone("Edge", 1);
   ASSERT_GT(z, 0);
   const double mu = std::tan(3.141592653589793 / 6);
-  const double s1 = 30, s3 = 15 - std::sqrt(50.0);
-  // No plane: sigma_n = tau = 0, so no slip tendency, and the failure stress is minus the
-  // cohesion (the cut-off 0 is not above -sigma_n).
+  // No plane: sigma_n = tau = 0, so no slip tendency, the failure stress is minus the
+  // cohesion (the cut-off 0 is not above -sigma_n), and the dilation tendency (30 - 0) / (30 -
+  // 7.93) is kept at 1.
   for (int e = 0; e < 2; ++e) {
     SCOPED_TRACE(e);
     EXPECT_EQ(Field(z, "Normal Stress")[e], 0.0);
     EXPECT_EQ(Field(z, "Shear Stress")[e], 0.0);
     EXPECT_EQ(Field(z, "Slip_T")[e], -999.0);
-    EXPECT_NEAR(Field(z, "Dilation_T")[e], s1 / (s1 - s3), 1e-12);
+    EXPECT_EQ(Field(z, "Dilation_T")[e], 1.0);
     EXPECT_NEAR(Field(z, "Coulomb_FS")[e], -2.0, 1e-12);
   }
   // Far away the uniform field is still the field: on z = const sigma_n = ZZ = 30, tau = 0.

@@ -18,7 +18,7 @@
 #include "common/utilities.h"
 #include "minihost/dialog.h"
 #include "minihost/host_state.h"
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 
 using namespace minihost;
 
@@ -278,10 +278,11 @@ TEST(TrueVerticalDepthDialog, LoadAndCalculateButtons) {
   load.text = "Load topography";
   Load1_BTN_T1_1 = Gui().Add(load);
 
-  // Cancelled: empty name, nothing else.
+  // Cancelled: the name stays as it was, nothing else changes.
+  std::strcpy(gl_FileName, "before.txt");
   Host().fileDialogAnswers = {{false, ""}, {true, m.topoPath}};
   EXPECT_FALSE(Load_Dlg1());
-  EXPECT_STREQ(gl_FileName, "");
+  EXPECT_STREQ(gl_FileName, "before.txt");
   EXPECT_FALSE(Gui().Find(Calculate12_BTN_T1_1)->sensitive);
   ASSERT_TRUE(Load_Dlg1());
   EXPECT_EQ(Host().fileDialogTitles,
@@ -297,16 +298,17 @@ TEST(TrueVerticalDepthDialog, LoadAndCalculateButtons) {
   EXPECT_FALSE(Gui().Find(Calculate12_BTN_T1_1)->sensitive);
   EXPECT_TRUE(Gui().Find(Load1_BTN_T1_1)->sensitive);
 
-  // A cancelled second load leaves the TVD "Calculate" as it was but empties the file name:
-  // the computation then cannot open its input, and no scratch zone is left.
+  // A cancelled second load leaves the earlier load in force: its "Calculate" computes from
+  // the file it counted, and no scratch zone is left.
   TecGUISetSensitivity(Calculate12_BTN_T1_1, true);
   Host().fileDialogAnswers = {{false, ""}};
   EXPECT_FALSE(Load_Dlg1());
-  EXPECT_STREQ(gl_FileName, "");
+  EXPECT_EQ(gl_FileName, m.topoPath);
   EXPECT_TRUE(Gui().Find(Calculate12_BTN_T1_1)->sensitive);
   EXPECT_EQ(gl_numNodesDEM, kPerLayer);
   Calculate_Dlg12();
-  EXPECT_EQ(Host().errorMessages, std::vector<std::string>{"Cannot open file for reading"});
+  EXPECT_TRUE(Host().errorMessages.empty());
+  EXPECT_EQ(Tvd(1)[0], 20.0);
   EXPECT_EQ(TecUtilDataSetGetNumZones(), 1);
   EXPECT_EQ(Gui().Find(Calculate12_BTN_T1_1)->text, "Calculate");
   EXPECT_TRUE(Gui().Find(Load1_BTN_T1_1)->sensitive);

@@ -5,6 +5,10 @@
 // export InitTecAddOn113, through which the add-on registers itself, its menu entries, macro
 // command handlers and listeners with the host (kept in the host state). A library is loaded
 // and initialised once; later requests for it succeed without a second initialisation.
+//
+// An add-on names no host library: its host operations are bound, with immediate binding, to
+// those of the host library that minihost links (loaded with the program, so in the process's
+// global scope). An add-on calling an operation the host lacks fails to load, naming it.
 #pragma once
 
 #include <string>

@@ -64,6 +64,8 @@ class Toolkit {
   // The first dialog and its first tab control, kTecGUIBadId when none.
   int32_t FirstDialog() const;
   int32_t FirstTab() const;
+  // True when the handle names a dialog that is on the screen.
+  bool IsUp(int32_t dialog) const;
   // Number of a page (1-based) within its tab control; 0 for a control outside any page.
   int32_t PageNumberOf(const Control& control) const;
 

@@ -1,4 +1,4 @@
-#include "minihost/model_builder.h"
+#include "tests/model_builder.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -62,6 +62,9 @@ inline double ShminRatio(int step) {
 // Fills the data set with the demo model (replacing what it held).
 void BuildDemoDataSet(const DemoOptions& options, DataSet* data);
 
+// A footwall node on the fault, halfway along strike and halfway down (1-based node number).
+int64_t DemoFaultNode(const DemoOptions& options);
+
 // Writes the input files and the macro demo.mcr into the folder (which must exist). The macro
 // names the input files through |MFBD|, so it runs from any working folder.
 bool WriteDemoInputs(const DemoOptions& options, const std::string& folder, std::string* error);

@@ -88,6 +88,7 @@ class DataSet {
   // values; element zones get an empty connectivity sized for the counts.
   int32_t AddZone(Zone zone, const std::vector<FieldDataType_e>& types,
                   const std::vector<ValueLocation_e>& locations);
+  // AddVar and AddZone leave the data set as it was when an allocation fails (std::bad_alloc).
   void DeleteVars(const std::vector<int32_t>& sortedIndices);
   void DeleteZones(const std::vector<int32_t>& sortedIndices);
 

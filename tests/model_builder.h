@@ -1,4 +1,4 @@
-// Small helpers to build models in memory: tests, the demo generator and benchmarks use them.
+// Test helpers that build models in memory, used by the tests and the benchmarks.
 #pragma once
 
 #include <string>

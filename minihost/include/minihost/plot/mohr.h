@@ -1,0 +1,52 @@
+// Mohr circles of one stress tensor: the three circles of the principal stresses, the Coulomb
+// envelope with its tension cut-off, and optionally the stress on one plane as a point.
+// Stresses are the tensor times the stress scale (compression positive for a negative scale,
+// as the add-ons compute them).
+#pragma once
+
+#include <string>
+
+#include "minihost/plot/plot_data.h"
+#include "minihost/plot/scene.h"
+
+namespace minihost::plot {
+
+struct MohrOptions {
+  double scale = -1e-6;  // stress scale
+  double friction = 30;  // degrees
+  double cohesion = 0;   // scaled stress unit
+  double tension = 0;    // tensile strength, scaled stress unit (cut-off at sigma_n = -T)
+  bool plane = false;    // draw the plane of strike/dip
+  double strike = 0, dip = 0;
+  GeoFrame frame = MakeGeoFrame(90, 0, 0, 0);
+};
+
+struct MohrCircle {
+  double centre = 0, radius = 0;
+};
+
+struct MohrData {
+  double S1 = 0, S2 = 0, S3 = 0;  // principal stresses, S1 >= S2 >= S3
+  // The circles of (S1, S3), (S1, S2) and (S2, S3), in that order.
+  MohrCircle circles[3];
+  // Envelope tau = cohesion + mu sigma_n from sigma_n = envelopeStart on; the tension cut-off
+  // is the vertical line sigma_n = -tension up to the envelope.
+  double mu = 0, cohesion = 0, tension = 0;
+  double envelopeStart = 0;  // max(-tension, -cohesion / mu)
+  // The plane: normal and shear stress (magnitude), slip and dilation tendency of the kernels.
+  bool plane = false;
+  double sn = 0, tau = 0, ST = 0, DT = 0;
+};
+
+MohrData ComputeMohr(const double c[6], const MohrOptions& o);
+
+// Text of the picture: title lines and the stress unit.
+struct MohrLabels {
+  std::string title;  // e.g. "Mohr circles, node 1234, zone 'Step 3'"
+  std::string unit;   // e.g. "MPa"
+  double strike = 0, dip = 0;
+  double friction = 30;
+};
+Scene MohrScene(const MohrData& m, const MohrLabels& labels, int width, int height);
+
+}  // namespace minihost::plot

@@ -1,0 +1,494 @@
+#include "minihost/plot/plot.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "minihost/plot/layout.h"
+#include "minihost/plot/mohr.h"
+#include "minihost/plot/plot_data.h"
+#include "minihost/plot/profile.h"
+#include "minihost/plot/render.h"
+#include "minihost/plot/section_map.h"
+#include "minihost/plot/stereonet.h"
+
+namespace minihost::plot {
+
+const char* PlotKindName(PlotKind kind) {
+  switch (kind) {
+    case PlotKind::Mohr:
+      return "mohr";
+    case PlotKind::Stereonet:
+      return "stereonet";
+    case PlotKind::Profile:
+      return "profile";
+    case PlotKind::Map:
+      return "map";
+  }
+  return "?";
+}
+
+bool PlotKindOf(const std::string& name, PlotKind* kind) {
+  for (PlotKind k : {PlotKind::Mohr, PlotKind::Stereonet, PlotKind::Profile, PlotKind::Map}) {
+    if (name == PlotKindName(k)) {
+      *kind = k;
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+const char kPlotUsage[] =
+    "usage:\n"
+    "  minihost plot mohr --data RESULT --out FILE.svg|FILE.png --zone NAME --node N\n"
+    "      [--friction DEG] [--cohesion C] [--tension T] [--strike S --dip D]\n"
+    "  minihost plot stereonet --data RESULT --out FILE --zone NAME --node N\n"
+    "      [--friction DEG] [--cohesion C] [--dilation] [--strike S --dip D]\n"
+    "  minihost plot profile --data RESULT --out FILE --zone NAME [--vars A,B,...]\n"
+    "      (--polyline NAME | --x X --y Y)\n"
+    "  minihost plot map --data RESULT --out FILE --zone NAME --depth Z --var NAME\n"
+    "  options of every kind: [--scale S] [--axes XT,XP,YT,YP] [--width W] [--height H]\n"
+    "      [--unit TEXT]\n"
+    "  N counts the nodes of the zone from 1; strengths are in the scaled stress unit\n"
+    "  (MPa for the default scale -1e-6 on pascal); depths in metres, positive down.\n";
+
+bool ParseNumber(const std::string& option, const std::string& text, double* out,
+                 std::string* error) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || end == text.c_str() || *end != '\0' || !std::isfinite(v)) {
+    *error = option + " expects a number, not '" + text + "'";
+    return false;
+  }
+  *out = v;
+  return true;
+}
+
+bool ParseWhole(const std::string& option, const std::string& text, int64_t lo, int64_t hi,
+                int64_t* out, std::string* error) {
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || end == text.c_str() || *end != '\0' || errno != 0 || v < lo || v > hi) {
+    *error = option + " expects a whole number from " + std::to_string(lo) + " to " +
+             std::to_string(hi) + ", not '" + text + "'";
+    return false;
+  }
+  *out = v;
+  return true;
+}
+
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> items;
+  size_t at = 0;
+  while (at <= text.size()) {
+    const size_t comma = text.find(',', at);
+    std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    const size_t b = item.find_first_not_of(' '), e = item.find_last_not_of(' ');
+    items.push_back(b == std::string::npos ? "" : item.substr(b, e - b + 1));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return items;
+}
+
+std::string Extension(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string e = path.substr(dot + 1);
+  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return e;
+}
+
+// The unit of scaled stresses for the labels: the usual scales of pascal.
+std::string UnitOf(const PlotRequest& r) {
+  if (!r.unit.empty()) return r.unit;
+  const double s = std::fabs(r.scale);
+  if (s == 1e-6) return "MPa";
+  if (s == 1e-3) return "kPa";
+  if (s == 1) return "Pa";
+  return "";
+}
+
+// Result variables that hold scaled stresses.
+bool IsStressVariable(const std::string& name) {
+  static const std::set<std::string> kStress = {"S1",
+                                                "S2",
+                                                "S3",
+                                                "(S1+S2+S3)/3",
+                                                "S1-S3",
+                                                "SHmax",
+                                                "Shmin",
+                                                "SV",
+                                                "SHmax-Shmin",
+                                                "CFS",
+                                                "D_CFS_S",
+                                                "D_CFS_C",
+                                                "Normal Stress",
+                                                "Shear Stress",
+                                                "Normal CStress",
+                                                "Shear CStress",
+                                                "Coulomb_FS"};
+  return kStress.count(name) > 0;
+}
+
+std::string WithUnit(const std::string& name, const std::string& unit) {
+  return IsStressVariable(name) && !unit.empty() ? name + " (" + unit + ")" : name;
+}
+
+std::string ZoneTitle(const DataSet& data, int zone) {
+  return "zone '" + data.zones[zone].name + "'";
+}
+
+std::string NodeTitle(const DataSet& data, int zone, int64_t node) {
+  std::string t = "node " + std::to_string(node);
+  const int64_t id = NodeUserId(data, zone, node);
+  if (id != 0) t += " (UserID " + std::to_string(id) + ")";
+  return t + ", " + ZoneTitle(data, zone);
+}
+
+void DefaultSize(PlotRequest* r, int w, int h) {
+  if (r->width <= 0) r->width = w;
+  if (r->height <= 0) r->height = h;
+}
+
+}  // namespace
+
+bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequest* r,
+                   std::string* dataFile, std::string* outFile, std::string* error) {
+  r->kind = kind;
+  bool haveStrike = false, haveDip = false, haveX = false, haveY = false, haveDepth = false;
+  bool haveNode = false;
+  // Options by the kinds that take them: m(ohr), s(tereonet), p(rofile), (ma)p.
+  struct Option {
+    const char* name;
+    const char* kinds;  // letters M, S, P, A (map); "*" for every kind
+  };
+  static const Option kOptions[] = {{"--data", "*"},      {"--out", "*"},       {"--zone", "*"},
+                                    {"--scale", "*"},     {"--axes", "*"},      {"--width", "*"},
+                                    {"--height", "*"},    {"--unit", "*"},      {"--node", "MS"},
+                                    {"--friction", "MS"}, {"--cohesion", "MS"}, {"--tension", "M"},
+                                    {"--strike", "MS"},   {"--dip", "MS"},      {"--dilation", "S"},
+                                    {"--vars", "P"},      {"--polyline", "P"},  {"--x", "P"},
+                                    {"--y", "P"},         {"--depth", "A"},     {"--var", "A"}};
+  const char letter = "MSPA"[static_cast<int>(kind)];
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const Option* opt = nullptr;
+    for (const Option& o : kOptions)
+      if (a == o.name) opt = &o;
+    // Without places for them, --data and --out are not options (the page's requests).
+    if (opt != nullptr && ((a == "--data" && !dataFile) || (a == "--out" && !outFile)))
+      opt = nullptr;
+    if (opt == nullptr) {
+      *error =
+          a.size() > 1 && a[0] == '-' ? "unknown option " + a : "unexpected argument '" + a + "'";
+      return false;
+    }
+    if (std::string(opt->kinds) != "*" && std::strchr(opt->kinds, letter) == nullptr) {
+      *error = a + " does not apply to plot " + PlotKindName(kind);
+      return false;
+    }
+    if (a == "--dilation") {
+      r->dilation = true;
+      continue;
+    }
+    if (i + 1 >= args.size()) {
+      *error = a + " needs a value";
+      return false;
+    }
+    const std::string v = args[++i];
+    bool ok = true;
+    int64_t whole = 0;
+    if (a == "--data") {
+      *dataFile = v;
+    } else if (a == "--out") {
+      *outFile = v;
+    } else if (a == "--zone") {
+      r->zone = v;
+    } else if (a == "--unit") {
+      r->unit = v;
+    } else if (a == "--polyline") {
+      r->polyline = v;
+    } else if (a == "--var") {
+      r->var = v;
+    } else if (a == "--vars") {
+      r->vars = SplitList(v);
+      for (const std::string& name : r->vars) {
+        if (name.empty()) {
+          *error = "--vars expects names separated by commas, not '" + v + "'";
+          return false;
+        }
+      }
+    } else if (a == "--node") {
+      ok = ParseWhole(a, v, 1, INT64_MAX, &whole, error);
+      r->node = whole;
+      haveNode = true;
+    } else if (a == "--width" || a == "--height") {
+      ok = ParseWhole(a, v, 100, 8000, &whole, error);
+      (a == "--width" ? r->width : r->height) = static_cast<int>(whole);
+    } else if (a == "--axes") {
+      const std::vector<std::string> items = SplitList(v);
+      if (items.size() != 4) {
+        *error =
+            "--axes expects four angles XT,XP,YT,YP (trend and plunge of X and Y), not '" + v + "'";
+        return false;
+      }
+      for (int k = 0; k < 4 && ok; ++k) ok = ParseNumber(a, items[k], &r->axes[k], error);
+    } else {
+      double* into = a == "--scale"      ? &r->scale
+                     : a == "--friction" ? &r->friction
+                     : a == "--cohesion" ? &r->cohesion
+                     : a == "--tension"  ? &r->tension
+                     : a == "--strike"   ? &r->strike
+                     : a == "--dip"      ? &r->dip
+                     : a == "--x"        ? &r->x
+                     : a == "--y"        ? &r->y
+                                         : &r->depth;
+      ok = ParseNumber(a, v, into, error);
+      haveStrike |= a == "--strike";
+      haveDip |= a == "--dip";
+      haveX |= a == "--x";
+      haveY |= a == "--y";
+      haveDepth |= a == "--depth";
+    }
+    if (!ok) return false;
+  }
+  auto need = [&](bool have, const char* what) {
+    if (!have) *error = std::string("plot ") + PlotKindName(kind) + " needs " + what;
+    return have;
+  };
+  if (dataFile && !need(!dataFile->empty(), "--data RESULT")) return false;
+  if (outFile && !need(!outFile->empty(), "--out FILE.svg or FILE.png")) return false;
+  if (!need(!r->zone.empty(), "--zone NAME")) return false;
+  if (outFile) {
+    const std::string ext = Extension(*outFile);
+    if (ext != "svg" && ext != "png") {
+      *error = "--out " + *outFile + ": the picture file must end in .svg or .png";
+      return false;
+    }
+  }
+  if (r->scale == 0) {
+    *error = "--scale must not be 0";
+    return false;
+  }
+  switch (kind) {
+    case PlotKind::Mohr:
+    case PlotKind::Stereonet:
+      if (!need(haveNode, "--node N")) return false;
+      if (haveStrike != haveDip) {
+        *error = "--strike and --dip go together";
+        return false;
+      }
+      r->plane = haveStrike;
+      if (r->friction < 0 || r->friction >= 90) {
+        *error = "--friction expects an angle from 0 to below 90 degrees";
+        return false;
+      }
+      if (r->cohesion < 0 || r->tension < 0) {
+        *error = "--cohesion and --tension expect values of 0 or more";
+        return false;
+      }
+      break;
+    case PlotKind::Profile:
+      if (!r->polyline.empty() == (haveX && haveY)) {
+        *error = (haveX != haveY) ? "--x and --y go together"
+                                  : "plot profile needs either --polyline NAME or --x X --y Y";
+        return false;
+      }
+      r->atXY = haveX && haveY;
+      break;
+    case PlotKind::Map:
+      if (!need(haveDepth, "--depth Z")) return false;
+      if (!need(!r->var.empty(), "--var NAME")) return false;
+      break;
+  }
+  return true;
+}
+
+bool BuildPlotScene(const PlotRequest& request, const DataSet& data, Scene* scene,
+                    std::string* error) {
+  PlotRequest r = request;
+  int zone = 0;
+  if (!FindZone(data, r.zone, &zone, error)) return false;
+  const GeoFrame frame = MakeGeoFrame(r.axes[0], r.axes[1], r.axes[2], r.axes[3]);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (!std::isfinite(frame.rot[i][j])) {
+        *error = "--axes: the X and Y axes are parallel";
+        return false;
+      }
+  const std::string unit = UnitOf(r);
+  switch (r.kind) {
+    case PlotKind::Mohr: {
+      double c[6];
+      if (!NodeStress(data, zone, r.node, c, error)) return false;
+      MohrOptions o;
+      o.scale = r.scale;
+      o.friction = r.friction;
+      o.cohesion = r.cohesion;
+      o.tension = r.tension;
+      o.plane = r.plane;
+      o.strike = r.strike;
+      o.dip = r.dip;
+      o.frame = frame;
+      MohrLabels labels;
+      labels.title = "Mohr circles, " + NodeTitle(data, zone, r.node);
+      labels.unit = unit;
+      labels.strike = r.strike;
+      labels.dip = r.dip;
+      labels.friction = r.friction;
+      DefaultSize(&r, 900, 560);
+      *scene = MohrScene(ComputeMohr(c, o), labels, r.width, r.height);
+      return true;
+    }
+    case PlotKind::Stereonet: {
+      double c[6];
+      if (!NodeStress(data, zone, r.node, c, error)) return false;
+      StereonetOptions o;
+      o.scale = r.scale;
+      o.friction = r.friction;
+      o.cohesion = r.cohesion;
+      o.frame = frame;
+      o.dilation = r.dilation;
+      o.plane = r.plane;
+      o.strike = r.strike;
+      o.dip = r.dip;
+      StereonetLabels labels;
+      labels.title = "Slip tendency" + std::string(r.dilation ? " and dilation tendency" : "") +
+                     ", " + NodeTitle(data, zone, r.node);
+      labels.unit = unit;
+      labels.friction = r.friction;
+      labels.cohesion = r.cohesion;
+      DefaultSize(&r, r.dilation ? 1300 : 760, 660);
+      *scene = StereonetScene(ComputeStereonet(c, o), labels, r.width, r.height);
+      return true;
+    }
+    case PlotKind::Profile: {
+      ProfileData p;
+      if (r.atXY) {
+        if (!ProfileAtXY(data, zone, r.x, r.y, r.vars, frame, &p, error)) return false;
+      } else {
+        // The polyline's zone on this step is named "POLYLINE ZONE"; a full zone name is taken
+        // as it is.
+        int line = 0;
+        std::string ignored;
+        if (!FindZone(data, r.polyline + " " + r.zone, &line, &ignored) &&
+            !FindZone(data, r.polyline, &line, error)) {
+          *error = "no zone of polyline '" + r.polyline + "' on '" + r.zone + "': " + *error;
+          return false;
+        }
+        if (!ProfileOfZone(data, line, r.vars, frame, &p, error)) return false;
+        p.where = "polyline '" + r.polyline + "', zone '" + data.zones[line].name + "'";
+      }
+      bool allStress = true;
+      for (const ProfileSeries& s : p.series) allStress = allStress && IsStressVariable(s.name);
+      ProfileLabels labels;
+      labels.title = "Depth profile, " + ZoneTitle(data, zone);
+      labels.valueTitle = allStress ? "Stress" + (unit.empty() ? "" : " (" + unit + ")")
+                          : p.series.size() == 1 ? p.series[0].name
+                                                 : "Value";
+      DefaultSize(&r, 640, 820);
+      *scene = ProfileScene(p, labels, r.width, r.height);
+      return true;
+    }
+    case PlotKind::Map: {
+      SectionRaster s;
+      if (!ComputeSection(data, zone, r.depth, r.var, frame, 360, &s, error)) return false;
+      const std::string name = data.varNames[data.FindVar(r.var)];
+      MapLabels labels;
+      labels.title = name + " at depth " + ValueLabel(r.depth) + " m, " + ZoneTitle(data, zone);
+      labels.barTitle = WithUnit(name, unit);
+      labels.diverging = IsDifferenceVariable(name);
+      DefaultSize(&r, 900, 700);
+      *scene = MapScene(s, labels, r.width, r.height);
+      return true;
+    }
+  }
+  *error = "unknown kind of picture";
+  return false;
+}
+
+std::string RenderPlotSvg(const PlotRequest& request, const DataSet& data, std::string* error) {
+  Scene scene;
+  std::string svg;
+  if (!BuildPlotScene(request, data, &scene, error) || !RenderSvg(scene, &svg, error)) return "";
+  return svg;
+}
+
+bool WritePlot(const PlotRequest& request, const DataSet& data, const std::string& path,
+               std::string* error) {
+  Scene scene;
+  if (!BuildPlotScene(request, data, &scene, error)) return false;
+  std::string bytes;
+  const bool png = Extension(path) == "png";
+  if (!(png ? RenderPng(scene, &bytes, error) : RenderSvg(scene, &bytes, error))) return false;
+  // A temporary file in the target folder, renamed when complete.
+  std::string tmp = path + ".XXXXXX";
+  std::vector<char> name(tmp.begin(), tmp.end());
+  name.push_back('\0');
+  const int fd = mkstemp(name.data());
+  if (fd < 0) {
+    *error = path + ": cannot write the picture: " + std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      *error = path + ": cannot write the picture: " + std::strerror(errno);
+      close(fd);
+      unlink(name.data());
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  fchmod(fd, 0644);
+  if (close(fd) != 0 || std::rename(name.data(), path.c_str()) != 0) {
+    *error = path + ": cannot write the picture: " + std::strerror(errno);
+    unlink(name.data());
+    return false;
+  }
+  return true;
+}
+
+int RunPlot(const std::vector<std::string>& args, const DataReader& read) {
+  auto fail = [](const std::string& message) {
+    std::fprintf(stderr, "minihost: plot: %s\n", message.c_str());
+    return 2;
+  };
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    std::fprintf(args.empty() ? stderr : stdout, "%s", kPlotUsage);
+    return args.empty() ? 2 : 0;
+  }
+  PlotKind kind;
+  if (!PlotKindOf(args[0], &kind))
+    return fail("unknown kind of picture '" + args[0] + "' (mohr, stereonet, profile, map)");
+  PlotRequest request;
+  std::string dataFile, outFile, error;
+  if (!ParsePlotArgs(kind, std::vector<std::string>(args.begin() + 1, args.end()), &request,
+                     &dataFile, &outFile, &error))
+    return fail(error);
+  const auto start = std::chrono::steady_clock::now();
+  DataSet data;
+  if (!read(dataFile, &data, &error)) return fail(error);
+  const auto drawn = std::chrono::steady_clock::now();
+  if (!WritePlot(request, data, outFile, &error)) return fail(error);
+  const auto end = std::chrono::steady_clock::now();
+  std::fprintf(stderr, "%s written (data read in %.2f s, picture in %.2f s)\n", outFile.c_str(),
+               std::chrono::duration<double>(drawn - start).count(),
+               std::chrono::duration<double>(end - drawn).count());
+  return 0;
+}
+
+}  // namespace minihost::plot

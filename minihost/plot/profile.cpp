@@ -1,0 +1,262 @@
+#include "minihost/plot/profile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "common/numerics.h"
+#include "common/utilities.h"
+#include "minihost/plot/layout.h"
+
+namespace minihost::plot {
+namespace {
+
+bool Collect(const DataSet& data, int zone, const std::vector<int64_t>& nodes,
+             const std::vector<std::string>& vars, const GeoFrame& frame, ProfileData* out,
+             std::string* error) {
+  if (vars.empty()) {
+    *error = "no variables given for the profile";
+    return false;
+  }
+  std::vector<Field> fields(vars.size());
+  for (size_t v = 0; v < vars.size(); ++v) {
+    if (!FindField(data, zone, vars[v], &fields[v], error)) return false;
+    if (fields[v].cellCentred) {
+      *error = "variable '" + vars[v] + "' is cell-centred; a profile draws node-located values";
+      return false;
+    }
+  }
+  std::vector<double> depth;
+  if (!NodeDepths(data, zone, frame, &depth, &out->depthLabel, error)) return false;
+  std::vector<int64_t> order = nodes;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int64_t a, int64_t b) { return depth[a] < depth[b]; });
+  out->series.clear();
+  for (size_t v = 0; v < vars.size(); ++v) {
+    ProfileSeries s;
+    s.name = data.varNames[data.FindVar(vars[v])];
+    for (int64_t n : order) {
+      const double d = depth[n], value = (*fields[v].values)[n];
+      if (IsMarkerOrInvalid(d) || IsMarkerOrInvalid(value)) continue;
+      s.depth.push_back(d);
+      s.values.push_back(value);
+    }
+    out->series.push_back(std::move(s));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ProfileOfZone(const DataSet& data, int zone, const std::vector<std::string>& vars,
+                   const GeoFrame& frame, ProfileData* out, std::string* error) {
+  std::vector<int64_t> nodes(static_cast<size_t>(data.zones[zone].NumNodes()));
+  std::iota(nodes.begin(), nodes.end(), int64_t{0});
+  out->where = "zone '" + data.zones[zone].name + "'";
+  return Collect(data, zone, nodes, vars, frame, out, error);
+}
+
+namespace {
+
+constexpr int kBrickFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                   {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+constexpr int kTetFaces[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {0, 2, 3}};
+
+// A crossing of the vertical line with a triangle: its nodes and barycentric weights.
+struct Crossing {
+  int64_t node[3];
+  double w[3];
+};
+
+}  // namespace
+
+bool ProfileAtXY(const DataSet& data, int zone, double x, double y,
+                 const std::vector<std::string>& vars, const GeoFrame& frame, ProfileData* out,
+                 std::string* error) {
+  const Zone& z = data.zones[zone];
+  const bool brick = z.type == ZoneType_FEBrick, tet = z.type == ZoneType_FETetra;
+  const bool poly = z.type == ZoneType_FEPolyhedron;
+  if ((!brick && !tet && !poly) || !z.conn) {
+    *error = "zone '" + z.name + "' is not a volume zone (bricks, tetrahedra or polyhedra)";
+    return false;
+  }
+  if (vars.empty()) {
+    *error = "no variables given for the profile";
+    return false;
+  }
+  std::vector<Field> fields(vars.size());
+  for (size_t v = 0; v < vars.size(); ++v) {
+    if (!FindField(data, zone, vars[v], &fields[v], error)) return false;
+    if (fields[v].cellCentred) {
+      *error = "variable '" + vars[v] + "' is cell-centred; a profile draws node-located values";
+      return false;
+    }
+  }
+  std::vector<double> north, east, down, depth;
+  if (!GeoPositions(data, zone, frame, &north, &east, &down, error)) return false;
+  if (!NodeDepths(data, zone, frame, &depth, &out->depthLabel, error)) return false;
+  const double m[3] = {x, y, 0};
+  double g[3];
+  Mat_Mult_Vec(frame.rot, m, g);
+  const double pn = g[0], pe = g[1];
+  const int64_t nodes = z.NumNodes();
+
+  std::vector<Crossing> crossings;
+  auto triangle = [&](int64_t a, int64_t b, int64_t c) {
+    if (a < 0 || b < 0 || c < 0 || a >= nodes || b >= nodes || c >= nodes) return;
+    const double ea = east[a], na = north[a], eb = east[b], nb = north[b];
+    const double ec = east[c], nc = north[c];
+    if (pe < std::min({ea, eb, ec}) || pe > std::max({ea, eb, ec}) || pn < std::min({na, nb, nc}) ||
+        pn > std::max({na, nb, nc}))
+      return;
+    const double area = (eb - ea) * (nc - na) - (nb - na) * (ec - ea);
+    if (!(std::fabs(area) > 0)) return;  // a vertical face: the line runs along it or misses
+    const double wa = ((eb - pe) * (nc - pn) - (nb - pn) * (ec - pe)) / area;
+    const double wb = ((ec - pe) * (na - pn) - (nc - pn) * (ea - pe)) / area;
+    const double wc = 1 - wa - wb;
+    const double eps = -1e-12;
+    if (wa < eps || wb < eps || wc < eps) return;
+    crossings.push_back({{a, b, c}, {wa, wb, wc}});
+  };
+  if (brick || tet) {
+    const std::vector<int64_t>& cn = z.conn->nodes;
+    const size_t per = static_cast<size_t>(z.conn->nodesPerElem);
+    for (size_t e = 0; per > 0 && e + per <= cn.size(); e += per) {
+      const int64_t* c = &cn[e];
+      // Elements whose horizontal extent misses the line are passed over quickly.
+      double e0 = INFINITY, e1 = -INFINITY, n0 = INFINITY, n1 = -INFINITY;
+      bool ok = true;
+      for (size_t k = 0; k < per && ok; ++k) {
+        ok = c[k] >= 0 && c[k] < nodes;
+        if (!ok) break;
+        e0 = std::min(e0, east[c[k]]), e1 = std::max(e1, east[c[k]]);
+        n0 = std::min(n0, north[c[k]]), n1 = std::max(n1, north[c[k]]);
+      }
+      if (!ok || pe < e0 || pe > e1 || pn < n0 || pn > n1) continue;
+      if (brick) {
+        for (const auto& f : kBrickFaces) {
+          triangle(c[f[0]], c[f[1]], c[f[2]]);
+          triangle(c[f[0]], c[f[2]], c[f[3]]);
+        }
+      } else {
+        for (const auto& f : kTetFaces) triangle(c[f[0]], c[f[1]], c[f[2]]);
+      }
+    }
+  } else {
+    const Connectivity& cn = *z.conn;
+    const size_t faces = cn.faceNodeOffsets.empty() ? 0 : cn.faceNodeOffsets.size() - 1;
+    for (size_t f = 0; f < faces; ++f) {
+      const int64_t b = cn.faceNodeOffsets[f], en = cn.faceNodeOffsets[f + 1];
+      for (int64_t k = b + 1; k + 1 < en; ++k)
+        triangle(cn.faceNodes[b], cn.faceNodes[k], cn.faceNodes[k + 1]);
+    }
+  }
+  if (crossings.empty()) {
+    *error = "the vertical line at X = " + ValueLabel(x) + ", Y = " + ValueLabel(y) +
+             " misses zone '" + z.name + "'";
+    return false;
+  }
+  auto at = [](const Crossing& c, const std::vector<double>& v) {
+    double sum = 0;
+    for (int k = 0; k < 3; ++k) {
+      if (c.w[k] == 0) continue;
+      const double value = v[c.node[k]];
+      if (IsMarkerOrInvalid(value)) return kNoValue;
+      sum += c.w[k] * value;
+    }
+    return sum;
+  };
+  out->where = "vertical line at X = " + ValueLabel(x) + ", Y = " + ValueLabel(y) + ", zone '" +
+               z.name + "'";
+  out->series.clear();
+  for (size_t v = 0; v < vars.size(); ++v) {
+    // (depth, value) pairs in depth order; the same point found on several triangles or on
+    // both elements of a face is kept once.
+    std::vector<std::pair<double, double>> points;
+    for (const Crossing& c : crossings) {
+      const double d = at(c, depth), value = at(c, *fields[v].values);
+      if (!IsMarkerOrInvalid(d) && !IsMarkerOrInvalid(value)) points.push_back({d, value});
+    }
+    std::sort(points.begin(), points.end());
+    ProfileSeries s;
+    s.name = data.varNames[data.FindVar(vars[v])];
+    for (const auto& p : points) {
+      if (!s.depth.empty()) {
+        const double tol = 1e-9 * std::max({1.0, std::fabs(p.first), std::fabs(p.second)});
+        if (std::fabs(p.first - s.depth.back()) <= tol &&
+            std::fabs(p.second - s.values.back()) <= tol)
+          continue;
+      }
+      s.depth.push_back(p.first);
+      s.values.push_back(p.second);
+    }
+    out->series.push_back(std::move(s));
+  }
+  return true;
+}
+
+namespace {
+const Colour kSeriesColours[] = {
+    {0.12, 0.47, 0.71, 1}, {1.00, 0.50, 0.05, 1}, {0.17, 0.63, 0.17, 1}, {0.84, 0.15, 0.16, 1},
+    {0.58, 0.40, 0.74, 1}, {0.55, 0.34, 0.29, 1}, {0.89, 0.47, 0.76, 1}, {0.50, 0.50, 0.50, 1},
+    {0.74, 0.74, 0.13, 1}, {0.09, 0.75, 0.81, 1}};
+}  // namespace
+
+Scene ProfileScene(const ProfileData& p, const ProfileLabels& labels, int width, int height) {
+  Scene scene;
+  scene.width = width;
+  scene.height = height;
+  double v0 = INFINITY, v1 = -INFINITY, d0 = INFINITY, d1 = -INFINITY;
+  for (const ProfileSeries& s : p.series) {
+    for (size_t i = 0; i < s.values.size(); ++i) {
+      v0 = std::min(v0, s.values[i]), v1 = std::max(v1, s.values[i]);
+      d0 = std::min(d0, s.depth[i]), d1 = std::max(d1, s.depth[i]);
+    }
+  }
+  if (!(v0 <= v1)) v0 = 0, v1 = 1, d0 = 0, d1 = 1;
+  // Values from 0 when they are all of one sign and not far from it, as stresses are.
+  if (v0 > 0 && v0 < 0.5 * v1) v0 = 0;
+  d0 = std::min(d0, 0.0);
+  NiceRange(&v0, &v1, 8);
+  NiceRange(&d0, &d1, 8);
+
+  PlotFrame f;
+  f.left = 92;
+  f.right = width - 30;
+  f.top = 110;
+  f.bottom = height - 30;
+  f.x0 = v0, f.x1 = v1, f.y0 = d0, f.y1 = d1;
+  f.yDown = true;
+  AddFrame(&scene, f, labels.valueTitle, p.depthLabel, true);
+
+  std::vector<LegendEntry> legend;
+  for (size_t k = 0; k < p.series.size(); ++k) {
+    const ProfileSeries& s = p.series[k];
+    const Colour colour = kSeriesColours[k % 10];
+    // Earlier lines are wider, so that a line that coincides with a later one still shows.
+    const double w = 2.0 + 0.9 * double(p.series.size() - 1 - k);
+    const Stroke line{colour, w, k >= 10 ? std::vector<double>{6, 3} : std::vector<double>{}};
+    PathShape path;
+    for (size_t i = 0; i < s.values.size(); ++i)
+      path.points.push_back(f.At(s.values[i], s.depth[i]));
+    path.stroke = line;
+    scene.Add(path);
+    if (s.values.size() <= 80) {
+      for (const Point& q : path.points) {
+        ArcShape dot;
+        dot.centre = q;
+        dot.radius = 2.6;
+        dot.fill = colour;
+        scene.Add(dot);
+      }
+    }
+    legend.push_back(
+        {s.values.empty() ? s.name + " (no values)" : s.name, {colour, 2.5, line.dash}, false, {}});
+  }
+  AddLegend(&scene, f.left + 12, f.bottom - 14 - 7 * 2 - 18.0 * legend.size(), legend);
+  scene.Text({f.left, 28}, labels.title, 16, HAlign::Left, VAlign::Baseline, 0, true);
+  scene.Text({f.left, 50}, "Profile along " + p.where, 12);
+  return scene;
+}
+
+}  // namespace minihost::plot
