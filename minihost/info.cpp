@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "minihost/data_formats.h"
 #include "minihost/datafile.h"
 
 namespace minihost {
@@ -88,7 +89,7 @@ std::string InfoText(const std::string& path, const DataSet& data) {
 int RunInfo(const std::string& path) {
   DataSet data;
   std::string error;
-  if (!ReadDataFile(path, data, error)) {
+  if (!ReadDataSetFile(path, data, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }

@@ -1,11 +1,17 @@
 // minihost: the stand-in host on the command line.
 //
-//   minihost run JOB.mcr [--data MODEL.dat] [--out RESULT.dat]
+//   minihost run JOB.mcr [--data MODEL] [--out RESULT] [format options]
 //   minihost demo [DIR] [--size N]
-//   minihost info MODEL.dat
-//   minihost ui SCRIPT [--data MODEL.dat]
-//   minihost plot mohr|stereonet|profile|map --data RESULT.dat --out FILE.svg|FILE.png [options]
+//   minihost info MODEL
+//   minihost ui SCRIPT [--data MODEL]
+//   minihost gui [--data MODEL] [--root DIR] [--port N] [--open]
+//   minihost plot mohr|stereonet|profile|map --data RESULT --out FILE.svg|FILE.png [options]
+//   minihost convert IN OUT [format options]
 //   minihost --help | COMMAND --help | --version
+//
+// MODEL, RESULT, IN and OUT are .dat, .vtu or .pvd files, chosen by extension; the format
+// options are --zone NAME (the zone a .vtu holds), --compress (zlib blocks in VTK files) and
+// --stress NAME (the tensor array read as the stress components).
 //
 // Exit codes: 0 done; 1 an add-on command failed (no result written); 2 a usage error, a file
 // that cannot be read or written, or a model too large for the memory.
@@ -27,8 +33,12 @@
 #include <vector>
 
 #include "minihost/addon_loader.h"
-#include "minihost/datafile.h"
+#include "minihost/convert.h"
+#include "minihost/data_formats.h"
 #include "minihost/demo.h"
+#if SABRE_WEB_PAGE
+#include "minihost/gui_server.h"
+#endif
 #include "minihost/host_state.h"
 #include "minihost/info.h"
 #include "minihost/macro.h"
@@ -51,10 +61,14 @@ int FileError(const std::string& error) {
   return kUsageError;
 }
 
-// A model too large for the memory is an error of its file.
+// The format options of the run (VTK files: zone, compression, stress array).
+minihost::DataFormatOptions formatOptions;
+
+// Reads a data set in the format of the file's name; a model too large for the memory is an
+// error of its file.
 bool ReadDataInto(const std::string& file, minihost::DataSet* out, std::string* error) {
   try {
-    return minihost::ReadDataFile(file, *out, *error);
+    return minihost::ReadDataSetFile(file, *out, *error, formatOptions);
   } catch (const std::bad_alloc&) {
     *error = file + ": not enough memory to read the model";
   } catch (const std::length_error&) {
@@ -70,7 +84,7 @@ bool ReadDataSet(const std::string& file, std::string* error) {
 
 bool WriteDataSet(const std::string& file, std::string* error) {
   try {
-    return minihost::WriteDataFile(file, Host().data, *error);
+    return minihost::WriteDataSetFile(file, Host().data, *error, formatOptions);
   } catch (const std::bad_alloc&) {
     *error = file + ": not enough memory to write the model";
   } catch (const std::length_error&) {
@@ -97,9 +111,11 @@ void SetUpBatchHost() {
 struct RunArgs {
   std::vector<std::string> files;
   std::string data, out;
+  minihost::DataFormatOptions format;
 };
 
 int RunJob(const RunArgs& a) {
+  formatOptions = a.format;
   minihost::Macro macro;
   std::string error;
   if (!minihost::ReadMacroFile(a.files[0], &macro, &error)) return FileError(error);
@@ -165,6 +181,9 @@ int RunDemo(const DemoArgs& a, const std::function<int(const std::string&)>& usa
   const int64_t nodes = Host().data.zones.empty() ? 0 : Host().data.zones[0].iMax;
   const std::string modelFile = dir + "/" + minihost::DemoFiles::kModel;
   const std::string resultFile = dir + "/" + minihost::DemoFiles::kResult;
+#if SABRE_VTK_FILES
+  const std::string resultCollection = dir + "/" + minihost::DemoFiles::kResultCollection;
+#endif
   const std::string macroFile = dir + "/" + minihost::DemoFiles::kMacro;
   if (!WriteDataSet(modelFile, &error)) return FileError(error);
   std::fprintf(stderr, "demo model: %lld nodes, %zu steps, written to %s in %.2f s\n",
@@ -178,6 +197,9 @@ int RunDemo(const DemoArgs& a, const std::function<int(const std::string&)>& usa
   if (status != minihost::RunStatus::Ok) return static_cast<int>(status);
   const double runSeconds = Seconds(runStart);
   if (!WriteDataSet(resultFile, &error)) return FileError(error);
+#if SABRE_VTK_FILES
+  if (!WriteDataSet(resultCollection, &error)) return FileError(error);
+#endif
 
   std::printf("\nResult variables (values -999 and -9999 left out):\n");
   std::printf("  %-30s %14s %14s  %s\n", "variable", "min", "max", "zones");
@@ -192,6 +214,9 @@ int RunDemo(const DemoArgs& a, const std::function<int(const std::string&)>& usa
               Host().data.varNames.size(), runSeconds);
   std::printf("result: %s (rerun: minihost run %s --data %s --out %s)\n", resultFile.c_str(),
               macroFile.c_str(), modelFile.c_str(), resultFile.c_str());
+#if SABRE_VTK_FILES
+  std::printf("for ParaView: %s\n", resultCollection.c_str());
+#endif
 
 #if SABRE_PICTURES
   minihost::plot::DemoPictureSpec pictures;
@@ -268,6 +293,11 @@ class CommandLine {
       checks_.push_back([=] {
         return option->count() > 0 && into->empty() ? name + " needs a value" : std::string();
       });
+      return *this;
+    }
+    // A switch without a value.
+    Subcommand& Flag(const std::string& name, bool* into, const std::string& description) {
+      app_->add_flag(name, *into, description);
       return *this;
     }
     // Every word after the subcommand, for a subcommand that reads its own options (its help
@@ -373,11 +403,16 @@ int main(int argc, char** rawArgv) {
   CommandLine cli;
 
   RunArgs run;
-  cli.Add("run", "run JOB.mcr [--data MODEL.dat] [--out RESULT.dat]",
+  cli.Add("run",
+          "run JOB.mcr [--data MODEL] [--out RESULT] [--zone NAME] [--compress] [--stress NAME]",
           "Run a macro against the data set")
       .Positionals("JOB.mcr", &run.files, "the macro file", 1, 1, "run expects one macro file")
-      .Value("--data", &run.data, "MODEL.dat", "read this data set before the first line")
-      .Value("--out", &run.out, "RESULT.dat", "write the data set after the last line")
+      .Value("--data", &run.data, "MODEL", "read this data set (.dat, .vtu, .pvd) first")
+      .Value("--out", &run.out, "RESULT",
+             "write the data set (.dat, .vtu, .pvd) after the last line")
+      .Value("--zone", &run.format.write.zone, "NAME", "the zone a .vtu holds (default: last step)")
+      .Flag("--compress", &run.format.write.compress, "zlib-compressed arrays in VTK files")
+      .Value("--stress", &run.format.read.stressArray, "NAME", "the VTK array read as the stress")
       .Runs([&] { return RunJob(run); });
 
   DemoArgs demo;
@@ -388,27 +423,61 @@ int main(int argc, char** rawArgv) {
       .Runs([&] { return RunDemo(demo, [&](const std::string& p) { return cli.Usage(p); }); });
 
   std::vector<std::string> infoFiles;
-  cli.Add("info", "info MODEL.dat", "List the zones and variables of a data file")
-      .Positionals("MODEL.dat", &infoFiles, "the data file", 1, 1, "info expects one data file")
+  cli.Add("info", "info MODEL", "List the zones and variables of a data file")
+      .Positionals("MODEL", &infoFiles, "the data file (.dat, .vtu, .pvd)", 1, 1,
+                   "info expects one data file")
       .Runs([&] { return minihost::RunInfo(infoFiles[0]); });
 
   UiArgs ui;
-  cli.Add("ui", "ui SCRIPT [--data MODEL.dat]",
+  cli.Add("ui", "ui SCRIPT [--data MODEL]",
           "Drive the interactive add-on with a script of dialog events")
       .Positionals("SCRIPT", &ui.scripts, "the script, one event per line", 1, 1,
                    "ui expects one script")
-      .Value("--data", &ui.data, "MODEL.dat", "read this data set first")
+      .Value("--data", &ui.data, "MODEL", "read this data set (.dat, .vtu, .pvd) first")
       .Runs([&] { return minihost::RunUiSession(ui.scripts[0], ui.data); });
+
+#if SABRE_WEB_PAGE
+  minihost::GuiOptions gui;
+  std::string guiPort;
+  cli.Add("gui", "gui [--data MODEL] [--root DIR] [--port N] [--open]",
+          "Serve the interactive add-on's dialog to a web page on 127.0.0.1")
+      .Value("--data", &gui.data, "MODEL", "read this data set first (.dat, .vtu or .pvd)")
+      .Value("--root", &gui.root, "DIR", "the folder the file choices show (default: this one)")
+      .Value("--port", &guiPort, "N", "the port (default: one the system chooses)")
+      .Flag("--open", &gui.open, "start the default browser on the page")
+      .Runs([&] {
+        if (!guiPort.empty()) {
+          char* end = nullptr;
+          const long port = std::strtol(guiPort.c_str(), &end, 10);
+          if (end == guiPort.c_str() || *end != '\0' || port < 1 || port > 65535)
+            return cli.Usage("--port expects a port number from 1 to 65535, not '" + guiPort + "'");
+          gui.port = static_cast<int>(port);
+        }
+        return minihost::RunGui(gui);
+      });
+#endif
 
 #if SABRE_PICTURES
   // Reads its own options: the kind of picture and the kind's options.
   std::vector<std::string> plot;
-  cli.Add("plot",
-          "plot mohr|stereonet|profile|map --data RESULT.dat --out FILE.svg|FILE.png [options]",
+  cli.Add("plot", "plot mohr|stereonet|profile|map --data RESULT --out FILE.svg|FILE.png [options]",
           "Draw a picture of a result as SVG or PNG (minihost plot --help for the kinds)")
       .Rest(&plot)
       .Runs([&] { return minihost::plot::RunPlot(plot, ReadDataInto); });
 #endif
+
+  std::vector<std::string> convertFiles;
+  minihost::DataFormatOptions convertFormat;
+  cli.Add("convert", "convert IN OUT [--zone NAME] [--compress] [--stress NAME]",
+          "Write a data set in another format (.dat, .vtu, .pvd, chosen by extension)")
+      .Positionals("IN OUT", &convertFiles, "the data set read and the one written", 2, 2,
+                   "convert expects an input and an output file")
+      .Value("--zone", &convertFormat.write.zone, "NAME",
+             "the zone a .vtu holds (default: last step)")
+      .Flag("--compress", &convertFormat.write.compress, "zlib-compressed arrays in VTK files")
+      .Value("--stress", &convertFormat.read.stressArray, "NAME",
+             "the VTK array read as the stress")
+      .Runs([&] { return minihost::RunConvert(convertFiles[0], convertFiles[1], convertFormat); });
 
   return cli.Run(argc, argv);
 }

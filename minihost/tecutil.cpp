@@ -149,8 +149,10 @@ bool NormaliseZoneShape(Zone& z) {
 
 void DrawProgress(int32_t percent) {
   HostState& h = Host();
-  if (!h.progressBar || percent == g_drawnPercent) return;
+  if (percent == g_drawnPercent || (!h.progressBar && !h.onProgress)) return;
   g_drawnPercent = percent;
+  if (h.onProgress) h.onProgress(true, h.statusTexts.empty() ? "" : h.statusTexts.back(), percent);
+  if (!h.progressBar) return;
   const int width = 40;
   int filled = std::clamp(percent, 0, 100) * width / 100;
   std::string bar(static_cast<size_t>(filled), '#');
@@ -590,7 +592,11 @@ void TecUtilStatusStartPercentDone(const char* text, bool showStop, bool showPro
   NoThrow([&] {
     h.statusTexts.push_back(text ? text : "");
     h.statusFlags.emplace_back(showStop, showProgressBar);
-    if (showProgressBar) DrawProgress(0);
+    if (showProgressBar) {
+      DrawProgress(0);
+    } else if (h.onProgress) {
+      h.onProgress(true, h.statusTexts.back(), 0);
+    }
   });
 }
 
@@ -605,6 +611,7 @@ bool TecUtilStatusCheckPercentDone(int32_t percent) {
 void TecUtilStatusFinishPercentDone(void) {
   HostState& h = Host();
   if (h.percentDoneOpen > 0) --h.percentDoneOpen;
+  if (h.onProgress) NoThrow([&] { h.onProgress(h.percentDoneOpen > 0, "", 100); });
   if (h.progressBar) {
     std::fputs("\r\033[K", stderr);
     std::fflush(stderr);
@@ -628,20 +635,26 @@ bool TecUtilDialogMessageBox(const char* message, MessageBoxType_e type) {
   const char* text = message ? message : "";
   NoThrow([&] { h.messageBoxes.emplace_back(type, text); });
   if (h.echoMessages) std::fprintf(stderr, "%s\n", text);
+  if (h.onMessageBox) NoThrow([&] { h.onMessageBox(type, text); });
   return true;
 }
 
 // ---- Files and strings ----
 
 bool TecUtilDialogGetFileName(SelectFileOption_e, char** fileName, const char* title, const char*,
-                              const char*) {
+                              const char* filter) {
   if (fileName) *fileName = nullptr;
   return NoThrow(false, [&] {
     HostState& h = Host();
     h.fileDialogTitles.push_back(title ? title : "");
-    if (h.fileDialogAnswers.empty()) return false;
-    auto answer = h.fileDialogAnswers.front();
-    h.fileDialogAnswers.erase(h.fileDialogAnswers.begin());
+    std::pair<bool, std::string> answer;
+    if (h.askFileName) {
+      answer.first = h.askFileName(title ? title : "", filter ? filter : "", &answer.second);
+    } else {
+      if (h.fileDialogAnswers.empty()) return false;
+      answer = h.fileDialogAnswers.front();
+      h.fileDialogAnswers.erase(h.fileDialogAnswers.begin());
+    }
     if (!answer.first) return false;
     if (fileName && !(*fileName = CopyString(answer.second))) return false;
     return true;

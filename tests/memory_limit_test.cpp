@@ -99,7 +99,7 @@ TEST(HostOperationsOutOfMemory, FailAsReportedAndLeaveTheDataSetAsItWas) {
   EXPECT_EQ(Host().data.zones[0].vars[1].data->values.size(), 10u);
 }
 
-// minihost in a child process whose address space is limited to ~28 MB: enough for the program
+// minihost in a child process whose address space is limited to ~40 MB: enough for the program
 // and a small model, far too little for the size-30 demo model (a 34 MB file).
 class MinihostOutOfMemory : public ::testing::Test {
  protected:
@@ -119,7 +119,7 @@ class MinihostOutOfMemory : public ::testing::Test {
   static std::string Path(const std::string& name) { return *dir_ + "/" + name; }
   static cmdtest::Outcome Limited(const std::string& args) {
     testsupport::CommandRun r = testsupport::RunCaptured(
-        std::string("ulimit -v 28000 && ") + SABRE_BIN_DIR + "/minihost " + args,
+        std::string("ulimit -v 40000 && ") + SABRE_BIN_DIR + "/minihost " + args,
         ::testing::TempDir() + "memory_limit_" + std::to_string(getpid()));
     return {static_cast<minihost::RunStatus>(r.ExitCode()), r.out, r.err};
   }

@@ -74,6 +74,7 @@ struct DemoFiles {
   static constexpr const char* kMacro = "demo.mcr";
   static constexpr const char* kModel = "model.dat";
   static constexpr const char* kResult = "result.dat";
+  static constexpr const char* kResultCollection = "result.pvd";  // the same as VTK files
   static constexpr const char* kTopography = "topography.txt";
   static constexpr const char* kMaterials = "materials.txt";
   static constexpr const char* kFootwall = "footwall.txt";

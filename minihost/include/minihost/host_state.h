@@ -75,6 +75,18 @@ struct HostState {
   std::vector<std::string> fileDialogTitles;  // titles of the file dialogs asked for
   // Optional hook called for each error message (for example the dialog toolkit's session).
   std::function<void(const std::string&)> onErrorMessage;
+
+  // An interactive front end (the page of `minihost gui`) sets these; they run on the thread
+  // that carries out the add-on's calls.
+  // Every message box, after it is logged.
+  std::function<void(MessageBoxType_e, const std::string&)> onMessageBox;
+  // The percent-done status: a start (open, text, 0), each change of the percentage, and the
+  // finish (not open).
+  std::function<void(bool open, const std::string& text, int32_t percent)> onProgress;
+  // Asks the user for a file as a modal dialog would: true with the chosen path, false for a
+  // cancel. When set, it answers the file dialogs instead of fileDialogAnswers.
+  std::function<bool(const std::string& title, const std::string& filter, std::string* path)>
+      askFileName;
 };
 
 HostState& Host();

@@ -1,4 +1,4 @@
-// `minihost info MODEL.dat`: a summary of a data file.
+// `minihost info MODEL`: a summary of a data file (.dat, .vtu or .pvd).
 #pragma once
 
 #include <string>

@@ -1,0 +1,14 @@
+// `minihost convert IN OUT`: a data set from one format into another (.dat, .vtu, .pvd).
+#pragma once
+
+#include <string>
+
+#include "minihost/data_formats.h"
+
+namespace minihost {
+
+// Reads IN and writes OUT, each in the format of its name. Returns 0, or 2 with the message
+// on standard error when IN cannot be read or OUT cannot be written (OUT is then untouched).
+int RunConvert(const std::string& in, const std::string& out, const DataFormatOptions& options);
+
+}  // namespace minihost

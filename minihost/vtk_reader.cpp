@@ -1,0 +1,1424 @@
+#include "minihost/vtk_reader.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <pugixml.hpp>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+
+#include "minihost/vtk_format.h"
+
+namespace minihost {
+
+namespace {
+
+// A failure on the way: where (element, array, byte offset) and what was wrong.
+struct Failure {
+  std::string what;
+};
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw Failure{what};
+}
+
+bool StartsWithNoCase(const std::string& s, const char* prefix) {
+  const size_t n = std::strlen(prefix);
+  if (s.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+  return true;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// ---- Element types of the arrays ------------------------------------------------------------
+
+enum class Scalar { Int8, UInt8, Int16, UInt16, Int32, UInt32, Int64, UInt64, Float32, Float64 };
+
+bool ScalarFromName(const std::string& name, Scalar& out) {
+  static const std::pair<const char*, Scalar> names[] = {
+      {"Int8", Scalar::Int8},       {"UInt8", Scalar::UInt8},   {"Int16", Scalar::Int16},
+      {"UInt16", Scalar::UInt16},   {"Int32", Scalar::Int32},   {"UInt32", Scalar::UInt32},
+      {"Int64", Scalar::Int64},     {"UInt64", Scalar::UInt64}, {"Float32", Scalar::Float32},
+      {"Float64", Scalar::Float64}, {"Char", Scalar::Int8},     {"UChar", Scalar::UInt8},
+      {"Short", Scalar::Int16},     {"UShort", Scalar::UInt16}, {"Int", Scalar::Int32},
+      {"UInt", Scalar::UInt32},     {"Float", Scalar::Float32}, {"Double", Scalar::Float64},
+      {"IdType", Scalar::Int64},    {"Long", Scalar::Int64},    {"ULong", Scalar::UInt64}};
+  for (const auto& n : names)
+    if (name == n.first) {
+      out = n.second;
+      return true;
+    }
+  return false;
+}
+
+size_t ScalarSize(Scalar s) {
+  switch (s) {
+    case Scalar::Int8:
+    case Scalar::UInt8:
+      return 1;
+    case Scalar::Int16:
+    case Scalar::UInt16:
+      return 2;
+    case Scalar::Int32:
+    case Scalar::UInt32:
+    case Scalar::Float32:
+      return 4;
+    default:
+      return 8;
+  }
+}
+
+// The host's field type that holds every value of the array exactly.
+FieldDataType_e FieldTypeOf(Scalar s) {
+  switch (s) {
+    case Scalar::Float32:
+      return FieldDataType_Float;
+    case Scalar::Int32:
+    case Scalar::UInt16:
+      return FieldDataType_Int32;
+    case Scalar::Int8:
+    case Scalar::Int16:
+      return FieldDataType_Int16;
+    case Scalar::UInt8:
+      return FieldDataType_Byte;
+    default:
+      return FieldDataType_Double;
+  }
+}
+
+template <typename T>
+void ConvertAs(const uint8_t* bytes, size_t count, bool swap, double* out) {
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t b[sizeof(T)];
+    std::memcpy(b, bytes + i * sizeof(T), sizeof(T));
+    if (swap) std::reverse(b, b + sizeof(T));
+    T v;
+    std::memcpy(&v, b, sizeof(T));
+    out[i] = static_cast<double>(v);
+  }
+}
+
+// Values of `count` elements of type `s` as doubles.
+void ToDoubles(Scalar s, const uint8_t* bytes, size_t count, bool swap, std::vector<double>& out) {
+  out.resize(count);
+  if (s == Scalar::Float64 && !swap) {
+    if (count) std::memcpy(out.data(), bytes, count * 8);
+    return;
+  }
+  switch (s) {
+    case Scalar::Int8:
+      return ConvertAs<int8_t>(bytes, count, swap, out.data());
+    case Scalar::UInt8:
+      return ConvertAs<uint8_t>(bytes, count, swap, out.data());
+    case Scalar::Int16:
+      return ConvertAs<int16_t>(bytes, count, swap, out.data());
+    case Scalar::UInt16:
+      return ConvertAs<uint16_t>(bytes, count, swap, out.data());
+    case Scalar::Int32:
+      return ConvertAs<int32_t>(bytes, count, swap, out.data());
+    case Scalar::UInt32:
+      return ConvertAs<uint32_t>(bytes, count, swap, out.data());
+    case Scalar::Int64:
+      return ConvertAs<int64_t>(bytes, count, swap, out.data());
+    case Scalar::UInt64:
+      return ConvertAs<uint64_t>(bytes, count, swap, out.data());
+    case Scalar::Float32:
+      return ConvertAs<float>(bytes, count, swap, out.data());
+    case Scalar::Float64:
+      return ConvertAs<double>(bytes, count, swap, out.data());
+  }
+}
+
+// ---- Base64 -----------------------------------------------------------------------------------
+
+int Base64Value(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+// Decodes text[0, n) (whole groups of four; '=' padding ends the data).
+std::vector<uint8_t> Base64Decode(std::string_view text, const std::string& where) {
+  std::vector<uint8_t> out;
+  out.reserve(text.size() / 4 * 3);
+  uint32_t acc = 0;
+  int bits = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '=') break;
+    const int v = Base64Value(c);
+    if (v < 0) Fail(where + ": character " + std::to_string(i) + " is not base64");
+    acc = (acc << 6) | static_cast<uint32_t>(v);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<uint8_t>(acc >> bits));
+    }
+  }
+  return out;
+}
+
+size_t Base64Length(size_t bytes) {
+  return (bytes + 2) / 3 * 4;
+}
+
+// ---- The file's parts -------------------------------------------------------------------------
+
+struct FileContext {
+  std::string name;
+  bool swap = false;
+  size_t headerWord = 4;
+  bool compressed = false;
+  const uint8_t* appended = nullptr;  // after the '_' marker
+  size_t appendedSize = 0;
+  bool appendedBase64 = false;
+};
+
+uint64_t Word(const uint8_t* p, const FileContext& f) {
+  uint8_t b[8] = {0};
+  std::memcpy(b, p, f.headerWord);
+  if (f.swap) std::reverse(b, b + f.headerWord);
+  if (f.headerWord == 4) {
+    uint32_t v;
+    std::memcpy(&v, b, 4);
+    return v;
+  }
+  uint64_t v;
+  std::memcpy(&v, b, 8);
+  return v;
+}
+
+// A source of bytes: raw appended data, or base64 text that is decoded as it is taken.
+class ByteSource {
+ public:
+  ByteSource(const uint8_t* data, size_t size, bool base64, const std::string& where)
+      : data_(data), size_(size), base64_(base64), where_(where) {}
+
+  // The header (`headerBytes` known after `peekBytes` are read by `more`), then the data.
+  // VTK encodes header and data as two base64 runs; some writers make it one.
+  // Raw bytes are not copied: `at` points into the data, else into `out`.
+  void Take(size_t bytes, std::vector<uint8_t>& out, const uint8_t*& at) {
+    if (!base64_) {
+      if (bytes > size_ - pos_)
+        Fail(where_ + ": needs " + std::to_string(bytes) + " bytes at byte offset " +
+             std::to_string(pos_) + " but the data ends after " + std::to_string(size_ - pos_));
+      at = data_ + pos_;
+      pos_ += bytes;
+      return;
+    }
+    Take(bytes, out);
+    at = out.data();
+  }
+
+  void Take(size_t bytes, std::vector<uint8_t>& out) {
+    if (!base64_) {
+      const uint8_t* at = nullptr;
+      Take(bytes, out, at);
+      out.assign(at, at + bytes);
+      return;
+    }
+    // Base64: decode just the characters that hold `bytes`.
+    if (joint_) {
+      JointNeed(jointPos_ + bytes);
+      out.assign(jointBytes_.begin() + std::min(jointPos_, jointBytes_.size()),
+                 jointBytes_.begin() + std::min(jointPos_ + bytes, jointBytes_.size()));
+      if (out.size() != bytes)
+        Fail(where_ + ": the base64 data ends before byte " + std::to_string(jointPos_ + bytes));
+      jointPos_ += bytes;
+      return;
+    }
+    const size_t chars = Base64Length(bytes);
+    if (chars > size_ - pos_)
+      Fail(where_ + ": the base64 data ends at character " + std::to_string(size_) +
+           ", before the " + std::to_string(bytes) + " bytes at character offset " +
+           std::to_string(pos_));
+    std::string_view text(reinterpret_cast<const char*>(data_) + pos_, chars);
+    out = Base64Decode(text, where_);
+    if (out.size() < bytes)
+      Fail(where_ + ": the base64 data at character offset " + std::to_string(pos_) +
+           " holds fewer than " + std::to_string(bytes) + " bytes");
+    out.resize(bytes);
+    pos_ += chars;
+  }
+
+  // Whether the first run (of `headerBytes` bytes) stands alone; if not, header and data are one
+  // base64 run, decoded as far as the reads need. A header run of its own ends in exactly the
+  // padding its length needs; a longer run that ends at the same character needs less.
+  void DecideRuns(size_t headerBytes) {
+    if (!base64_ || headerBytes % 3 == 0) return;
+    const size_t chars = Base64Length(headerBytes);
+    const size_t padding = 3 - headerBytes % 3;
+    if (chars <= size_ - pos_ && data_[pos_ + chars - 1] == '=' &&
+        (padding == 1 ? data_[pos_ + chars - 2] != '=' : data_[pos_ + chars - 2] == '='))
+      return;
+    joint_ = true;
+    jointStart_ = pos_;
+    jointChars_ = 0;
+    jointBytes_.clear();
+    jointPos_ = 0;
+  }
+
+  // Decodes the joint run up to `need` bytes (whole groups of four characters at a time).
+  void JointNeed(size_t need) {
+    if (jointBytes_.size() >= need) return;
+    const size_t target = std::min(size_ - jointStart_, Base64Length(need));
+    if (target <= jointChars_) return;
+    const std::vector<uint8_t> more = Base64Decode(
+        std::string_view(reinterpret_cast<const char*>(data_) + jointStart_ + jointChars_,
+                         target - jointChars_),
+        where_);
+    jointBytes_.insert(jointBytes_.end(), more.begin(), more.end());
+    jointChars_ = target;
+  }
+
+  size_t Left() const { return size_ - pos_; }
+  bool IsBase64() const { return base64_; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+  bool base64_;
+  std::string where_;
+  bool joint_ = false;
+  size_t jointStart_ = 0, jointChars_ = 0;  // the run's first character; characters decoded
+  std::vector<uint8_t> jointBytes_;
+  size_t jointPos_ = 0;
+};
+
+// Zip bombs aside, zlib cannot expand a block more than about a thousandfold.
+constexpr uint64_t kMaxInflation = 1100;
+
+// Bytes of an array: in the file's data or held here.
+struct Bytes {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  std::vector<uint8_t> storage;
+};
+
+// The bytes of an array in binary form (inline base64 or appended), after its header.
+Bytes BinaryBytes(ByteSource& src, const FileContext& f, const std::string& where) {
+  const size_t w = f.headerWord;
+  std::vector<uint8_t> head;
+  if (!f.compressed) {
+    src.DecideRuns(w);
+    src.Take(w, head);
+    const uint64_t n = Word(head.data(), f);
+    if (!src.IsBase64() && n > src.Left())
+      Fail(where + ": the header gives " + std::to_string(n) + " bytes but only " +
+           std::to_string(src.Left()) + " follow");
+    if (src.IsBase64() && n / 3 * 4 > src.Left())
+      Fail(where + ": the header gives " + std::to_string(n) +
+           " bytes, more than the base64 text holds");
+    Bytes out;
+    out.size = static_cast<size_t>(n);
+    src.Take(out.size, out.storage, out.data);
+    return out;
+  }
+  // Compressed: [blocks, block size, last block size, compressed size of each block].
+  // The first three words are decoded first to learn the header's length.
+  std::vector<uint8_t> first;
+  {
+    ByteSource probe = src;
+    probe.DecideRuns(3 * w);
+    probe.Take(3 * w, first);
+  }
+  const uint64_t blocks = Word(first.data(), f);
+  const uint64_t blockSize = Word(first.data() + w, f);
+  const uint64_t lastSize = Word(first.data() + 2 * w, f);
+  if (blocks > src.Left() / w)
+    Fail(where + ": the compression header names " + std::to_string(blocks) +
+         " blocks, more than the data holds");
+  const size_t headBytes = static_cast<size_t>((3 + blocks) * w);
+  src.DecideRuns(headBytes);
+  src.Take(headBytes, head);
+  std::vector<uint64_t> sizes(blocks);
+  uint64_t compressedTotal = 0;
+  for (uint64_t b = 0; b < blocks; ++b) {
+    sizes[b] = Word(head.data() + (3 + b) * w, f);
+    if (sizes[b] > src.Left())
+      Fail(where + ": compressed block " + std::to_string(b + 1) +
+           " is larger than the data that follows");
+    compressedTotal += sizes[b];
+  }
+  if (blocks > 0 && (blockSize == 0 || lastSize > blockSize))
+    Fail(where + ": the compression header gives block size " + std::to_string(blockSize) +
+         " and last block size " + std::to_string(lastSize));
+  const uint64_t last = blocks == 0 ? 0 : (lastSize == 0 ? blockSize : lastSize);
+  const uint64_t total = blocks == 0 ? 0 : (blocks - 1) * blockSize + last;
+  if (blockSize > (uint64_t{1} << 40) || total > kMaxInflation * compressedTotal + (1 << 20))
+    Fail(where + ": the compression header gives " + std::to_string(total) +
+         " bytes, far more than " + std::to_string(compressedTotal) + " compressed bytes can hold");
+  std::vector<uint8_t> packedStorage;
+  const uint8_t* packed = nullptr;
+  src.Take(static_cast<size_t>(compressedTotal), packedStorage, packed);
+  Bytes result;
+  result.storage.resize(static_cast<size_t>(total));
+  std::vector<uint8_t>& out = result.storage;
+  // Blocks inflate on their own, several threads at a time for large arrays.
+  std::vector<uint64_t> inAt(blocks + 1, 0);
+  for (uint64_t b = 0; b < blocks; ++b) inAt[b + 1] = inAt[b] + sizes[b];
+  std::vector<int> codes(blocks, Z_OK);
+  std::vector<char> short_(blocks, 0);
+  auto inflateBlocks = [&](uint64_t first, uint64_t step) {
+    for (uint64_t b = first; b < blocks; b += step) {
+      const uLongf expect = static_cast<uLongf>(b + 1 == blocks ? last : blockSize);
+      uLongf got = expect;
+      codes[b] = uncompress(out.data() + b * blockSize, &got, packed + inAt[b],
+                            static_cast<uLong>(sizes[b]));
+      short_[b] = got != expect;
+    }
+  };
+  const uint64_t threads = std::min<uint64_t>(
+      blocks / 8 + 1, std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+  std::vector<std::thread> pool;
+  for (uint64_t t = 1; t < threads; ++t) pool.emplace_back(inflateBlocks, t, threads);
+  inflateBlocks(0, threads);
+  for (auto& th : pool) th.join();
+  for (uint64_t b = 0; b < blocks; ++b) {
+    const int rc = codes[b];
+    if (rc != Z_OK || short_[b])
+      Fail(where + ": compressed block " + std::to_string(b + 1) + " does not inflate to " +
+           std::to_string(b + 1 == blocks ? last : blockSize) + " bytes (" +
+           (rc == Z_BUF_ERROR    ? "it is larger or cut short"
+            : rc == Z_DATA_ERROR ? "bad data"
+            : rc == Z_OK         ? "it is smaller"
+                                 : "zlib error") +
+           ")");
+  }
+  result.data = result.storage.data();
+  result.size = result.storage.size();
+  return result;
+}
+
+struct Array {
+  std::string name;
+  Scalar scalar = Scalar::Float64;
+  int components = 1;
+  std::vector<std::string> componentNames;
+  std::vector<double> values;
+  std::vector<int64_t> ints;  // instead of values, for connectivity, offsets, types, faces
+  size_t Count() const { return values.size() + ints.size(); }
+};
+
+template <typename T>
+void IntsAs(const uint8_t* bytes, size_t count, bool swap, std::vector<int64_t>& out,
+            const std::string& where) {
+  out.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t b[sizeof(T)];
+    std::memcpy(b, bytes + i * sizeof(T), sizeof(T));
+    if (swap) std::reverse(b, b + sizeof(T));
+    T v;
+    std::memcpy(&v, b, sizeof(T));
+    if constexpr (std::is_floating_point_v<T>) {
+      if (!(v >= -9.2e18 && v <= 9.2e18) || v != std::floor(v))
+        Fail(where + ": value " + std::to_string(i + 1) + " is not a whole number");
+    } else if constexpr (std::is_same_v<T, uint64_t>) {
+      if (v > static_cast<uint64_t>(INT64_MAX))
+        Fail(where + ": value " + std::to_string(i + 1) + " is out of range");
+    }
+    out[i] = static_cast<int64_t>(v);
+  }
+}
+
+// Whole numbers of `count` elements of type `s`.
+void ToInts(Scalar s, const uint8_t* bytes, size_t count, bool swap, std::vector<int64_t>& out,
+            const std::string& where) {
+  if (s == Scalar::Int64 && !swap) {
+    out.resize(count);
+    if (count) std::memcpy(out.data(), bytes, count * 8);
+    return;
+  }
+  switch (s) {
+    case Scalar::Int8:
+      return IntsAs<int8_t>(bytes, count, swap, out, where);
+    case Scalar::UInt8:
+      return IntsAs<uint8_t>(bytes, count, swap, out, where);
+    case Scalar::Int16:
+      return IntsAs<int16_t>(bytes, count, swap, out, where);
+    case Scalar::UInt16:
+      return IntsAs<uint16_t>(bytes, count, swap, out, where);
+    case Scalar::Int32:
+      return IntsAs<int32_t>(bytes, count, swap, out, where);
+    case Scalar::UInt32:
+      return IntsAs<uint32_t>(bytes, count, swap, out, where);
+    case Scalar::Int64:
+      return IntsAs<int64_t>(bytes, count, swap, out, where);
+    case Scalar::UInt64:
+      return IntsAs<uint64_t>(bytes, count, swap, out, where);
+    case Scalar::Float32:
+      return IntsAs<float>(bytes, count, swap, out, where);
+    case Scalar::Float64:
+      return IntsAs<double>(bytes, count, swap, out, where);
+  }
+}
+
+// Reads one DataArray into doubles, checking it holds `tuples` tuples when that is known (>= 0).
+Array ReadArray(const pugi::xml_node& node, const FileContext& f, const std::string& section,
+                int64_t tuples, bool integers = false) {
+  Array a;
+  a.name = node.attribute("Name").value();
+  std::string where = f.name + ": " + section + " DataArray";
+  if (!a.name.empty()) where += " '" + a.name + "'";
+  const std::string type = node.attribute("type").value();
+  if (!ScalarFromName(type, a.scalar)) Fail(where + ": unknown type '" + type + "'");
+  const pugi::xml_attribute comps = node.attribute("NumberOfComponents");
+  if (comps) {
+    const long long c = comps.as_llong(-1);
+    if (c < 1 || c > 1024)
+      Fail(where + ": NumberOfComponents '" + std::string(comps.value()) + "' is not 1 to 1024");
+    a.components = static_cast<int>(c);
+  }
+  for (int c = 0; c < a.components; ++c) {
+    const pugi::xml_attribute n = node.attribute(("ComponentName" + std::to_string(c)).c_str());
+    a.componentNames.push_back(n ? n.value() : "");
+  }
+  const std::string format = node.attribute("format").value();
+  const size_t size = ScalarSize(a.scalar);
+  if (format == "ascii") {
+    const char* p = node.child_value();
+    const char* end = p + std::strlen(p);
+    while (p < end) {
+      while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+      if (p == end) break;
+      double v = 0;
+      auto r = std::from_chars(p, end, v);
+      if (r.ec == std::errc::result_out_of_range) {
+        // Subnormal or huge values: strtod gives the nearest double or infinity.
+        v = std::strtod(std::string(p, r.ptr).c_str(), nullptr);
+      } else if (r.ec != std::errc()) {
+        std::string text = std::string_view(p, static_cast<size_t>(end - p)).substr(0, 20).data();
+        text = text.substr(0, std::min<size_t>(text.find_first_of(" \t\r\n"), 20));
+        // NaN and infinities as other programs spell them.
+        if (EqualNoCase(text, "nan") || EqualNoCase(text, "-nan")) {
+          v = std::nan("");
+          r.ptr = p + text.size();
+        } else if (EqualNoCase(text, "inf") || EqualNoCase(text, "infinity")) {
+          v = HUGE_VAL, r.ptr = p + text.size();
+        } else if (EqualNoCase(text, "-inf") || EqualNoCase(text, "-infinity")) {
+          v = -HUGE_VAL, r.ptr = p + text.size();
+        } else {
+          Fail(where + ": value " + std::to_string(a.values.size() + 1) + " '" + text +
+               "' is not a number");
+        }
+      }
+      a.values.push_back(v);
+      p = r.ptr;
+    }
+    // Text values hold what the array's type can: a Float32 array's values are floats.
+    if (a.scalar == Scalar::Float32)
+      for (double& v : a.values) v = RoundToType(FieldDataType_Float, v);
+    if (integers) {
+      a.ints.resize(a.values.size());
+      for (size_t i = 0; i < a.values.size(); ++i) {
+        const double v = a.values[i];
+        if (!(v >= -9.2e18 && v <= 9.2e18) || v != std::floor(v))
+          Fail(where + ": value " + std::to_string(i + 1) + " is not a whole number");
+        a.ints[i] = static_cast<int64_t>(v);
+      }
+      a.values.clear();
+    }
+  } else if (format == "binary" || format == "appended") {
+    Bytes bytes;
+    if (format == "binary") {
+      std::string text;
+      for (const char* p = node.child_value(); *p; ++p)
+        if (!std::isspace(static_cast<unsigned char>(*p))) text += *p;
+      ByteSource src(reinterpret_cast<const uint8_t*>(text.data()), text.size(), true, where);
+      bytes = BinaryBytes(src, f, where);
+    } else {
+      if (!f.appended) Fail(where + ": format=\"appended\" but the file has no AppendedData");
+      const pugi::xml_attribute off = node.attribute("offset");
+      const unsigned long long offset = off.as_ullong(~0ull);
+      if (!off || offset == ~0ull)
+        Fail(where + ": the offset attribute is missing or not a number");
+      if (offset >= f.appendedSize)
+        Fail(where + ": offset " + std::to_string(offset) + " is beyond the " +
+             std::to_string(f.appendedSize) + " bytes of appended data");
+      ByteSource src(f.appended + offset, f.appendedSize - offset, f.appendedBase64,
+                     where + " (offset " + std::to_string(offset) + ")");
+      bytes = BinaryBytes(src, f, where);
+    }
+    if (bytes.size % size != 0)
+      Fail(where + ": " + std::to_string(bytes.size) + " bytes are not whole " + type + " values");
+    if (integers)
+      ToInts(a.scalar, bytes.data, bytes.size / size, f.swap, a.ints, where);
+    else
+      ToDoubles(a.scalar, bytes.data, bytes.size / size, f.swap, a.values);
+  } else {
+    Fail(where + ": unknown format '" + format + "'");
+  }
+  if (a.Count() % static_cast<size_t>(a.components) != 0)
+    Fail(where + ": " + std::to_string(a.Count()) + " values are not whole tuples of " +
+         std::to_string(a.components));
+  if (tuples >= 0 && a.Count() != static_cast<size_t>(tuples) * a.components)
+    Fail(where + ": holds " + std::to_string(a.Count() / a.components) + " tuples, expected " +
+         std::to_string(tuples));
+  return a;
+}
+
+// ---- One .vtu as parsed -------------------------------------------------------------------
+
+struct Piece {
+  int64_t numPoints = 0, numCells = 0;
+  Array points;
+  std::vector<int64_t> connectivity, offsets, faces, faceOffsets;
+  std::vector<uint8_t> types;
+  std::vector<Array> pointData, cellData, fieldData;
+};
+
+int64_t CountAttribute(const pugi::xml_node& node, const char* name, const std::string& where) {
+  const pugi::xml_attribute a = node.attribute(name);
+  const long long v = a.as_llong(-1);
+  if (!a || v < 0) Fail(where + ": attribute " + name + " is missing or not a count");
+  return v;
+}
+
+std::vector<int64_t> Indices(Array a) {
+  return std::move(a.ints);
+}
+
+// The faces of each cell as one stream (faces, then per face its point count and points) from
+// the face table (face_connectivity, face_offsets) and the cells' faces (polyhedron_to_faces,
+// polyhedron_offsets), every offset the end of its entry.
+void FacesFromTables(const std::vector<int64_t>& faceNodes, const std::vector<int64_t>& faceEnds,
+                     const std::vector<int64_t>& cellFaces, const std::vector<int64_t>& cellEnds,
+                     Piece& p, const std::string& where) {
+  int64_t prev = 0;
+  for (size_t f = 0; f < faceEnds.size(); ++f) {
+    if (faceEnds[f] < prev || faceEnds[f] > static_cast<int64_t>(faceNodes.size()))
+      Fail(where + " face_offsets: offset " + std::to_string(faceEnds[f]) + " of face " +
+           std::to_string(f + 1) + " is outside face_connectivity or decreasing");
+    prev = faceEnds[f];
+  }
+  prev = 0;
+  for (size_t c = 0; c < cellEnds.size(); ++c) {
+    if (cellEnds[c] < prev || cellEnds[c] > static_cast<int64_t>(cellFaces.size()))
+      Fail(where + " polyhedron_offsets: offset " + std::to_string(cellEnds[c]) + " of cell " +
+           std::to_string(c + 1) + " is outside polyhedron_to_faces or decreasing");
+    p.faces.push_back(cellEnds[c] - prev);
+    for (int64_t k = prev; k < cellEnds[c]; ++k) {
+      const int64_t face = cellFaces[static_cast<size_t>(k)];
+      if (face < 0 || face >= static_cast<int64_t>(faceEnds.size()))
+        Fail(where + " polyhedron_to_faces: entry " + std::to_string(k + 1) + " names face " +
+             std::to_string(face) + " of " + std::to_string(faceEnds.size()));
+      const int64_t begin = face ? faceEnds[static_cast<size_t>(face - 1)] : 0;
+      p.faces.push_back(faceEnds[static_cast<size_t>(face)] - begin);
+      p.faces.insert(p.faces.end(), faceNodes.begin() + begin,
+                     faceNodes.begin() + faceEnds[static_cast<size_t>(face)]);
+    }
+    p.faceOffsets.push_back(static_cast<int64_t>(p.faces.size()));
+    prev = cellEnds[c];
+  }
+}
+
+Piece ParsePiece(const char* data, size_t size, const std::string& name) {
+  FileContext f;
+  f.name = name;
+  // Appended raw data is not XML: the XML part ends at the '_' marker of <AppendedData>.
+  const std::string_view all(data, size);
+  std::string xml;
+  const size_t tag = all.find("<AppendedData");
+  if (tag != std::string_view::npos) {
+    const size_t close = all.find('>', tag);
+    if (close == std::string_view::npos)
+      Fail(name + ": AppendedData: the element's start tag does not end");
+    const size_t mark = all.find('_', close);
+    if (mark == std::string_view::npos)
+      Fail(name + ": AppendedData: no '_' marks the start of the data");
+    for (size_t i = close + 1; i < mark; ++i)
+      if (!std::isspace(static_cast<unsigned char>(all[i])))
+        Fail(name + ": AppendedData: unexpected text before the '_' marker at byte offset " +
+             std::to_string(i));
+    xml = std::string(all.substr(0, close + 1)) + "</AppendedData></VTKFile>";
+    f.appended = reinterpret_cast<const uint8_t*>(data) + mark + 1;
+    f.appendedSize = size - mark - 1;
+  } else {
+    xml.assign(data, size);
+  }
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
+  if (!parsed)
+    Fail(name + ": not readable XML at byte offset " + std::to_string(parsed.offset) + ": " +
+         parsed.description());
+  const pugi::xml_node root = doc.child("VTKFile");
+  if (!root) Fail(name + ": no VTKFile element");
+  const std::string type = root.attribute("type").value();
+  if (type != "UnstructuredGrid")
+    Fail(name + ": VTKFile: type '" + type + "' is not UnstructuredGrid");
+  const std::string order = root.attribute("byte_order").value();
+  if (!order.empty() && order != "LittleEndian" && order != "BigEndian")
+    Fail(name + ": VTKFile: byte_order '" + order + "' is neither LittleEndian nor BigEndian");
+  const uint16_t probe = 1;
+  const bool littleHost = *reinterpret_cast<const uint8_t*>(&probe) == 1;
+  f.swap = (order == "BigEndian") == littleHost;
+  const std::string header = root.attribute("header_type").value();
+  if (header == "UInt64")
+    f.headerWord = 8;
+  else if (header.empty() || header == "UInt32")
+    f.headerWord = 4;
+  else
+    Fail(name + ": VTKFile: header_type '" + header + "' is neither UInt32 nor UInt64");
+  const std::string compressor = root.attribute("compressor").value();
+  if (compressor == "vtkZLibDataCompressor")
+    f.compressed = true;
+  else if (!compressor.empty())
+    Fail(name + ": VTKFile: compressor '" + compressor + "' is not supported (only zlib)");
+  if (f.appended) {
+    const std::string encoding = root.child("AppendedData").attribute("encoding").value();
+    if (encoding == "base64") {
+      f.appendedBase64 = true;
+      // The text runs to the closing tag.
+      const std::string_view rest(reinterpret_cast<const char*>(f.appended), f.appendedSize);
+      const size_t end = rest.find('<');
+      f.appendedSize = end == std::string_view::npos ? rest.size() : end;
+      while (f.appendedSize > 0 &&
+             std::isspace(static_cast<unsigned char>(rest[f.appendedSize - 1])))
+        --f.appendedSize;
+    } else if (encoding != "raw") {
+      Fail(name + ": AppendedData: encoding '" + encoding + "' is neither raw nor base64");
+    }
+  }
+
+  const pugi::xml_node grid = root.child("UnstructuredGrid");
+  if (!grid) Fail(name + ": no UnstructuredGrid element");
+  Piece p;
+  for (pugi::xml_node a = grid.child("FieldData").child("DataArray"); a;
+       a = a.next_sibling("DataArray"))
+    p.fieldData.push_back(ReadArray(a, f, "FieldData", -1));
+  const pugi::xml_node piece = grid.child("Piece");
+  if (!piece) Fail(name + ": UnstructuredGrid: no Piece element");
+  if (piece.next_sibling("Piece"))
+    Fail(name + ": UnstructuredGrid: more than one Piece (write the pieces as a collection)");
+  p.numPoints = CountAttribute(piece, "NumberOfPoints", name + ": Piece");
+  p.numCells = CountAttribute(piece, "NumberOfCells", name + ": Piece");
+
+  const pugi::xml_node pointsArray = piece.child("Points").child("DataArray");
+  if (!pointsArray) Fail(name + ": Piece: no Points DataArray");
+  p.points = ReadArray(pointsArray, f, "Points", p.numPoints);
+  if (p.points.components != 3)
+    Fail(name + ": Points DataArray: " + std::to_string(p.points.components) +
+         " components, expected 3");
+
+  const pugi::xml_node cells = piece.child("Cells");
+  if (!cells && p.numCells > 0) Fail(name + ": Piece: no Cells element");
+  pugi::xml_node conn, offs, types, faces, faceOffs, faceConn, faceEnds, polyFaces, polyEnds;
+  for (pugi::xml_node a = cells.child("DataArray"); a; a = a.next_sibling("DataArray")) {
+    const std::string n = a.attribute("Name").value();
+    if (n == "connectivity") conn = a;
+    if (n == "offsets") offs = a;
+    if (n == "types") types = a;
+    if (n == "faces") faces = a;
+    if (n == "faceoffsets") faceOffs = a;
+    if (n == "face_connectivity") faceConn = a;
+    if (n == "face_offsets") faceEnds = a;
+    if (n == "polyhedron_to_faces") polyFaces = a;
+    if (n == "polyhedron_offsets") polyEnds = a;
+  }
+  if (p.numCells > 0) {
+    for (auto [node, label] :
+         {std::pair{conn, "connectivity"}, std::pair{offs, "offsets"}, std::pair{types, "types"}})
+      if (!node) Fail(name + ": Cells: no DataArray named '" + label + "'");
+    p.connectivity = Indices(ReadArray(conn, f, "Cells", -1, true));
+    p.offsets = Indices(ReadArray(offs, f, "Cells", p.numCells, true));
+    const std::vector<int64_t> t = Indices(ReadArray(types, f, "Cells", p.numCells, true));
+    for (int64_t v : t) {
+      if (v < 0 || v > 255)
+        Fail(name + ": Cells types: cell type " + std::to_string(v) + " is unknown");
+      p.types.push_back(static_cast<uint8_t>(v));
+    }
+    if (faces) p.faces = Indices(ReadArray(faces, f, "Cells", -1, true));
+    if (faceOffs) p.faceOffsets = Indices(ReadArray(faceOffs, f, "Cells", p.numCells, true));
+    // Polyhedra as newer writers give them: a table of faces and the faces of each cell.
+    if (!faces && faceConn && faceEnds && polyFaces && polyEnds)
+      FacesFromTables(Indices(ReadArray(faceConn, f, "Cells", -1, true)),
+                      Indices(ReadArray(faceEnds, f, "Cells", -1, true)),
+                      Indices(ReadArray(polyFaces, f, "Cells", -1, true)),
+                      Indices(ReadArray(polyEnds, f, "Cells", p.numCells, true)), p,
+                      name + ": Cells");
+  }
+  for (pugi::xml_node a = piece.child("PointData").child("DataArray"); a;
+       a = a.next_sibling("DataArray"))
+    p.pointData.push_back(ReadArray(a, f, "PointData", p.numPoints));
+  for (pugi::xml_node a = piece.child("CellData").child("DataArray"); a;
+       a = a.next_sibling("DataArray"))
+    p.cellData.push_back(ReadArray(a, f, "CellData", p.numCells));
+  return p;
+}
+
+// ---- From a piece to a zone ---------------------------------------------------------------
+
+const char* CellName(uint8_t t) {
+  switch (t) {
+    case kVtkVertex:
+      return "vertex";
+    case kVtkLine:
+      return "line";
+    case kVtkTriangle:
+      return "triangle";
+    case kVtkPolygon:
+      return "polygon";
+    case kVtkPixel:
+      return "pixel";
+    case kVtkQuad:
+      return "quad";
+    case kVtkTetra:
+      return "tetrahedron";
+    case kVtkVoxel:
+      return "voxel";
+    case kVtkHexahedron:
+      return "hexahedron";
+    case kVtkWedge:
+      return "wedge";
+    case kVtkPyramid:
+      return "pyramid";
+    case kVtkPolyhedron:
+      return "polyhedron";
+    default:
+      return nullptr;
+  }
+}
+
+// Zone type of one cell type; corners it needs (0: any number).
+ZoneType_e ZoneTypeOfCell(uint8_t t, int64_t& corners) {
+  corners = 0;
+  switch (t) {
+    case kVtkLine:
+      corners = 2;
+      return ZoneType_FELineSeg;
+    case kVtkTriangle:
+      corners = 3;
+      return ZoneType_FETriangle;
+    case kVtkPixel:
+    case kVtkQuad:
+      corners = 4;
+      return ZoneType_FEQuad;
+    case kVtkTetra:
+      corners = 4;
+      return ZoneType_FETetra;
+    case kVtkVoxel:
+    case kVtkHexahedron:
+      corners = 8;
+      return ZoneType_FEBrick;
+    case kVtkWedge:
+      corners = 6;
+      return ZoneType_FEBrick;
+    case kVtkPyramid:
+      corners = 5;
+      return ZoneType_FEBrick;
+    case kVtkPolygon:
+      return ZoneType_FEPolygon;
+    case kVtkPolyhedron:
+      return ZoneType_FEPolyhedron;
+    default:
+      return ZoneType_Invalid;
+  }
+}
+
+int Dimension(ZoneType_e t) {
+  switch (t) {
+    case ZoneType_FELineSeg:
+      return 1;
+    case ZoneType_FETriangle:
+    case ZoneType_FEQuad:
+    case ZoneType_FEPolygon:
+      return 2;
+    default:
+      return 3;
+  }
+}
+
+// Corners of a cell in the zone type's order (repeated corners for the degenerate forms).
+void CellCorners(uint8_t t, const int64_t* c, ZoneType_e zone, std::vector<int64_t>& out) {
+  switch (t) {
+    case kVtkPixel:
+      out.insert(out.end(), {c[0], c[1], c[3], c[2]});
+      return;
+    case kVtkVoxel:
+      out.insert(out.end(), {c[0], c[1], c[3], c[2], c[4], c[5], c[7], c[6]});
+      return;
+    case kVtkWedge:
+      out.insert(out.end(), {c[0], c[1], c[2], c[2], c[3], c[4], c[5], c[5]});
+      return;
+    case kVtkPyramid:
+      out.insert(out.end(), {c[0], c[1], c[2], c[3], c[4], c[4], c[4], c[4]});
+      return;
+    case kVtkTetra:
+      if (zone == ZoneType_FEBrick)
+        out.insert(out.end(), {c[0], c[1], c[2], c[2], c[3], c[3], c[3], c[3]});
+      else
+        out.insert(out.end(), c, c + 4);
+      return;
+    case kVtkTriangle:
+      if (zone == ZoneType_FEQuad)
+        out.insert(out.end(), {c[0], c[1], c[2], c[2]});
+      else
+        out.insert(out.end(), c, c + 3);
+      return;
+    case kVtkLine:
+      out.insert(out.end(), c, c + 2);
+      return;
+    case kVtkHexahedron:
+      out.insert(out.end(), c, c + 8);
+      return;
+    default:  // quadrilateral
+      out.insert(out.end(), c, c + 4);
+      return;
+  }
+}
+
+// Faces of a face-based zone, each kept once: its nodes as first seen and its two cells.
+struct FaceTable {
+  std::map<std::vector<int64_t>, int64_t> index;
+  Connectivity* c;
+
+  void Add(const int64_t* nodes, size_t n, int64_t cell, const std::string& where) {
+    std::vector<int64_t> key(nodes, nodes + n);
+    std::sort(key.begin(), key.end());
+    auto [it, fresh] = index.emplace(std::move(key), static_cast<int64_t>(c->leftElems.size()));
+    if (fresh) {
+      c->faceNodes.insert(c->faceNodes.end(), nodes, nodes + n);
+      c->faceNodeOffsets.push_back(static_cast<int64_t>(c->faceNodes.size()));
+      c->leftElems.push_back(cell);
+      c->rightElems.push_back(-1);
+      return;
+    }
+    int64_t& right = c->rightElems[static_cast<size_t>(it->second)];
+    if (right != -1 || c->leftElems[static_cast<size_t>(it->second)] == cell)
+      Fail(where + ": a face of cell " + std::to_string(cell + 1) +
+           " is already shared by two cells");
+    right = cell;
+  }
+};
+
+Zone ZoneFromPiece(Piece& p, const std::string& name) {
+  Zone z;
+  z.iMax = p.numPoints;
+  z.jMax = p.numCells;
+  const std::string where = name + ": Cells";
+  // Connectivity ranges per cell.
+  if (!p.offsets.empty() || p.numCells > 0) {
+    int64_t prev = 0;
+    for (int64_t c = 0; c < p.numCells; ++c) {
+      const int64_t o = p.offsets[static_cast<size_t>(c)];
+      if (o < prev || o > static_cast<int64_t>(p.connectivity.size()))
+        Fail(where + " offsets: offset " + std::to_string(o) + " of cell " + std::to_string(c + 1) +
+             " is outside the " + std::to_string(p.connectivity.size()) +
+             " connectivity entries or decreasing");
+      prev = o;
+    }
+  }
+  for (size_t i = 0; i < p.connectivity.size(); ++i)
+    if (p.connectivity[i] < 0 || p.connectivity[i] >= p.numPoints)
+      Fail(where + " connectivity: entry " + std::to_string(i + 1) + " names point " +
+           std::to_string(p.connectivity[i]) + ", beyond the " + std::to_string(p.numPoints) +
+           " points");
+
+  // One zone type for the piece.
+  ZoneType_e type = ZoneType_Invalid;
+  for (int64_t c = 0; c < p.numCells; ++c) {
+    const uint8_t t = p.types[static_cast<size_t>(c)];
+    int64_t corners = 0;
+    const ZoneType_e zt = ZoneTypeOfCell(t, corners);
+    if (zt == ZoneType_Invalid) {
+      const char* n = CellName(t);
+      Fail(where + " types: cell " + std::to_string(c + 1) + " has cell type " + std::to_string(t) +
+           (n ? std::string(" (") + n + "), which no zone type holds" : ", which is unknown"));
+    }
+    const int64_t begin = c ? p.offsets[static_cast<size_t>(c - 1)] : 0;
+    const int64_t count = p.offsets[static_cast<size_t>(c)] - begin;
+    if ((corners > 0 && count != corners) || (zt == ZoneType_FEPolygon && count < 3) ||
+        (zt == ZoneType_FEPolyhedron && count < 4))
+      Fail(where + ": cell " + std::to_string(c + 1) + " (" + CellName(t) + ") has " +
+           std::to_string(count) + " points");
+    if (type == ZoneType_Invalid || type == zt) {
+      type = zt;
+    } else if (Dimension(type) != Dimension(zt)) {
+      Fail(where + " types: cells of different dimensions in one piece (cell 1 is a " +
+           CellName(p.types[0]) + ", cell " + std::to_string(c + 1) + " a " + CellName(t) +
+           "); write each kind of cell as a file of its own");
+    } else if ((type == ZoneType_FETetra && zt == ZoneType_FEBrick) ||
+               (type == ZoneType_FEBrick && zt == ZoneType_FETetra)) {
+      type = ZoneType_FEBrick;
+    } else if ((type == ZoneType_FETriangle && zt == ZoneType_FEQuad) ||
+               (type == ZoneType_FEQuad && zt == ZoneType_FETriangle)) {
+      type = ZoneType_FEQuad;
+    } else {
+      Fail(where + " types: cell " + std::to_string(c + 1) + " is a " + CellName(t) +
+           ", which cannot share a zone with the cells before it");
+    }
+  }
+  if (type == ZoneType_Invalid) type = ZoneType_FEBrick;  // no cells: points only
+  z.type = type;
+  auto conn = std::make_shared<Connectivity>();
+  if (type == ZoneType_FEPolyhedron) {
+    if (p.faceOffsets.size() != static_cast<size_t>(p.numCells))
+      Fail(where + ": polyhedra need the 'faces' and 'faceoffsets' arrays");
+    conn->faceNodeOffsets.push_back(0);
+    FaceTable table{{}, conn.get()};
+    int64_t begin = 0;
+    for (int64_t c = 0; c < p.numCells; ++c) {
+      const int64_t end = p.faceOffsets[static_cast<size_t>(c)];
+      if (end < begin || end > static_cast<int64_t>(p.faces.size()))
+        Fail(where + " faceoffsets: offset " + std::to_string(end) + " of cell " +
+             std::to_string(c + 1) + " is outside the faces array");
+      int64_t at = begin;
+      const int64_t nf = at < end ? p.faces[static_cast<size_t>(at++)] : 0;
+      if (nf < 4) Fail(where + " faces: cell " + std::to_string(c + 1) + " has fewer than 4 faces");
+      for (int64_t k = 0; k < nf; ++k) {
+        const int64_t nn = at < end ? p.faces[static_cast<size_t>(at++)] : -1;
+        if (nn < 3 || nn > end - at)
+          Fail(where + " faces: face " + std::to_string(k + 1) + " of cell " +
+               std::to_string(c + 1) + " runs past the cell's entries");
+        for (int64_t i = 0; i < nn; ++i) {
+          const int64_t n = p.faces[static_cast<size_t>(at + i)];
+          if (n < 0 || n >= p.numPoints)
+            Fail(where + " faces: face " + std::to_string(k + 1) + " of cell " +
+                 std::to_string(c + 1) + " names point " + std::to_string(n) + ", beyond the " +
+                 std::to_string(p.numPoints) + " points");
+        }
+        table.Add(p.faces.data() + at, static_cast<size_t>(nn), c, where);
+        at += nn;
+      }
+      begin = end;
+    }
+    z.kMax = static_cast<int64_t>(conn->leftElems.size());
+  } else if (type == ZoneType_FEPolygon) {
+    conn->faceNodeOffsets.push_back(0);
+    FaceTable table{{}, conn.get()};
+    for (int64_t c = 0; c < p.numCells; ++c) {
+      const int64_t begin = c ? p.offsets[static_cast<size_t>(c - 1)] : 0;
+      const int64_t end = p.offsets[static_cast<size_t>(c)];
+      for (int64_t i = begin; i < end; ++i) {
+        const int64_t edge[2] = {p.connectivity[static_cast<size_t>(i)],
+                                 p.connectivity[static_cast<size_t>(i + 1 < end ? i + 1 : begin)]};
+        table.Add(edge, 2, c, where);
+      }
+    }
+    z.kMax = static_cast<int64_t>(conn->leftElems.size());
+  } else {
+    conn->nodesPerElem = CornersPerElem(type);
+    // One cell type in the zone's own corner order: the connectivity as it is.
+    bool asIs = type != ZoneType_FEBrick || p.types.empty() || p.types[0] == kVtkHexahedron;
+    const uint8_t first = p.types.empty() ? 0 : p.types[0];
+    for (size_t c = 0; asIs && c < p.types.size(); ++c) asIs = p.types[c] == first;
+    asIs = asIs && first != kVtkPixel &&
+           static_cast<int64_t>(p.connectivity.size()) == p.numCells * conn->nodesPerElem;
+    if (asIs) conn->nodes = std::move(p.connectivity);
+    if (!asIs) conn->nodes.reserve(static_cast<size_t>(p.numCells * conn->nodesPerElem));
+    for (int64_t c = 0; !asIs && c < p.numCells; ++c) {
+      const int64_t begin = c ? p.offsets[static_cast<size_t>(c - 1)] : 0;
+      CellCorners(p.types[static_cast<size_t>(c)], p.connectivity.data() + begin, type,
+                  conn->nodes);
+    }
+    z.kMax = conn->nodesPerElem;
+  }
+  z.conn = conn;
+  return z;
+}
+
+// ---- Variables of a piece -------------------------------------------------------------------
+
+struct PieceVar {
+  std::string name;
+  std::shared_ptr<FieldStore> store;
+};
+
+const Array* FindField(const Piece& p, const char* name) {
+  for (const Array& a : p.fieldData)
+    if (a.name == name) return &a;
+  return nullptr;
+}
+
+// Component c of the array as a field; a one-component array hands its values over.
+std::shared_ptr<FieldStore> Component(Array& a, int c, ValueLocation_e loc) {
+  auto s = std::make_shared<FieldStore>();
+  s->type = FieldTypeOf(a.scalar);
+  s->location = loc;
+  if (a.components == 1) {
+    s->values = std::move(a.values);
+    return s;
+  }
+  const size_t n = a.values.size() / static_cast<size_t>(a.components);
+  s->values.resize(n);
+  for (size_t i = 0; i < n; ++i) s->values[i] = a.values[i * a.components + c];
+  return s;
+}
+
+bool HasScalars(const std::vector<Array>& arrays, const std::vector<const char*>& names) {
+  for (const char* n : names) {
+    bool found = false;
+    for (const Array& a : arrays) found |= a.components == 1 && EqualNoCase(a.name, n);
+    if (!found) return false;
+  }
+  return true;
+}
+
+const std::vector<const char*> kStressNames = {"XX Stress", "YY Stress", "ZZ Stress",
+                                               "XY Stress", "YZ Stress", "ZX Stress"};
+
+// Variables of one section (point or cell data) in file order.
+void SectionVars(std::vector<Array>& arrays, ValueLocation_e loc, const Array* stress,
+                 std::vector<PieceVar>& out) {
+  const bool haveStress = HasScalars(arrays, kStressNames);
+  const bool haveSh = HasScalars(arrays, {"SHx", "SHy", "SHz"});
+  for (Array& a : arrays) {
+    if (a.components == 1) {
+      out.push_back({a.name, Component(a, 0, loc)});
+      continue;
+    }
+    if (&a == stress) {
+      if (haveStress) continue;  // the writer's tensor beside the six variables
+      // Symmetric: XX, YY, ZZ, XY, YZ, XZ; full: row by row.
+      static const int six[6] = {0, 1, 2, 3, 4, 5};
+      static const int nine[6] = {0, 4, 8, 1, 5, 2};
+      for (int k = 0; k < 6; ++k)
+        out.push_back({kStressNames[k], Component(a, a.components == 6 ? six[k] : nine[k], loc)});
+      continue;
+    }
+    if (a.name == kVtkShVectorName && a.components == 3 && haveSh) continue;
+    static const char* axes[3] = {"X ", "Y ", "Z "};
+    for (int c = 0; c < a.components; ++c) {
+      std::string n;
+      if (!a.componentNames[c].empty())
+        n = a.name + " " + a.componentNames[c];
+      else if (a.components <= 3)
+        n = axes[c] + a.name;
+      else
+        n = a.name + " " + std::to_string(c + 1);
+      out.push_back({n, Component(a, c, loc)});
+    }
+  }
+}
+
+// The stress tensor array of the piece, or null.
+const Array* StressArray(const Piece& p, const VtkReadOptions& options, const std::string& name) {
+  for (const auto* section : {&p.pointData, &p.cellData})
+    for (const Array& a : *section) {
+      if (options.stressArray.empty()
+              ? (a.components == 6 || a.components == 9) &&
+                    (StartsWithNoCase(a.name, "stress") || StartsWithNoCase(a.name, "sigma"))
+              : a.name == options.stressArray) {
+        if (a.components != 6 && a.components != 9)
+          Fail(name + ": stress array '" + a.name + "' has " + std::to_string(a.components) +
+               " components, expected 6 or 9");
+        return &a;
+      }
+    }
+  return nullptr;
+}
+
+struct ReadZone {
+  Zone zone;
+  std::vector<PieceVar> vars;
+  std::vector<int32_t> numbers;  // the writer's variable number of each var, when recorded
+  std::vector<int32_t> shares;   // shared storage, when recorded
+  bool stressFound = false;
+  bool strandRecorded = false;
+  std::string title, name;  // as recorded by the writer
+};
+
+std::string TextOf(const Array* a) {
+  std::string s;
+  if (a)
+    for (double v : a->values)
+      s += v >= 1 && v <= 255 && v == std::floor(v)
+               ? static_cast<char>(static_cast<unsigned char>(v))
+               : '?';
+  return s;
+}
+
+ReadZone BuildZone(Piece&& p, const std::string& file, const VtkReadOptions& options) {
+  ReadZone r;
+  r.zone = ZoneFromPiece(p, file);
+  // An ordered zone written as the cells of its grid.
+  if (const Array* g = FindField(p, kVtkOrderedArray); g && g->values.size() == 3) {
+    const double i = g->values[0], j = g->values[1], k = g->values[2];
+    auto whole = [](double x) { return x >= 1 && x == std::floor(x); };
+    if (whole(i) && whole(j) && whole(k) && i * j * k == static_cast<double>(p.numPoints)) {
+      Zone ordered;
+      ordered.type = ZoneType_Ordered;
+      ordered.iMax = static_cast<int64_t>(i);
+      ordered.jMax = static_cast<int64_t>(j);
+      ordered.kMax = static_cast<int64_t>(k);
+      if (ordered.NumElems() == p.numCells) r.zone = ordered;
+    }
+  }
+  if (const Array* t = FindField(p, kVtkTimeArray); t && t->values.size() == 1)
+    r.zone.solutionTime = t->values[0];
+  if (const Array* s = FindField(p, kVtkStrandArray);
+      s && s->values.size() == 1 && std::fabs(s->values[0]) < 2e9) {
+    r.zone.strand = static_cast<int32_t>(s->values[0]);
+    r.strandRecorded = true;
+  }
+
+  const Array* stress = StressArray(p, options, file);
+  if (!options.stressArray.empty() && !stress)
+    Fail(file + ": no point or cell array named '" + options.stressArray + "'");
+  const char* axes[3] = {"X", "Y", "Z"};
+  for (int d = 0; d < 3; ++d) {
+    auto s = std::make_shared<FieldStore>();
+    s->type = FieldTypeOf(p.points.scalar);
+    s->values.resize(static_cast<size_t>(p.numPoints));
+    for (int64_t n = 0; n < p.numPoints; ++n) s->values[n] = p.points.values[n * 3 + d];
+    r.vars.push_back({axes[d], s});
+  }
+  SectionVars(p.pointData, ValueLocation_Nodal, stress, r.vars);
+  const size_t firstCell = r.vars.size();
+  SectionVars(p.cellData, ValueLocation_CellCentered, stress, r.vars);
+  // Cell values of an ordered zone live on its node grid, at each cell's first node.
+  if (r.zone.type == ZoneType_Ordered) {
+    const int64_t n[3] = {r.zone.iMax, r.zone.jMax, r.zone.kMax};
+    std::vector<int64_t> at;
+    int dims[3], nd = 0;
+    for (int d = 0; d < 3; ++d)
+      if (n[d] > 1) dims[nd++] = d;
+    const int64_t stride[3] = {1, n[0], n[0] * n[1]};
+    for (int64_t k = 0; k < (nd > 2 ? n[dims[2]] - 1 : 1); ++k)
+      for (int64_t j = 0; j < (nd > 1 ? n[dims[1]] - 1 : 1); ++j)
+        for (int64_t i = 0; nd > 0 && i < n[dims[0]] - 1; ++i)
+          at.push_back(i * stride[dims[0]] + (nd > 1 ? j * stride[dims[1]] : 0) +
+                       (nd > 2 ? k * stride[dims[2]] : 0));
+    for (size_t v = firstCell; v < r.vars.size(); ++v) {
+      std::vector<double> grid(static_cast<size_t>(p.numPoints), 0.0);
+      const auto& vals = r.vars[v].store->values;
+      for (size_t c = 0; c < at.size() && c < vals.size(); ++c) grid[at[c]] = vals[c];
+      r.vars[v].store->values = std::move(grid);
+    }
+  }
+  r.stressFound = stress != nullptr;
+  r.title = TextOf(FindField(p, kVtkTitleArray));
+  r.name = TextOf(FindField(p, kVtkZoneNameArray));
+  // The writer's variable numbers apply when they match the variables one to one.
+  if (const Array* nums = FindField(p, kVtkVariableArray);
+      nums && nums->values.size() == r.vars.size()) {
+    for (double v : nums->values)
+      r.numbers.push_back(v >= 0 && v < 1e9 ? static_cast<int32_t>(v) : -1);
+    // A coordinate that was no variable of the data set is dropped again.
+    for (int d = 2; d >= 0; --d)
+      if (r.numbers[static_cast<size_t>(d)] == 0) {
+        r.vars.erase(r.vars.begin() + d);
+        r.numbers.erase(r.numbers.begin() + d);
+      }
+  }
+  if (const Array* s = FindField(p, kVtkShareArray))
+    for (double v : s->values) r.shares.push_back(v >= 0 && v < 1e9 ? static_cast<int32_t>(v) : 0);
+  return r;
+}
+
+// Puts the zones together: one variable list (the writer's order when every zone recorded it,
+// else by first appearance), zeros for a variable a zone lacks, shared storage rebuilt where
+// recorded and the values agree.
+DataSet Assemble(std::vector<ReadZone>& zones) {
+  DataSet ds;
+  if (!zones.empty()) ds.title = zones[0].title;
+  bool numbered = true;
+  std::map<int32_t, std::string> byNumber;
+  for (const ReadZone& z : zones) {
+    if (z.numbers.size() != z.vars.size()) numbered = false;
+    for (size_t v = 0; numbered && v < z.vars.size(); ++v) {
+      auto [it, fresh] = byNumber.emplace(z.numbers[v], z.vars[v].name);
+      if (z.numbers[v] < 1 || (!fresh && it->second != z.vars[v].name)) numbered = false;
+    }
+  }
+  if (numbered && !byNumber.empty() &&
+      byNumber.rbegin()->first != static_cast<int32_t>(byNumber.size()))
+    numbered = false;
+  if (numbered) {
+    for (const auto& [n, name] : byNumber) ds.varNames.push_back(name);
+  } else {
+    for (const ReadZone& z : zones)
+      for (const PieceVar& v : z.vars)
+        if (ds.FindVar(v.name) < 0) ds.varNames.push_back(v.name);
+  }
+  for (size_t zi = 0; zi < zones.size(); ++zi) {
+    ReadZone& rz = zones[zi];
+    Zone zone = rz.zone;
+    zone.vars.assign(ds.varNames.size(), ZoneVar{});
+    for (size_t v = 0; v < rz.vars.size(); ++v) {
+      const int32_t at = numbered ? rz.numbers[v] - 1 : ds.FindVar(rz.vars[v].name);
+      if (!zone.vars[static_cast<size_t>(at)].data)
+        zone.vars[static_cast<size_t>(at)].data = rz.vars[v].store;
+    }
+    for (size_t v = 0; v < zone.vars.size(); ++v) {
+      if (zone.vars[v].data) continue;
+      auto s = std::make_shared<FieldStore>();
+      s->values.assign(static_cast<size_t>(zone.FieldSize(s->location)), 0.0);
+      zone.vars[v].data = s;
+    }
+    if (numbered && rz.shares.size() == ds.varNames.size() + 1) {
+      for (size_t v = 0; v < zone.vars.size(); ++v) {
+        const int32_t from = rz.shares[v];
+        if (from < 1 || static_cast<size_t>(from) > zi) continue;
+        const auto& src = ds.zones[static_cast<size_t>(from - 1)].vars[v].data;
+        const auto& own = zone.vars[v].data;
+        if (src->type == own->type && src->location == own->location &&
+            src->values.size() == own->values.size() &&
+            std::memcmp(src->values.data(), own->values.data(), own->values.size() * 8) == 0)
+          zone.vars[v].data = src;
+      }
+      const int32_t from = rz.shares.back();
+      if (from >= 1 && static_cast<size_t>(from) <= zi && zone.conn) {
+        const Zone& src = ds.zones[static_cast<size_t>(from - 1)];
+        if (src.conn && src.type == zone.type && src.jMax == zone.jMax && src.kMax == zone.kMax &&
+            src.conn->nodes == zone.conn->nodes && src.conn->faceNodes == zone.conn->faceNodes &&
+            src.conn->faceNodeOffsets == zone.conn->faceNodeOffsets &&
+            src.conn->leftElems == zone.conn->leftElems &&
+            src.conn->rightElems == zone.conn->rightElems)
+          zone.conn = src.conn;
+      }
+    }
+    ds.zones.push_back(std::move(zone));
+  }
+  return ds;
+}
+
+// A file mapped into memory for reading (arrays of appended raw data are read in place).
+class MappedFile {
+ public:
+  MappedFile() = default;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile() {
+    if (map_ != MAP_FAILED && size_ > 0) ::munmap(map_, size_);
+  }
+  bool Open(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      error = path + (fd < 0 ? ": cannot open the file: " + std::string(std::strerror(errno))
+                             : ": not a regular file");
+      if (fd >= 0) ::close(fd);
+      return false;
+    }
+    size_ = static_cast<size_t>(st.st_size);
+    if (size_ > 0) map_ = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+    const int mapError = errno;
+    ::close(fd);
+    if (size_ > 0 && map_ == MAP_FAILED) {
+      error = path + ": cannot read the file: " + std::strerror(mapError);
+      return false;
+    }
+    return true;
+  }
+  const char* data() const { return size_ > 0 ? static_cast<const char*>(map_) : ""; }
+  size_t size() const { return size_; }
+
+ private:
+  void* map_ = MAP_FAILED;
+  size_t size_ = 0;
+};
+
+std::string Stem(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+std::string Extension(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return "";
+  std::string e = path.substr(dot);
+  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return e;
+}
+
+}  // namespace
+
+bool ReadVtuBuffer(const char* data, std::size_t size, const std::string& fileName,
+                   const VtkReadOptions& options, DataSet& out, std::string& error) {
+  try {
+    std::vector<ReadZone> zones;
+    zones.push_back(BuildZone(ParsePiece(data, size, fileName), fileName, options));
+    zones[0].zone.name = zones[0].name.empty() ? "Step 1" : zones[0].name;
+    if (!options.stressArray.empty() && !zones[0].stressFound)
+      Fail(fileName + ": no array named '" + options.stressArray + "'");
+    out = Assemble(zones);
+    return true;
+  } catch (const Failure& f) {
+    error = f.what;
+  } catch (const std::bad_alloc&) {
+    error = fileName + ": not enough memory for the arrays the file declares";
+  }
+  return false;
+}
+
+bool ReadVtkFile(const std::string& path, const VtkReadOptions& options, DataSet& out,
+                 std::string& error) {
+  const std::string ext = Extension(path);
+  MappedFile bytes;
+  if (!bytes.Open(path, error)) return false;
+  if (ext != ".pvd") return ReadVtuBuffer(bytes.data(), bytes.size(), path, options, out, error);
+  try {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
+    if (!parsed)
+      Fail(path + ": not readable XML at byte offset " + std::to_string(parsed.offset) + ": " +
+           parsed.description());
+    const pugi::xml_node root = doc.child("VTKFile");
+    if (!root || std::string(root.attribute("type").value()) != "Collection")
+      Fail(path + ": no VTKFile element of type Collection");
+    const pugi::xml_node collection = root.child("Collection");
+    if (!collection) Fail(path + ": VTKFile: no Collection element");
+    std::vector<ReadZone> zones;
+    for (pugi::xml_node d = collection.child("DataSet"); d; d = d.next_sibling("DataSet")) {
+      const std::string where = path + ": DataSet " + std::to_string(zones.size() + 1);
+      const std::string file = d.attribute("file").value();
+      if (file.empty()) Fail(where + ": no file attribute");
+      const std::string full = file[0] == '/' ? file : Stem(path) + file;
+      if (Extension(full) != ".vtu")
+        Fail(where + ": file '" + file + "' is not a .vtu unstructured grid");
+      MappedFile part;
+      std::string e;
+      if (!part.Open(full, e)) Fail(where + ": " + e);
+      ReadZone z = BuildZone(ParsePiece(part.data(), part.size(), full), full, options);
+      if (!options.stressArray.empty() && !z.stressFound)
+        Fail(full + ": no array named '" + options.stressArray + "'");
+      const pugi::xml_attribute name = d.attribute("name");
+      z.zone.name = name && *name.value() ? name.value()
+                    : !z.name.empty()     ? z.name
+                                          : "Step " + std::to_string(zones.size() + 1);
+      if (const pugi::xml_attribute t = d.attribute("timestep")) {
+        char* end = nullptr;
+        const double v = std::strtod(t.value(), &end);
+        if (end == t.value() || *end != '\0')
+          Fail(where + ": timestep '" + std::string(t.value()) + "' is not a number");
+        z.zone.solutionTime = v;
+      }
+      if (!z.strandRecorded)
+        z.zone.strand = 1 + std::clamp(d.attribute("part").as_int(0), 0, 1 << 30);
+      zones.push_back(std::move(z));
+    }
+    if (zones.empty()) Fail(path + ": Collection: no DataSet elements");
+    out = Assemble(zones);
+    return true;
+  } catch (const Failure& f) {
+    error = f.what;
+  } catch (const std::bad_alloc&) {
+    error = path + ": not enough memory for the arrays the files declare";
+  }
+  return false;
+}
+
+}  // namespace minihost

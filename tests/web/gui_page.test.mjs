@@ -1,0 +1,547 @@
+// `minihost gui` end to end: the real page in headless Chromium, driven as a person would
+// through the data-* hooks, against the minihost of this build.
+//
+//   node --test tests/web/gui_page.test.mjs     (MINIHOST, OUT_DIR and WEB_MODULES from ctest)
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { spawn, spawnSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import http from "node:http";
+import { createRequire } from "node:module";
+
+const require = createRequire(path.join(process.env.WEB_MODULES, "x.js"));
+const { chromium } = require("playwright-core");
+
+const MINIHOST = process.env.MINIHOST;
+const OUT = process.env.OUT_DIR;
+fs.mkdirSync(OUT, { recursive: true });
+const work = fs.mkdtempSync(path.join(os.tmpdir(), "sabrevane-page-"));
+const timings = [];
+
+let browser;
+const servers = [];
+
+// Starts `minihost gui` in `cwd`; resolves with its address once the first line is out.
+function startGui(args, cwd) {
+  const child = spawn(MINIHOST, ["gui", ...args], { cwd, stdio: ["ignore", "pipe", "pipe"] });
+  const server = { child, out: "", err: "", exit: null };
+  servers.push(server);
+  child.stderr.on("data", (d) => (server.err += d));
+  server.exited = new Promise((resolve) => child.on("exit", (code, signal) => resolve((server.exit = { code, signal }))));
+  return new Promise((resolve, reject) => {
+    child.stdout.on("data", (d) => {
+      const first = server.out === "";
+      server.out += d;
+      if (first || !server.url) {
+        const line = server.out.split("\n")[0];
+        const m = /^Sabrevane dialog: (http:\/\/127\.0\.0\.1:(\d+)\/\?token=([0-9a-f]+))$/.exec(line);
+        if (m && server.out.includes("\n")) {
+          server.url = m[1];
+          server.port = Number(m[2]);
+          server.token = m[3];
+          resolve(server);
+        }
+      }
+    });
+    child.on("exit", () => reject(new Error(`minihost gui ended: ${server.err}`)));
+  });
+}
+
+async function stopGui(server) {
+  server.child.kill("SIGTERM");
+  return server.exited;
+}
+
+function run(args, cwd) {
+  const r = spawnSync(MINIHOST, args, { cwd, encoding: "utf8" });
+  assert.equal(r.status, 0, `minihost ${args.join(" ")}: ${r.stderr}`);
+  return r;
+}
+
+// A raw request with headers a browser would not let a page choose.
+function rawGet(port, pathAndQuery, headers = {}) {
+  return new Promise((resolve, reject) => {
+    const req = http.request({ host: "127.0.0.1", port, path: pathAndQuery, headers }, (res) => {
+      let body = "";
+      res.on("data", (d) => (body += d));
+      res.on("end", () => resolve({ status: res.statusCode, headers: res.headers, body }));
+    });
+    req.on("error", reject);
+    req.end();
+  });
+}
+
+async function openPage(server) {
+  const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
+  const page = await context.newPage();
+  page.on("pageerror", (e) => assert.fail(`page error: ${e.message}`));
+  await page.goto(server.url);
+  await page.locator('[data-menu-title="File"]').waitFor();
+  return page;
+}
+
+const ctl = (page, ref) => page.locator(`[data-control="${ref}"]:visible`);
+
+// Waits until the host has carried out every event the page sent so far.
+async function settled(page) {
+  await page.waitForFunction(() => document.body.dataset.pending === "0" && document.body.dataset.busy === "0");
+}
+
+async function menu(page, entry) {
+  const [menuName] = entry.split("/");
+  await page.locator(`[data-menu-title="${menuName}"]`).click();
+  await page.locator(`[data-menu="${entry}"]`).click();
+}
+
+async function showDialog(page) {
+  await menu(page, "Tools/Sabrevane");
+  await page.locator('[data-page="1"]').waitFor();
+}
+
+async function toPage(page, n) {
+  await page.locator(`[data-page="${n}"]`).click();
+  await page.locator(`[data-page="${n}"][aria-selected="true"]`).waitFor();
+}
+
+// Types into a field and commits with Enter; resolves once the field shows the host's text.
+async function type(page, ref, text) {
+  const field = ctl(page, ref);
+  await field.fill(text);
+  await field.press("Enter");
+  await settled(page);
+}
+
+async function toggleOn(page, ref) {
+  const box = ctl(page, ref);
+  await box.check();
+  await page.waitForFunction((r) => document.querySelector(`[data-control="${r}"]`).checked, ref);
+}
+
+async function press(page, ref) {
+  const button = ctl(page, ref);
+  await page.waitForFunction((r) => !document.querySelector(`[data-control="${r}"]`).disabled, ref);
+  await button.click();
+}
+
+async function select(page, ref, item) {
+  const list = ctl(page, ref);
+  await page.waitForFunction((r) => !document.querySelector(`[data-control="${r}"]`).disabled, ref);
+  await list.selectOption(String(item));
+}
+
+// Answers the open chooser with a file of the folder shown (a double click on it).
+async function choose(page, name) {
+  await page.locator("[data-chooser]").waitFor({ state: "visible" });
+  await page.locator(`[data-file="${name}"]`).dblclick();
+  await page.locator("[data-chooser]").waitFor({ state: "hidden" });
+}
+
+async function noMessage(page) {
+  await settled(page);
+  assert.equal(await page.locator("[data-message]").count(), 0, await page.locator("[data-message]").allTextContents().then(String));
+}
+
+async function messageText(page) {
+  const box = page.locator("[data-message]");
+  await box.waitFor({ state: "visible" });
+  return (await box.textContent()).trim();
+}
+
+async function ok(page) {
+  await page.locator("[data-message-ok]").click();
+}
+
+async function shot(page, name) {
+  await page.screenshot({ path: path.join(OUT, `${name}.png`) });
+}
+
+before(async () => {
+  browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: ["--no-sandbox"] });
+  run(["demo", path.join(work, "demo")], work);
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  for (const s of servers) if (s.exit === null) s.child.kill("SIGKILL");
+  fs.writeFileSync(path.join(OUT, "timings.txt"), timings.join("\n") + "\n");
+  if (!process.env.KEEP_WORK) fs.rmSync(work, { recursive: true, force: true });
+});
+
+test("the seven pages computed through the page, saved, equal the same macro run", async () => {
+  const dir = path.join(work, "demo");
+  const server = await startGui(["--data", "model.dat"], dir);
+  const page = await openPage(server);
+  await showDialog(page);
+
+  // Page 1: geo-coordinates, then the true vertical depth from a topography chosen in the chooser.
+  for (const t of ["1.9", "1.10", "1.8"]) await toggleOn(page, t);
+  await press(page, "1.21");
+  await noMessage(page);
+  await press(page, "1.11");
+  await choose(page, "topography.txt");
+  await press(page, "1.6");
+  await noMessage(page);
+  await shot(page, "page1-general");
+  // Page 2: every stress attribute.
+  await toPage(page, 2);
+  for (let k = 3; k <= 11; ++k) await toggleOn(page, `2.${k}`);
+  await press(page, "2.12");
+  await noMessage(page);
+  await shot(page, "page2-stress");
+  // Page 3: fracture potential per material.
+  await toPage(page, 3);
+  await press(page, "3.7");
+  await choose(page, "materials.txt");
+  await press(page, "3.9");
+  await noMessage(page);
+  await shot(page, "page3-fp");
+  // Page 4: Coulomb failure stress, its step and cumulative differences (Step 1 to Step 3).
+  await toPage(page, 4);
+  for (const t of ["4.13", "4.14", "4.12"]) await toggleOn(page, t);
+  await select(page, "4.23", 1); // first zone
+  await select(page, "4.22", 3); // second zone
+  await press(page, "4.19");
+  await noMessage(page);
+  await shot(page, "page4-cfs");
+  // Page 5: slip and dilation tendency.
+  await toPage(page, 5);
+  for (const t of ["5.10", "5.11", "5.12"]) await toggleOn(page, t);
+  await select(page, "5.19", 1);
+  await select(page, "5.18", 3);
+  await press(page, "5.15");
+  await noMessage(page);
+  await shot(page, "page5-stdt");
+  // Page 6: both internal surfaces, then the slip between them.
+  await toPage(page, 6);
+  await toggleOn(page, "6.6");
+  for (const file of ["footwall.txt", "hangingwall.txt"]) {
+    await press(page, "6.4");
+    await choose(page, file);
+    await press(page, "6.5");
+    await noMessage(page);
+  }
+  const itemOf = async (ref, text) =>
+    page.locator(`[data-control="${ref}"] option`, { hasText: text }).getAttribute("value");
+  await select(page, "6.9", await itemOf("6.9", "Hangingwall")); // reference block
+  await select(page, "6.8", await itemOf("6.8", "Footwall")); // moving block
+  await press(page, "6.3");
+  await noMessage(page);
+  await shot(page, "page6-intsurfaces");
+  // Page 7: the external surface and the well path.
+  await toPage(page, 7);
+  for (const t of ["7.8", "7.9", "7.10"]) await toggleOn(page, t);
+  await press(page, "7.4");
+  await choose(page, "synthetic_fault.txt");
+  await press(page, "7.5");
+  await noMessage(page);
+  await press(page, "7.6");
+  await choose(page, "well.txt");
+  await press(page, "7.7");
+  await noMessage(page);
+  await shot(page, "page7-extsurfaces");
+
+  // File > Save data as..., a new name typed into the chooser.
+  await menu(page, "File/Save data as...");
+  await page.locator("[data-chooser]").waitFor();
+  await page.locator("[data-chooser-name]").fill("saved.dat");
+  await page.locator("[data-chooser-ok]").click();
+  await page.locator("[data-chooser]").waitFor({ state: "hidden" });
+  await noMessage(page);
+  await page.locator("[data-log]", { hasText: "Data set written to saved.dat" }).waitFor();
+  assert.match(await page.locator("[data-log]").textContent(), /Page 7: Calculate \(\d+\.\d\d s\)/);
+  await shot(page, "saved");
+  // Saving again over it asks first; "Cancel" leaves the file alone.
+  const savedBytes = fs.readFileSync(path.join(dir, "saved.dat"));
+  await menu(page, "File/Save data as...");
+  await page.locator('[data-file="saved.dat"]').click();
+  await page.locator("[data-chooser-ok]").click();
+  assert.match(await messageText(page), /'saved\.dat' exists already\. Replace it\?/);
+  await page.locator("[data-message-cancel]").click();
+  await page.locator("[data-chooser-cancel]").click();
+  assert.deepEqual(fs.readFileSync(path.join(dir, "saved.dat")), savedBytes);
+
+  // The same computations as macro commands, with the values the dialog showed.
+  const f = (name) => path.join(dir, name);
+  const commands = [
+    "geo-coordinates, 90, 0, 0, 0, 1, 1, 1",
+    `tvd, 90, 0, 0, 0, 1, ${f("topography.txt")}`,
+    "stress, 90, 0, 0, 0, -1e-6, 1, 1, 1, 1, 1, 1, 1, 1, 1",
+    `fp, -1e-6, 1, ${f("materials.txt")}`,
+    "cfs, 90, 0, 0, 0, -1e-6, 45, 45, 0, 30, 10, 0, 1, 1, 1, Step 1, Step 3",
+    "sdt, 90, 0, 0, 0, -1e-6, 45, 45, 30, 10, 1, 1, 1, Step 1, Step 3",
+    `intsurface, -1e-6, 1, ${f("footwall.txt")}`,
+    `intsurface, -1e-6, 1, ${f("hangingwall.txt")}`,
+    "intsurfaceslip, -1e-6, 1, Hangingwall, Footwall",
+    `extsurface, -1e-6, 1, 1, 1, 1, 30, 10, 0, ${f("synthetic_fault.txt")}`,
+    `extpolyline, -1e-6, 1, ${f("well.txt")}`,
+  ];
+  const macro = ["#!MC 1410", '$!LOADADDON "SabrevaneCmd"']
+    .concat(commands.map((c) => `$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='${c}'`))
+    .join("\n");
+  fs.writeFileSync(f("same.mcr"), macro + "\n");
+  run(["run", "same.mcr", "--data", "model.dat", "--out", "macro.dat"], dir);
+  const saved = fs.readFileSync(f("saved.dat"), "utf8").split("\n");
+  const expected = fs.readFileSync(f("macro.dat"), "utf8").split("\n");
+  const differ = saved.findIndex((line, i) => line !== expected[i]);
+  assert.equal(differ, -1, `line ${differ + 1}: page "${saved[differ]}" vs macro "${expected[differ]}"`);
+  assert.equal(saved.length, expected.length);
+  assert.ok(expected.some((l) => l.includes("D_CFS_C")) && expected.some((l) => l.includes("Hangingwall")));
+
+  await page.context().close();
+  assert.deepEqual(await stopGui(server), { code: 0, signal: null });
+});
+
+test("typed values follow the dialog's rules; one event's round trip and the time to show the dialog", async () => {
+  const dir = path.join(work, "demo");
+  const server = await startGui(["--data", "model.dat"], dir);
+  const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
+  const page = await context.newPage();
+  const t0 = Date.now();
+  await page.goto(server.url);
+  await page.locator('[data-menu-title="Tools"]').waitFor();
+  const t1 = Date.now();
+  await showDialog(page);
+  await ctl(page, "1.15").waitFor();
+  const t2 = Date.now();
+  timings.push(`page load to menu bar: ${t1 - t0} ms`, `Tools > Sabrevane to the dialog drawn: ${t2 - t1} ms`);
+
+  // An azimuth of 370 is 10; a friction angle of -30 is 30; both kept when the dialog reopens.
+  await type(page, "1.15", "370");
+  assert.equal(await ctl(page, "1.15").inputValue(), "  10.000");
+  await toPage(page, 3);
+  await type(page, "3.6", "-30");
+  assert.equal(await ctl(page, "3.6").inputValue(), "  30.000");
+  await page.locator("[data-dialog-close]").click();
+  await page.locator("[data-dialog]").waitFor({ state: "hidden" });
+  await showDialog(page);
+  await toPage(page, 1);
+  assert.equal(await ctl(page, "1.15").inputValue(), "  10.000");
+  await toPage(page, 3);
+  assert.equal(await ctl(page, "3.6").inputValue(), "  30.000");
+
+  // Quick clicks: states drawn while the host is still behind never undo what the user did.
+  await toPage(page, 2);
+  const undone = await page.evaluate(async () => {
+    const boxes = [...document.querySelectorAll('[data-page-body="2"] input[type="checkbox"]')];
+    const seen = [];
+    const observer = new MutationObserver(() => {
+      const off = boxes.filter((b) => b.dataset.clicked && !b.checked).map((b) => b.dataset.control);
+      if (off.length) seen.push(off.join(" "));
+    });
+    observer.observe(document.body, { attributes: true, attributeFilter: ["data-done", "data-pending"] });
+    for (const b of boxes) {
+      b.dataset.clicked = "1";
+      b.click();
+      await new Promise((r) => setTimeout(r, 2));
+    }
+    return seen;
+  });
+  await settled(page);
+  assert.deepEqual(undone, []);
+  for (let k = 3; k <= 11; ++k) assert.equal(await ctl(page, `2.${k}`).isChecked(), true, `2.${k}`);
+
+  // Round trips: commit a text in the page, time until the host's state is drawn back.
+  await toPage(page, 1);
+  const times = await page.evaluate(async () => {
+    const field = document.querySelector('[data-control="1.12"]');
+    const out = [];
+    for (let i = 0; i < 30; ++i) {
+      const value = String(2 + (i % 5));
+      const shown = ` ${value}.000e+00`;
+      const start = performance.now();
+      field.value = value;
+      field.dispatchEvent(new Event("input"));
+      field.dispatchEvent(new Event("change"));
+      await new Promise((resolve) => {
+        const check = () => (field.value === shown ? resolve() : setTimeout(check, 0));
+        new MutationObserver(check).observe(document.body, { attributes: true });
+        check();
+      });
+      out.push(performance.now() - start);
+    }
+    return out;
+  });
+  times.sort((a, b) => a - b);
+  const median = times[Math.floor(times.length / 2)];
+  timings.push(`event round trip (type into a field, state drawn back), median of ${times.length}: ${median.toFixed(1)} ms (fastest ${times[0].toFixed(1)}, slowest ${times[times.length - 1].toFixed(1)})`);
+  assert.equal(await ctl(page, "1.12").inputValue(), " 6.000e+00");
+  await context.close();
+  assert.deepEqual(await stopGui(server), { code: 0, signal: null });
+});
+
+test("a cancelled choice, a file the reader rejects, a launch without a data set", async () => {
+  const dir = path.join(work, "demo");
+  fs.writeFileSync(path.join(dir, "bad_topography.txt"), "this is no topography\n1 2\n");
+  // The add-on's own words for both, from a scripted session with the same add-on.
+  const script = (name, text) => {
+    fs.writeFileSync(path.join(dir, name), text);
+    return spawnSync(MINIHOST, ["ui", name, ...(text.includes("file") ? ["--data", "model.dat"] : [])], { cwd: dir, encoding: "utf8" }).stderr;
+  };
+  const badText = /Error: (.*)/.exec(script("bad.ui", "menu Tools Sabrevane\nfile bad_topography.txt\npress 1.11\n"))[1];
+  const noDataText = /Error: (.*)/.exec(script("nodata.ui", "menu Tools Sabrevane\n"))[1];
+
+  const server = await startGui(["--data", "model.dat"], dir);
+  const page = await openPage(server);
+  await showDialog(page);
+  await press(page, "1.11");
+  await page.locator("[data-chooser]").waitFor();
+  await page.locator("[data-chooser-cancel]").click();
+  await page.locator("[data-chooser]").waitFor({ state: "hidden" });
+  await noMessage(page);
+  assert.equal(await ctl(page, "1.6").isDisabled(), true);
+
+  await press(page, "1.11");
+  await choose(page, "bad_topography.txt");
+  assert.equal(await messageText(page), badText);
+  await shot(page, "rejected-file");
+  await ok(page);
+  await page.locator("[data-message]").waitFor({ state: "hidden" });
+  assert.equal(await ctl(page, "1.6").isDisabled(), true);
+  // A page closed while the add-on waits for a file answers Cancel: the host is free again.
+  await press(page, "1.11");
+  await page.locator("[data-chooser]").waitFor();
+  await page.context().close();
+  const again = await openPage(server);
+  await again.waitForFunction(() => document.body.dataset.busy === "0");
+  assert.equal(await again.locator("[data-chooser]").isVisible(), false);
+  await again.locator('[data-control="1.6"]:visible').waitFor();
+  assert.equal(await ctl(again, "1.6").isDisabled(), true);
+  await again.context().close();
+  assert.deepEqual(await stopGui(server), { code: 0, signal: null });
+
+  // No data set: the launch check answers the menu; then File > Load data... and the dialog opens.
+  const empty = path.join(work, "empty");
+  fs.mkdirSync(empty);
+  fs.copyFileSync(path.join(dir, "model.dat"), path.join(empty, "model.dat"));
+  const bare = await startGui([], empty);
+  const page2 = await openPage(bare);
+  await page2.locator("[data-dataset]", { hasText: "No data set loaded" }).waitFor();
+  await menu(page2, "Tools/Sabrevane");
+  assert.equal(await messageText(page2), noDataText);
+  await shot(page2, "no-data-set");
+  await ok(page2);
+  assert.equal(await page2.locator("[data-dialog]").isVisible(), false);
+  await menu(page2, "File/Load data...");
+  await choose(page2, "model.dat");
+  await page2.locator('[data-dataset] [data-zone="3"]', { hasText: "Step 3" }).waitFor();
+  await showDialog(page2);
+  await page2.context().close();
+  assert.deepEqual(await stopGui(bare), { code: 0, signal: null });
+});
+
+test("no token, a wrong token, a foreign host, paths outside the root: refused", async () => {
+  const root = path.join(work, "root");
+  const outside = path.join(work, "outside");
+  fs.mkdirSync(path.join(root, "sub"), { recursive: true });
+  fs.mkdirSync(outside, { recursive: true });
+  fs.copyFileSync(path.join(work, "demo", "model.dat"), path.join(root, "model.dat"));
+  fs.writeFileSync(path.join(outside, "secret.txt"), "1 2 3\n");
+  fs.symlinkSync(path.join(outside, "secret.txt"), path.join(root, "link.txt"));
+  fs.symlinkSync(outside, path.join(root, "away"));
+  const server = await startGui(["--data", path.join(root, "model.dat"), "--root", root], work);
+  const { port, token } = server;
+  const host = `127.0.0.1:${port}`;
+
+  assert.equal((await rawGet(port, "/")).status, 403);
+  assert.equal((await rawGet(port, "/api/state")).status, 403);
+  const wrong = token.slice(0, -1) + (token.endsWith("0") ? "1" : "0");
+  assert.equal((await rawGet(port, `/?token=${wrong}`)).status, 403);
+  assert.equal((await rawGet(port, `/?token=${token}`, { Host: `evil.example:${port}` })).status, 403);
+  const exchange = await rawGet(port, `/?token=${token}`);
+  assert.equal(exchange.status, 303);
+  const cookie = exchange.headers["set-cookie"][0];
+  assert.match(cookie, /; HttpOnly/);
+  assert.match(cookie, /; SameSite=Strict/);
+  const session = cookie.split(";")[0];
+  const state = await rawGet(port, "/api/state", { Cookie: session, Host: host, Origin: "http://evil.example" });
+  assert.equal(state.status, 200);
+  assert.equal(state.headers["access-control-allow-origin"], undefined);
+  assert.equal((await rawGet(port, "/api/state", { Cookie: session, Host: `evil.example:${port}` })).status, 403);
+  assert.equal((await rawGet(port, "/api/state", { Cookie: "sabrevane_session=0", Host: host })).status, 403);
+  assert.equal((await rawGet(port, "/api/files?folder=..", { Cookie: session, Host: host })).status, 400);
+
+  // In the page: the save chooser and the add-on's chooser refuse what leads out of the root.
+  const page = await openPage(server);
+  for (const [name, reason] of [
+    ["../escaped.dat", /leads out of/],
+    [path.join(outside, "absolute.dat"), /is an absolute path/],
+    ["away/through-link.dat", /leads out of/],
+  ]) {
+    await menu(page, "File/Save data as...");
+    await page.locator("[data-chooser-name]").fill(name);
+    await page.locator("[data-chooser-ok]").click();
+    assert.match(await messageText(page), reason);
+    await ok(page);
+    await page.locator("[data-chooser-cancel]").click();
+  }
+  assert.deepEqual(fs.readdirSync(outside), ["secret.txt"]);
+  assert.equal(fs.existsSync(path.join(work, "escaped.dat")), false);
+
+  await showDialog(page);
+  await press(page, "1.11");
+  await page.locator("[data-chooser]").waitFor();
+  await page.locator('[data-file="link.txt"]').dblclick();
+  assert.match(await messageText(page), /'link\.txt' leads out of/);
+  await ok(page);
+  await page.locator("[data-chooser-name]").fill("../outside/secret.txt");
+  await page.locator("[data-chooser-ok]").click();
+  assert.match(await messageText(page), /leads out of/);
+  await ok(page);
+  await page.locator('[data-file="sub"]').dblclick();
+  await page.locator("[data-chooser-folder]", { hasText: "/sub" }).waitFor();
+  await page.locator("[data-chooser-cancel]").click();
+  await noMessage(page);
+  await page.context().close();
+  assert.deepEqual(await stopGui(server), { code: 0, signal: null });
+});
+
+test("the progress bar moves during a long computation and the page answers meanwhile", async () => {
+  // The demo model at about a million nodes (three steps of 370 386).
+  const dir = path.join(work, "large");
+  run(["demo", dir, "--size", "56"], work);
+  const server = await startGui(["--data", "model.dat"], dir);
+  const page = await openPage(server);
+  await showDialog(page);
+  await toPage(page, 2);
+  for (let k = 3; k <= 11; ++k) await toggleOn(page, `2.${k}`);
+  // Every value the bar shows, as the page draws it.
+  await page.evaluate(() => {
+    const bar = document.querySelector("[data-progress]");
+    window.seen = [];
+    new MutationObserver(() => window.seen.push(Number(bar.getAttribute("aria-valuenow")))).observe(bar, {
+      attributes: true,
+      attributeFilter: ["aria-valuenow"],
+    });
+  });
+  await press(page, "2.12");
+  // While the host computes, the page still opens the chooser and lists the folder (clicked
+  // in the page itself, so that the answer is timed against the computation, not the test).
+  const stillBusy = await page.evaluate(async () => {
+    const until = (test) =>
+      new Promise((resolve) => {
+        const check = () => (test() ? resolve() : setTimeout(check, 1));
+        check();
+      });
+    await until(() => window.seen.some((v) => v > 0 && v < 100));
+    document.querySelector('[data-menu="File/Save data as..."]').click();
+    await until(() => document.querySelector('[data-file="model.dat"]'));
+    return document.body.dataset.busy;
+  });
+  await shot(page, "progress");
+  await page.locator("[data-chooser-cancel]").click();
+  await settled(page);
+  await noMessage(page);
+  const seen = await page.evaluate(() => window.seen);
+  const between = [...new Set(seen.filter((v) => v > 0 && v < 100))];
+  assert.ok(between.length >= 3, `the bar showed ${JSON.stringify(seen)}`);
+  // The bar rises within each pass over the zones (it starts again for the next one).
+  const rises = seen.filter((v, i) => i > 0 && v > seen[i - 1]).length;
+  assert.ok(rises >= 2, `the bar did not rise: ${JSON.stringify(seen)}`);
+  assert.notEqual(stillBusy, "0", "the computation ended before the chooser answered");
+  assert.equal(await page.locator("[data-progress]").getAttribute("aria-valuenow"), "0");
+  await page.context().close();
+  assert.deepEqual(await stopGui(server), { code: 0, signal: null });
+  fs.rmSync(dir, { recursive: true, force: true });
+});

@@ -1,0 +1,164 @@
+// The HTTP interface of minihost gui: the published state and the requests the page sends.
+
+export type ControlKind = "frame" | "label" | "button" | "toggle" | "textfield" | "list";
+
+export interface ControlState {
+  page: number;
+  number: number;
+  kind: ControlKind;
+  text: string;
+  sensitive: boolean;
+  value: boolean | null; // a toggle's state
+  items: string[];
+  selection: number; // 1-based, 0 for none
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+export interface PageState {
+  number: number;
+  text: string;
+  controls: ControlState[];
+}
+
+export interface Box {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+export interface DialogState {
+  title: string;
+  width: number;
+  height: number;
+  up: boolean;
+  tab?: Box;
+  currentPage?: number;
+  pages: PageState[];
+}
+
+export interface ZoneInfo {
+  number: number;
+  name: string;
+  type: string;
+  nodes: number;
+  elements: number;
+  strand: number;
+  time: number;
+}
+
+export interface DataSetInfo {
+  title: string;
+  zones: ZoneInfo[];
+  variables: string[];
+}
+
+export interface Message {
+  id: number;
+  kind: "error" | "warning" | "information" | "question";
+  text: string;
+}
+
+export interface FileRequest {
+  id: number;
+  title: string;
+  filter: string;
+}
+
+export interface HostState {
+  version: number;
+  done: number; // id of the last event carried out
+  busy: number; // id of the event under way, 0 when idle
+  dialog: DialogState | null;
+  dataSet: DataSetInfo;
+  menus: { menu: string; entry: string }[];
+  progress: { open: boolean; text: string; percent: number };
+  messages: Message[];
+  log: string[];
+  logTotal: number;
+  fileRequest: FileRequest | null;
+}
+
+export interface FileEntry {
+  name: string;
+  folder: boolean;
+  size: number;
+}
+
+export interface FolderListing {
+  root: string;
+  folder: string;
+  entries: FileEntry[];
+}
+
+// The events the page sends; the host carries them out in order.
+export type PageEvent =
+  | { event: "menu"; menu: string; entry: string }
+  | { event: "page"; page: number }
+  | { event: "type"; page: number; number: number; text: string }
+  | { event: "toggle"; page: number; number: number; on: boolean }
+  | { event: "press"; page: number; number: number }
+  | { event: "select"; page: number; number: number; item: number }
+  | { event: "close" }
+  | { event: "load"; path: string }
+  | { event: "write"; path: string; replace: boolean };
+
+// A refusal of the server, with its text and HTTP status.
+export class Refusal extends Error {
+  constructor(
+    message: string,
+    readonly status: number,
+  ) {
+    super(message);
+  }
+}
+
+async function answer<T>(response: Response): Promise<T> {
+  const body = (await response.json().catch(() => ({}))) as { error?: string };
+  if (!response.ok) throw new Refusal(body.error ?? `HTTP ${response.status}`, response.status);
+  return body as T;
+}
+
+async function post<T>(path: string, body: unknown): Promise<T> {
+  const response = await fetch(path, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify(body),
+  });
+  return answer<T>(response);
+}
+
+// The state once its version is above `since` (the server waits up to a few seconds for it).
+export async function readState(since: number): Promise<HostState> {
+  return answer<HostState>(await fetch(`/api/state?since=${since}`));
+}
+
+// Queues an event; its id.
+export async function sendEvent(event: PageEvent): Promise<number> {
+  return (await post<{ id: number }>("/api/event", event)).id;
+}
+
+export async function listFolder(folder: string, filter: string): Promise<FolderListing> {
+  const query = new URLSearchParams({ folder, filter });
+  return answer<FolderListing>(await fetch(`/api/files?${query}`));
+}
+
+export async function chooseFile(id: number, path: string): Promise<void> {
+  await post("/api/choose", { id, path });
+}
+
+export async function cancelFileRequest(id: number): Promise<void> {
+  await post("/api/choose", { id, cancel: true });
+}
+
+export async function acknowledge(id: number): Promise<void> {
+  await post("/api/ack", { id });
+}
+
+// Tells the server that the page goes away (an open file request is cancelled).
+export function pageClosed(): void {
+  navigator.sendBeacon("/api/closed", "");
+}

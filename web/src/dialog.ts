@@ -1,0 +1,206 @@
+// The add-on's dialog drawn from the toolkit model: a window with its title, a tab per page and
+// every control at its place and size (dialog units scaled to pixels). Elements are kept from
+// one state to the next, so that a field being typed into keeps its focus and its text.
+import type { ControlState, DialogState, PageEvent } from "./api";
+import { clear, el } from "./dom";
+
+// Pixels per dialog unit.
+export const SCALE = 0.14;
+const TAB_BAR = 28; // height of the tab strip in pixels
+const TITLE_BAR = 30;
+
+const px = (units: number): string => `${Math.round(units * SCALE)}px`;
+
+// Sends an event; resolves with its id once the host queued it.
+type Send = (event: PageEvent) => Promise<number>;
+
+interface Drawn {
+  control: ControlState;
+  root: HTMLElement; // the element placed on the page
+  input?: HTMLInputElement | HTMLSelectElement | HTMLButtonElement;
+  caption?: HTMLElement;
+  dirty: boolean; // a text field typed into and not yet committed
+  // The id of the last event that changed this control from the page (Infinity until the host
+  // queued it): until the host has carried it out, its state does not overwrite the control.
+  awaiting: number;
+}
+
+export class DialogView {
+  readonly element: HTMLElement;
+  private readonly titleText: HTMLElement;
+  private readonly tabs: HTMLElement;
+  private readonly body: HTMLElement;
+  private pages = new Map<number, HTMLElement>();
+  private tabButtons = new Map<number, HTMLButtonElement>();
+  private drawn = new Map<string, Drawn>();
+  private shape = ""; // pages and controls drawn; a new shape is drawn afresh
+  private done = 0; // the id of the last event the host carried out
+
+  constructor(private readonly send: Send) {
+    this.titleText = el("span", { class: "title-text" });
+    const close = el("button", { class: "window-close", "data-dialog-close": "", title: "Close" }, "×");
+    close.addEventListener("click", () => void this.send({ event: "close" }));
+    this.tabs = el("div", { class: "tabs", role: "tablist" });
+    this.body = el("div", { class: "tab-body" });
+    this.element = el(
+      "section",
+      { class: "dialog-window", "data-dialog": "", role: "dialog" },
+      el("div", { class: "title-bar" }, this.titleText, close),
+      this.tabs,
+      this.body,
+    );
+  }
+
+  update(dialog: DialogState | null, done: number): void {
+    this.done = done;
+    this.element.hidden = !dialog || !dialog.up;
+    if (!dialog || !dialog.up) return;
+    this.titleText.textContent = dialog.title;
+    const shape = JSON.stringify(
+      dialog.pages.map((p) => [p.text, p.controls.map((c) => [c.kind, c.x, c.y, c.width, c.height])]),
+    );
+    if (shape !== this.shape) this.build(dialog, shape);
+    for (const page of dialog.pages) {
+      const current = page.number === dialog.currentPage;
+      this.pages.get(page.number)!.hidden = !current;
+      const tab = this.tabButtons.get(page.number)!;
+      tab.setAttribute("aria-selected", String(current));
+      tab.classList.toggle("current", current);
+      tab.textContent = page.text;
+      for (const c of page.controls) this.refresh(this.drawn.get(`${c.page}.${c.number}`)!, c);
+    }
+  }
+
+  private build(dialog: DialogState, shape: string): void {
+    this.shape = shape;
+    clear(this.tabs);
+    clear(this.body);
+    this.pages.clear();
+    this.tabButtons.clear();
+    this.drawn.clear();
+    const tab = dialog.tab ?? { x: 0, y: 0, width: dialog.width, height: dialog.height };
+    this.element.style.width = px(dialog.width);
+    this.element.style.height = `${Math.round(dialog.height * SCALE) + TITLE_BAR + 8}px`;
+    this.tabs.style.left = px(tab.x);
+    this.tabs.style.top = `${Math.round(tab.y * SCALE) + TITLE_BAR - TAB_BAR + 8}px`;
+    this.body.style.left = px(tab.x);
+    this.body.style.top = `${Math.round(tab.y * SCALE) + TITLE_BAR + 8}px`;
+    this.body.style.width = px(tab.width);
+    this.body.style.height = `${Math.round(tab.height * SCALE)}px`;
+    for (const page of dialog.pages) {
+      const button = el("button", { class: "tab", role: "tab", "data-page": String(page.number) });
+      button.addEventListener("click", () => {
+        if (!button.classList.contains("current")) void this.send({ event: "page", page: page.number });
+      });
+      this.tabs.append(button);
+      this.tabButtons.set(page.number, button);
+      const body = el("div", { class: "page", role: "tabpanel", "data-page-body": String(page.number) });
+      for (const c of page.controls) {
+        const d = this.make(c);
+        place(d.root, c);
+        body.append(d.root);
+        this.drawn.set(`${c.page}.${c.number}`, d);
+      }
+      this.body.append(body);
+      this.pages.set(page.number, body);
+    }
+  }
+
+  private make(c: ControlState): Drawn {
+    const ref = `${c.page}.${c.number}`;
+    const at = { page: c.page, number: c.number };
+    switch (c.kind) {
+      case "frame": {
+        const caption = el("span", { class: "frame-title" });
+        return { control: c, root: el("div", { class: "frame", "data-control": ref }, caption), caption, dirty: false, awaiting: 0 };
+      }
+      case "label": {
+        const root = el("span", { class: "label", "data-control": ref });
+        return { control: c, root, caption: root, dirty: false, awaiting: 0 };
+      }
+      case "button": {
+        const input = el("button", { class: "button", "data-control": ref });
+        input.addEventListener("click", () => void this.send({ event: "press", ...at }));
+        return { control: c, root: input, input, dirty: false, awaiting: 0 };
+      }
+      case "toggle": {
+        const input = el("input", { type: "checkbox", id: `control-${ref}`, "data-control": ref });
+        const caption = el("label", { for: `control-${ref}` });
+        const d: Drawn = { control: c, root: el("span", { class: "toggle" }, input, caption), input, caption, dirty: false, awaiting: 0 };
+        input.addEventListener("change", () => this.changed(d, { event: "toggle", ...at, on: input.checked }));
+        return d;
+      }
+      case "textfield": {
+        const input = el("input", { type: "text", class: "field", "data-control": ref, spellcheck: "false" });
+        const d: Drawn = { control: c, root: input, input, dirty: false, awaiting: 0 };
+        input.addEventListener("input", () => (d.dirty = true));
+        // Enter and leaving the field commit the text (the change event fires on both).
+        input.addEventListener("change", () => {
+          d.dirty = false;
+          this.changed(d, { event: "type", ...at, text: input.value });
+        });
+        input.addEventListener("keydown", (e) => {
+          if (e.key === "Escape") {
+            d.dirty = false;
+            input.value = d.control.text;
+          }
+        });
+        return d;
+      }
+      case "list": {
+        const input = el("select", { class: "list", "data-control": ref });
+        input.size = Math.max(2, Math.floor((c.height * SCALE) / 17));
+        const d: Drawn = { control: c, root: input, input, dirty: false, awaiting: 0 };
+        input.addEventListener("change", () => {
+          const item = Number(input.value);
+          if (item > 0) this.changed(d, { event: "select", ...at, item });
+        });
+        return d;
+      }
+    }
+  }
+
+  // The user changed a control: the event goes to the host, and the control keeps what the user
+  // did until the host has carried it out.
+  private changed(d: Drawn, event: PageEvent): void {
+    d.awaiting = Infinity;
+    this.send(event).then(
+      (id) => {
+        if (d.awaiting === Infinity) d.awaiting = id;
+      },
+      () => (d.awaiting = 0),
+    );
+  }
+
+  private refresh(d: Drawn, c: ControlState): void {
+    d.control = c;
+    if (d.caption) d.caption.textContent = c.text;
+    d.root.classList.toggle("insensitive", !c.sensitive);
+    const input = d.input;
+    if (!input) return;
+    input.disabled = !c.sensitive;
+    if (this.done < d.awaiting) return;
+    if (c.kind === "button") {
+      input.textContent = c.text;
+    } else if (c.kind === "toggle") {
+      (input as HTMLInputElement).checked = c.value === true;
+    } else if (c.kind === "textfield") {
+      if (!d.dirty) (input as HTMLInputElement).value = c.text;
+    } else if (c.kind === "list") {
+      const select = input as HTMLSelectElement;
+      const texts = Array.from(select.options, (o) => o.text);
+      if (texts.join("\n") !== c.items.join("\n") || texts.length !== c.items.length) {
+        clear(select);
+        c.items.forEach((item, i) => select.append(el("option", { value: String(i + 1) }, item)));
+      }
+      select.selectedIndex = c.selection - 1;
+    }
+  }
+}
+
+function place(e: HTMLElement, c: ControlState): void {
+  e.style.left = px(c.x);
+  e.style.top = px(c.y);
+  if (c.width > 0) e.style.width = px(c.width);
+  if (c.height > 0) e.style.height = px(c.height);
+}
