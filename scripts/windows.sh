@@ -5,7 +5,7 @@
 # the result variables.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-packages=(cmake ninja-build g++ mingw-w64 wine wine64 googletest libnanoflann-dev python3)
+packages=(cmake ninja-build g++ mingw-w64 wine wine64 googletest libnanoflann-dev libcli11-dev python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -34,6 +34,8 @@ cleanup() {
 trap cleanup EXIT
 wineboot -i >/dev/null 2>&1
 (cd "$BUILD_DIR" && ctest --output-on-failure -j"${SABRE_JOBS:-$(nproc)}")
+grep -h '^\[  PASSED  \]' "$BUILD_DIR/Testing/Temporary/LastTest.log" |
+  awk '{n += $4} END {print n " test cases passed under Wine"}'
 
 # The demo on the Windows build against the Linux build (built here when missing).
 if [[ ! -x "${LINUX_BUILD_DIR:-build}/bin/minihost" ]]; then
