@@ -9,6 +9,7 @@
 
 #include "bench/bench_support.h"
 #include "common/addon.h"
+#include "common/geo_frame.h"
 #include "common/globals.h"
 #include "common/numerics.h"
 #include "common/stress_kernels.h"
@@ -64,7 +65,7 @@ void MakeModel() {
     for (int64_t k = 0; k < kNodes; ++k) f[k] = c[6 * k + i];
   }
   Build_FE_Zone_List();
-  Adjust_Dlg();
+  Adjust_Dlg(RunContext::Command());
 }
 
 // Time per node, shown as seconds with an SI prefix (n = nanoseconds).
