@@ -17,9 +17,14 @@ testsupport::CommandRun Shell(const std::string& command) {
 }
 
 // The installed files, relative to the prefix.
-const char* const kInstalled[] = {
-    "bin/minihost",        "lib/libSabrevane.so",           "lib/libSabrevaneCmd.so",
-    "lib/libsabrehost.so", "share/doc/sabrevane/README.md", "share/doc/sabrevane/LICENSE"};
+const char* const kInstalled[] = {"bin/minihost",
+                                  "lib/libSabrevane.so",
+                                  "lib/libSabrevaneCmd.so",
+                                  "lib/libsabrehost.so",
+                                  "share/doc/sabrevane/README.md",
+                                  "share/doc/sabrevane/LICENSE",
+                                  "share/doc/sabrevane/docs/README.md",
+                                  "share/doc/sabrevane/docs/images/dialog-page1-general.png"};
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
