@@ -79,7 +79,7 @@ DemoModel& Model() {
   m.components.resize(static_cast<size_t>(6 * m.Nodes()));
   for (int32_t s = 0; s < m.steps; ++s)
     for (int c = 0; c < 6; ++c) {
-      const std::vector<double>& f =
+      const ValueVector& f =
           FieldValues(Host().data, gl_numZonesFEM_arr[s + 1], kStressComponentNames[c]);
       for (int64_t k = 0; k < m.nodesPerStep; ++k)
         m.components[static_cast<size_t>(6 * (s * m.nodesPerStep + k) + c)] = f[k];

@@ -61,7 +61,7 @@ void MakeModel() {
   AppendZone(d, "Step 1", ZoneType_FEBrick, kNodes, 8, {0, 1, 2, 3, 4, 5, 6, 7});
   const std::vector<double>& c = Components();
   for (int i = 0; i < 6; ++i) {
-    std::vector<double>& f = FieldValues(d, 1, kStressComponentNames[i]);
+    ValueVector& f = FieldValues(d, 1, kStressComponentNames[i]);
     for (int64_t k = 0; k < kNodes; ++k) f[k] = c[6 * k + i];
   }
   Build_FE_Zone_List();

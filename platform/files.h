@@ -22,6 +22,16 @@ ReadResult ReadFileText(const std::string& path, std::string* text);
 // its name goes to *path. Null when no file can be created there.
 std::FILE* CreateUniqueFile(const std::string& prefix, std::string* path);
 
+// Writing through the descriptor of an open stream (large outputs bypass the stream's buffer):
+// the descriptor, one write (the count written, or -1 with errno set), writes that bypass the
+// page cache (false where the system has none for the file; always on Windows), and memory
+// aligned for them.
+int FileNumber(std::FILE* stream);
+long long WriteSome(int fd, const char* data, size_t size);
+bool SetDirectWrites(int fd, bool on);
+void* AllocateAligned(size_t alignment, size_t size);
+void FreeAligned(void* memory);
+
 // Renames a file, replacing the target when it exists.
 bool RenameReplacing(const std::string& from, const std::string& to);
 bool RemoveFile(const std::string& path);

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 
 #include "platform/files.h"
 #include "platform/mapped_file.h"
+#include "platform/memory.h"
 
 namespace platform {
 
@@ -37,6 +39,33 @@ std::FILE* CreateUniqueFile(const std::string& prefix, std::string* path) {
   }
   *path = name;
   return f;
+}
+
+int FileNumber(std::FILE* stream) {
+  return fileno(stream);
+}
+
+long long WriteSome(int fd, const char* data, size_t size) {
+  return ::write(fd, data, size);
+}
+
+bool SetDirectWrites(int fd, bool on) {
+#ifdef O_DIRECT
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) return false;
+  return fcntl(fd, F_SETFL, on ? flags | O_DIRECT : flags & ~O_DIRECT) == 0;
+#else
+  (void)fd;
+  return !on;
+#endif
+}
+
+void* AllocateAligned(size_t alignment, size_t size) {
+  return std::aligned_alloc(alignment, size);
+}
+
+void FreeAligned(void* memory) {
+  std::free(memory);
 }
 
 bool RenameReplacing(const std::string& from, const std::string& to) {
@@ -76,6 +105,24 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
 
+void* MapZeroedPages(size_t bytes) {
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
+}
+
+void UnmapPages(void* block, size_t bytes) {
+  munmap(block, bytes);
+}
+
+bool MapBlocksFrom(size_t bytes) {
+#ifdef M_MMAP_THRESHOLD
+  return mallopt(M_MMAP_THRESHOLD, static_cast<int>(bytes)) == 1;
+#else
+  (void)bytes;
+  return false;
+#endif
+}
+
 MappedFile::~MappedFile() {
   if (map_) munmap(map_, size_);
 }
@@ -95,7 +142,13 @@ bool MappedFile::Open(const std::string& path, std::string& error) {
   }
   size_ = static_cast<size_t>(st.st_size);
   if (size_ > 0) {
-    void* m = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+#ifdef MAP_POPULATE
+    // Mapped in one go: threads that parse the file then take no page faults on it.
+    const int flags = MAP_PRIVATE | MAP_POPULATE;
+#else
+    const int flags = MAP_PRIVATE;
+#endif
+    void* m = mmap(nullptr, size_, PROT_READ, flags, fd, 0);
     if (m == MAP_FAILED) {
       error = path + ": cannot read the file: " + std::strerror(errno);
       std::fclose(f);

@@ -10,6 +10,7 @@
 
 #include "platform/files.h"
 #include "platform/mapped_file.h"
+#include "platform/memory.h"
 #include "platform/windows_text.h"
 
 namespace platform {
@@ -77,6 +78,28 @@ std::FILE* CreateUniqueFile(const std::string& prefix, std::string* path) {
   return nullptr;
 }
 
+int FileNumber(std::FILE* stream) {
+  return _fileno(stream);
+}
+
+long long WriteSome(int fd, const char* data, size_t size) {
+  // _write takes at most an unsigned int of bytes at a time.
+  const unsigned n = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
+  return _write(fd, data, n);
+}
+
+bool SetDirectWrites(int, bool on) {
+  return !on;  // writes go through the system cache
+}
+
+void* AllocateAligned(size_t alignment, size_t size) {
+  return _aligned_malloc(size, alignment);
+}
+
+void FreeAligned(void* memory) {
+  _aligned_free(memory);
+}
+
 bool RenameReplacing(const std::string& from, const std::string& to) {
   if (MoveFileExW(Widen(from).c_str(), Widen(to).c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -127,6 +150,18 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   for (int i = 0; i < n; ++i) args.push_back(Narrow(wide[i]));
   LocalFree(wide);
   return args;
+}
+
+void* MapZeroedPages(size_t bytes) {
+  return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void UnmapPages(void* block, size_t) {
+  VirtualFree(block, 0, MEM_RELEASE);
+}
+
+bool MapBlocksFrom(size_t) {
+  return false;  // the C library's heap cannot be asked
 }
 
 MappedFile::~MappedFile() {

@@ -117,7 +117,7 @@ class Field : public ::testing::Test {
     Build_FE_Zone_List();
   }
 
-  std::vector<double>& Values(int32_t zone, const std::string& var) {
+  ValueVector& Values(int32_t zone, const std::string& var) {
     return FieldValues(Host().data, zone, var);
   }
   void SetStress(int32_t zone, int64_t node, const double c[6]) {

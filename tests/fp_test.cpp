@@ -75,7 +75,8 @@ void SetStressEverywhere(double xx, double yy, double zz, double xy, double yz, 
 }
 
 std::vector<double> FP(int32_t zone) {
-  return FieldValues(Host().data, zone, "FP");
+  const ValueVector& v = FieldValues(Host().data, zone, "FP");
+  return std::vector<double>(v.begin(), v.end());
 }
 
 TEST(FracturePotentialUniform, HandWorkedValuesAndSpecialValues) {

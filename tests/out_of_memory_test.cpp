@@ -95,7 +95,9 @@ struct Snapshot {
     for (const minihost::Zone& z : d.zones) {
       s.zoneNames.push_back(z.name);
       for (const minihost::ZoneVar& v : z.vars)
-        s.values.push_back(v.data ? v.data->values : std::vector<double>{});
+        s.values.push_back(v.data
+                               ? std::vector<double>(v.data->values.begin(), v.data->values.end())
+                               : std::vector<double>{});
     }
     return s;
   }

@@ -261,7 +261,7 @@ TEST_F(Field, NotANumberStressAtSomeNodes) {
     EXPECT_TRUE(CmdCalculate_Dlg5());
     Snapshot s;
     for (const std::string& n : results)
-      for (int32_t z : {1, 2}) s[n][z] = Values(z, n);
+      for (int32_t z : {1, 2}) s[n][z].assign(Values(z, n).begin(), Values(z, n).end());
     return s;
   };
   Snapshot clean = runAll(false);

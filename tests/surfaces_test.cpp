@@ -579,7 +579,8 @@ TEST(ExtSurface, UniformFieldGivesHandValuesAndRecomputedAttributes) {
   gl_friction[3] = 30, gl_cohesion[3] = 2, gl_tension[3] = 0;
   std::vector<std::vector<double>> before;
   for (int s = 1; s <= 2; ++s)
-    for (const char* c : {"X", "Y", "Z"}) before.push_back(Field(s, c));
+    for (const char* c : {"X", "Y", "Z"})
+      before.emplace_back(Field(s, c).begin(), Field(s, c).end());
 
   std::strcpy(gl_FileName, WriteFile("plane", kPlaneFile).c_str());
   ASSERT_TRUE(CmdLoad_Dlg71());
@@ -715,7 +716,7 @@ TEST(ExtSurface, DegenerateAndFarTrianglesGetTheirLimitValues) {
 
 TEST(ExtSurface, NotANumberStressesAndZeroLengthPolylineRunThrough) {
   BuildUniformBlock(1, {"S1", "SHazi", "RSR", "SHmax/Shmin", "0.5(SHmax-Shmin)/SV"});
-  const std::vector<double> x = Field(1, "X");
+  const ValueVector x = Field(1, "X");
   for (int64_t k = 0; k < 27; k += 2) Field(1, "XY Stress")[k] = std::nan("");
   Field(1, "ZZ Stress")[13] = std::nan("");
   gl_toggle[71] = gl_toggle[72] = gl_toggle[73] = 1;
@@ -770,7 +771,7 @@ const char* kWellFile = "*NAME,Well\n*NODE\n3, 0.5, 0.5, 1.9\n1, 0.7, 0.6, 1.0\n
 TEST(ExtPolyline, UniformFieldOnSegmentsWithRecomputedAttributes) {
   BuildUniformBlock(2, {"S3", "SHmax/SV"});
   SetField("S3", 2, [](int64_t, int) { return -1.0; });
-  std::vector<double> x1 = Field(1, "X");
+  ValueVector x1 = Field(1, "X");
   std::strcpy(gl_FileName, WriteFile("well", kWellFile).c_str());
   ASSERT_TRUE(CmdLoad_Dlg72());
   EXPECT_EQ(gl_numNodesPolyline, 3);

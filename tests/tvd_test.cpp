@@ -95,7 +95,8 @@ void MakeModel(TvdModel& m, int steps, bool otherZones, double tiltX, double til
 }
 
 std::vector<double> Tvd(int32_t zone) {
-  return FieldValues(Host().data, zone, "TVD");
+  const ValueVector& v = FieldValues(Host().data, zone, "TVD");
+  return std::vector<double>(v.begin(), v.end());
 }
 
 TEST(TrueVerticalDepth, FlatGroundDefaultAxes) {
