@@ -18,7 +18,15 @@ namespace platform {
 std::FILE* OpenFile(const std::string& path, const char* mode) {
   // "e": the descriptor is not inherited by programs the host starts.
   const std::string m = std::string(mode) + "e";
-  return std::fopen(path.c_str(), m.c_str());
+  std::FILE* f = std::fopen(path.c_str(), m.c_str());
+  // A folder opens for reading here (reads then fail); it is not a file to read, as on Windows.
+  struct stat st;
+  if (f != nullptr && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(f);
+    errno = EISDIR;
+    return nullptr;
+  }
+  return f;
 }
 
 std::FILE* CreateUniqueFile(const std::string& prefix, std::string* path) {
