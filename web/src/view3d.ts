@@ -298,15 +298,11 @@ export class ViewPanel implements Panel {
       this.barGradient.style.background = "#9a9a9a";
       this.barLow.textContent = this.barHigh.textContent = "";
       this.barRange.textContent = "no values";
-      this.barRange.removeAttribute("data-colorbar-min");
-      this.barRange.removeAttribute("data-colorbar-max");
       return;
     }
     this.barGradient.style.background = scale.gradient();
     this.barLow.textContent = formatValue(scale.low);
     this.barHigh.textContent = formatValue(scale.high);
-    this.barRange.dataset.colorbarMin = formatValue(scale.min);
-    this.barRange.dataset.colorbarMax = formatValue(scale.max);
     clear(this.barRange);
     this.barRange.append(
       `min `,
