@@ -232,6 +232,32 @@ test("the pictures panel shows minihost plot's SVG, and an unmet option as text"
   await shot("plot-error");
 });
 
+test("a computation of the dialog that alters values redraws the view by itself", async () => {
+  const loads = Number(await page.evaluate(() => document.body.dataset.viewLoads));
+  await page.locator('[data-menu-title="Tools"]').click();
+  await page.locator('[data-menu="Tools/Sabrevane"]').click();
+  await page.locator('[data-page="4"]').click();
+  await page.locator('[data-page="4"][aria-selected="true"]').waitFor();
+  // Coulomb failure stress with its differences from Step 1 to Step 3, as the dialog's test does.
+  const ctl = (ref) => page.locator(`[data-control="${ref}"]:visible`);
+  const enabled = (ref) => page.waitForFunction((r) => !document.querySelector(`[data-control="${r}"]`).disabled, ref);
+  for (const t of ["4.13", "4.14", "4.12"]) {
+    await ctl(t).check();
+    await page.waitForFunction((r) => document.querySelector(`[data-control="${r}"]`).checked, t);
+  }
+  for (const [ref, item] of [["4.23", 1], ["4.22", 3]]) {
+    await enabled(ref);
+    await ctl(ref).selectOption(String(item));
+  }
+  await enabled("4.19");
+  await ctl("4.19").click();
+  await page.waitForFunction(() => document.body.dataset.pending === "0" && document.body.dataset.busy === "0");
+  assert.equal(await page.locator("[data-message]").count(), 0, await page.locator("[data-message]").allTextContents().then(String));
+  await page.waitForFunction((n) => Number(document.body.dataset.viewLoads) > n && document.body.dataset.viewReady === "1", loads);
+  await page.locator('[data-menu-title="Tools"]').click();
+  await page.locator('[data-menu="Tools/Sabrevane"]').click();
+});
+
 async function shot(name) {
   await page.locator("[data-view]").screenshot({ path: path.join(OUT, `${name}.png`) });
 }

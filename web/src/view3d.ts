@@ -70,6 +70,7 @@ export class ViewPanel implements Panel {
   private geometries = new Map<number, Promise<ZoneGeometry>>();
   private loading = 0; // generation of the last load; older answers are dropped
   private fitted = false;
+  private loads = 0; // pictures drawn (tests and scripts wait on it)
   private picked: { zone: number; node: number; elem: number } | null = null;
 
   constructor() {
@@ -227,6 +228,7 @@ export class ViewPanel implements Panel {
       if (this.picked) void this.showNode(this.picked.zone, this.picked.node, this.picked.elem);
       document.body.dataset.viewReady = "1";
       document.body.dataset.viewSeconds = seconds;
+      document.body.dataset.viewLoads = String(++this.loads);
     } catch (e) {
       if (generation !== this.loading) return;
       this.status.textContent = e instanceof Error ? e.message : String(e);
