@@ -70,6 +70,7 @@ export class ViewPanel implements Panel {
   private geometries = new Map<number, Promise<ZoneGeometry>>();
   private loading = 0; // generation of the last load; older answers are dropped
   private fitted = false;
+  private moved = false; // the user turned, moved or zoomed the camera since the last fit
   private loads = 0; // pictures drawn (tests and scripts wait on it)
   private picked: { zone: number; node: number; elem: number } | null = null;
 
@@ -115,6 +116,7 @@ export class ViewPanel implements Panel {
     this.scene.add(this.marker);
     this.controls = new OrbitControls(this.camera, this.renderer.domElement);
     this.controls.addEventListener("change", () => this.render());
+    this.controls.addEventListener("start", () => (this.moved = true));
     new ResizeObserver(() => this.resize()).observe(this.stage);
 
     this.stepSelect.addEventListener("change", () => void this.load());
@@ -336,15 +338,19 @@ export class ViewPanel implements Panel {
     const b = this.bounds();
     if (b.isEmpty()) return;
     this.fitted = true;
+    this.moved = false;
     const centre = b.getCenter(new THREE.Vector3());
     const radius = Math.max(b.getSize(new THREE.Vector3()).length() / 2, 1e-6);
-    const distance = radius / Math.sin(THREE.MathUtils.degToRad(this.camera.fov / 2)) * 1.05;
+    // The narrower of the two angles of view decides, so that all of the model is in sight.
+    const half = THREE.MathUtils.degToRad(this.camera.fov / 2);
+    const narrow = Math.min(half, Math.atan(Math.tan(half) * this.camera.aspect));
+    const distance = (radius / Math.sin(narrow)) * 1.02;
     const direction = new THREE.Vector3(-0.55, -1, 0.6).normalize();
     this.camera.position.copy(centre).addScaledVector(direction, distance);
     this.camera.near = distance / 100;
     this.camera.far = distance * 10;
     this.camera.updateProjectionMatrix();
-    this.marker.scale.setScalar(radius / 120);
+    this.marker.scale.setScalar(radius / 70);
     this.controls.target.copy(centre);
     this.controls.update();
     this.render();
@@ -375,6 +381,7 @@ export class ViewPanel implements Panel {
     this.renderer.setSize(w, h);
     this.camera.aspect = w / h;
     this.camera.updateProjectionMatrix();
+    if (!this.moved) this.fit();
     this.render();
   }
 
