@@ -19,6 +19,7 @@
 
 #include "bench/bench_support.h"
 #include "common/addon.h"
+#include "common/geo_frame.h"
 #include "common/globals.h"
 #include "common/numerics.h"
 #include "common/stress_kernels.h"
@@ -72,13 +73,13 @@ DemoModel& Model() {
   std::string error;
   if (!WriteDemoInputs(options, m.dir, &error)) std::fprintf(stderr, "%s\n", error.c_str());
   Build_FE_Zone_List();
-  Adjust_Dlg();
+  Adjust_Dlg(RunContext::Command());
   m.nodesPerStep = gl_numNodesFEM;
   m.steps = gl_numZonesFEM;
   m.components.resize(static_cast<size_t>(6 * m.Nodes()));
   for (int32_t s = 0; s < m.steps; ++s)
     for (int c = 0; c < 6; ++c) {
-      const std::vector<double>& f =
+      const ValueVector& f =
           FieldValues(Host().data, gl_numZonesFEM_arr[s + 1], kStressComponentNames[c]);
       for (int64_t k = 0; k < m.nodesPerStep; ++k)
         m.components[static_cast<size_t>(6 * (s * m.nodesPerStep + k) + c)] = f[k];
@@ -157,9 +158,9 @@ void BM_TvdCommand(benchmark::State& state) {
   DemoModel& m = Model();
   gl_deform_scale = 1;
   std::snprintf(gl_FileName, kFileNameSize, "%s/%s", m.dir.c_str(), DemoFiles::kTopography);
-  if (!Load_Dlg1()) state.SkipWithError("topography load failed");
+  if (!CmdLoad_Dlg1()) state.SkipWithError("topography load failed");
   state.counters["surface_nodes"] = static_cast<double>(gl_numNodesDEM);
-  TimeCommand(state, [] { return Load_Dlg1() && CmdCalculate_Dlg12(); });
+  TimeCommand(state, [] { return CmdLoad_Dlg1() && CmdCalculate_Dlg12(); });
   PerNode(state, m.Nodes());
 }
 
@@ -172,7 +173,7 @@ void BM_ExtSurfaceCommand(benchmark::State& state) {
   gl_toggle[71] = gl_toggle[72] = gl_toggle[73] = 1;
   gl_friction[3] = 30, gl_cohesion[3] = 5, gl_tension[3] = 0;
   std::snprintf(gl_FileName, kFileNameSize, "%s/%s", m.dir.c_str(), DemoFiles::kExtSurface);
-  TimeCommand(state, [] { return Load_Dlg71() && CmdCalculate_Dlg71(); });
+  TimeCommand(state, [] { return CmdLoad_Dlg71() && CmdCalculate_Dlg71(); });
   state.counters["variables"] = static_cast<double>(Host().data.varNames.size());
   PerNode(state, m.Nodes());
 }
@@ -199,7 +200,7 @@ void BM_Eigen33(benchmark::State& state) {
 // The per-node attributes without host access, two nodes per call as the zone loop takes them.
 void BM_StressAttributesKernel(benchmark::State& state) {
   DemoModel& m = Model();
-  Adjust_Dlg();
+  Adjust_Dlg(RunContext::Command());
   const double* c = m.components.data();
   const int64_t n = m.Nodes() & ~int64_t{1};
   for (auto _ : state) {
@@ -215,7 +216,7 @@ void BM_StressAttributesKernel(benchmark::State& state) {
 
 void BM_PlaneStressCfsKernel(benchmark::State& state) {
   DemoModel& m = Model();
-  Adjust_Dlg();
+  Adjust_Dlg(RunContext::Command());
   const double* c = m.components.data();
   const int64_t n = m.Nodes();
   PlaneFrame frame;
@@ -232,7 +233,7 @@ void BM_PlaneStressCfsKernel(benchmark::State& state) {
 
 void BM_SlipDilationKernel(benchmark::State& state) {
   DemoModel& m = Model();
-  Adjust_Dlg();
+  Adjust_Dlg(RunContext::Command());
   const double* c = m.components.data();
   const int64_t n = m.Nodes() & ~int64_t{1};
   PlaneFrame frame;

@@ -61,10 +61,10 @@ int Generate(int size, const std::string& path, double shear) {
     const int32_t zz = data.FindVar("ZZ Stress");
     for (Zone& z : data.zones) {
       if (z.NumNodes() != data.zones[0].NumNodes()) continue;
-      std::vector<double>* comp[6];
+      ValueVector* comp[6];
       for (int c = 0; c < 6; ++c)
         comp[c] = &z.vars[static_cast<size_t>(data.FindVar(kStressComponentNames[c]))].data->values;
-      const std::vector<double>& sv = z.vars[static_cast<size_t>(zz)].data->values;
+      const auto& sv = z.vars[static_cast<size_t>(zz)].data->values;
       for (size_t k = 0; k < sv.size(); ++k) {
         const double amplitude = shear * std::fabs(sv[k]);
         for (int c = 0; c < 6; ++c) (*comp[c])[k] += amplitude * u(rng);
@@ -157,7 +157,7 @@ int Run(const std::string& model, const std::string& job, int repeat, const std:
                                 h.data.FindVar("YZ Stress"), h.data.FindVar("ZX Stress")};
   for (size_t s = 0; s < steps.size(); ++s)
     for (int c = 0; c < 6; ++c) {
-      const std::vector<double>& v = steps[s]->vars[static_cast<size_t>(stressVar[c])].data->values;
+      const auto& v = steps[s]->vars[static_cast<size_t>(stressVar[c])].data->values;
       for (int64_t k = 0; k < nodesPerStep; ++k)
         comps[static_cast<size_t>(6 * (static_cast<int64_t>(s) * nodesPerStep + k) + c)] = v[k];
     }
@@ -190,7 +190,7 @@ int Run(const std::string& model, const std::string& job, int repeat, const std:
     std::string files;
     for (size_t s = 0; s < steps.size(); ++s) {
       const std::string file = exportDir + "/z" + std::to_string(s + 1) + "_v" + std::to_string(v);
-      const std::vector<double>& values = steps[s]->vars[static_cast<size_t>(v)].data->values;
+      const auto& values = steps[s]->vars[static_cast<size_t>(v)].data->values;
       FILE* f = std::fopen(file.c_str(), "wb");
       if (!f || std::fwrite(values.data(), sizeof(double), values.size(), f) != values.size()) {
         std::fprintf(stderr, "compare_driver: cannot write %s\n", file.c_str());

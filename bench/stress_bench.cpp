@@ -9,6 +9,7 @@
 
 #include "bench/bench_support.h"
 #include "common/addon.h"
+#include "common/geo_frame.h"
 #include "common/globals.h"
 #include "common/numerics.h"
 #include "common/stress_kernels.h"
@@ -60,11 +61,11 @@ void MakeModel() {
   AppendZone(d, "Step 1", ZoneType_FEBrick, kNodes, 8, {0, 1, 2, 3, 4, 5, 6, 7});
   const std::vector<double>& c = Components();
   for (int i = 0; i < 6; ++i) {
-    std::vector<double>& f = FieldValues(d, 1, kStressComponentNames[i]);
+    ValueVector& f = FieldValues(d, 1, kStressComponentNames[i]);
     for (int64_t k = 0; k < kNodes; ++k) f[k] = c[6 * k + i];
   }
   Build_FE_Zone_List();
-  Adjust_Dlg();
+  Adjust_Dlg(RunContext::Command());
 }
 
 // Time per node, shown as seconds with an SI prefix (n = nanoseconds).

@@ -92,7 +92,7 @@ void BM_ExtSurfaceRun(benchmark::State& state) {
     }
   std::strcpy(gl_FileName, WriteText("ext", t).c_str());
   gl_toggle[71] = gl_toggle[72] = gl_toggle[73] = 1;
-  if (!Load_Dlg71()) state.SkipWithError("load failed");
+  if (!CmdLoad_Dlg71()) state.SkipWithError("load failed");
   for (auto _ : state) {
     if (!CmdCalculate_Dlg71()) state.SkipWithError("run failed");
   }
@@ -125,7 +125,7 @@ void BM_IntSurfaceAndSlip(benchmark::State& state) {
   for (auto _ : state) {
     for (const std::string& f : {a, b}) {
       std::strcpy(gl_FileName, f.c_str());
-      if (!Load_Dlg61() || !CmdCalculate_Dlg61()) state.SkipWithError("intsurface failed");
+      if (!CmdLoad_Dlg61() || !CmdCalculate_Dlg61()) state.SkipWithError("intsurface failed");
     }
     if (!CmdCalculate_Dlg62()) state.SkipWithError("slip failed");
   }

@@ -92,7 +92,7 @@ Files& Model() {
 void BM_TrueVerticalDepth(benchmark::State& state) {
   Files& f = Model();
   std::strcpy(gl_FileName, f.topo.c_str());
-  if (!Load_Dlg1()) state.SkipWithError("topography load failed");
+  if (!CmdLoad_Dlg1()) state.SkipWithError("topography load failed");
   for (auto _ : state) {
     if (!CmdCalculate_Dlg12()) state.SkipWithError("TVD failed");
   }
@@ -102,7 +102,7 @@ void BM_TrueVerticalDepth(benchmark::State& state) {
 void BM_FracturePotentialPerMaterial(benchmark::State& state) {
   Files& f = Model();
   std::strcpy(gl_FileName, f.materials.c_str());
-  if (!Load_Dlg3()) state.SkipWithError("material load failed");
+  if (!CmdLoad_Dlg3()) state.SkipWithError("material load failed");
   for (auto _ : state) {
     if (!CmdCalculate_Dlg32()) state.SkipWithError("FP failed");
   }

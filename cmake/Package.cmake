@@ -4,7 +4,9 @@
 #   P/bin/minihost
 #   P/lib/libSabrevane.so, P/lib/libSabrevaneCmd.so   the add-ons
 #   P/lib/libsabrehost.so                             the stand-in host's host library
-#   P/share/doc/sabrevane/                            README, architecture, licence
+#   P/share/doc/sabrevane/                            README, architecture, licence, the
+#                                                     manual (docs/), the measurements (bench/),
+#                                                     the page's screenshot (web/)
 # minihost finds the host library through a run path relative to itself ($ORIGIN/../lib) and
 # the add-ons in the same folder, so the installation runs from wherever it is moved. `cpack`
 # in the build folder makes a .tar.gz of that tree and a .deb that installs it under /usr.
@@ -18,8 +20,11 @@ install(TARGETS minihost RUNTIME DESTINATION ${SABRE_INSTALL_BINDIR})
 install(TARGETS sabrehost Sabrevane SabrevaneCmd
   LIBRARY DESTINATION ${SABRE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${SABRE_INSTALL_BINDIR})
-install(FILES README.md ARCHITECTURE.md LICENSE bench/PERFORMANCE.md
-  DESTINATION ${SABRE_INSTALL_DOCDIR})
+# The manual and the measurements keep their places beside the README, so that its links work.
+install(FILES README.md ARCHITECTURE.md LICENSE DESTINATION ${SABRE_INSTALL_DOCDIR})
+install(DIRECTORY docs/ DESTINATION ${SABRE_INSTALL_DOCDIR}/docs)
+install(FILES bench/PERFORMANCE.md DESTINATION ${SABRE_INSTALL_DOCDIR}/bench)
+install(FILES web/dialog.png DESTINATION ${SABRE_INSTALL_DOCDIR}/web)
 
 set(CPACK_PACKAGE_NAME sabrevane)
 set(CPACK_PACKAGE_VENDOR "${SABRE_AUTHOR}")

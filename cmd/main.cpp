@@ -15,8 +15,10 @@
 
 #include "cmd/computations.h"
 #include "common/addon.h"
+#include "common/entry_guard.h"
 #include "common/globals.h"
 #include "common/numerics.h"
+#include "common/parameter_pages.h"
 #include "common/utilities.h"
 #include "host/tecutil.h"
 
@@ -130,6 +132,19 @@ class ArgReader {
     return true;
   }
 
+  // The page's own arguments, in the order of its parameter table; an argument that depends on
+  // switches is read only when one of them is 1 in this command.
+  bool PageArgs(int page) {
+    for (const PageParam* p : CommandArguments(page)) {
+      bool wanted = p->onlyWith[0] == 0;
+      for (int toggle : p->onlyWith)
+        if (toggle != 0 && Pending(&gl_toggle[toggle]) == 1) wanted = true;
+      if (!wanted) continue;
+      if (!(p->integer ? Int(p->integer) : Real(p->real))) return false;
+    }
+    return true;
+  }
+
   // The trend and plunge of the model X and Y axes; parallel or opposite axes define no frame
   // and reject the command.
   bool Axes() {
@@ -228,7 +243,7 @@ bool InputFileReadable() {
 // ---- The commands: arguments, then load step and computation ----------------------------------
 
 bool ArgsGeoCoordinates(ArgReader& a) {
-  return a.Axes() && a.Int(&gl_toggle[11]) && a.Int(&gl_toggle[12]) && a.Int(&gl_toggle[13]);
+  return a.Axes() && a.PageArgs(1);
 }
 bool RunGeoCoordinates() {
   return CmdCalculate_Dlg11();
@@ -238,14 +253,11 @@ bool ArgsTvd(ArgReader& a) {
   return a.Axes() && a.Real(&gl_deform_scale) && a.Path();
 }
 bool RunTvd() {
-  return InputFileReadable() && Load_Dlg1() && CmdCalculate_Dlg12();
+  return InputFileReadable() && CmdLoad_Dlg1() && CmdCalculate_Dlg12();
 }
 
 bool ArgsStress(ArgReader& a) {
-  if (!a.Axes() || !a.Real(&gl_stress_scale)) return false;
-  for (int i = 21; i <= 29; ++i)
-    if (!a.Int(&gl_toggle[i])) return false;
-  return true;
+  return a.Axes() && a.Real(&gl_stress_scale) && a.PageArgs(2);
 }
 bool RunStress() {
   return CmdCalculate_Dlg2();
@@ -255,11 +267,11 @@ int32_t fpMode = 0;  // the mode of the "fp" command being run
 bool ArgsFp(ArgReader& a) {
   if (!a.Real(&gl_stress_scale) || !a.Mode(&fpMode)) return false;
   if (fpMode != 0) return a.Path();
-  return a.Real(&gl_friction[0]) && a.Real(&gl_cohesion[0]) && a.Real(&gl_tension[0]);
+  return a.PageArgs(3);
 }
 bool RunFp() {
   if (fpMode == 0) return CmdCalculate_Dlg31();
-  return InputFileReadable() && Load_Dlg3() && CmdCalculate_Dlg32();
+  return InputFileReadable() && CmdLoad_Dlg3() && CmdCalculate_Dlg32();
 }
 
 bool ZoneRange(ArgReader& a, const int32_t* cumulativeToggle) {
@@ -271,29 +283,26 @@ bool ZoneRange(ArgReader& a, const int32_t* cumulativeToggle) {
 }
 
 bool ArgsCfs(ArgReader& a) {
-  return a.Axes() && a.Real(&gl_stress_scale) && a.Real(&gl_strike[0]) && a.Real(&gl_dip[0]) &&
-         a.Real(&gl_rake[0]) && a.Real(&gl_friction[1]) && a.Real(&gl_cohesion[1]) &&
-         a.Real(&gl_tension[1]) && a.Int(&gl_toggle[41]) && a.Int(&gl_toggle[42]) &&
-         a.Int(&gl_toggle[43]) && ZoneRange(a, &gl_toggle[43]);
+  return a.Axes() && a.Real(&gl_stress_scale) && a.PageArgs(4) &&
+         ZoneRange(a, &gl_toggle[kTogCfsCumulative]);
 }
 bool RunCfs() {
   return CmdCalculate_Dlg4();
 }
 
 bool ArgsSdt(ArgReader& a) {
-  return a.Axes() && a.Real(&gl_stress_scale) && a.Real(&gl_strike[1]) && a.Real(&gl_dip[1]) &&
-         a.Real(&gl_friction[2]) && a.Real(&gl_cohesion[2]) && a.Int(&gl_toggle[51]) &&
-         a.Int(&gl_toggle[52]) && a.Int(&gl_toggle[53]) && ZoneRange(a, &gl_toggle[53]);
+  return a.Axes() && a.Real(&gl_stress_scale) && a.PageArgs(5) &&
+         ZoneRange(a, &gl_toggle[kTogTendencyCumulative]);
 }
 bool RunSdt() {
   return CmdCalculate_Dlg5();
 }
 
 bool ArgsIntSurface(ArgReader& a) {
-  return a.Real(&gl_stress_scale) && a.Int(&gl_toggle[61]) && a.Path();
+  return a.Real(&gl_stress_scale) && a.PageArgs(6) && a.Path();
 }
 bool RunIntSurface() {
-  return InputFileReadable() && Load_Dlg61() && CmdCalculate_Dlg61();
+  return InputFileReadable() && CmdLoad_Dlg61() && CmdCalculate_Dlg61();
 }
 
 bool ArgsIntSurfaceSlip(ArgReader& a) {
@@ -306,44 +315,38 @@ bool RunIntSurfaceSlip() {
 }
 
 bool ArgsExtSurface(ArgReader& a) {
-  if (!a.Real(&gl_stress_scale) || !a.Real(&gl_deform_scale) || !a.Int(&gl_toggle[71]) ||
-      !a.Int(&gl_toggle[72]) || !a.Int(&gl_toggle[73]))
-    return false;
-  const bool tendency = a.Pending(&gl_toggle[72]) == 1;
-  const bool coulomb = a.Pending(&gl_toggle[73]) == 1;
-  if ((tendency || coulomb) && !(a.Real(&gl_friction[3]) && a.Real(&gl_cohesion[3]))) return false;
-  if (coulomb && !a.Real(&gl_tension[3])) return false;
-  return a.Path();
+  return a.Real(&gl_stress_scale) && a.Real(&gl_deform_scale) && a.PageArgs(7) && a.Path();
 }
 bool RunExtSurface() {
-  return InputFileReadable() && Load_Dlg71() && CmdCalculate_Dlg71();
+  return InputFileReadable() && CmdLoad_Dlg71() && CmdCalculate_Dlg71();
 }
 
 bool ArgsExtPolyline(ArgReader& a) {
   return a.Real(&gl_stress_scale) && a.Real(&gl_deform_scale) && a.Path();
 }
 bool RunExtPolyline() {
-  return InputFileReadable() && Load_Dlg72() && CmdCalculate_Dlg72();
+  return InputFileReadable() && CmdLoad_Dlg72() && CmdCalculate_Dlg72();
 }
 
 struct Command {
   const char* word;
+  const char* work;  // what the command computes, for its messages
   bool (*args)(ArgReader&);
   bool (*run)();
 };
 
 // Matched in this order.
 const Command kCommands[] = {
-    {"geo-coordinates", ArgsGeoCoordinates, RunGeoCoordinates},
-    {"tvd", ArgsTvd, RunTvd},
-    {"stress", ArgsStress, RunStress},
-    {"fp", ArgsFp, RunFp},
-    {"cfs", ArgsCfs, RunCfs},
-    {"sdt", ArgsSdt, RunSdt},
-    {"intsurface", ArgsIntSurface, RunIntSurface},
-    {"intsurfaceslip", ArgsIntSurfaceSlip, RunIntSurfaceSlip},
-    {"extsurface", ArgsExtSurface, RunExtSurface},
-    {"extpolyline", ArgsExtPolyline, RunExtPolyline},
+    {"geo-coordinates", "geo-coordinates", ArgsGeoCoordinates, RunGeoCoordinates},
+    {"tvd", "true vertical depth", ArgsTvd, RunTvd},
+    {"stress", "stress attributes", ArgsStress, RunStress},
+    {"fp", "fracture potential", ArgsFp, RunFp},
+    {"cfs", "Coulomb failure stress", ArgsCfs, RunCfs},
+    {"sdt", "slip and dilation tendency", ArgsSdt, RunSdt},
+    {"intsurface", "the internal surface", ArgsIntSurface, RunIntSurface},
+    {"intsurfaceslip", "fault slip", ArgsIntSurfaceSlip, RunIntSurfaceSlip},
+    {"extsurface", "the external surface", ArgsExtSurface, RunExtSurface},
+    {"extpolyline", "the external polyline", ArgsExtPolyline, RunExtPolyline},
 };
 
 // The model check that precedes every command; the FE zone list is rebuilt whether or not it
@@ -388,17 +391,21 @@ bool HandleCommand(char* commandString) {
     return false;
   }
 
-  ArgReader args(&state, word);
-  if (!command->args(args)) {
-    args.ReportMissing();
-    return false;
-  }
-  args.Commit();
-  return command->run();
+  return Guarded(command->work, false, [&] {
+    ArgReader args(&state, word);
+    if (!command->args(args)) {
+      args.ReportMissing();
+      return false;
+    }
+    args.Commit();
+    return command->run();
+  });
 }
 
 bool MacroCommandCallback(char* commandString, char** errMsg) {
-  const bool ok = commandString != nullptr && HandleCommand(commandString);
+  const bool ok = Guarded("the macro command", false, [commandString] {
+    return commandString != nullptr && HandleCommand(commandString);
+  });
   if (!ok && errMsg != nullptr) {
     *errMsg = TecUtilStringAlloc(1000, "String for Error Message");
     if (*errMsg != nullptr) std::strcpy(*errMsg, kErrorText);
@@ -413,9 +420,11 @@ void StateChangeCallback(StateChange_e, Set_pa) {}
 extern "C" SABRE_EXPORT void InitTecAddOn113(void) {
   SetCurrentAddOn(AddOnKind::Command);
   TecUtilLockOn();
-  AddOnID =
-      TecUtilAddOnRegister(110, "SabrevaneCmd", "V1.0(2019.1.0.99403) Mar 13 2020", SABRE_AUTHOR);
-  TecUtilMacroAddCommandCallback("SabrevaneCmd", MacroCommandCallback);
-  Register_State_Change_Listener(StateChangeCallback);
+  Guarded("the registration of SabrevaneCmd", [] {
+    AddOnID =
+        TecUtilAddOnRegister(110, "SabrevaneCmd", "V1.0(2019.1.0.99403) Mar 13 2020", SABRE_AUTHOR);
+    TecUtilMacroAddCommandCallback("SabrevaneCmd", MacroCommandCallback);
+    Register_State_Change_Listener(StateChangeCallback);
+  });
   TecUtilLockOff();
 }

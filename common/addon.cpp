@@ -15,8 +15,6 @@ void SetCurrentAddOn(AddOnKind kind) {
   currentAddOn = kind;
 }
 
-void (*gl_refreshPage1Hook)() = nullptr;
-
 void ConsoleLine(const std::string& line) {
   std::fputs(line.c_str(), stdout);
   std::fputc('\n', stdout);
@@ -28,7 +26,7 @@ void ShowError(const std::string& message) {
 }
 
 void ShowError(const std::string& dialogText, const std::string& commandText) {
-  if (IsCommandAddOn()) {
+  if (CurrentAddOn() == AddOnKind::Command) {
     TecUtilDialogErrMsg(commandText.c_str());
     ConsoleLine(commandText);
   } else {
@@ -38,5 +36,5 @@ void ShowError(const std::string& dialogText, const std::string& commandText) {
 
 void ShowInfo(const std::string& message) {
   TecUtilDialogMessageBox(message.c_str(), MessageBox_Information);
-  if (IsCommandAddOn()) ConsoleLine(message);
+  if (CurrentAddOn() == AddOnKind::Command) ConsoleLine(message);
 }

@@ -1,5 +1,6 @@
-// What differs between the two add-ons that share this code: which add-on it is, how messages
-// reach the user, and the dialog hooks that only the interactive add-on fills in.
+// Which add-on this copy of the shared code belongs to, and how its messages reach the user.
+// The computations take the add-on variant as a value (common/run_context.h); only the
+// message routing below asks for it.
 #pragma once
 
 #include <string>
@@ -17,9 +18,6 @@ enum class AddOnKind { Dialog, Command };
 // (Dialog until then).
 AddOnKind CurrentAddOn();
 void SetCurrentAddOn(AddOnKind kind);
-inline bool IsCommandAddOn() {
-  return CurrentAddOn() == AddOnKind::Command;
-}
 
 // An error message: the host's error dialog; the command add-on also writes it to standard
 // output as one line.
@@ -30,6 +28,3 @@ void ShowError(const std::string& dialogText, const std::string& commandText);
 void ShowInfo(const std::string& message);
 // A line on the console (standard output); the command add-on's echo and console-only lines.
 void ConsoleLine(const std::string& line);
-
-// Refreshes page 1 of the dialog after the geo frame was rebuilt; null outside the dialog.
-extern void (*gl_refreshPage1Hook)();

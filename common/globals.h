@@ -6,21 +6,45 @@
 
 // Output switches; element ij belongs to toggle j of dialog page i.
 extern int32_t gl_toggle[74];
+// Page 1: geo-coordinates.
+constexpr int kTogNorth = 11, kTogEast = 12, kTogVertical = 13;
+// Page 2: the groups of stress attributes.
+constexpr int kTogPrincipal = 21;             // S1, S2, S3 with trend and plunge
+constexpr int kTogMean = 22;                  // (S1+S2+S3)/3
+constexpr int kTogDifferential = 23;          // S1-S3
+constexpr int kTogStressRatio = 24;           // (S2-S3)/(S1-S3)
+constexpr int kTogRegimeRatio = 25;           // RSR
+constexpr int kTogHorizontal = 26;            // SHmax, SHazi, Shmin, SV
+constexpr int kTogShmaxDirection = 27;        // SHx, SHy, SHz
+constexpr int kTogHorizontalDifference = 28;  // SHmax-Shmin
+constexpr int kTogRatios = 29;                // the four stress ratios
+// Page 4: Coulomb failure stress, its step and cumulative changes.
+constexpr int kTogCfs = 41, kTogCfsStep = 42, kTogCfsCumulative = 43;
+// Page 5: slip and dilation tendency, their step and cumulative changes.
+constexpr int kTogTendency = 51, kTogTendencyStep = 52, kTogTendencyCumulative = 53;
+// Page 6: normal and shear stress on internal surfaces.
+constexpr int kTogSurfaceStress = 61;
+// Page 7: stresses, tendencies and Coulomb failure stress on external surfaces.
+constexpr int kTogExtStress = 71, kTogExtTendency = 72, kTogExtCoulomb = 73;
+
 // Trend and plunge of the model X, Y and Z axes, degrees.
 extern double gl_xyz_dir[6];
 extern double gl_stress_scale;
 extern double gl_deform_scale;
-// Material parameters, one slot per page: 0 FP, 1 CFS, 2 ST/DT, 3 external surfaces.
+// Material parameters, one slot per page.
 extern double gl_cohesion[4];
 extern double gl_friction[4];
 extern double gl_tension[4];
-// Fault plane, slot 0 CFS, slot 1 ST/DT.
+constexpr int kSlotFp = 0, kSlotCoulomb = 1, kSlotTendency = 2, kSlotExtSurface = 3;
+// Fault plane of pages 4 and 5.
 extern double gl_strike[2];
 extern double gl_dip[2];
 extern double gl_rake[2];
-// Zone pair, slot 0 CFS, 1 ST/DT, 2 internal-surface blocks.
+constexpr int kPlaneCoulomb = 0, kPlaneTendency = 1;
+// Zone pair: the cumulative range of pages 4 and 5, the blocks of the fault slip on page 6.
 extern int32_t gl_firstZone[3];
 extern int32_t gl_secondZone[3];
+constexpr int kPairCoulomb = 0, kPairTendency = 1, kPairBlocks = 2;
 
 constexpr int kFileNameSize = 1024;
 constexpr int kSurfaceNameSize = 24;

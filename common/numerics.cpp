@@ -5,9 +5,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "common/addon.h"
-#include "common/globals.h"
-
 const char* const kStressComponentNames[6] = {"XX Stress", "YY Stress", "ZZ Stress",
                                               "XY Stress", "YZ Stress", "ZX Stress"};
 
@@ -230,26 +227,6 @@ std::string ParallelAxesMessage(const double a[6], const std::string& where) {
                 "parallel or opposite (within %g degrees)",
                 a[0], a[1], a[2], a[3], where.c_str(), kMinAxisAngleDeg);
   return text;
-}
-
-bool Adjust_Dlg() {
-  // The axes of the frame built last; the default axes until the first frame.
-  static double lastAxes[6] = {90.0, 0.0, 0.0, 0.0, 0.0, -90.0};
-  // The dialog reduces the angles when it reads page 1; the command add-on does it here.
-  if (IsCommandAddOn()) {
-    for (double& angle : gl_xyz_dir) angle = std::fmod(angle, 360.0);
-  }
-  const bool usable = !axes_parallel(gl_xyz_dir);
-  if (!usable) {
-    ShowError(ParallelAxesMessage(gl_xyz_dir, "") +
-              " and define no frame. The previous axes are kept.");
-    std::copy(lastAxes, lastAxes + 6, gl_xyz_dir);
-  }
-  adjust_sys(gl_xyz_dir, gl_rot);
-  Mat_Transpose(gl_rot, gl_rot_t);
-  std::copy(gl_xyz_dir, gl_xyz_dir + 6, lastAxes);
-  if (!IsCommandAddOn() && gl_refreshPage1Hook != nullptr) gl_refreshPage1Hook();
-  return usable;
 }
 
 namespace {

@@ -120,14 +120,6 @@ bool axes_parallel(const double a[6]);
 // or opposite (within 0.01 degrees)", the start of the messages that refuse such axes.
 std::string ParallelAxesMessage(const double a[6], const std::string& where);
 
-// Rebuilds the geo frame gl_rot and its transpose gl_rot_t from gl_xyz_dir, rewriting
-// gl_xyz_dir with the adjusted Y and the derived Z angles. The command add-on first reduces
-// each angle modulo 360 (sign of the value kept); the interactive add-on refreshes page 1 of
-// its dialog afterwards. Parallel or opposite axes (axes_parallel) are refused with an error
-// message: gl_xyz_dir returns to the axes of the frame built last (the default axes before
-// the first), that frame stays, and the result is false.
-bool Adjust_Dlg();
-
 // ---- Index sorts ----------------------------------------------------------------------------
 
 // Stable ascending sort of values[0..n-1] in place (equal values keep their order); index[i]

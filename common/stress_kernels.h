@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/no_value.h"
 #include "common/numerics.h"
-#include "common/utilities.h"
 
-// ---- No-value marker (kNoValue, IsNoValue: common/utilities.h) ------------------------------
+// ---- No-value marker (kNoValue, IsNoValue: common/no_value.h) -------------------------------
 
 // Change of a value against an earlier one: the marker when either is the marker, v - w
 // otherwise.

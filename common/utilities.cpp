@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "common/addon.h"
@@ -46,30 +47,36 @@ int32_t FE_Zone(int32_t i) {
   return gl_numZonesFEM_arr ? gl_numZonesFEM_arr[i] : i;
 }
 
+FE_Zone_Range::iterator FE_Zone_Range::end() const {
+  return iterator(empty_ || gl_numZonesFEM < 0 ? 1 : gl_numZonesFEM + 1);
+}
+
 void Release_FE_Zone_List() {
   delete[] gl_numZonesFEM_arr;
   gl_numZonesFEM_arr = nullptr;
 }
 
 void Build_FE_Zone_List() {
-  Release_FE_Zone_List();
+  // The new list is complete before the old one goes, so that an allocation that fails leaves
+  // the old list and its counts as they were.
   const int32_t numZones = TecUtilDataSetIsAvailable() ? TecUtilDataSetGetNumZones() : 0;
-  if (numZones < 1) {
-    gl_numNodesFEM = gl_numElemsFEM = 0;
-    gl_numZonesFEM = 0;
-    gl_numZonesFEM_arr = new int32_t[1]{0};
-    return;
-  }
-  Zone_Counts(1, &gl_numNodesFEM, &gl_numElemsFEM);
+  int64_t numNodes = 0, numElems = 0;
   std::vector<int32_t> matching;
-  for (int32_t z = 1; z <= numZones; ++z) {
-    int64_t nodes = 0, elems = 0;
-    Zone_Counts(z, &nodes, &elems);
-    if (nodes == gl_numNodesFEM && elems == gl_numElemsFEM) matching.push_back(z);
+  if (numZones >= 1) {
+    Zone_Counts(1, &numNodes, &numElems);
+    for (int32_t z = 1; z <= numZones; ++z) {
+      int64_t nodes = 0, elems = 0;
+      Zone_Counts(z, &nodes, &elems);
+      if (nodes == numNodes && elems == numElems) matching.push_back(z);
+    }
   }
+  int32_t* list = new int32_t[matching.size() + 1]();
+  for (size_t i = 0; i < matching.size(); ++i) list[i + 1] = matching[i];
+  Release_FE_Zone_List();
+  gl_numNodesFEM = numNodes;
+  gl_numElemsFEM = numElems;
   gl_numZonesFEM = static_cast<int32_t>(matching.size());
-  gl_numZonesFEM_arr = new int32_t[matching.size() + 1]();
-  for (size_t i = 0; i < matching.size(); ++i) gl_numZonesFEM_arr[i + 1] = matching[i];
+  gl_numZonesFEM_arr = list;
 }
 
 bool Add_Var_to_DataSet(const char* name, FieldDataType_e type, ValueLocation_e location,
@@ -90,6 +97,16 @@ bool Add_Var_to_DataSet(const char* name, FieldDataType_e type, ValueLocation_e 
 bool Create_Var_Double(const char* name) {
   if (TecUtilVarGetNumByName(name)) return true;
   return Add_Var_to_DataSet(name, FieldDataType_Double, ValueLocation_Nodal, false);
+}
+
+int32_t Require_Var_Double(const char* name) {
+  if (!Create_Var_Double(name)) throw std::bad_alloc();
+  return TecUtilVarGetNumByName(name);
+}
+
+int32_t Require_Var_Double_Cell(const char* name) {
+  if (!Create_Var_Double_Cell(name)) throw std::bad_alloc();
+  return TecUtilVarGetNumByName(name);
 }
 
 bool Create_Var_Double_Cell(const char* name) {
@@ -122,25 +139,22 @@ bool Add_Zone_to_DataSet(const char* name, int64_t iMax, int64_t jMax, ZoneType_
 }
 
 void Delete_Zone(int32_t zone) {
-  Set_pa set = TecUtilSetAlloc(true);
+  const ScopedSet set;
   TecUtilSetAddMember(set, zone, true);
   if (!TecUtilSetIsEmpty(set)) TecUtilDataSetDeleteZone(set);
-  TecUtilSetDealloc(&set);
 }
 
 void Delete_Var(int32_t var) {
-  Set_pa set = TecUtilSetAlloc(true);
+  const ScopedSet set;
   TecUtilSetAddMember(set, var, true);
   if (!TecUtilSetIsEmpty(set)) TecUtilDataSetDeleteVar(set);
-  TecUtilSetDealloc(&set);
 }
 
 void Delete_Vars(std::initializer_list<int32_t> vars) {
-  Set_pa set = TecUtilSetAlloc(true);
+  const ScopedSet set;
   for (int32_t v : vars)
     if (v) TecUtilSetAddMember(set, v, true);
   if (!TecUtilSetIsEmpty(set)) TecUtilDataSetDeleteVar(set);
-  TecUtilSetDealloc(&set);
 }
 
 int32_t GetZoneNumberByName(const char* name, int32_t count) {
@@ -191,11 +205,10 @@ void Node_Progress::Advance(int64_t done) {
 }
 
 void Notify_Vars_Altered(const int32_t* vars, int count) {
-  Set_pa set = TecUtilSetAlloc(true);
+  const ScopedSet set;
   for (int i = 0; i < count; ++i)
     if (vars[i]) TecUtilSetAddMember(set, vars[i], true);
   TecUtilStateChanged(StateChange_VarsAltered, set);
-  TecUtilSetDealloc(&set);
 }
 
 void Notify_Vars_Altered(std::initializer_list<int32_t> vars) {
@@ -203,11 +216,10 @@ void Notify_Vars_Altered(std::initializer_list<int32_t> vars) {
 }
 
 void Notify_All_Vars_Altered() {
-  Set_pa set = TecUtilSetAlloc(true);
+  const ScopedSet set;
   const int32_t numVars = TecUtilDataSetGetNumVars();
   for (int32_t v = 1; v <= numVars; ++v) TecUtilSetAddMember(set, v, true);
   TecUtilStateChanged(StateChange_VarsAltered, set);
-  TecUtilSetDealloc(&set);
 }
 
 void Register_State_Change_Listener(StateChangeCallback_pf callback) {

@@ -6,13 +6,21 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "common/no_value.h"
 #include "host/tecutil.h"
 
-// Written where a result is undefined; a stored value within 1e-10 of it counts as the marker.
-constexpr double kNoValue = -999.0;
-inline bool IsNoValue(double v) {
-  return std::fabs(v + 999.0) < 1e-10;
-}
+// A host set, released when its scope ends, also when the work stops with an exception.
+class ScopedSet {
+ public:
+  ScopedSet() : set_(TecUtilSetAlloc(true)) {}
+  ~ScopedSet() { TecUtilSetDealloc(&set_); }
+  ScopedSet(const ScopedSet&) = delete;
+  ScopedSet& operator=(const ScopedSet&) = delete;
+  operator Set_pa() const { return set_; }
+
+ private:
+  Set_pa set_;
+};
 
 // The five checks of a usable model, in order; shows the message of the first that fails.
 bool Check_Model();
@@ -23,6 +31,35 @@ bool Check_Model();
 void Build_FE_Zone_List();
 // Zone number of entry i (1-based) of the FE zone list; zone i while no list has been built.
 int32_t FE_Zone(int32_t i);
+// The zones of the FE zone list in list order, through FE_Zone: for (int32_t z : FE_Zones()).
+class FE_Zone_Range {
+ public:
+  class iterator {
+   public:
+    explicit iterator(int32_t entry) : entry_(entry) {}
+    int32_t operator*() const { return FE_Zone(entry_); }
+    iterator& operator++() {
+      ++entry_;
+      return *this;
+    }
+    bool operator!=(const iterator& other) const { return entry_ != other.entry_; }
+
+   private:
+    int32_t entry_;
+  };
+  // No entries, whatever the list holds.
+  static FE_Zone_Range Empty() { return FE_Zone_Range(true); }
+  FE_Zone_Range() = default;
+  iterator begin() const { return iterator(1); }
+  iterator end() const;
+
+ private:
+  explicit FE_Zone_Range(bool empty) : empty_(empty) {}
+  bool empty_ = false;
+};
+inline FE_Zone_Range FE_Zones() {
+  return {};
+}
 // Releases the FE zone list array (the count keeps its value).
 void Release_FE_Zone_List();
 
@@ -31,6 +68,11 @@ bool Add_Var_to_DataSet(const char* name, FieldDataType_e type, ValueLocation_e 
                         bool shareWithAllZones);
 // Creates a double, node-located variable unless one of that name exists (true then).
 bool Create_Var_Double(const char* name);
+// The number of a double, node-located variable of that name, created unless it exists. The
+// host refuses a new variable when it cannot allocate it: that ends the work as an allocation
+// failure (std::bad_alloc), which the entry point's guard reports.
+int32_t Require_Var_Double(const char* name);
+int32_t Require_Var_Double_Cell(const char* name);
 // Creates a double, cell-centred variable unless one of that name exists (true then).
 bool Create_Var_Double_Cell(const char* name);
 // Appends a zone copying the variable layout and solution time of the source zone.

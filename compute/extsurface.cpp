@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "common/addon.h"
-#include "common/browse_file.h"
-#include "common/dialog_handles.h"
 #include "common/globals.h"
+#include "common/load_attempt.h"
 #include "common/numerics.h"
 #include "common/stress_kernels.h"
 #include "common/stress_prep.h"
@@ -19,9 +18,6 @@
 #include "compute/surface_kernels.h"
 
 namespace {
-
-using surface::ButtonText;
-using surface::Sensitive;
 
 // Holds the exact coordinates of an FE zone while the zone is moved to its undeformed
 // geometry for the interpolation, and puts them back bit for bit, also when the run stops
@@ -80,21 +76,19 @@ void TransferResults(int32_t fe, int32_t dest, const std::vector<double>& coords
   for (int64_t k = 0; k < numNodes; ++k)
     for (int c = 0; c < 3; ++c) TecUtilDataValueSetByRef(xyz[c], k + 1, coords[3 * k + c]);
 
-  Set_pa vars = TecUtilSetAlloc(true);
-  const int32_t numVars = static_cast<int32_t>(skip.size()) - 1;
-  for (int32_t v = 1; v <= numVars; ++v) {
-    if (skip[v] || TecUtilDataValueGetLocation(fe, v) != ValueLocation_Nodal) continue;
-    TecUtilSetAddMember(vars, v, true);
-  }
-  Set_pa sources = TecUtilSetAlloc(true);
-  TecUtilSetAddMember(sources, fe, true);
   {
+    const ScopedSet vars;
+    const int32_t numVars = static_cast<int32_t>(skip.size()) - 1;
+    for (int32_t v = 1; v <= numVars; ++v) {
+      if (skip[v] || TecUtilDataValueGetLocation(fe, v) != ValueLocation_Nodal) continue;
+      TecUtilSetAddMember(vars, v, true);
+    }
+    const ScopedSet sources;
+    TecUtilSetAddMember(sources, fe, true);
     UndeformedZone undeformed(fe);
     if (!TecUtilSetIsEmpty(vars))
       TecUtilInverseDistInterpolation(sources, dest, vars, 3.5, 0.0, PtSelection_OctantN, 8);
   }
-  TecUtilSetDealloc(&sources);
-  TecUtilSetDealloc(&vars);
 
   const std::vector<FieldData_pa> disp = surface::ReadRefs(dest, surface::DisplacementVars());
   xyz = surface::WriteRefs(dest, xyzVars);
@@ -108,8 +102,8 @@ void TransferResults(int32_t fe, int32_t dest, const std::vector<double>& coords
 // Per-triangle results on every surface zone, and the derived stress attributes at its nodes.
 void TriangleResults(const std::vector<int32_t>& zoneMap, const std::vector<double>& coords,
                      const std::vector<int64_t>& conn, const int32_t exist[kExistTableSize]) {
-  const bool stresses = gl_toggle[71] == 1, tendencies = gl_toggle[72] == 1,
-             coulomb = gl_toggle[73] == 1;
+  const bool stresses = gl_toggle[kTogExtStress] == 1, tendencies = gl_toggle[kTogExtTendency] == 1,
+             coulomb = gl_toggle[kTogExtCoulomb] == 1;
   const std::vector<int32_t> stressVars = surface::VarsByName(kStressComponentNames, 6);
   // Result variables of the switches that are on; a variable the host refuses has no
   // reference below and is not written.
@@ -122,7 +116,7 @@ void TriangleResults(const std::vector<int32_t>& zoneMap, const std::vector<doub
     if (r.first) Create_Var_Double_Cell(r.second);
   std::vector<int32_t> outVars;
   for (const auto& r : results) outVars.push_back(r.first ? TecUtilVarGetNumByName(r.second) : 0);
-  const double mu = std::tan(kPi * gl_friction[3] / 180);
+  const double mu = std::tan(kPi * gl_friction[kSlotExtSurface] / 180);
   const int64_t numElems = static_cast<int64_t>(conn.size() / 3);
   const int64_t numNodes = static_cast<int64_t>(coords.size() / 3);
 
@@ -154,8 +148,8 @@ void TriangleResults(const std::vector<int32_t>& zoneMap, const std::vector<doub
         if (tendencies || coulomb) {
           double s1 = 0, s3 = 0;
           ScaledPrincipalRange(tensor, gl_stress_scale, &s1, &s3);
-          const TriangleTendencies t =
-              TendenciesOnTriangle(sigmaN, tau, s1, s3, mu, gl_cohesion[3], gl_tension[3]);
+          const TriangleTendencies t = TendenciesOnTriangle(
+              sigmaN, tau, s1, s3, mu, gl_cohesion[kSlotExtSurface], gl_tension[kSlotExtSurface]);
           if (tendencies) {
             TecUtilDataValueSetByRef(out[2], e + 1, t.slipTendency);
             TecUtilDataValueSetByRef(out[3], e + 1, t.dilationTendency);
@@ -202,12 +196,12 @@ bool ReadGeometry(Geometry& g) {
   return ok;
 }
 
-bool RunExternal(bool surfaceRun) {
+bool RunExternal(const RunContext& run, bool surfaceRun) {
   Geometry g;
   g.surface = surfaceRun;
   if (!ReadGeometry(g)) return false;
-  ButtonText(surfaceRun ? Calculate71_BTN_T7_1 : Calculate72_BTN_T7_1, "Running");
-  surface::EnsureGeoFrame();
+  run.Running(surfaceRun ? Work::ExtSurface : Work::Polyline);
+  surface::EnsureGeoFrame(run);
   {
     surface::StatusLine status(false);
     if (!surface::LookUpNodes(g.ids, g.conn,
@@ -233,7 +227,9 @@ bool RunExternal(bool surfaceRun) {
   int32_t exist[kExistTableSize] = {};
   const int numExisting = Get_exist_var_(exist);
   if (surfaceRun) {
-    if (int64_t{gl_toggle[71]} + gl_toggle[72] + gl_toggle[73] + numExisting > 0)
+    if (int64_t{gl_toggle[kTogExtStress]} + gl_toggle[kTogExtTendency] + gl_toggle[kTogExtCoulomb] +
+            numExisting >
+        0)
       TriangleResults(zoneMap, g.coords, g.conn, exist);
   } else if (numExisting > 0) {
     for (int32_t z : zoneMap)
@@ -243,23 +239,11 @@ bool RunExternal(bool surfaceRun) {
   return true;
 }
 
-bool FinishDlg7(int32_t pressed, bool ok) {
-  ButtonText(pressed, "Calculate");
-  Sensitive(pressed, false);
-  Sensitive(Load71_BTN_T7_1, true);
-  Sensitive(Load72_BTN_T7_1, true);
-  if (ok) {
-    ShowDialogPage(7);
-    ReadDialogPage(7);
-  }
-  return ok;
-}
-
 }  // namespace
 
-bool Load_Dlg71() {
-  LoadAttempt attempt;
-  if (!Choose_Input_File("External surface")) return false;
+bool Load_External_Surface(const RunContext& run) {
+  LoadAttempt attempt(run);
+  if (!run.ChooseInputFile("External surface")) return false;
   int64_t nodes = 0, elems = 0;
   if (!Read_Fault_Data_Dim(gl_FileName, false, &nodes, &elems)) {
     ShowError("wrong input file!");
@@ -272,16 +256,13 @@ bool Load_Dlg71() {
   attempt.Succeeded();
   gl_numNodesFault = nodes;
   gl_numElemsFault = elems;
-  Sensitive(Calculate71_BTN_T7_1, true);
-  Sensitive(Load71_BTN_T7_1, false);
-  Sensitive(Calculate72_BTN_T7_1, false);
-  Sensitive(Load72_BTN_T7_1, false);
+  run.Loaded(Work::ExtSurface);
   return true;
 }
 
-bool Load_Dlg72() {
-  LoadAttempt attempt;
-  if (!Choose_Input_File("External polyline")) return false;
+bool Load_External_Polyline(const RunContext& run) {
+  LoadAttempt attempt(run);
+  if (!run.ChooseInputFile("External polyline")) return false;
   int64_t nodes = 0, segments = 0;
   if (!Read_Polyline_Data_Dim(gl_FileName, &nodes, &segments)) {
     ShowError("wrong input file!");
@@ -294,22 +275,30 @@ bool Load_Dlg72() {
   attempt.Succeeded();
   gl_numNodesPolyline = nodes;
   gl_numElemsPolyline = segments;
-  Sensitive(Calculate72_BTN_T7_1, true);
-  Sensitive(Calculate71_BTN_T7_1, false);
-  Sensitive(Load71_BTN_T7_1, false);
-  Sensitive(Load72_BTN_T7_1, false);
+  run.Loaded(Work::Polyline);
   return true;
 }
 
-bool Calculate_Dlg71() {
-  return FinishDlg7(Calculate71_BTN_T7_1, RunExternal(true));
+bool External_Surface(const RunContext& run) {
+  const bool ok = RunExternal(run, true);
+  run.Finished(Work::ExtSurface, ok);
+  return ok;
+}
+bool External_Polyline(const RunContext& run) {
+  const bool ok = RunExternal(run, false);
+  run.Finished(Work::Polyline, ok);
+  return ok;
+}
+
+bool CmdLoad_Dlg71() {
+  return Load_External_Surface(RunContext::Command());
+}
+bool CmdLoad_Dlg72() {
+  return Load_External_Polyline(RunContext::Command());
 }
 bool CmdCalculate_Dlg71() {
-  return RunExternal(true);
-}
-bool Calculate_Dlg72() {
-  return FinishDlg7(Calculate72_BTN_T7_1, RunExternal(false));
+  return External_Surface(RunContext::Command());
 }
 bool CmdCalculate_Dlg72() {
-  return RunExternal(false);
+  return External_Polyline(RunContext::Command());
 }

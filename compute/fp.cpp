@@ -5,14 +5,12 @@
 #include <string>
 
 #include "common/addon.h"
-#include "common/browse_file.h"
-#include "common/dialog_handles.h"
 #include "common/globals.h"
+#include "common/load_attempt.h"
 #include "common/material_file.h"
 #include "common/numerics.h"
 #include "common/stress_kernels.h"
 #include "common/utilities.h"
-#include "host/tecgui.h"
 #include "host/tecutil.h"
 
 namespace {
@@ -42,8 +40,7 @@ struct Params {
 // gives the parameters of 1-based node k, or false when the node has none (no-value marker).
 template <class ParamsOf>
 void WriteFP(const StressVars& s, ParamsOf params) {
-  Create_Var_Double(kFp);
-  const int32_t fp = TecUtilVarGetNumByName(kFp);
+  const int32_t fp = Require_Var_Double(kFp);
   int64_t nodes1 = 0, elems1 = 0;
   TecUtilZoneGetInfo(1, &nodes1, &elems1, nullptr);
   int32_t numZones = 0;
@@ -121,7 +118,8 @@ void WriteFP(const StressVars& s, ParamsOf params) {
   Notify_Vars_Altered({fp});
 }
 
-bool RunUniform(bool allSixRequired) {
+bool RunUniform(const RunContext& run) {
+  const bool allSixRequired = run.IsCommand();
   const StressVars s = LookUpStress();
   bool present = s.v[0] != 0 && s.v[1] != 0 && s.v[2] != 0;
   if (allSixRequired) present = present && s.v[3] != 0 && s.v[4] != 0 && s.v[5] != 0;
@@ -129,11 +127,8 @@ bool RunUniform(bool allSixRequired) {
     ShowError("At least one stress component is missing in the data set! ");
     return false;
   }
-  if (!IsCommandAddOn()) {
-    TecGUIButtonSetText(Calculate31_BTN_T3_1, "Running");
-    TecGUISetSensitivity(Calculate31_BTN_T3_1, false);
-  }
-  const Params uniform{gl_friction[0], gl_cohesion[0], gl_tension[0]};
+  run.Running(Work::UniformFp);
+  const Params uniform{gl_friction[kSlotFp], gl_cohesion[kSlotFp], gl_tension[kSlotFp]};
   WriteFP(s, [&uniform](int64_t, Params& p) {
     p = uniform;
     return true;
@@ -198,59 +193,53 @@ bool CountMaterialFile() {
 
 }  // namespace
 
-void Calculate_Dlg31() {
-  ReadDialogPage(3);
-  ShowDialogPage(3);
-  if (RunUniform(false)) {
-    TecGUISetSensitivity(Calculate31_BTN_T3_1, true);
-    TecGUIButtonSetText(Calculate31_BTN_T3_1, "Calculate");
+bool Uniform_FP(const RunContext& run) {
+  if (run.IsCommand()) {
+    gl_friction[kSlotFp] = std::fabs(gl_friction[kSlotFp]);
+    gl_cohesion[kSlotFp] = std::fabs(gl_cohesion[kSlotFp]);
+    gl_tension[kSlotFp] = std::fabs(gl_tension[kSlotFp]);
   }
+  const bool ok = RunUniform(run);
+  run.Finished(Work::UniformFp, ok);
+  return ok;
 }
 
-bool CmdCalculate_Dlg31() {
-  gl_friction[0] = std::fabs(gl_friction[0]);
-  gl_cohesion[0] = std::fabs(gl_cohesion[0]);
-  gl_tension[0] = std::fabs(gl_tension[0]);
-  return RunUniform(true);
-}
-
-bool Load_Dlg3() {
-  if (IsCommandAddOn()) {
-    if (CountMaterialFile()) return true;
-    materialFileCounted = false;
-    ShowError("wrong input file!");
+bool Load_Material_File(const RunContext& run) {
+  LoadAttempt attempt(run);
+  if (!run.ChooseInputFile("Fracture potential (material ID)")) return false;
+  if (!CountMaterialFile()) {
+    if (run.IsCommand()) {
+      materialFileCounted = false;
+      ShowError("wrong input file!");
+    }
     return false;
   }
-  LoadAttempt attempt;
-  if (!Choose_Input_File("Fracture potential (material ID)") || !CountMaterialFile()) return false;
   attempt.Succeeded();
-  TecGUISetSensitivity(Calculate32_BTN_T3_1, true);
-  TecGUISetSensitivity(Calculate31_BTN_T3_1, false);
-  TecGUISetSensitivity(Load3_BTN_T3_1, false);
+  run.Loaded(Work::MaterialFp);
   return true;
 }
 
-void Calculate_Dlg32() {
-  const int32_t materialVar = TecUtilVarGetNumByName("Material ID");
-  if (materialVar == 0) {
-    ShowError("Material ID is missing in the data set! Cannot proceed.");
-    return;
-  }
-  TecGUIButtonSetText(Calculate32_BTN_T3_1, "Running");
-  RunPerMaterial(materialVar, LookUpStress());
-  // A new load is needed before the next per-material run.
-  TecGUISetSensitivity(Load3_BTN_T3_1, true);
-  TecGUIButtonSetText(Calculate32_BTN_T3_1, "Calculate");
-  TecGUISetSensitivity(Calculate32_BTN_T3_1, false);
-  TecGUISetSensitivity(Calculate31_BTN_T3_1, true);
-}
-
-bool CmdCalculate_Dlg32() {
+bool Per_Material_FP(const RunContext& run) {
   const int32_t materialVar = TecUtilVarGetNumByName("Material ID");
   if (materialVar == 0) {
     ShowError("Material ID is missing in the data set! Cannot proceed.");
     return false;
   }
-  if (!materialFileCounted) return false;
-  return RunPerMaterial(materialVar, LookUpStress());
+  if (run.IsCommand() && !materialFileCounted) return false;
+  run.Running(Work::MaterialFp);
+  const bool ok = RunPerMaterial(materialVar, LookUpStress());
+  run.Finished(Work::MaterialFp, ok);
+  return ok;
+}
+
+bool CmdCalculate_Dlg31() {
+  return Uniform_FP(RunContext::Command());
+}
+
+bool CmdLoad_Dlg3() {
+  return Load_Material_File(RunContext::Command());
+}
+
+bool CmdCalculate_Dlg32() {
+  return Per_Material_FP(RunContext::Command());
 }

@@ -11,23 +11,26 @@
 #include <vector>
 
 #include "common/node_lookup.h"
+#include "common/run_context.h"
 
-// Uniform parameters. The dialog variant reads page 3 first; the command variant takes the
-// absolute values of gl_friction[0], gl_cohesion[0] and gl_tension[0] and needs all six
-// stress components. The command variant answers whether "FP" was written.
-void Calculate_Dlg31();
+// Uniform parameters; the command variant takes the absolute values of gl_friction[kSlotFp],
+// gl_cohesion[kSlotFp] and gl_tension[kSlotFp] and needs all six stress components. True when "FP"
+// was written.
+bool Uniform_FP(const RunContext& run);
+
+// Material file load: the file (the dialog's file dialog, "Fracture potential (material
+// ID)"; the command's gl_FileName), counted into gl_numMat; the command variant shows "wrong
+// input file!" when it cannot be counted. True when the file was counted.
+bool Load_Material_File(const RunContext& run);
+
+// Per-material parameters from gl_FileName (gl_numMat entries). True when "FP" was written;
+// the command variant does not compute after a failed count of the file.
+bool Per_Material_FP(const RunContext& run);
+
+// The command add-on's runs (the dialog's, Calculate_Dlg31, Load_Dlg3 and Calculate_Dlg32,
+// are in gui/).
 bool CmdCalculate_Dlg31();
-
-// Material file load. Interactive add-on: asks for the file ("Fracture potential (material
-// ID)", "*.txt"), stores its name in gl_FileName and, when it can be counted, the count in
-// gl_numMat; then only the per-material "Calculate" stays sensitive on page 3. Command
-// add-on: counts gl_FileName into gl_numMat, or shows "wrong input file!". True when the
-// file was counted.
-bool Load_Dlg3();
-
-// Per-material parameters from gl_FileName (gl_numMat entries). The command variant answers
-// whether "FP" was written; it does not compute after a failed count of the file.
-void Calculate_Dlg32();
+bool CmdLoad_Dlg3();
 bool CmdCalculate_Dlg32();
 
 // Material number of an element from its stored "Material ID": the value plus 0.1, truncated

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/addon.h"
+#include "common/geo_frame.h"
 #include "common/globals.h"
 #include "common/numerics.h"
 #include "common/utilities.h"
@@ -18,14 +19,15 @@ struct GeoCoordinate {
   const char* failure;
 };
 constexpr GeoCoordinate kGeoCoordinates[3] = {
-    {11, "N Coordinate", "Geo-coordinate N could not created!"},
-    {12, "E Coordinate", "Geo-coordinate E could not created!"},
-    {13, "V Coordinate", "Geo-coordinate V could not created!"},
+    {kTogNorth, "N Coordinate", "Geo-coordinate N could not created!"},
+    {kTogEast, "E Coordinate", "Geo-coordinate E could not created!"},
+    {kTogVertical, "V Coordinate", "Geo-coordinate V could not created!"},
 };
 
-// The one computation behind both variants; false when a variable could not be created.
-bool Geo_Coordinates() {
-  Adjust_Dlg();
+}  // namespace
+
+bool Geo_Coordinates(const RunContext& run) {
+  Adjust_Dlg(run);
   const int32_t xyzVar[3] = {TecUtilVarGetNumByName("X"), TecUtilVarGetNumByName("Y"),
                              TecUtilVarGetNumByName("Z")};
   bool on[3];
@@ -68,12 +70,6 @@ bool Geo_Coordinates() {
   return true;
 }
 
-}  // namespace
-
-void Calculate_Dlg11() {
-  Geo_Coordinates();
-}
-
 bool CmdCalculate_Dlg11() {
-  return Geo_Coordinates();
+  return Geo_Coordinates(RunContext::Command());
 }

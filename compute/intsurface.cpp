@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "common/addon.h"
-#include "common/browse_file.h"
-#include "common/dialog_handles.h"
 #include "common/globals.h"
+#include "common/load_attempt.h"
 #include "common/node_lookup.h"
 #include "common/stress_kernels.h"
 #include "common/surface_files.h"
@@ -15,12 +14,9 @@
 #include "common/utilities.h"
 #include "compute/surface_common.h"
 #include "compute/surface_kernels.h"
-#include "host/tecgui.h"
 
 namespace {
 
-using surface::ButtonText;
-using surface::Sensitive;
 using surface::VarsByName;
 
 const char* const kSlipNames[6] = {"X Slip",   "Y Slip",      "Z Slip",
@@ -153,12 +149,12 @@ void SurfaceStresses(const std::vector<int32_t>& zoneMap, int64_t numNodes, int6
   }
 }
 
-bool RunIntSurface() {
+bool RunIntSurface(const RunContext& run) {
   if (!TecUtilVarGetNumByName("Node UserID")) {
     ShowError("Node UserID is missing in the data set!");
     return false;
   }
-  const bool stresses = gl_toggle[61] == 1;
+  const bool stresses = gl_toggle[kTogSurfaceStress] == 1;
   ContactVars contact;
   if (stresses) {
     contact = LookUpContactVars();
@@ -177,7 +173,7 @@ bool RunIntSurface() {
     return false;
   }
 
-  ButtonText(Calculate61_BTN_T6_1, "Running");
+  run.Running(Work::IntSurface);
   std::vector<int64_t> modelNode = ids;
   {
     surface::StatusLine status(false);
@@ -216,9 +212,9 @@ void RelativeDisplacements(const std::vector<int32_t>& moving,
   Zone_Counts(moveZone, &moveNodes, nullptr);
   Zone_Counts(refZone, &refNodes, nullptr);
 
-  Set_pa sources = TecUtilSetAlloc(true);
+  const ScopedSet sources;
   TecUtilSetAddMember(sources, moveZone, true);
-  Set_pa vars = TecUtilSetAlloc(true);
+  const ScopedSet vars;
   for (int32_t v : scratch) TecUtilSetAddMember(vars, v, true);
 
   for (size_t j = 0; j < moving.size(); ++j) {
@@ -240,8 +236,6 @@ void RelativeDisplacements(const std::vector<int32_t>& moving,
             out[c], k,
             TecUtilDataValueGetByRef(interpolated[c], k) - TecUtilDataValueGetByRef(own[c], k));
   }
-  TecUtilSetDealloc(&vars);
-  TecUtilSetDealloc(&sources);
 }
 
 // Zone that copies the layout of a block zone and holds its undeformed geometry.
@@ -264,8 +258,12 @@ class SlipScratch {
  public:
   explicit SlipScratch(int32_t zonesBefore) : zonesBefore_(zonesBefore) {}
   ~SlipScratch() {
-    DropZones();
-    DropVars();
+    try {
+      DropZones();
+      DropVars();
+    } catch (...) {
+      // The entry point's guard removes what is left of the work.
+    }
   }
   void DropZones() {
     for (int32_t z = TecUtilDataSetGetNumZones(); z > zonesBefore_; --z) Delete_Zone(z);
@@ -316,9 +314,11 @@ void SlipPerElement(const std::vector<int32_t>& reference) {
   }
 }
 
-// Name of the surface a selector names (see GetNumFaultZone); false when it names none.
-bool SelectedSurface(int32_t selector, std::string& name) {
-  if (IsCommandAddOn()) {
+// Name of the surface a selector names; false when it names none. Dialog: item `selector` of
+// the page-6 lists; command add-on: 1 the moving block (gl_movBlock), 2 the reference block
+// (gl_refBlock).
+bool SelectedSurface(const RunContext& run, int32_t selector, std::string& name) {
+  if (run.IsCommand()) {
     if (selector != 1 && selector != 2) return false;
     name = selector == 1 ? gl_movBlock : gl_refBlock;
     return true;
@@ -332,19 +332,20 @@ bool SelectedSurface(int32_t selector, std::string& name) {
 
 // Zone of the selected surface for each entry of the FE zone list (0 where there is none),
 // with the surface's name resolved once rather than per entry.
-std::vector<int32_t> SurfaceZones(int32_t selector) {
+std::vector<int32_t> SurfaceZones(const RunContext& run, int32_t selector) {
   std::vector<int32_t> zones(gl_numZonesFEM);
   std::string name;
-  if (!SelectedSurface(selector, name)) return zones;
+  if (!SelectedSurface(run, selector, name)) return zones;
   for (int32_t j = 1; j <= gl_numZonesFEM; ++j) zones[j - 1] = FindSurfaceZone(name, FE_Zone(j));
   return zones;
 }
 
-bool RunFaultSlip(bool command) {
-  surface::EnsureGeoFrame();
+bool RunFaultSlip(const RunContext& run) {
+  const bool command = run.IsCommand();
+  surface::EnsureGeoFrame(run);
   const int32_t zonesBefore = TecUtilDataSetGetNumZones();
-  std::vector<int32_t> moving = SurfaceZones(command ? 1 : gl_firstZone[2]);
-  std::vector<int32_t> reference = SurfaceZones(command ? 2 : gl_secondZone[2]);
+  std::vector<int32_t> moving = SurfaceZones(run, command ? 1 : gl_firstZone[kPairBlocks]);
+  std::vector<int32_t> reference = SurfaceZones(run, command ? 2 : gl_secondZone[kPairBlocks]);
   // Both blocks are looked up before either is reported, so a command naming two unknown
   // surfaces hears of both.
   const bool noMoving = moving.empty() || !moving[0];
@@ -368,35 +369,21 @@ bool RunFaultSlip(bool command) {
 
   SlipScratch scratch(zonesBefore);
   if (!AddGeometryZone("move", moving[0]) || !AddGeometryZone("ref", reference[0])) return false;
-  for (const char* name : kScratchNames)
-    if (!Create_Var_Double(name)) return false;
+  for (const char* name : kScratchNames) Require_Var_Double(name);
   RelativeDisplacements(moving, reference, zonesBefore + 1, zonesBefore + 2);
   scratch.DropZones();
 
-  for (const char* name : kSlipNames)
-    if (!Create_Var_Double_Cell(name)) return false;
+  for (const char* name : kSlipNames) Require_Var_Double_Cell(name);
   SlipPerElement(reference);
   Notify_Vars_Altered(VarsByName(kSlipNames, 6).data(), 6);
   return true;
 }
 
-bool FinishDlg61(bool ok) {
-  ButtonText(Calculate61_BTN_T6_1, "Calculate");
-  Sensitive(Calculate61_BTN_T6_1, false);
-  Sensitive(Load61_BTN_T6_1, true);
-  if (ok) {
-    // The page's lists then show the new surface.
-    ShowDialogPage(6);
-    ReadDialogPage(6);
-  }
-  return ok;
-}
-
 }  // namespace
 
-bool Load_Dlg61() {
-  LoadAttempt attempt;
-  if (!Choose_Input_File("Internal surface")) return false;
+bool Load_Internal_Surface(const RunContext& run) {
+  LoadAttempt attempt(run);
+  if (!run.ChooseInputFile("Internal surface")) return false;
   int64_t nodes = 0, elems = 0;
   if (!Read_Fault_Data_Dim(gl_FileName, true, &nodes, &elems)) {
     ShowError("wrong input file!");
@@ -409,38 +396,28 @@ bool Load_Dlg61() {
   attempt.Succeeded();
   gl_numNodesFault = nodes;
   gl_numElemsFault = elems;
-  Sensitive(Calculate61_BTN_T6_1, true);
-  Sensitive(Load61_BTN_T6_1, false);
+  run.Loaded(Work::IntSurface);
   return true;
 }
 
-bool Calculate_Dlg61() {
-  return FinishDlg61(RunIntSurface());
+bool Internal_Surface(const RunContext& run) {
+  const bool ok = RunIntSurface(run);
+  run.Finished(Work::IntSurface, ok);
+  return ok;
+}
+
+bool Fault_Slip(const RunContext& run) {
+  return RunFaultSlip(run);
+}
+
+bool CmdLoad_Dlg61() {
+  return Load_Internal_Surface(RunContext::Command());
 }
 
 bool CmdCalculate_Dlg61() {
-  return RunIntSurface();
-}
-
-bool Calculate_Dlg62() {
-  return RunFaultSlip(false);
+  return Internal_Surface(RunContext::Command());
 }
 
 bool CmdCalculate_Dlg62() {
-  return RunFaultSlip(true);
-}
-
-void Fault_to_List(int32_t list, int32_t item) {
-  TecGUIListDeleteAllItems(list);
-  const std::vector<std::string> names = InternalSurfaceNames();
-  for (const std::string& name : names) TecGUIListAppendItem(list, name.c_str());
-  if (names.size() >= 2) {
-    TecGUIListSetSelectedItem(list, item);
-    TecGUIListSetTopItemNum(list, item);
-  }
-}
-
-int32_t GetNumFaultZone(int32_t feZone, int32_t selector) {
-  std::string name;
-  return SelectedSurface(selector, name) ? FindSurfaceZone(name, feZone) : 0;
+  return Fault_Slip(RunContext::Command());
 }

@@ -6,27 +6,24 @@
 
 #include <cstdint>
 
+#include "common/run_context.h"
+
 // Load step: the file name (dialog: from the file dialog; command add-on: gl_FileName), the
 // counting pass in node-number mode, the counts into gl_numNodesFault / gl_numElemsFault.
-bool Load_Dlg61();
+bool Load_Internal_Surface(const RunContext& run);
 
-// Surface zones with copied node values and, when gl_toggle[61] is 1, "Normal Stress",
-// "Shear Stress" and, with contact output, "Normal CStress", "Shear CStress".
-bool Calculate_Dlg61();
-bool CmdCalculate_Dlg61();
+// Surface zones with copied node values and, when gl_toggle[kTogSurfaceStress] is 1, "Normal
+// Stress", "Shear Stress" and, with contact output, "Normal CStress", "Shear CStress".
+bool Internal_Surface(const RunContext& run);
 
 // Slip of the moving block relative to the reference block, per element of the reference
 // surface: "X Slip", "Y Slip", "Z Slip", "Dip Slip", "Strike Slip", "Slip Rake". The dialog
-// takes the blocks from the page-6 lists (gl_firstZone[2], gl_secondZone[2]), the command
-// add-on from gl_movBlock and gl_refBlock.
-bool Calculate_Dlg62();
+// takes the blocks from the page-6 lists (gl_firstZone[kPairBlocks], gl_secondZone[kPairBlocks]),
+// the command add-on from gl_movBlock and gl_refBlock.
+bool Fault_Slip(const RunContext& run);
+
+// The command add-on's load and runs (the dialog's, Load_Dlg61, Calculate_Dlg61 and
+// Calculate_Dlg62, are in gui/).
+bool CmdLoad_Dlg61();
+bool CmdCalculate_Dlg61();
 bool CmdCalculate_Dlg62();
-
-// Fills a dialog list with the names of the internal surfaces; selects the given item and
-// scrolls it to the top when the list holds two items or more.
-void Fault_to_List(int32_t list, int32_t item);
-
-// Zone of a surface for an FE zone, 0 when there is none. Dialog: the surface is item
-// `selector` of the moving-block list; command add-on: 1 the moving block (gl_movBlock),
-// 2 the reference block (gl_refBlock).
-int32_t GetNumFaultZone(int32_t feZone, int32_t selector);

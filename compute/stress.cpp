@@ -1,17 +1,15 @@
 #include "compute/stress.h"
 
-#include "common/dialog_handles.h"
+#include "common/geo_frame.h"
 #include "common/globals.h"
 #include "common/numerics.h"
 #include "common/stress_kernels.h"
 #include "common/utilities.h"
 #include "compute/zone_passes.h"
-#include "host/tecgui.h"
 #include "host/tecutil.h"
 
-namespace {
-
-void Stress_Attributes() {
+void Stress_Attributes(const RunContext& run) {
+  run.Running(Work::Stress);
   int32_t stressVar[6];
   for (int c = 0; c < 6; ++c) stressVar[c] = TecUtilVarGetNumByName(kStressComponentNames[c]);
 
@@ -21,8 +19,7 @@ void Stress_Attributes() {
   int onIndex[kNumStressResults];
   for (int i = 0; i < kNumStressResults; ++i) {
     if (gl_toggle[kStressResults[i].toggle] != 1) continue;
-    Create_Var_Double(kStressResults[i].name);
-    resultVar[i] = TecUtilVarGetNumByName(kStressResults[i].name);
+    resultVar[i] = Require_Var_Double(kStressResults[i].name);
     onIndex[numOn++] = i;
   }
 
@@ -71,20 +68,12 @@ void Stress_Attributes() {
     TecUtilStatusFinishPercentDone();
   }
   Notify_Vars_Altered(resultVar, kNumStressResults);
-}
-
-}  // namespace
-
-void Calculate_Dlg2() {
-  TecGUIButtonSetText(Calculate2_BTN_T2_1, "Running");
-  TecGUISetSensitivity(Calculate2_BTN_T2_1, false);
-  Stress_Attributes();
-  TecGUISetSensitivity(Calculate2_BTN_T2_1, true);
-  TecGUIButtonSetText(Calculate2_BTN_T2_1, "Calculate");
+  run.Finished(Work::Stress, true);
 }
 
 bool CmdCalculate_Dlg2() {
-  Adjust_Dlg();
-  Stress_Attributes();
+  const RunContext run = RunContext::Command();
+  Adjust_Dlg(run);
+  Stress_Attributes(run);
   return true;
 }

@@ -1,12 +1,14 @@
 // Stress attributes of page 2: principal stresses and axes, mean and differential stress,
 // stress ratio, regime stress ratio, horizontal and vertical stresses with the SHmax azimuth
 // and direction, and horizontal-to-vertical ratios, at every node of every zone with the
-// counts of zone 1. Switches gl_toggle[21..29] select the groups.
+// counts of zone 1. Switches gl_toggle[kTogPrincipal .. kTogRatios] select the groups.
 #pragma once
 
+#include "common/run_context.h"
 #include "common/stress_kernels.h"
 
-// Dialog variant: uses the geo frame as last built and shows "Running" on the page button.
-void Calculate_Dlg2();
-// Command variant: rebuilds the geo frame from gl_xyz_dir first.
+// The computation, on the geo frame as last built (the dialog's run, Calculate_Dlg2, is in
+// gui/).
+void Stress_Attributes(const RunContext& run);
+// The command add-on's run: rebuilds the geo frame from gl_xyz_dir first.
 bool CmdCalculate_Dlg2();

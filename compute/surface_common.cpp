@@ -3,11 +3,10 @@
 #include <cstring>
 
 #include "common/addon.h"
-#include "common/dialog_handles.h"
+#include "common/geo_frame.h"
 #include "common/globals.h"
 #include "common/node_lookup.h"
 #include "common/numerics.h"
-#include "host/tecgui.h"
 
 namespace surface {
 
@@ -28,14 +27,6 @@ bool LookUpNodes(const std::vector<int64_t>& ids, std::vector<int64_t>& queries,
   }
   queries.swap(positions);
   return true;
-}
-
-void ButtonText(int32_t button, const char* text) {
-  if (!IsCommandAddOn()) TecGUIButtonSetText(button, text);
-}
-
-void Sensitive(int32_t button, bool sensitive) {
-  if (!IsCommandAddOn()) TecGUISetSensitivity(button, sensitive);
 }
 
 std::vector<FieldData_pa> ReadRefs(int32_t zone, const std::vector<int32_t>& vars) {
@@ -68,11 +59,11 @@ std::vector<int32_t> DisplacementVars() {
           TecUtilVarGetNumByName("Z Displacement")};
 }
 
-void EnsureGeoFrame() {
+void EnsureGeoFrame(const RunContext& run) {
   for (const auto& row : gl_rot)
     for (double v : row)
       if (v != 0) return;
-  Adjust_Dlg();
+  Adjust_Dlg(run);
 }
 
 }  // namespace surface

@@ -1,6 +1,5 @@
 // Pieces the surface computations share: the status line, node lookups with their messages,
-// dialog button changes (none in the command add-on), variable and reference lists, and the
-// geo frame.
+// variable and reference lists, and the geo frame.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "common/globals.h"
+#include "common/run_context.h"
 #include "host/tecutil.h"
 
 namespace surface {
@@ -39,10 +39,6 @@ inline int QuadCorners(const int64_t nodes[4], int64_t numNodes) {
   return n;
 }
 
-// Dialog only: button text and sensitivity; nothing in the command add-on.
-void ButtonText(int32_t button, const char* text);
-void Sensitive(int32_t button, bool sensitive);
-
 // Readable or writable native references of one zone for a list of variables.
 std::vector<FieldData_pa> ReadRefs(int32_t zone, const std::vector<int32_t>& vars);
 std::vector<FieldData_pa> WriteRefs(int32_t zone, const std::vector<int32_t>& vars);
@@ -56,6 +52,6 @@ std::vector<int32_t> CoordinateVars();
 std::vector<int32_t> DisplacementVars();
 
 // Builds the geo frame from the current axes when it has never been built (all zero).
-void EnsureGeoFrame();
+void EnsureGeoFrame(const RunContext& run);
 
 }  // namespace surface

@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "common/addon.h"
-#include "common/browse_file.h"
 #include "common/dem_file.h"
-#include "common/dialog_handles.h"
+#include "common/geo_frame.h"
 #include "common/globals.h"
+#include "common/load_attempt.h"
 #include "common/node_lookup.h"
 #include "common/numerics.h"
 #include "common/utilities.h"
-#include "host/tecgui.h"
 #include "host/tecutil.h"
 
 namespace {
@@ -27,7 +26,7 @@ bool CountTopography() {
 }
 
 // Both variants up to Generate_TVD; messages shown, false on every failure.
-bool RunTVD() {
+bool RunTVD(const RunContext& run) {
   if (TecUtilVarGetNumByName("Node UserID") == 0) {
     ShowError("Node UserID is missing in the data set! Cannot proceed.");
     return false;
@@ -50,7 +49,7 @@ bool RunTVD() {
     return false;
   }
   TecUtilStatusFinishPercentDone();
-  Adjust_Dlg();
+  Adjust_Dlg(run);
   return Generate_TVD(m, positions.data());
 }
 
@@ -67,24 +66,26 @@ ZoneRefs WritableRefs(int32_t zone, int32_t vx, int32_t vy, int32_t vz, int32_t 
 
 }  // namespace
 
-bool Load_Dlg1() {
-  if (IsCommandAddOn()) return CountTopography();
-  LoadAttempt attempt;
-  if (!Choose_Input_File("DEM (surface nodes)") || !CountTopography()) return false;
+bool Load_Topography(const RunContext& run) {
+  LoadAttempt attempt(run);
+  if (!run.ChooseInputFile("DEM (surface nodes)") || !CountTopography()) return false;
   attempt.Succeeded();
-  TecGUISetSensitivity(Calculate12_BTN_T1_1, true);
+  run.Loaded(Work::Tvd);
   return true;
 }
 
-void Calculate_Dlg12() {
-  RunTVD();
-  TecGUIButtonSetText(Calculate12_BTN_T1_1, "Calculate");
-  TecGUISetSensitivity(Calculate12_BTN_T1_1, false);
-  TecGUISetSensitivity(Load1_BTN_T1_1, true);
+bool True_Vertical_Depth(const RunContext& run) {
+  const bool ok = RunTVD(run);
+  run.Finished(Work::Tvd, ok);
+  return ok;
+}
+
+bool CmdLoad_Dlg1() {
+  return Load_Topography(RunContext::Command());
 }
 
 bool CmdCalculate_Dlg12() {
-  return RunTVD();
+  return True_Vertical_Depth(RunContext::Command());
 }
 
 bool Generate_TVD(int64_t m, const int64_t* positions) {
@@ -117,9 +118,9 @@ bool Generate_TVD(int64_t m, const int64_t* positions) {
 
   std::vector<double> down(static_cast<size_t>(n), 0.0);
   const double s = gl_deform_scale;
-  const int32_t numEntries = gl_numZonesFEM_arr != nullptr ? gl_numZonesFEM : 0;
-  for (int32_t e = 1; e <= numEntries; ++e) {
-    const int32_t zone = gl_numZonesFEM_arr[e];
+  // Without a built list (the dialog has released it) there is no zone to write.
+  const FE_Zone_Range zones = gl_numZonesFEM_arr != nullptr ? FE_Zones() : FE_Zone_Range::Empty();
+  for (int32_t zone : zones) {
     const FieldData_pa x = TecUtilDataValueGetReadableNativeRef(zone, vx);
     const FieldData_pa y = TecUtilDataValueGetReadableNativeRef(zone, vy);
     const FieldData_pa z = TecUtilDataValueGetReadableNativeRef(zone, vz);
@@ -150,14 +151,13 @@ bool Generate_TVD(int64_t m, const int64_t* positions) {
     }
 
     // The surface depth at every node's north/east position.
-    Set_pa sources = TecUtilSetAlloc(true);
-    Set_pa vars = TecUtilSetAlloc(true);
-    TecUtilSetAddMember(sources, surface, true);
-    TecUtilSetAddMember(vars, vt, true);
-    const bool ok =
-        TecUtilInverseDistInterpolation(sources, all, vars, 3.5, 0.0, PtSelection_OctantN, 8);
-    TecUtilSetDealloc(&sources);
-    TecUtilSetDealloc(&vars);
+    bool ok = false;
+    {
+      const ScopedSet sources, vars;
+      TecUtilSetAddMember(sources, surface, true);
+      TecUtilSetAddMember(vars, vt, true);
+      ok = TecUtilInverseDistInterpolation(sources, all, vars, 3.5, 0.0, PtSelection_OctantN, 8);
+    }
     if (!ok) {
       removeScratch();
       return false;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "common/run_context.h"
+
 // Working position of a node: the stored coordinates carry the displacement times the plot
 // scaling factor s; p = (X, Y, Z) - (s - 1) (dX, dY, dZ) is the position deformed by the
 // displacement itself. Its geo components (north, east, down) are rot . p.
@@ -18,16 +20,16 @@ inline void TVD_GeoPosition(const double rot[3][3], double s, double x, double y
   }
 }
 
-// Topography load. Interactive add-on: asks for the file ("DEM (surface nodes)", "*.txt"),
-// stores its name in gl_FileName (empty when cancelled) and, when it holds nodes, their count
-// in gl_numNodesDEM, and makes the TVD "Calculate" button sensitive. Command add-on: counts
-// the nodes of gl_FileName into gl_numNodesDEM. True when the file was counted.
-bool Load_Dlg1();
+// Topography load: the file (the dialog's file dialog, "DEM (surface nodes)"; the command's
+// gl_FileName), its nodes counted into gl_numNodesDEM. True when the file was counted.
+bool Load_Topography(const RunContext& run);
 
-// The computation from page 1 of the dialog; ends with the TVD "Calculate" button showing
-// "Calculate", insensitive, and "Load topography" sensitive (the button callback finishes the
-// page). The command variant answers whether "TVD" was written.
-void Calculate_Dlg12();
+// The computation; true when "TVD" was written.
+bool True_Vertical_Depth(const RunContext& run);
+
+// The command add-on's load and run (the dialog's, Load_Dlg1 and Calculate_Dlg12, are in
+// gui/).
+bool CmdLoad_Dlg1();
 bool CmdCalculate_Dlg12();
 
 // Writes "TVD" in every zone of the FE zone list from the m surface nodes at the given 1-based

@@ -14,10 +14,34 @@ inline double Difference(double v, double w, DiffRule rule) {
 
 }  // namespace
 
+ScratchVars::ScratchVars(std::initializer_list<const char*> names) {
+  vars_.reserve(names.size());
+  for (const char* name : names) {
+    vars_.push_back(Require_Var_Double(name));
+  }
+}
+
+ScratchVars::~ScratchVars() {
+  try {
+    const ScopedSet set;
+    for (int32_t v : vars_)
+      if (v) TecUtilSetAddMember(set, v, true);
+    if (!TecUtilSetIsEmpty(set)) TecUtilDataSetDeleteVar(set);
+  } catch (...) {
+    // The entry point's guard removes what is left of the work.
+  }
+}
+
+bool ScratchVars::AllDouble(int32_t zone) const {
+  for (int32_t v : vars_)
+    if (TecUtilDataValueGetType(zone, v) != FieldDataType_Double) return false;
+  return true;
+}
+
 void Step_Differences(int32_t src, int32_t dst, DiffRule rule) {
   for (int32_t i = 2; i <= gl_numZonesFEM; ++i) {
-    const int32_t a = gl_numZonesFEM_arr[i];
-    const int32_t b = gl_numZonesFEM_arr[i - 1];
+    const int32_t a = FE_Zone(i);
+    const int32_t b = FE_Zone(i - 1);
     FieldData_pa cur = TecUtilDataValueGetReadableNativeRef(a, src);
     FieldData_pa prev = TecUtilDataValueGetReadableNativeRef(b, src);
     FieldData_pa out = TecUtilDataValueGetWritableNativeRef(a, dst);
@@ -32,8 +56,7 @@ void Step_Differences(int32_t src, int32_t dst, DiffRule rule) {
 void Cumulative_Differences(int32_t src, int32_t dst, int32_t reference, int32_t last,
                             DiffRule rule) {
   FieldData_pa ref = TecUtilDataValueGetReadableNativeRef(reference, src);
-  for (int32_t i = 1; i <= gl_numZonesFEM; ++i) {
-    const int32_t z = gl_numZonesFEM_arr[i];
+  for (int32_t z : FE_Zones()) {
     FieldData_pa out = TecUtilDataValueGetWritableNativeRef(z, dst);
     if (z <= reference || z > last) {
       for (int64_t k = 1; k <= gl_numNodesFEM; ++k) TecUtilDataValueSetByRef(out, k, 0.0);

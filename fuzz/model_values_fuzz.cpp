@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t v = data[at] % numVars;
     minihost::Zone& zone = model.zones[data[at + 1] % model.zones.size()];
     if (!zone.vars[v].data) continue;
-    std::vector<double>& values = zone.vars[v].data->values;
+    minihost::ValueVector& values = zone.vars[v].data->values;
     if (values.empty()) continue;
     values[data[at + 2] % values.size()] = kValues[data[at + 3] % std::size(kValues)];
   }

@@ -3,18 +3,20 @@
 // that a page always shows what is stored.
 #include "gui/guicb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "common/addon.h"
-#include "common/browse_file.h"
-#include "common/dialog_handles.h"
 #include "common/globals.h"
 #include "common/numerics.h"
+#include "common/parameter_pages.h"
 #include "common/utilities.h"
+#include "gui/browse_file.h"
 #include "gui/computations.h"
+#include "gui/dialog_handles.h"
 #include "gui/main.h"
 #include "gui/read_write_ini.h"
 #include "host/tecgui.h"
@@ -27,9 +29,6 @@ const char* const kScaleFormat = "%10.3e";
 const char* const kRunning = "Running";
 const char* const kCalculate = "Calculate";
 
-void ShowToggle(int32_t toggle, int element) {
-  TecGUIToggleSet(toggle, gl_toggle[element] != 0);
-}
 void ShowValue(int32_t field, double value) {
   TecGUITextFieldSetDouble(field, value, kAngleFormat);
 }
@@ -53,30 +52,61 @@ void ReadValue(int32_t field, double& value, const char* format = kAngleFormat) 
   double typed = 0;
   if (TecGUITextFieldGetDouble(field, &typed)) value = typed;
 }
-// Friction angle and cohesion of a strength slot, and its tensile strength when a field is
-// given; kept as absolute values.
-void ReadStrength(int slot, int32_t frictionField, int32_t cohesionField) {
-  ReadValue(frictionField, gl_friction[slot]);
-  ReadValue(cohesionField, gl_cohesion[slot]);
-  gl_friction[slot] = std::fabs(gl_friction[slot]);
-  gl_cohesion[slot] = std::fabs(gl_cohesion[slot]);
+void Sensitive(int32_t control, bool sensitive) {
+  TecGUISetSensitivity(control, sensitive);
 }
-void ReadStrength(int slot, int32_t frictionField, int32_t cohesionField, int32_t tensionField) {
-  ReadStrength(slot, frictionField, cohesionField);
-  ReadValue(tensionField, gl_tension[slot]);
-  gl_tension[slot] = std::fabs(gl_tension[slot]);
+
+// The parameters of a page into their controls, in table order; the lists are the page's own.
+void ShowPageFields(int page) {
+  for (const PageParam& p : ParameterPage(page).params) {
+    if (!p.control || p.kind == ParamKind::Zone) continue;
+    const int32_t control = ParamControl(page, p);
+    if (p.kind == ParamKind::Toggle) {
+      TecGUIToggleSet(control, *p.integer != 0);
+    } else if (p.kind == ParamKind::Scale) {
+      ShowScale(control, *p.real);
+    } else {
+      ShowValue(control, *p.real);
+    }
+    if (p.fixed) Sensitive(control, false);
+  }
 }
+
+// The text fields of a page into their parameters, in table order: axis angles reduced modulo
+// 360 (sign kept), strengths kept as absolute values. Toggles store themselves when clicked.
+// Parallel or opposite axes define no frame: the stored axes stay and are shown again.
+void ReadPageFields(int page) {
+  double axes[6];
+  std::copy(gl_xyz_dir, gl_xyz_dir + 6, axes);
+  bool axesRead = false;
+  for (const PageParam& p : ParameterPage(page).params) {
+    if (!p.control || p.kind == ParamKind::Zone || p.kind == ParamKind::Toggle) continue;
+    const int32_t control = ParamControl(page, p);
+    if (p.kind == ParamKind::AxisAngle) {
+      double& axis = axes[p.real - gl_xyz_dir];
+      ReadValue(control, axis, kAngleFormat);
+      axis = std::fmod(axis, 360.0);
+      axesRead = true;
+      continue;
+    }
+    ReadValue(control, *p.real, p.kind == ParamKind::Scale ? kScaleFormat : kAngleFormat);
+    if (p.kind == ParamKind::Strength) *p.real = std::fabs(*p.real);
+  }
+  if (!axesRead) return;
+  if (axes_parallel(axes)) {
+    ShowError(ParallelAxesMessage(axes, "") + " and define no frame. The previous axes are kept.");
+  } else {
+    std::copy(axes, axes + 6, gl_xyz_dir);
+  }
+}
+
 // Summed in 64 bits: the settings file may hold any 32-bit values.
 int64_t SumToggles(int first, int last) {
   int64_t sum = 0;
   for (int i = first; i <= last; ++i) sum += gl_toggle[i];
   return sum;
 }
-void Sensitive(int32_t control, bool sensitive) {
-  TecGUISetSensitivity(control, sensitive);
-}
-
-// Zone slot of page 4 (slot 0) or page 5 (slot 1) within 1..gl_numZonesFEM.
+// The zone pair of page 4 or page 5 within 1..gl_numZonesFEM.
 void ClampZoneSlot(int slot) {
   const int32_t n = gl_numZonesFEM;
   if (gl_firstZone[slot] > n) gl_firstZone[slot] = n;
@@ -129,113 +159,86 @@ void ButtonDone(int32_t button, bool sensitive) {
   TecGUIButtonSetText(button, kCalculate);
 }
 
+// A computation on its button, run by the button's callback: "Running" while it runs, then
+// "Calculate" and sensitive (after `alsoSensitive`, when given), also when the computation
+// stops with an exception.
+class ButtonRun {
+ public:
+  ButtonRun(int32_t button, bool insensitive, int32_t alsoSensitive = kTecGUIBadId)
+      : button_(button), alsoSensitive_(alsoSensitive) {
+    ButtonRunning(button, insensitive);
+  }
+  ~ButtonRun() {
+    try {
+      if (alsoSensitive_ != kTecGUIBadId) Sensitive(alsoSensitive_, true);
+      ButtonDone(button_, true);
+    } catch (...) {
+      // The entry point's guard reports the failure.
+    }
+  }
+  ButtonRun(const ButtonRun&) = delete;
+  ButtonRun& operator=(const ButtonRun&) = delete;
+
+ private:
+  int32_t button_, alsoSensitive_;
+};
+
 }  // namespace
 
 // ---- Showing the pages ----------------------------------------------------------------------
 
 void Set_Dlg_Tab1() {
-  ShowToggle(Toggle11_TOG_T1_1, 11);
-  ShowToggle(Toggle12_TOG_T1_1, 12);
-  ShowToggle(Toggle13_TOG_T1_1, 13);
-  ShowValue(Edit11_TF_T1_1, gl_xyz_dir[0]);
-  ShowValue(Edit12_TF_T1_1, gl_xyz_dir[1]);
-  ShowValue(Edit13_TF_T1_1, gl_xyz_dir[2]);
-  ShowValue(Edit14_TF_T1_1, gl_xyz_dir[3]);
-  ShowValue(Edit15_TF_T1_1, gl_xyz_dir[4]);
-  Sensitive(Edit15_TF_T1_1, false);
-  ShowValue(Edit16_TF_T1_1, gl_xyz_dir[5]);
-  Sensitive(Edit16_TF_T1_1, false);
-  ShowScale(Edit17_TF_T1_1, gl_stress_scale);
-  ShowScale(Edit18_TF_T1_1, gl_deform_scale);
+  ShowPageFields(1);
 }
 
 void Set_Dlg_Tab2() {
-  const int32_t toggles[] = {Toggle21_TOG_T2_1, Toggle22_TOG_T2_1, Toggle23_TOG_T2_1,
-                             Toggle24_TOG_T2_1, Toggle25_TOG_T2_1, Toggle26_TOG_T2_1,
-                             Toggle27_TOG_T2_1, Toggle28_TOG_T2_1, Toggle29_TOG_T2_1};
-  for (int i = 0; i < 9; ++i) ShowToggle(toggles[i], 21 + i);
+  ShowPageFields(2);
 }
 
 void Set_Dlg_Tab3() {
-  ShowValue(Edit31_TF_T3_1, gl_friction[0]);
-  ShowValue(Edit32_TF_T3_1, gl_cohesion[0]);
-  ShowValue(Edit33_TF_T3_1, gl_tension[0]);
+  ShowPageFields(3);
 }
 
 void Set_Dlg_Tab4() {
-  ShowToggle(Toggle41_TOG_T4_1, 41);
-  ShowToggle(Toggle42_TOG_T4_1, 42);
-  ShowToggle(Toggle43_TOG_T4_1, 43);
-  ShowValue(Edit41_TF_T4_1, gl_strike[0]);
-  ShowValue(Edit42_TF_T4_1, gl_dip[0]);
-  ShowValue(Edit43_TF_T4_1, gl_rake[0]);
-  ShowValue(Edit44_TF_T4_1, gl_friction[1]);
-  ShowValue(Edit45_TF_T4_1, gl_cohesion[1]);
-  ShowValue(Edit46_TF_T4_1, gl_tension[1]);
-  ClampZoneSlot(0);
-  Zone_to_List(SL41_SLST_T4_1, gl_firstZone[0]);
-  Zone_to_List(SL42_SLST_T4_1, gl_secondZone[0]);
+  ShowPageFields(4);
+  ClampZoneSlot(kPairCoulomb);
+  Zone_to_List(SL41_SLST_T4_1, gl_firstZone[kPairCoulomb]);
+  Zone_to_List(SL42_SLST_T4_1, gl_secondZone[kPairCoulomb]);
 }
 
 void Set_Dlg_Tab5() {
-  ShowToggle(Toggle51_TOG_T5_1, 51);
-  ShowToggle(Toggle52_TOG_T5_1, 52);
-  ShowToggle(Toggle53_TOG_T5_1, 53);
-  ShowValue(Edit51_TF_T5_1, gl_strike[1]);
-  ShowValue(Edit52_TF_T5_1, gl_dip[1]);
-  ShowValue(Edit54_TF_T5_1, gl_friction[2]);
-  ShowValue(Edit55_TF_T5_1, gl_cohesion[2]);
-  ClampZoneSlot(1);
-  Zone_to_List(SL51_SLST_T5_1, gl_firstZone[1]);
-  Zone_to_List(SL52_SLST_T5_1, gl_secondZone[1]);
+  ShowPageFields(5);
+  ClampZoneSlot(kPairTendency);
+  Zone_to_List(SL51_SLST_T5_1, gl_firstZone[kPairTendency]);
+  Zone_to_List(SL52_SLST_T5_1, gl_secondZone[kPairTendency]);
 }
 
 void Set_Dlg_Tab6() {
-  ShowToggle(Toggle61_TOG_T6_1, 61);
-  Fault_to_List(SL61_SLST_T6_1, gl_firstZone[2]);
-  Fault_to_List(SL62_SLST_T6_1, gl_secondZone[2]);
+  ShowPageFields(6);
+  Fault_to_List(SL61_SLST_T6_1, gl_firstZone[kPairBlocks]);
+  Fault_to_List(SL62_SLST_T6_1, gl_secondZone[kPairBlocks]);
 }
 
 void Set_Dlg_Tab7() {
-  ShowToggle(Toggle71_TOG_T7_1, 71);
-  ShowToggle(Toggle72_TOG_T7_1, 72);
-  ShowToggle(Toggle73_TOG_T7_1, 73);
-  ShowValue(Edit71_TF_T7_1, gl_friction[3]);
-  ShowValue(Edit72_TF_T7_1, gl_cohesion[3]);
-  ShowValue(Edit73_TF_T7_1, gl_tension[3]);
+  ShowPageFields(7);
 }
 
 // ---- Reading the pages ----------------------------------------------------------------------
 
 void Get_Dlg_Tab1() {
-  const int32_t fields[] = {Edit11_TF_T1_1, Edit12_TF_T1_1, Edit13_TF_T1_1,
-                            Edit14_TF_T1_1, Edit15_TF_T1_1, Edit16_TF_T1_1};
-  double axes[6];
-  for (int i = 0; i < 6; ++i) {
-    axes[i] = gl_xyz_dir[i];
-    ReadValue(fields[i], axes[i]);
-    axes[i] = std::fmod(axes[i], 360.0);
-  }
-  // Parallel or opposite axes define no frame: the stored axes stay and are shown again.
-  if (axes_parallel(axes)) {
-    ShowError(ParallelAxesMessage(axes, "") + " and define no frame. The previous axes are kept.");
-  } else {
-    for (int i = 0; i < 6; ++i) gl_xyz_dir[i] = axes[i];
-  }
-  ReadValue(Edit17_TF_T1_1, gl_stress_scale, kScaleFormat);
-  ReadValue(Edit18_TF_T1_1, gl_deform_scale, kScaleFormat);
-  Sensitive(Calculate11_BTN_T1_1, SumToggles(11, 13) != 0);
+  ReadPageFields(1);
+  Sensitive(Calculate11_BTN_T1_1, SumToggles(kTogNorth, kTogVertical) != 0);
   Sensitive(Calculate12_BTN_T1_1, false);
   Set_Dlg_Tab1();
 }
 
 void Get_Dlg_Tab2() {
-  Sensitive(Calculate2_BTN_T2_1, SumToggles(21, 29) != 0);
+  Sensitive(Calculate2_BTN_T2_1, SumToggles(kTogPrincipal, kTogRatios) != 0);
   Set_Dlg_Tab2();
 }
 
 void Get_Dlg_Tab3() {
-  ReadStrength(0, Edit31_TF_T3_1, Edit32_TF_T3_1, Edit33_TF_T3_1);
+  ReadPageFields(3);
   Sensitive(Calculate32_BTN_T3_1, false);
   Sensitive(Load3_BTN_T3_1, true);
   Sensitive(Calculate31_BTN_T3_1, true);
@@ -243,27 +246,22 @@ void Get_Dlg_Tab3() {
 }
 
 void Get_Dlg_Tab4() {
-  ReadValue(Edit41_TF_T4_1, gl_strike[0]);
-  ReadValue(Edit42_TF_T4_1, gl_dip[0]);
-  ReadValue(Edit43_TF_T4_1, gl_rake[0]);
-  ReadStrength(1, Edit44_TF_T4_1, Edit45_TF_T4_1, Edit46_TF_T4_1);
-  gl_firstZone[0] = TecGUIListGetSelectedItem(SL41_SLST_T4_1);
-  gl_secondZone[0] = TecGUIListGetSelectedItem(SL42_SLST_T4_1);
-  ApplyOneZoneRule(42, 43, Toggle42_TOG_T4_1, Toggle43_TOG_T4_1);
-  Sensitive(SL41_SLST_T4_1, gl_toggle[43] == 1);
-  Sensitive(SL42_SLST_T4_1, gl_toggle[43] == 1);
-  Sensitive(Calculate4_BTN_T4_1, SumToggles(41, 43) != 0);
+  ReadPageFields(4);
+  gl_firstZone[kPairCoulomb] = TecGUIListGetSelectedItem(SL41_SLST_T4_1);
+  gl_secondZone[kPairCoulomb] = TecGUIListGetSelectedItem(SL42_SLST_T4_1);
+  ApplyOneZoneRule(kTogCfsStep, kTogCfsCumulative, Toggle42_TOG_T4_1, Toggle43_TOG_T4_1);
+  Sensitive(SL41_SLST_T4_1, gl_toggle[kTogCfsCumulative] == 1);
+  Sensitive(SL42_SLST_T4_1, gl_toggle[kTogCfsCumulative] == 1);
+  Sensitive(Calculate4_BTN_T4_1, SumToggles(kTogCfs, kTogCfsCumulative) != 0);
   Set_Dlg_Tab4();
 }
 
 void Get_Dlg_Tab5() {
-  ReadValue(Edit51_TF_T5_1, gl_strike[1]);
-  ReadValue(Edit52_TF_T5_1, gl_dip[1]);
-  ReadStrength(2, Edit54_TF_T5_1, Edit55_TF_T5_1);
-  ApplyOneZoneRule(52, 53, Toggle52_TOG_T5_1, Toggle53_TOG_T5_1);
-  Sensitive(SL51_SLST_T5_1, gl_toggle[53] != 0);
-  Sensitive(SL52_SLST_T5_1, gl_toggle[53] != 0);
-  Sensitive(Calculate5_BTN_T5_1, SumToggles(51, 53) != 0);
+  ReadPageFields(5);
+  ApplyOneZoneRule(kTogTendencyStep, kTogTendencyCumulative, Toggle52_TOG_T5_1, Toggle53_TOG_T5_1);
+  Sensitive(SL51_SLST_T5_1, gl_toggle[kTogTendencyCumulative] != 0);
+  Sensitive(SL52_SLST_T5_1, gl_toggle[kTogTendencyCumulative] != 0);
+  Sensitive(Calculate5_BTN_T5_1, SumToggles(kTogTendency, kTogTendencyCumulative) != 0);
   Set_Dlg_Tab5();
 }
 
@@ -276,21 +274,21 @@ void Get_Dlg_Tab6() {
   Sensitive(SL62_SLST_T6_1, twoSurfaces);
   Sensitive(Calculate62_BTN_T6_1, twoSurfaces);
   if (twoSurfaces) {
-    gl_firstZone[2] = TecGUIListGetSelectedItem(SL61_SLST_T6_1);
-    gl_secondZone[2] = TecGUIListGetSelectedItem(SL62_SLST_T6_1);
+    gl_firstZone[kPairBlocks] = TecGUIListGetSelectedItem(SL61_SLST_T6_1);
+    gl_secondZone[kPairBlocks] = TecGUIListGetSelectedItem(SL62_SLST_T6_1);
   }
   Set_Dlg_Tab6();
 }
 
 void Get_Dlg_Tab7() {
-  ReadStrength(3, Edit71_TF_T7_1, Edit72_TF_T7_1, Edit73_TF_T7_1);
+  ReadPageFields(7);
   Sensitive(Calculate71_BTN_T7_1, false);
   Sensitive(Load71_BTN_T7_1, true);
   Sensitive(Calculate72_BTN_T7_1, false);
   Sensitive(Load72_BTN_T7_1, true);
   // The tension cut-off only with toggle 73; friction and cohesion with toggle 72 or 73.
-  const bool coulomb = gl_toggle[73] != 0;
-  const bool frictionUsed = coulomb || gl_toggle[72] != 0;
+  const bool coulomb = gl_toggle[kTogExtCoulomb] != 0;
+  const bool frictionUsed = coulomb || gl_toggle[kTogExtTendency] != 0;
   Sensitive(Edit71_TF_T7_1, frictionUsed);
   Sensitive(Edit72_TF_T7_1, frictionUsed);
   Sensitive(Edit73_TF_T7_1, coulomb);
@@ -311,32 +309,35 @@ void Zone_to_List(int32_t list, int32_t position) {
 // ---- The dialog -----------------------------------------------------------------------------
 
 void Dialog1Init_CB() {
-  AddOnLock lock;
-  Read_ini();
-  Build_FE_Zone_List();
-  Adjust_Dlg();
-  ShowAllThenReadAll();
+  LockedEntry("the dialog", [] {
+    Read_ini();
+    Build_FE_Zone_List();
+    Adjust_Dlg(DialogRun());
+    ShowAllThenReadAll();
+  });
 }
 
 void Dialog1CloseButton_CB() {
-  AddOnLock lock;
-  Write_ini();
-  Release_FE_Zone_List();
-  TecGUIDialogDrop(Dialog1Manager);
+  LockedEntry("the dialog", [] {
+    Write_ini();
+    Release_FE_Zone_List();
+    TecGUIDialogDrop(Dialog1Manager);
+  });
 }
 
 namespace {
 // A page switch reads every page, page 1 followed by a fresh geo frame.
 void ReadAllPages() {
-  AddOnLock lock;
-  Get_Dlg_Tab1();
-  Adjust_Dlg();
-  Get_Dlg_Tab2();
-  Get_Dlg_Tab3();
-  Get_Dlg_Tab4();
-  Get_Dlg_Tab5();
-  Get_Dlg_Tab6();
-  Get_Dlg_Tab7();
+  LockedEntry("the dialog", [] {
+    Get_Dlg_Tab1();
+    Adjust_Dlg(DialogRun());
+    Get_Dlg_Tab2();
+    Get_Dlg_Tab3();
+    Get_Dlg_Tab4();
+    Get_Dlg_Tab5();
+    Get_Dlg_Tab6();
+    Get_Dlg_Tab7();
+  });
 }
 }  // namespace
 
@@ -349,11 +350,10 @@ void TAB1_TBD_D1_CB(const int32_t*) {
 
 // ---- Text fields: a committed edit reads the field's page ------------------------------------
 
-#define SABRE_FIELD_CB(name, page) \
-  int32_t name(const char*) {      \
-    AddOnLock lock;                \
-    Get_Dlg_Tab##page();           \
-    return 1;                      \
+#define SABRE_FIELD_CB(name, page)                          \
+  int32_t name(const char*) {                               \
+    LockedEntry("the dialog", [] { Get_Dlg_Tab##page(); }); \
+    return 1;                                               \
   }
 SABRE_FIELD_CB(Edit11_TF_T1_1_CB, 1)
 SABRE_FIELD_CB(Edit12_TF_T1_1_CB, 1)
@@ -385,9 +385,10 @@ SABRE_FIELD_CB(Edit73_TF_T7_1_CB, 7)
 
 #define SABRE_TOGGLE_CB(number, page)                              \
   void Toggle##number##_TOG_T##page##_1_CB(const int32_t* value) { \
-    AddOnLock lock;                                                \
-    gl_toggle[number] = (value && *value) ? 1 : 0;                 \
-    Get_Dlg_Tab##page();                                           \
+    LockedEntry("the dialog", [value] {                            \
+      gl_toggle[number] = (value && *value) ? 1 : 0;               \
+      Get_Dlg_Tab##page();                                         \
+    });                                                            \
   }
 SABRE_TOGGLE_CB(11, 1)
 SABRE_TOGGLE_CB(12, 1)
@@ -415,112 +416,98 @@ SABRE_TOGGLE_CB(73, 7)
 
 // ---- Lists: store the selection and scroll it to the top; no page read -----------------------
 
-#define SABRE_LIST_CB(name, list, slot)    \
-  void name(const int32_t* value) {        \
-    AddOnLock lock;                        \
-    if (!value) return;                    \
-    slot = *value;                         \
-    TecGUIListSetTopItemNum(list, *value); \
+#define SABRE_LIST_CB(name, list, slot)      \
+  void name(const int32_t* value) {          \
+    LockedEntry("the dialog", [value] {      \
+      if (!value) return;                    \
+      slot = *value;                         \
+      TecGUIListSetTopItemNum(list, *value); \
+    });                                      \
   }
-SABRE_LIST_CB(SL41_SLST_T4_1_CB, SL41_SLST_T4_1, gl_firstZone[0])
-SABRE_LIST_CB(SL42_SLST_T4_1_CB, SL42_SLST_T4_1, gl_secondZone[0])
-SABRE_LIST_CB(SL51_SLST_T5_1_CB, SL51_SLST_T5_1, gl_firstZone[1])
-SABRE_LIST_CB(SL52_SLST_T5_1_CB, SL52_SLST_T5_1, gl_secondZone[1])
-SABRE_LIST_CB(SL61_SLST_T6_1_CB, SL61_SLST_T6_1, gl_firstZone[2])
-SABRE_LIST_CB(SL62_SLST_T6_1_CB, SL62_SLST_T6_1, gl_secondZone[2])
+SABRE_LIST_CB(SL41_SLST_T4_1_CB, SL41_SLST_T4_1, gl_firstZone[kPairCoulomb])
+SABRE_LIST_CB(SL42_SLST_T4_1_CB, SL42_SLST_T4_1, gl_secondZone[kPairCoulomb])
+SABRE_LIST_CB(SL51_SLST_T5_1_CB, SL51_SLST_T5_1, gl_firstZone[kPairTendency])
+SABRE_LIST_CB(SL52_SLST_T5_1_CB, SL52_SLST_T5_1, gl_secondZone[kPairTendency])
+SABRE_LIST_CB(SL61_SLST_T6_1_CB, SL61_SLST_T6_1, gl_firstZone[kPairBlocks])
+SABRE_LIST_CB(SL62_SLST_T6_1_CB, SL62_SLST_T6_1, gl_secondZone[kPairBlocks])
 #undef SABRE_LIST_CB
 
 // ---- Buttons ---------------------------------------------------------------------------------
 
 void Adjust1_BTN_T1_1_CB() {
-  AddOnLock lock;
-  Adjust_Dlg();
+  LockedEntry("the geo frame", [] { Adjust_Dlg(DialogRun()); });
 }
 
 void Calculate11_BTN_T1_1_CB() {
-  AddOnLock lock;
-  ButtonRunning(Calculate11_BTN_T1_1, false);
-  Calculate_Dlg11();
-  ButtonDone(Calculate11_BTN_T1_1, true);
+  LockedEntry("geo-coordinates", [] {
+    const ButtonRun run(Calculate11_BTN_T1_1, false);
+    Calculate_Dlg11();
+  });
 }
 
 // The topography load runs without the add-on lock.
 void Load1_BTN_T1_1_CB() {
-  Load_Dlg1();
+  Guarded("the topography file", [] { Load_Dlg1(); });
 }
 
 void Calculate12_BTN_T1_1_CB() {
-  AddOnLock lock;
-  ButtonRunning(Calculate12_BTN_T1_1, true);
-  Calculate_Dlg12();
-  Sensitive(Load1_BTN_T1_1, true);
-  ButtonDone(Calculate12_BTN_T1_1, true);
+  LockedEntry("true vertical depth", [] {
+    const ButtonRun run(Calculate12_BTN_T1_1, true, Load1_BTN_T1_1);
+    Calculate_Dlg12();
+  });
 }
 
 // The remaining computations own their button: they show it running once their input tests
 // pass and leave it in its end state on every exit after that.
 void Calculate2_BTN_T2_1_CB() {
-  AddOnLock lock;
-  Calculate_Dlg2();
+  LockedEntry("stress attributes", [] { Calculate_Dlg2(); });
 }
 
 void Calculate31_BTN_T3_1_CB() {
-  AddOnLock lock;
-  Calculate_Dlg31();
+  LockedEntry("fracture potential", [] { Calculate_Dlg31(); });
 }
 
 void Load3_BTN_T3_1_CB() {
-  AddOnLock lock;
-  Load_Dlg3();
+  LockedEntry("the material file", [] { Load_Dlg3(); });
 }
 
 // A model without "Material ID" stops before the start and leaves page 3 loaded.
 void Calculate32_BTN_T3_1_CB() {
-  AddOnLock lock;
-  Calculate_Dlg32();
+  LockedEntry("fracture potential", [] { Calculate_Dlg32(); });
 }
 
 void Calculate4_BTN_T4_1_CB() {
-  AddOnLock lock;
-  Calculate_Dlg4();
+  LockedEntry("Coulomb failure stress", [] { Calculate_Dlg4(); });
 }
 
 void Calculate5_BTN_T5_1_CB() {
-  AddOnLock lock;
-  Calculate_Dlg5();
+  LockedEntry("slip and dilation tendency", [] { Calculate_Dlg5(); });
 }
 
 void Load61_BTN_T6_1_CB() {
-  AddOnLock lock;
-  Load_Dlg61();
+  LockedEntry("the internal surface file", [] { Load_Dlg61(); });
 }
 
 void Calculate61_BTN_T6_1_CB() {
-  AddOnLock lock;
-  Calculate_Dlg61();
+  LockedEntry("the internal surface", [] { Calculate_Dlg61(); });
 }
 
 void Calculate62_BTN_T6_1_CB() {
-  AddOnLock lock;
-  Calculate_Dlg62();
+  LockedEntry("fault slip", [] { Calculate_Dlg62(); });
 }
 
 void Load71_BTN_T7_1_CB() {
-  AddOnLock lock;
-  Load_Dlg71();
+  LockedEntry("the external surface file", [] { Load_Dlg71(); });
 }
 
 void Calculate71_BTN_T7_1_CB() {
-  AddOnLock lock;
-  Calculate_Dlg71();
+  LockedEntry("the external surface", [] { Calculate_Dlg71(); });
 }
 
 void Load72_BTN_T7_1_CB() {
-  AddOnLock lock;
-  Load_Dlg72();
+  LockedEntry("the external polyline file", [] { Load_Dlg72(); });
 }
 
 void Calculate72_BTN_T7_1_CB() {
-  AddOnLock lock;
-  Calculate_Dlg72();
+  LockedEntry("the external polyline", [] { Calculate_Dlg72(); });
 }

@@ -1,8 +1,31 @@
-// Builders of the dialog and its seven pages. Each creates its items once; later calls return
-// at once and leave every handle as it is.
+// The dialog's layout: one modeless dialog with a tab control of seven pages, and one table of
+// every item of the pages in creation order. Each builder creates its items once; later calls
+// return at once and leave every handle as it is.
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+enum class LayoutKind { Frame, Label, Button, Toggle, TextField, List };
+
+// One item of a page: its kind, place and size (labels size themselves), text, handle (none
+// for frames) and callback (the one its kind takes; none for frames and labels).
+struct LayoutItem {
+  int page;
+  LayoutKind kind;
+  int32_t x, y, width, height;
+  const char* text;
+  int32_t* handle;
+  void (*pressed)();                     // buttons
+  void (*chosen)(const int32_t* value);  // toggles and lists
+  int32_t (*edited)(const char* text);   // text fields
+};
+
+// Every item of the seven pages, page by page, each page in creation order.
+const std::vector<LayoutItem>& DialogLayout();
+// The tab text of a page (1 to 7) and the variable that holds the page's handle.
+const char* PageTitle(int page);
+int32_t* PageHandle(int page);
 
 void BuildDialog1(int32_t parentDialog);
 void BuildTab1_1(int32_t tab);

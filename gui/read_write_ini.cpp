@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "common/globals.h"
+#include "common/parameter_pages.h"
 #include "host/tecutil.h"
 
 #ifdef _WIN32
@@ -41,6 +43,12 @@ bool Accepts(const Field& f, long v) {
   return !f.toggle || v == 0 || v == 1;
 }
 
+// The field of a parameter of the page tables.
+Field FieldOf(const PageParam& p) {
+  if (p.kind == ParamKind::Toggle) return T(*p.integer);
+  return p.integer ? I(*p.integer) : D(*p.real);
+}
+
 // A line of the settings file: a fixed text, or the values written on it.
 struct Line {
   const char* text;
@@ -52,64 +60,32 @@ const char* TimeStamp() {
   return __TIMESTAMP__;
 }
 
+// The file's lines from the page tables: the title, then every page section ("[page N]", its
+// lines, each a heading and the values written on it), sections apart by an empty line.
 std::vector<Line> Layout() {
   static const std::string title =
       std::string("['Sabrevane' configuration file (") + TimeStamp() + ")]";
-  int32_t* t = gl_toggle;
-  return {
-      {title.c_str(), {}},
-      {"", {}},
-      {"[page 1]", {}},
-      {"[toggles]", {}},
-      {nullptr, {T(t[11]), T(t[12]), T(t[13])}},
-      {"[coordinate system]", {}},
-      {nullptr, {D(gl_xyz_dir[0]), D(gl_xyz_dir[1]), D(gl_xyz_dir[2]), D(gl_xyz_dir[3])}},
-      {"[stress scaling factor]", {}},
-      {nullptr, {D(gl_stress_scale)}},
-      {"[plot scaling factor]", {}},
-      {nullptr, {D(gl_deform_scale)}},
-      {"", {}},
-      {"[page 2]", {}},
-      {"[toggles]", {}},
-      {nullptr,
-       {T(t[21]), T(t[22]), T(t[23]), T(t[24]), T(t[25]), T(t[26]), T(t[27]), T(t[28]), T(t[29])}},
-      {"", {}},
-      {"[page 3]", {}},
-      {"[friction, cohesion, tensile strength]", {}},
-      {nullptr, {D(gl_friction[0]), D(gl_cohesion[0]), D(gl_tension[0])}},
-      {"", {}},
-      {"[page 4]", {}},
-      {"[toggles]", {}},
-      {nullptr, {T(t[41]), T(t[42]), T(t[43])}},
-      {"[strike, dip, rake]", {}},
-      {nullptr, {D(gl_strike[0]), D(gl_dip[0]), D(gl_rake[0])}},
-      {"[friction, cohesion, tensile strength]", {}},
-      {nullptr, {D(gl_friction[1]), D(gl_cohesion[1]), D(gl_tension[1])}},
-      {"", {}},
-      {"[page 5]", {}},
-      {"[toggles]", {}},
-      {nullptr, {T(t[51]), T(t[52]), T(t[53])}},
-      {"[strike, dip]", {}},
-      {nullptr, {D(gl_strike[1]), D(gl_dip[1])}},
-      {"[friction, cohesion]", {}},
-      {nullptr, {D(gl_friction[2]), D(gl_cohesion[2])}},
-      {"[first zone, second zone]", {}},
-      // The zone pair of page 4, under the page-5 heading.
-      {nullptr, {I(gl_firstZone[0]), I(gl_secondZone[0])}},
-      {"", {}},
-      {"[page 6]", {}},
-      {"[toggles]", {}},
-      {nullptr, {T(t[61])}},
-      {"[first zone, second zone]", {}},
-      // The zone pair of page 5, under the page-6 heading.
-      {nullptr, {I(gl_firstZone[1]), I(gl_secondZone[1])}},
-      {"", {}},
-      {"[page 7]", {}},
-      {"[toggles]", {}},
-      {nullptr, {T(t[71]), T(t[72]), T(t[73])}},
-      {"[friction, cohesion, tensile strength]", {}},
-      {nullptr, {D(gl_friction[3]), D(gl_cohesion[3]), D(gl_tension[3])}},
-  };
+  std::vector<Line> lines = {{title.c_str(), {}}};
+  static const char* const kSections[7] = {"[page 1]", "[page 2]", "[page 3]", "[page 4]",
+                                           "[page 5]", "[page 6]", "[page 7]"};
+  for (int section = 1; section <= 7; ++section) {
+    lines.push_back({"", {}});
+    lines.push_back({kSections[section - 1], {}});
+    for (int line = 1;; ++line) {
+      Line values{nullptr, {}};
+      const char* heading = nullptr;
+      for (const ParamPage& page : ParameterPages())
+        for (const PageParam& p : page.params) {
+          if (p.settingsSection != section || p.settingsLine != line) continue;
+          heading = p.settingsHeading;
+          values.fields.push_back(FieldOf(p));
+        }
+      if (values.fields.empty()) break;
+      lines.push_back({heading, {}});
+      lines.push_back(values);
+    }
+  }
+  return lines;
 }
 
 // Converts the fields of one value line in order; stops at the first that does not convert.
@@ -267,64 +243,20 @@ const wchar_t* const kSettingsKey = L"Software\\TecPlot\\Sabrevane";
 
 // One value of the key: its name and the parameter, in the order the key is read and written.
 struct RegistryValue {
-  const wchar_t* name;
+  std::wstring name;
   Field field;
 };
 
+// Every parameter the registry holds, from the page tables.
 std::vector<RegistryValue> RegistryValues() {
-  int32_t* t = gl_toggle;
-  return {
-      {L"xyz_dir00", D(gl_xyz_dir[0])},
-      {L"xyz_dir01", D(gl_xyz_dir[1])},
-      {L"xyz_dir10", D(gl_xyz_dir[2])},
-      {L"xyz_dir11", D(gl_xyz_dir[3])},
-      {L"cohesion0", D(gl_cohesion[0])},
-      {L"cohesion1", D(gl_cohesion[1])},
-      {L"cohesion2", D(gl_cohesion[2])},
-      {L"cohesion3", D(gl_cohesion[3])},
-      {L"friction0", D(gl_friction[0])},
-      {L"friction1", D(gl_friction[1])},
-      {L"friction2", D(gl_friction[2])},
-      {L"friction3", D(gl_friction[3])},
-      {L"tension0", D(gl_tension[0])},
-      {L"tension1", D(gl_tension[1])},
-      {L"tension2", D(gl_tension[2])},
-      {L"tension3", D(gl_tension[3])},
-      {L"strike0", D(gl_strike[0])},
-      {L"dip0", D(gl_dip[0])},
-      {L"rake0", D(gl_rake[0])},
-      {L"strike1", D(gl_strike[1])},
-      {L"dip1", D(gl_dip[1])},
-      {L"rake1", D(gl_rake[1])},
-      {L"firstZone0", I(gl_firstZone[0])},
-      {L"secondZone0", I(gl_secondZone[0])},
-      {L"firstZone1", I(gl_firstZone[1])},
-      {L"secondZone1", I(gl_secondZone[1])},
-      {L"toggle11", T(t[11])},
-      {L"toggle12", T(t[12])},
-      {L"toggle13", T(t[13])},
-      {L"toggle21", T(t[21])},
-      {L"toggle22", T(t[22])},
-      {L"toggle23", T(t[23])},
-      {L"toggle24", T(t[24])},
-      {L"toggle25", T(t[25])},
-      {L"toggle26", T(t[26])},
-      {L"toggle27", T(t[27])},
-      {L"toggle28", T(t[28])},
-      {L"toggle29", T(t[29])},
-      {L"toggle41", T(t[41])},
-      {L"toggle42", T(t[42])},
-      {L"toggle43", T(t[43])},
-      {L"toggle51", T(t[51])},
-      {L"toggle52", T(t[52])},
-      {L"toggle53", T(t[53])},
-      {L"toggle61", T(t[61])},
-      {L"toggle71", T(t[71])},
-      {L"toggle72", T(t[72])},
-      {L"toggle73", T(t[73])},
-      {L"deform scale", D(gl_deform_scale)},
-      {L"stress scale", D(gl_stress_scale)},
-  };
+  std::vector<RegistryValue> values;
+  for (const ParamPage& page : ParameterPages())
+    for (const PageParam& p : page.params) {
+      if (!p.registryName) continue;
+      const std::string name = p.registryName;
+      values.push_back({std::wstring(name.begin(), name.end()), FieldOf(p)});
+    }
+  return values;
 }
 
 bool OpenSettingsKey(HKEY* key) {
@@ -341,15 +273,15 @@ void Read_ini() {
   for (const RegistryValue& v : RegistryValues()) {
     if (v.field.integer) {
       DWORD value = 0, size = sizeof value, type = 0;
-      if (RegQueryValueExW(key, v.name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-              ERROR_SUCCESS &&
+      if (RegQueryValueExW(key, v.name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                           &size) == ERROR_SUCCESS &&
           size == sizeof value && Accepts(v.field, static_cast<int32_t>(value)))
         *v.field.integer = static_cast<int32_t>(value);
     } else {
       double value = 0;
       DWORD size = sizeof value, type = 0;
-      if (RegQueryValueExW(key, v.name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-              ERROR_SUCCESS &&
+      if (RegQueryValueExW(key, v.name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                           &size) == ERROR_SUCCESS &&
           size == sizeof value)
         *v.field.real = value;
     }
@@ -363,11 +295,11 @@ void Write_ini() {
   for (const RegistryValue& v : RegistryValues()) {
     if (v.field.integer) {
       const DWORD value = static_cast<DWORD>(*v.field.integer);
-      RegSetValueExW(key, v.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+      RegSetValueExW(key, v.name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
                      sizeof value);
     } else {
       const double value = *v.field.real;
-      RegSetValueExW(key, v.name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&value),
+      RegSetValueExW(key, v.name.c_str(), 0, REG_BINARY, reinterpret_cast<const BYTE*>(&value),
                      sizeof value);
     }
   }

@@ -1,11 +1,51 @@
 #include "minihost/dataset.h"
 
+#include <malloc.h>
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <new>
 
 namespace minihost {
+
+namespace {
+// Blocks from this size on are mappings of their own: zero pages until written, and returned
+// to the system when freed.
+constexpr size_t kMappedBytes = size_t{1} << 20;
+
+// The same for every large block of the process: glibc would otherwise raise its mapping
+// threshold after the first large block is freed and keep later ones in its heap, where the
+// freed temporaries of the host and of the add-ons (point lists, saved coordinates) stay
+// resident for the rest of the run.
+const bool kLargeBlocksMapped = mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMappedBytes)) == 1;
+}  // namespace
+
+template <class T>
+void* ZeroPageAllocator<T>::AllocateZeroed(size_t bytes) {
+  if (bytes >= kMappedBytes) {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return p;
+  }
+  void* p = std::calloc(bytes == 0 ? 1 : bytes, 1);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+template <class T>
+void ZeroPageAllocator<T>::ReleaseZeroed(void* p, size_t bytes) {
+  if (!p) return;
+  if (bytes >= kMappedBytes)
+    munmap(p, bytes);
+  else
+    std::free(p);
+}
+
+template struct ZeroPageAllocator<double>;
 
 double RoundToType(FieldDataType_e type, double value) {
   switch (type) {
@@ -91,7 +131,7 @@ static std::shared_ptr<FieldStore> ZeroField(const Zone& zone,
   auto store = std::make_shared<FieldStore>();
   store->type = i < types.size() ? types[i] : FieldDataType_Double;
   store->location = i < locations.size() ? locations[i] : ValueLocation_Nodal;
-  store->values.assign(static_cast<size_t>(zone.FieldSize(store->location)), 0.0);
+  store->values.resize(static_cast<size_t>(zone.FieldSize(store->location)));
   return store;
 }
 

@@ -113,7 +113,7 @@ std::shared_ptr<FieldStore> NewField(ValueLocation_e location, int64_t count) {
   auto f = std::make_shared<FieldStore>();
   f->type = FieldDataType_Double;
   f->location = location;
-  f->values.assign(static_cast<size_t>(count), 0.0);
+  f->values.resize(static_cast<size_t>(count));
   return f;
 }
 
@@ -214,6 +214,11 @@ void BuildDemoDataSet(const DemoOptions& options, DataSet* data) {
     double* f[kNumDemoVars];
     for (int v = 0; v < kNumDemoVars; ++v) f[v] = z.vars[v].data->values.data();
 
+    // New fields are zero pages: a value of +0 is left unwritten and costs no memory (-0 is
+    // written, its sign goes to the file).
+    auto set = [&f](int v, int64_t node, double value) {
+      if (value != 0.0 || std::signbit(value)) f[v][node] = value;
+    };
     const double slip = kSlipPerStep * step;
     const double strain = kExtensionPerStep * step;
     for (int64_t node = 0; node < numNodes; ++node) {
@@ -221,15 +226,15 @@ void BuildDemoDataSet(const DemoOptions& options, DataSet* data) {
       double u[3] = {strain * (p[0] - 0.5 * kLengthX), 0, 0};
       if (node >= g.NodesPerBlock())
         for (int c = 0; c < 3; ++c) u[c] += slip * down[c];
-      f[kX][node] = p[0] + u[0];
-      f[kY][node] = p[1] + u[1];
-      f[kZ][node] = p[2] + u[2];
-      f[kDispX][node] = u[0];
-      f[kDispY][node] = u[1];
-      f[kDispZ][node] = u[2];
+      set(kX, node, p[0] + u[0]);
+      set(kY, node, p[1] + u[1]);
+      set(kZ, node, p[2] + u[2]);
+      set(kDispX, node, u[0]);
+      set(kDispY, node, u[1]);
+      set(kDispZ, node, u[2]);
       double s[6];
       CompressiveStress(depth[size_t(node)], step, s);
-      for (int c = 0; c < 6; ++c) f[kXX + c][node] = -s[c];  // tension positive
+      for (int c = 0; c < 6; ++c) set(kXX + c, node, -s[c]);  // tension positive
       if (onFault[size_t(node)]) {
         // Traction on the fault: t = sigma n, split into pressure and shear components.
         const double t[3] = {s[0] * normal[0] + s[3] * normal[1] + s[5] * normal[2],
@@ -439,7 +444,7 @@ std::vector<VarRange> VariableRanges(const DataSet& data, size_t firstVar) {
                 first.vars[v].data->location == ValueLocation_Nodal;
     for (const Zone& z : data.zones) {
       if (v >= z.vars.size() || !z.vars[v].data || isStep(z) != r.onSteps) continue;
-      const std::vector<double>& values = z.vars[v].data->values;
+      const ValueVector& values = z.vars[v].data->values;
       if (!r.onSteps &&
           std::all_of(values.begin(), values.end(), [](double x) { return x == 0.0; }))
         continue;

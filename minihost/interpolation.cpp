@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <nanoflann.hpp>
 #include <thread>
 #include <utility>
 
 #include "minihost/host_state.h"
+#include "minihost/host_threads.h"
 
 namespace minihost {
 namespace {
@@ -24,7 +28,175 @@ struct CloudAdaptor {
 
 using Tree = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, CloudAdaptor>,
                                                  CloudAdaptor, 3, uint32_t>;
-using TreeNode = Tree::Node;
+
+struct Box {
+  double low[3], high[3];
+};
+
+inline bool IsFinite(const Point3& p) {
+  return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
+// A k-d tree over a point set: the partition of the points into leaves (as nanoflann builds
+// it) with the exact bounding box of every node. The boxes are recomputed from the points when
+// a few of them move, which keeps every search exact: the selection depends only on the points,
+// never on the shape of the tree.
+struct PointTree {
+  struct Node {
+    Box box;
+    uint32_t first = 0, last = 0;  // leaf: the tree positions [first, last)
+    int32_t child1 = -1, child2 = -1;
+  };
+  std::vector<uint32_t> order;  // source index at each tree position
+  std::vector<uint32_t> place;  // tree position of each source index
+  std::vector<Point3> pts;      // source points in tree order (the points of a leaf together)
+  std::vector<Node> nodes;      // node 0 is the root; children come after their parent
+
+  // Recomputes every box from pts, children before parents.
+  void Refit() {
+    for (size_t k = nodes.size(); k-- > 0;) {
+      Node& n = nodes[k];
+      Box b;
+      for (int a = 0; a < 3; ++a) {
+        b.low[a] = std::numeric_limits<double>::infinity();
+        b.high[a] = -std::numeric_limits<double>::infinity();
+      }
+      auto grow = [&b](const double* lo, const double* hi) {
+        for (int a = 0; a < 3; ++a) {
+          b.low[a] = std::min(b.low[a], lo[a]);
+          b.high[a] = std::max(b.high[a], hi[a]);
+        }
+      };
+      if (n.child1 < 0) {
+        for (uint32_t i = n.first; i < n.last; ++i) grow(pts[i].data(), pts[i].data());
+      } else {
+        for (int32_t c : {n.child1, n.child2}) grow(nodes[c].box.low, nodes[c].box.high);
+      }
+      n.box = b;
+    }
+  }
+};
+
+void Flatten(const Tree::Node* node, std::vector<PointTree::Node>& out) {
+  const size_t k = out.size();
+  out.emplace_back();
+  if (node->child1 == nullptr && node->child2 == nullptr) {
+    out[k].first = static_cast<uint32_t>(node->node_type.lr.left);
+    out[k].last = static_cast<uint32_t>(node->node_type.lr.right);
+    return;
+  }
+  const int32_t c1 = static_cast<int32_t>(out.size());
+  Flatten(node->child1, out);
+  const int32_t c2 = static_cast<int32_t>(out.size());
+  Flatten(node->child2, out);
+  out[k].child1 = c1;
+  out[k].child2 = c2;
+}
+
+// Points per leaf at most: larger leaves mean fewer nodes to keep, each box test saving more.
+constexpr size_t kLeafSize = 32;
+
+std::shared_ptr<PointTree> BuildTree(const std::vector<Point3>& points) {
+  auto t = std::make_shared<PointTree>();
+  CloudAdaptor cloud{points};
+  Tree tree(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(kLeafSize));
+  tree.buildIndex();
+  t->order.assign(tree.vAcc.begin(), tree.vAcc.end());
+  t->place.resize(points.size());
+  for (size_t i = 0; i < points.size(); ++i) t->place[t->order[i]] = static_cast<uint32_t>(i);
+  t->pts.resize(points.size());
+  for (size_t i = 0; i < points.size(); ++i) t->pts[i] = points[t->order[i]];
+  Flatten(tree.root_node, t->nodes);
+  t->Refit();
+  return t;
+}
+
+// Trees of the point sets interpolated from most recently, found by their points: a tree whose
+// points all equal the new ones is used as it is, one where only a few points differ gets the
+// new points and its boxes recomputed, and otherwise a new tree is built.
+class TreeCache {
+ public:
+  // The kept tree of the points at(0 .. n-1), brought up to date, or null.
+  template <class At>
+  std::shared_ptr<const PointTree> Find(size_t n, At at) {
+    std::lock_guard<std::mutex> lock(m_);
+    return FindLocked(n, at);
+  }
+  // The same for a point list, building and keeping a tree when none fits.
+  std::shared_ptr<const PointTree> Get(const std::vector<Point3>& points) {
+    std::lock_guard<std::mutex> lock(m_);
+    if (auto t = FindLocked(points.size(), [&points](size_t i) { return points[i]; })) return t;
+    ++stats_.builds;
+    entries_.insert(entries_.begin(), BuildTree(points));
+    if (entries_.size() > kEntries) entries_.pop_back();
+    return entries_.front();
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(m_);
+    entries_.clear();
+  }
+  TreeCacheStats Stats() {
+    std::lock_guard<std::mutex> lock(m_);
+    return stats_;
+  }
+
+ private:
+  // A tree is used again when at most 1 % of its points moved, each to a finite place.
+  template <class At>
+  std::shared_ptr<const PointTree> FindLocked(size_t n, At at) {
+    for (size_t e = 0; e < entries_.size(); ++e) {
+      std::shared_ptr<PointTree>& t = entries_[e];
+      if (t->pts.size() != n) continue;
+      // Source order: the coordinates are read in sequence, on the host's threads.
+      const int32_t threads =
+          n < 65536 ? 1 : static_cast<int32_t>(std::min<size_t>(HostThreads(), 16));
+      std::vector<std::vector<uint32_t>> movedBy(static_cast<size_t>(threads));
+      std::vector<char> finiteBy(static_cast<size_t>(threads), 1);
+      RunOnThreads(threads, [&](int32_t k) {
+        const size_t first = n * static_cast<size_t>(k) / static_cast<size_t>(threads);
+        const size_t last = n * static_cast<size_t>(k + 1) / static_cast<size_t>(threads);
+        std::vector<uint32_t>& mine = movedBy[static_cast<size_t>(k)];
+        for (size_t i = first; i < last && mine.size() <= n / 100; ++i) {
+          const Point3 p = at(i);
+          if (std::memcmp(&p, &t->pts[t->place[i]], sizeof(Point3)) != 0) {
+            mine.push_back(static_cast<uint32_t>(i));
+            if (!IsFinite(p)) finiteBy[static_cast<size_t>(k)] = 0;
+          }
+        }
+      });
+      std::vector<uint32_t> moved;
+      bool finite = true;
+      for (size_t k = 0; k < movedBy.size(); ++k) {
+        moved.insert(moved.end(), movedBy[k].begin(), movedBy[k].end());
+        finite = finite && finiteBy[k];
+      }
+      if (moved.size() > n / 100 || !finite) continue;
+      if (moved.empty()) {
+        ++stats_.reuses;
+      } else {
+        // A caller still holding the old tree keeps it unchanged.
+        if (t.use_count() > 1) t = std::make_shared<PointTree>(*t);
+        for (uint32_t i : moved) t->pts[t->place[i]] = at(i);
+        t->Refit();
+        ++stats_.refits;
+      }
+      std::rotate(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(e),
+                  entries_.begin() + static_cast<std::ptrdiff_t>(e) + 1);
+      return entries_.front();
+    }
+    return nullptr;
+  }
+
+  static constexpr size_t kEntries = 3;
+  std::mutex m_;
+  std::vector<std::shared_ptr<PointTree>> entries_;
+  TreeCacheStats stats_;
+};
+
+TreeCache& Trees() {
+  static TreeCache cache;
+  return cache;
+}
 
 // A candidate: squared distance and source index; ordered by distance, then index.
 using Cand = std::pair<double, uint32_t>;
@@ -56,10 +228,6 @@ class BoundedHeap {
  private:
   size_t cap_ = 0;
   std::vector<Cand> items_;
-};
-
-struct Box {
-  double low[3], high[3];
 };
 
 inline double BoxDist2(const Box& b, const double* q) {
@@ -98,11 +266,8 @@ inline unsigned OctantsOf(const Box& b, const double* q) {
 // of the tree's index (the points of a leaf lie together in memory).
 class Searcher {
  public:
-  Searcher(const Tree& tree, const std::vector<Point3>& pts, const IdwOptions& opt)
-      : tree_(tree), pts_(pts), opt_(opt) {
-    rootBox_ = {{tree.root_bbox[0].low, tree.root_bbox[1].low, tree.root_bbox[2].low},
-                {tree.root_bbox[0].high, tree.root_bbox[1].high, tree.root_bbox[2].high}};
-    n_ = std::min<size_t>(static_cast<size_t>(opt.numPoints), pts.size());
+  Searcher(const PointTree& tree, const IdwOptions& opt) : tree_(tree), opt_(opt) {
+    n_ = std::min<size_t>(static_cast<size_t>(opt.numPoints), tree.pts.size());
     perOctant_ = std::max<size_t>(1, static_cast<size_t>(opt.numPoints) / 8);
   }
 
@@ -114,7 +279,7 @@ class Searcher {
     if (octantMode_) {
       for (BoundedHeap& h : octants_) h.Reset(perOctant_);
     }
-    Search(tree_.root_node, rootBox_);
+    Search(0);
 
     selected_ = global_.Items();
     std::sort(selected_.begin(), selected_.end());
@@ -139,11 +304,12 @@ class Searcher {
   }
 
  private:
-  void Search(const TreeNode* node, const Box& box) {
-    if (node->child1 == nullptr && node->child2 == nullptr) {
-      for (size_t i = node->node_type.lr.left; i < node->node_type.lr.right; ++i) {
-        const uint32_t idx = tree_.vAcc[i];
-        const Point3& p = pts_[i];
+  void Search(int32_t k) {
+    const PointTree::Node& node = tree_.nodes[static_cast<size_t>(k)];
+    if (node.child1 < 0) {
+      for (uint32_t i = node.first; i < node.last; ++i) {
+        const uint32_t idx = tree_.order[i];
+        const Point3& p = tree_.pts[i];
         const double dx = p[0] - q_[0], dy = p[1] - q_[1], dz = p[2] - q_[2];
         const Cand c{dx * dx + dy * dy + dz * dz, idx};
         global_.Offer(c);
@@ -151,17 +317,15 @@ class Searcher {
       }
       return;
     }
-    const int f = node->node_type.sub.divfeat;
-    Box b1 = box, b2 = box;
-    b1.high[f] = node->node_type.sub.divlow;
-    b2.low[f] = node->node_type.sub.divhigh;
+    const Box& b1 = tree_.nodes[static_cast<size_t>(node.child1)].box;
+    const Box& b2 = tree_.nodes[static_cast<size_t>(node.child2)].box;
     const double d1 = BoxDist2(b1, q_), d2 = BoxDist2(b2, q_);
     if (d1 <= d2) {
-      if (Wanted(b1, d1)) Search(node->child1, b1);
-      if (Wanted(b2, d2)) Search(node->child2, b2);
+      if (Wanted(b1, d1)) Search(node.child1);
+      if (Wanted(b2, d2)) Search(node.child2);
     } else {
-      if (Wanted(b2, d2)) Search(node->child2, b2);
-      if (Wanted(b1, d1)) Search(node->child1, b1);
+      if (Wanted(b2, d2)) Search(node.child2);
+      if (Wanted(b1, d1)) Search(node.child1);
     }
   }
 
@@ -175,10 +339,8 @@ class Searcher {
     return false;
   }
 
-  const Tree& tree_;
-  const std::vector<Point3>& pts_;
+  const PointTree& tree_;
   const IdwOptions& opt_;
-  Box rootBox_;
   size_t n_ = 0, perOctant_ = 1;
   bool octantMode_ = false;
   const double* q_ = nullptr;
@@ -237,9 +399,9 @@ void ParallelFor(size_t count, size_t workPerItem, int32_t threads, Fn fn) {
   for (std::thread& th : pool) th.join();
 }
 
-inline bool IsFinite(const Point3& p) {
-  return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
-}
+void SearchAndBlend(const PointTree& tree, const std::vector<const double*>& values,
+                    const std::vector<Point3>& queries, const std::vector<double*>& results,
+                    const IdwOptions& options);
 
 // Interpolation from finite source points; a query that is not finite gets not-a-number.
 void InterpolateFinite(const std::vector<Point3>& points, const std::vector<const double*>& values,
@@ -268,14 +430,21 @@ void InterpolateFinite(const std::vector<Point3>& points, const std::vector<cons
     return;
   }
 
-  CloudAdaptor cloud{points};
-  Tree tree(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(12));
-  tree.buildIndex();
-  std::vector<Point3> inTreeOrder(points.size());
-  for (size_t i = 0; i < points.size(); ++i) inTreeOrder[i] = points[tree.vAcc[i]];
+  const std::shared_ptr<const PointTree> tree =
+      options.reuseTrees ? Trees().Get(points) : BuildTree(points);
+  SearchAndBlend(*tree, values, queries, results, options);
+}
+
+// The nearest-N and octant-N selections over a tree of finite points.
+void SearchAndBlend(const PointTree& tree, const std::vector<const double*>& values,
+                    const std::vector<Point3>& queries, const std::vector<double*>& results,
+                    const IdwOptions& options) {
+  auto undefined = [&](size_t j) {
+    for (double* r : results) r[j] = std::numeric_limits<double>::quiet_NaN();
+  };
   const size_t work = 64 + 8 * static_cast<size_t>(options.numPoints);
   ParallelFor(queries.size(), work, options.threads, [&](size_t b, size_t e) {
-    Searcher searcher(tree, inTreeOrder, options);
+    Searcher searcher(tree, options);
     std::vector<double> acc(values.size());
     for (size_t j = b; j < e; ++j) {
       if (IsFinite(queries[j])) {
@@ -288,6 +457,14 @@ void InterpolateFinite(const std::vector<Point3>& points, const std::vector<cons
 }
 
 }  // namespace
+
+TreeCacheStats InterpolationTreeStats() {
+  return Trees().Stats();
+}
+
+void ClearInterpolationTrees() {
+  Trees().Clear();
+}
 
 bool InterpolateInverseDistance(const std::vector<Point3>& points,
                                 const std::vector<const double*>& values,
@@ -382,19 +559,37 @@ extern "C" bool TecUtilInverseDistInterpolation(Set_pa sourceZones, int32_t dest
     return false;
   }
 
-  // Source points and their values, copied before anything is written (the destination may
-  // be a source, or share storage with one).
+  // Source points, and the values of the variables asked for: read in place from a single
+  // source zone, copied from several. Results are written only after the interpolation, so a
+  // destination that is a source, or shares storage with one, reads the values before.
   std::vector<minihost::Point3> points;
-  std::vector<std::vector<double>> values(varIdx.size());
+  std::vector<std::vector<double>> copies;
+  std::vector<const double*> valuePtrs(varIdx.size(), nullptr);
+  if (srcZones.size() > 1) copies.resize(varIdx.size());
   for (int32_t z : srcZones) {
     const Zone& zone = d.zones[static_cast<size_t>(z)];
-    if (!PointsOf(zone, coord, points)) return false;
+    for (int a = 0; a < 3; ++a)
+      if (!NodalField(zone, coord[a])) return false;
     for (size_t v = 0; v < varIdx.size(); ++v) {
       const FieldStore* f = NodalField(zone, varIdx[v]);
       if (!f) return false;
-      values[v].insert(values[v].end(), f->values.begin(), f->values.begin() + zone.NumNodes());
+      if (copies.empty())
+        valuePtrs[v] = f->values.data();
+      else
+        copies[v].insert(copies[v].end(), f->values.begin(), f->values.begin() + zone.NumNodes());
     }
   }
+  for (size_t v = 0; v < copies.size(); ++v) valuePtrs[v] = copies[v].data();
+  // The source points in one list, when the interpolation needs them so.
+  auto CollectPoints = [&]() {
+    size_t total = 0;
+    for (int32_t z : srcZones)
+      total += static_cast<size_t>(d.zones[static_cast<size_t>(z)].NumNodes());
+    points.reserve(total);
+    for (int32_t z : srcZones)
+      if (!PointsOf(d.zones[static_cast<size_t>(z)], coord, points)) return false;
+    return true;
+  };
   Zone& dest = d.zones[static_cast<size_t>(destZone - 1)];
   std::vector<minihost::Point3> queries;
   if (!PointsOf(dest, coord, queries)) return false;
@@ -406,19 +601,32 @@ extern "C" bool TecUtilInverseDistInterpolation(Set_pa sourceZones, int32_t dest
   }
 
   std::vector<std::vector<double>> results(varIdx.size(), std::vector<double>(queries.size()));
-  std::vector<const double*> valuePtrs;
   std::vector<double*> resultPtrs;
-  for (size_t v = 0; v < varIdx.size(); ++v) {
-    valuePtrs.push_back(values[v].data());
-    resultPtrs.push_back(results[v].data());
-  }
+  for (size_t v = 0; v < varIdx.size(); ++v) resultPtrs.push_back(results[v].data());
   minihost::IdwOptions o;
   o.exponent = exponent;
   o.minRadius = minRadius;
   o.selection = selection;
   o.numPoints = numPoints;
-  if (!minihost::InterpolateInverseDistance(points, valuePtrs, queries, resultPtrs, o)) {
-    return false;
+  o.threads = minihost::HostThreads();
+  o.reuseTrees = minihost::Host().keepInterpolationTrees;
+  // A single source zone whose points have a kept tree is searched without a point list.
+  std::shared_ptr<const minihost::PointTree> tree;
+  if (o.reuseTrees && srcZones.size() == 1 && selection != PtSelection_All && numPoints >= 1) {
+    const Zone& zone = d.zones[static_cast<size_t>(srcZones[0])];
+    const FieldStore* c[3] = {NodalField(zone, coord[0]), NodalField(zone, coord[1]),
+                              NodalField(zone, coord[2])};
+    if (c[0] && c[1] && c[2])
+      tree = minihost::Trees().Find(static_cast<size_t>(zone.NumNodes()), [&c](size_t i) {
+        return minihost::Point3{c[0]->values[i], c[1]->values[i], c[2]->values[i]};
+      });
+  }
+  if (tree) {
+    minihost::SearchAndBlend(*tree, valuePtrs, queries, resultPtrs, o);
+  } else {
+    if (!CollectPoints()) return false;
+    if (!minihost::InterpolateInverseDistance(points, valuePtrs, queries, resultPtrs, o))
+      return false;
   }
   for (size_t v = 0; v < targets.size(); ++v) {
     FieldStore* f = targets[v];

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "minihost/host_state.h"
+#include "minihost/interpolation.h"
 #include "minihost/no_throw.h"
 
 using minihost::Connectivity;
@@ -74,6 +75,7 @@ void ClearHostLogs() {
 void ResetHost() {
   HostState& h = Host();
   h = HostState();
+  minihost::ClearInterpolationTrees();
 }
 
 bool SetMembersInRange(Set_pa set, int64_t count, std::vector<int32_t>& out) {
@@ -342,7 +344,7 @@ FieldData_pa TecUtilDataValueGetWritableNativeRef(int32_t zone, int32_t var) {
 
 double TecUtilDataValueGetByRef(FieldData_pa ref, int64_t index) {
   if (!ref) return 0.0;
-  const std::vector<double>& v = reinterpret_cast<FieldStore*>(ref)->values;
+  const minihost::ValueVector& v = reinterpret_cast<FieldStore*>(ref)->values;
   const uint64_t i = static_cast<uint64_t>(index - 1);
   return i < v.size() ? v[i] : 0.0;
 }
@@ -538,6 +540,7 @@ bool TecUtilDataSetDeleteZone(Set_pa zones) {
     if (!minihost::SetMembersInRange(zones, static_cast<int64_t>(Data().zones.size()), indices))
       return false;
     Data().DeleteZones(indices);
+    minihost::ClearInterpolationTrees();
     return true;
   });
 }

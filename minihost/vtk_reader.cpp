@@ -117,7 +117,7 @@ void ConvertAs(const uint8_t* bytes, size_t count, bool swap, double* out) {
 }
 
 // Values of `count` elements of type `s` as doubles.
-void ToDoubles(Scalar s, const uint8_t* bytes, size_t count, bool swap, std::vector<double>& out) {
+void ToDoubles(Scalar s, const uint8_t* bytes, size_t count, bool swap, ValueVector& out) {
   out.resize(count);
   if (s == Scalar::Float64 && !swap) {
     if (count) std::memcpy(out.data(), bytes, count * 8);
@@ -417,7 +417,7 @@ struct Array {
   Scalar scalar = Scalar::Float64;
   int components = 1;
   std::vector<std::string> componentNames;
-  std::vector<double> values;
+  ValueVector values;
   std::vector<int64_t> ints;  // instead of values, for connectivity, offsets, types, faces
   size_t Count() const { return values.size() + ints.size(); }
 };
@@ -1205,7 +1205,7 @@ ReadZone BuildZone(Piece&& p, const std::string& file, const VtkReadOptions& opt
       std::vector<double> grid(static_cast<size_t>(p.numPoints), 0.0);
       const auto& vals = r.vars[v].store->values;
       for (size_t c = 0; c < at.size() && c < vals.size(); ++c) grid[at[c]] = vals[c];
-      r.vars[v].store->values = std::move(grid);
+      r.vars[v].store->values.assign(grid.begin(), grid.end());
     }
   }
   r.stressFound = stress != nullptr;

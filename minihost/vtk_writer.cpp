@@ -58,7 +58,7 @@ Block Owned(const std::string& type, const std::string& name, int comps, std::ve
   return b;
 }
 
-Block Borrowed(const std::string& name, const std::vector<double>& values) {
+Block Borrowed(const std::string& name, const ValueVector& values) {
   Block b;
   b.type = "Float64";
   b.name = name;

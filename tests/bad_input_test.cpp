@@ -525,7 +525,7 @@ TEST_F(BadInput, NaNAndInfinitiesInValuesReadAndWriteBack) {
   minihost::DataSet result;
   std::string error;
   ASSERT_TRUE(minihost::ReadDataFile(Path("result.dat"), result, error)) << error;
-  const std::vector<double>& x = result.zones.at(0).vars.at(0).data->values;
+  const auto& x = result.zones.at(0).vars.at(0).data->values;
   ASSERT_EQ(x.size(), 4u);
   EXPECT_TRUE(std::isnan(x[0]));
   EXPECT_EQ(x[1], -INFINITY);

@@ -15,6 +15,8 @@
 #include <limits>
 #include <random>
 
+#include "minihost/datafile_output.h"
+#include "minihost/host_threads.h"
 #include "minihost/info.h"
 #include "tests/test_support.h"
 
@@ -34,7 +36,7 @@ std::shared_ptr<FieldStore> Field(FieldDataType_e type, ValueLocation_e loc,
   f->type = type;
   f->location = loc;
   for (double& v : values) v = RoundToType(type, v);
-  f->values = std::move(values);
+  f->values.assign(values.begin(), values.end());
   return f;
 }
 
@@ -290,6 +292,162 @@ TEST(DataFileRoundTrip, EveryFeatureReadsBackBitForBitWithItsSharing) {
   ASSERT_TRUE(WriteDataFile(dir / "again.dat", back, error)) << error;
   EXPECT_EQ(ReadFile(dir / "model.dat"), ReadFile(dir / "again.dat"));
   EXPECT_EQ(dir.Files(), (std::vector<std::string>{"again.dat", "model.dat"}));
+}
+
+// A data set large enough that every kind of array is cut into several chunks: an ordered
+// zone of random doubles, floats, whole numbers, not-a-number and infinities, with a
+// cell-centred variable, a brick zone with connectivity, and a zone sharing two variables.
+DataSet RandomLargeDataSet(uint64_t seed) {
+  std::mt19937_64 gen(seed);
+  std::uniform_real_distribution<double> u(-1e9, 1e9);
+  std::uniform_int_distribution<int> pick(0, 19);
+  auto value = [&]() {
+    switch (pick(gen)) {
+      case 0:
+        return kNaN;
+      case 1:
+        return -kInf;
+      case 2:
+        return 0.0;
+      case 3:
+        return std::ldexp(u(gen), -1100);  // subnormal
+      case 4:
+        return std::round(u(gen) / 1e3);
+      default:
+        return u(gen) * std::pow(10.0, pick(gen) - 10);
+    }
+  };
+  DataSet ds;
+  ds.title = "random";
+  ds.varNames = {"X", "Y", "Z", "F", "C"};
+  Zone a;
+  a.name = "ordered";
+  a.iMax = 301, a.jMax = 250, a.kMax = 2;
+  const std::vector<FieldDataType_e> types = {FieldDataType_Double, FieldDataType_Double,
+                                              FieldDataType_Double, FieldDataType_Float,
+                                              FieldDataType_Int32};
+  for (size_t v = 0; v < 5; ++v) {
+    const ValueLocation_e loc = v == 4 ? ValueLocation_CellCentered : ValueLocation_Nodal;
+    std::vector<double> values(static_cast<size_t>(a.FieldSize(loc)));
+    for (size_t g = 0; g < values.size(); ++g) {
+      // Cells sit on the node grid; its last layer in each direction holds no cell.
+      const bool noCell = g % 301 == 300 || g / 301 % 250 == 249 || g / (301 * 250) == 1;
+      values[g] = v == 4 && noCell ? 0.0 : value();
+    }
+    a.vars.push_back({Field(types[v], loc, values)});
+  }
+  Zone b;
+  b.name = "bricks";
+  b.type = ZoneType_FEBrick;
+  b.iMax = 70000, b.jMax = 20000, b.kMax = 8;
+  std::uniform_int_distribution<int64_t> node(0, b.iMax - 1);
+  std::vector<int64_t> corners(static_cast<size_t>(b.jMax * 8));
+  for (int64_t& c : corners) c = node(gen);
+  b.conn = Corners(8, corners);
+  for (size_t v = 0; v < 5; ++v) {
+    const ValueLocation_e loc = v == 4 ? ValueLocation_CellCentered : ValueLocation_Nodal;
+    std::vector<double> values(static_cast<size_t>(b.FieldSize(loc)));
+    for (double& x : values) x = value();
+    b.vars.push_back({Field(FieldDataType_Double, loc, values)});
+  }
+  // A later step of the ordered zone shares two of its variables: written once.
+  Zone c = a;
+  c.name = "ordered, later";
+  for (size_t v : {0, 2, 4}) {
+    auto f = std::make_shared<FieldStore>(*a.vars[v].data);
+    for (double& x : f->values)
+      if (x != 0.0) x = RoundToType(f->type, value());
+    c.vars[v].data = f;
+  }
+  ds.zones.push_back(std::move(a));
+  ds.zones.push_back(std::move(b));
+  ds.zones.push_back(std::move(c));
+  return ds;
+}
+
+TEST(DataFileWrite, AnyNumberOfThreadsWritesTheSameBytes) {
+  TempDir dir;
+  std::vector<DataSet> sets = {EveryFeature(), RandomLargeDataSet(1), RandomLargeDataSet(2)};
+  for (const char* name : {"fortran_lowercase.dat", "old_fepoint_brick.dat", "polyhedron.dat"}) {
+    DataSet d;
+    std::string error;
+    ASSERT_TRUE(ReadDataFile(kData + name, d, error)) << error;
+    sets.push_back(std::move(d));
+  }
+  for (size_t i = 0; i < sets.size(); ++i) {
+    SCOPED_TRACE("data set " + std::to_string(i));
+    std::string one, error;
+    for (int32_t threads : {1, 2, 3, 8}) {
+      SetHostThreads(threads);
+      // Past the page cache on 3 threads, which takes whole blocks and a tail through it.
+      datafile::SetDirectWriteThreshold(threads == 3 ? 0 : UINT64_MAX);
+      const fs::path path = dir / ("t" + std::to_string(threads) + ".dat");
+      ASSERT_TRUE(WriteDataFile(path, sets[i], error)) << error;
+      const std::string text = ReadFile(path);
+      if (threads == 1) {
+        one = text;
+        DataSet back;
+        ASSERT_TRUE(ReadDataFile(path, back, error)) << error;
+        ExpectSameBits(sets[i], back);
+      } else {
+        EXPECT_TRUE(text == one) << threads << " threads";
+      }
+    }
+  }
+  SetHostThreads(0);
+  datafile::SetDirectWriteThreshold(uint64_t{1} << 22);
+}
+
+// Large blocks are parsed on several threads. Whatever is wrong in them, and wherever, the
+// outcome must be that of one thread: the same values bit for bit, or the same message.
+TEST(DataFileRead, AnyNumberOfThreadsReadsTheSameAndFailsTheSame) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(WriteDataFile(dir / "big.dat", RandomLargeDataSet(3), error)) << error;
+  const std::string good = ReadFile(dir / "big.dat");
+  // Faults and odd forms at places inside, at the start and at the end of large blocks.
+  std::mt19937_64 gen(11);
+  std::vector<std::string> texts = {good};
+  std::vector<bool> mustFail = {false};
+  auto at = [&](size_t from, size_t to) {
+    return good.find('\n', std::uniform_int_distribution<size_t>(from, to)(gen)) + 1;
+  };
+  const size_t start = good.find("\n", good.find(" VARLOCATION")) + 1;  // first values
+  for (const char* insert :
+       {"oops ", "1.5.5 ", "3*2.5 ", "# note\n", "1.5D+03 ", "\r\n", ", ", "ZONE "}) {
+    for (size_t where : {start, at(start, good.size() / 3), at(good.size() / 2, good.size() - 2)}) {
+      std::string t = good;
+      t.insert(where, insert);
+      texts.push_back(t);
+      // A separator or a comment changes nothing; anything else is one value too many or
+      // not a value.
+      const std::string what = insert;
+      mustFail.push_back(what != "# note\n" && what != "\r\n" && what != ", ");
+    }
+  }
+  texts.push_back(good.substr(0, good.size() / 2));           // ends in a block
+  texts.push_back(good.substr(0, at(100, good.size() / 2)));  // ends at a line end
+  mustFail.insert(mustFail.end(), {true, true});
+  std::string crlf;
+  for (char c : good) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  texts.push_back(crlf);
+  mustFail.push_back(false);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE("text " + std::to_string(i));
+    DataSet one, many;
+    std::string oneError, manyError;
+    SetHostThreads(1);
+    const bool oneOk = ReadDataText(texts[i].data(), texts[i].size(), "big.dat", one, oneError);
+    SetHostThreads(8);
+    const bool manyOk = ReadDataText(texts[i].data(), texts[i].size(), "big.dat", many, manyError);
+    EXPECT_EQ(oneOk, manyOk);
+    EXPECT_EQ(oneError, manyError);
+    if (oneOk && manyOk) {
+      ExpectSameBits(one, many);
+    }
+    EXPECT_EQ(oneOk, !mustFail[i]) << oneError;
+  }
+  SetHostThreads(0);
 }
 
 TEST(DataFileRoundTrip, ManyVariablesWrapOverLines) {

@@ -21,7 +21,7 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-const std::vector<double>& Values(const DataSet& d, int zone, const char* var) {
+const ValueVector& Values(const DataSet& d, int zone, const char* var) {
   const int32_t v = d.FindVar(var);
   EXPECT_GE(v, 0) << var;
   return d.zones.at(zone).vars.at(v).data->values;

@@ -16,7 +16,7 @@ using namespace minihost;
 
 namespace {
 
-const std::vector<double>* Field(const char* var, int32_t zone) {
+const ValueVector* Field(const char* var, int32_t zone) {
   const DataSet& d = Host().data;
   const int32_t v = d.FindVar(var);
   if (v < 0 || zone < 0 || zone >= static_cast<int32_t>(d.zones.size())) return nullptr;

@@ -11,6 +11,14 @@ Conventions of the manual that this test relies on:
     blanks compare as one. A console block whose first line runs the demo
     ("$ ./scripts/demo.sh", "$ minihost demo") shows lines of the demo's output.
   - Every result variable that the demo run adds has an entry `"NAME"` in results.md.
+  - Fenced blocks may be indented (inside a list item); the indentation is not part of them.
+  - Any other ```console block is a session in a folder that holds the demo's folder demo/:
+    each "$ minihost ..." line runs there, in the order of the page, to exit code 0 (or N after
+    <!-- expect exit N -->); its other lines are lines of that output. An mcr block right after
+    a line that ends in "`NAME.mcr`:" is also written there as NAME.mcr, and a ```python block
+    runs there (with this interpreter) after the sessions before it.
+  - docs/minihost.md's command table names every subcommand of `minihost --help` (and `help`
+    and `--version`), each options of the synopsis shown by its `COMMAND --help`.
   - ```text blocks are files: the first line is a comment naming the file, "** file: NAME"
     (the add-ons' input files) or "# file: NAME" (data files, read with minihost info, and
     dialog scripts NAME.ui, run with minihost ui on the demo model in the examples folder).
@@ -27,12 +35,14 @@ Conventions of the manual that this test relies on:
 import argparse
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
 
-FENCE = re.compile(r"^```(\w*)\s*$")
+FENCE = re.compile(r"^(\s*)```(\w*)\s*$")
+SAVE_AS = re.compile(r"`([\w.-]+\.mcr)`:\s*$")
 EXPECT = re.compile(r"<!--\s*expect exit (\d+)\s*-->")
 COMMAND = re.compile(r"\$!ADDONCOMMAND\s+ADDONID='SabrevaneCmd'\s+COMMAND='([^']*)'")
 FILE_LINE = re.compile(r"^(\*\*|#)\s*file:\s*(\S+)")
@@ -52,6 +62,8 @@ class Block:
     def __init__(self, doc, line, lang, text, expect):
         self.doc, self.line, self.lang, self.text, self.expect = doc, line, lang, text, expect
         self.console = None  # the console block that follows, if any
+        self.after_mcr = False  # a console block that shows the output of the mcr block before it
+        self.save_as = None  # the name an mcr block is also written under
 
     @property
     def where(self):
@@ -68,9 +80,9 @@ def read_blocks(path, name):
                 last_mcr = None if not EXPECT.search(lines[i]) else last_mcr
             i += 1
             continue
-        lang, start = m.group(1), i
+        indent, lang, start = len(m.group(1)), m.group(2), i
         j = i + 1
-        while j < len(lines) and not lines[j].startswith("```"):
+        while j < len(lines) and not lines[j].lstrip().startswith("```"):
             j += 1
         expect = 0
         k = start - 1
@@ -78,9 +90,13 @@ def read_blocks(path, name):
             k -= 1
         if k >= 0 and EXPECT.search(lines[k]):
             expect = int(EXPECT.search(lines[k]).group(1))
-        b = Block(name, start + 1, lang, "\n".join(lines[start + 1 : j]) + "\n", expect)
+        body = "".join(l[indent:] + "\n" for l in lines[start + 1 : j])
+        b = Block(name, start + 1, lang, body, expect)
+        save = SAVE_AS.search(lines[k]) if k >= 0 and lang == "mcr" else None
+        b.save_as = save.group(1) if save else None
         if lang == "console" and last_mcr is not None:
             last_mcr.console = b
+            b.after_mcr = True
         # A run of the demo shown as a console block: its other lines are the demo's output.
         if lang == "console" and DEMO_RUN.match(b.text):
             b.console = Block(name, start + 1, lang, "".join(
@@ -124,7 +140,7 @@ def check_quoted_texts(docs, literals):
             continue
         in_fence = False
         for n, line in enumerate(open(os.path.join(docs, name), encoding="utf-8"), 1):
-            if line.startswith("```"):
+            if line.lstrip().startswith("```"):
                 in_fence = not in_fence
                 continue
             if in_fence:
@@ -272,6 +288,70 @@ def check_demo_macro(minihost, demo):
         fail("demo.mcr", "no add-on command found")
 
 
+def run_sessions(blocks, minihost, work):
+    """The console sessions and Python snippets of the pages, in a folder that holds demo/."""
+    for b in blocks:
+        if b.lang == "mcr" and b.save_as:
+            with open(os.path.join(work, b.save_as), "w", encoding="utf-8") as f:
+                f.write(b.text)
+    for b in blocks:
+        if b.lang == "python":
+            p = subprocess.run([sys.executable, "-c", b.text], cwd=work, capture_output=True,
+                               text=True, timeout=300)
+            if p.returncode != 0:
+                fail(b.where, f"the Python snippet failed:\n{p.stdout}{p.stderr}")
+            continue
+        if b.lang != "console" or b.after_mcr or DEMO_RUN.match(b.text):
+            continue
+        lines = b.text.split("\n")
+        output, ran = [], False
+        for line in lines:
+            if line.startswith("$ minihost "):
+                ran = True
+                command = [minihost] + shlex.split(line[len("$ minihost ") :])
+                p = subprocess.run(command, cwd=work, capture_output=True, text=True,
+                                   timeout=300)
+                output += (p.stdout + p.stderr).split("\n")
+                if p.returncode != b.expect:
+                    fail(b.where, f"'{line}': exit code {p.returncode}, the manual says "
+                         f"{b.expect}:\n{p.stdout}{p.stderr}")
+            elif line.startswith("$ "):
+                fail(b.where, f"'{line}' is not a minihost command")
+            elif line.strip() and ran and not console_matches(line, output):
+                fail(b.where, f"'{line.strip()}' is not in the output:\n" + "\n".join(output))
+
+
+def check_subcommands(minihost):
+    """The command table of minihost.md against minihost --help and each COMMAND --help."""
+    text = open(os.path.join(ARGS.docs, "minihost.md"), encoding="utf-8").read()
+    section = text[text.index("## Command line") :]
+    section = section[: section.index("\n## ", 1)]
+    documented = re.findall(r"^\| `([a-z-]+)` \|", section, flags=re.M)
+    synopsis = section[section.index("```console") : section.index("```\n", 20)]
+    p = subprocess.run([minihost, "--help"], capture_output=True, text=True, timeout=60)
+    listed = re.findall(r"^  ([a-z]+)  ", p.stdout.split("Subcommands:")[-1], flags=re.M)
+    if p.returncode != 0 or not listed:
+        fail("minihost --help", f"no subcommands listed:\n{p.stdout}{p.stderr}")
+    extra = {"help", "--version"}
+    if set(documented) - extra != set(listed):
+        fail("docs/minihost.md", f"commands {sorted(set(documented) - extra)} but minihost "
+             f"--help lists {sorted(listed)}")
+    for word in listed:
+        p = subprocess.run([minihost, word, "--help"], capture_output=True, text=True, timeout=60)
+        if p.returncode != 0:
+            fail("docs/minihost.md", f"minihost {word} --help: exit code {p.returncode}")
+        for line in synopsis.split("\n"):
+            if line.startswith(f"minihost {word} "):
+                for option in re.findall(r"--[a-z]+", line):
+                    if option != "--help" and option not in p.stdout:
+                        fail("docs/minihost.md", f"`{line}`: {option} is not in "
+                             f"minihost {word} --help:\n{p.stdout}")
+    for option in ("--help", "--version"):
+        p = subprocess.run([minihost, option], capture_output=True, text=True, timeout=60)
+        if p.returncode != 0 or not p.stdout.strip():
+            fail("docs/minihost.md", f"minihost {option}: exit code {p.returncode}, no output")
+
+
 def main():
     blocks = []
     for name in sorted(os.listdir(ARGS.docs)):
@@ -345,6 +425,8 @@ def main():
         code_words = re.findall(r'\{"([a-z-]+)",', table)
         check_commands_doc(blocks, code_words, minihost, folder, model)
         check_quoted_texts(ARGS.docs, string_literals(root))
+        run_sessions(blocks, minihost, work)
+        check_subcommands(minihost)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

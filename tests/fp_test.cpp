@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "common/addon.h"
-#include "common/dialog_handles.h"
 #include "common/globals.h"
 #include "common/utilities.h"
+#include "gui/computations.h"
+#include "gui/dialog_handles.h"
 #include "minihost/dialog.h"
 #include "minihost/host_state.h"
 #include "tests/model_builder.h"
@@ -74,7 +75,8 @@ void SetStressEverywhere(double xx, double yy, double zz, double xy, double yz, 
 }
 
 std::vector<double> FP(int32_t zone) {
-  return FieldValues(Host().data, zone, "FP");
+  const ValueVector& v = FieldValues(Host().data, zone, "FP");
+  return std::vector<double>(v.begin(), v.end());
 }
 
 TEST(FracturePotentialUniform, HandWorkedValuesAndSpecialValues) {
@@ -163,7 +165,7 @@ TEST(FracturePotentialPerMaterial, NodeAveragesAtMaterialBoundaries) {
   TempFile file(kThreeMaterials);
   std::strcpy(gl_FileName, file.path());
   SetCurrentAddOn(AddOnKind::Command);
-  ASSERT_TRUE(Load_Dlg3());
+  ASSERT_TRUE(CmdLoad_Dlg3());
   EXPECT_EQ(gl_numMat, 3);
   ASSERT_TRUE(CmdCalculate_Dlg32());
   SetCurrentAddOn(AddOnKind::Dialog);
@@ -198,7 +200,7 @@ TEST(FracturePotentialPerMaterial, ElementIdsMustReachBothEndsOfTheTable) {
     SetStressEverywhere(-30e6, -20e6, -10e6, 0, 0, 0);
     std::strcpy(gl_FileName, file.path());
     SetCurrentAddOn(AddOnKind::Command);
-    ASSERT_TRUE(Load_Dlg3());
+    ASSERT_TRUE(CmdLoad_Dlg3());
     testing::internal::CaptureStdout();
     EXPECT_EQ(CmdCalculate_Dlg32(), c.accepted);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -215,10 +217,10 @@ TEST(FracturePotentialPerMaterial, CommandSkipsTheRunAfterAFailedCount) {
   TempFile bad("*FP\n1, 30\n");
   SetCurrentAddOn(AddOnKind::Command);
   std::strcpy(gl_FileName, good.path());
-  ASSERT_TRUE(Load_Dlg3());
+  ASSERT_TRUE(CmdLoad_Dlg3());
   std::strcpy(gl_FileName, bad.path());
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(Load_Dlg3());
+  EXPECT_FALSE(CmdLoad_Dlg3());
   EXPECT_FALSE(CmdCalculate_Dlg32());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Wrong file structure\nwrong input file!\n");
   SetCurrentAddOn(AddOnKind::Dialog);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "common/dialog_handles.h"
 #include "common/globals.h"
+#include "gui/dialog_handles.h"
 #include "host/tecgui.h"
 #include "host/tecutil.h"
 #include "minihost/dialog.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <regex>
 
-#include "common/browse_file.h"
+#include "gui/browse_file.h"
 #include "gui/read_write_ini.h"
 #include "tests/gui_fixture.h"
 #include "tests/test_support.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "common/dialog_handles.h"
 #include "common/surface_zones.h"
+#include "gui/dialog_handles.h"
 #include "gui/main.h"
 #include "minihost/dialog.h"
 #include "tests/surface_models.h"

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <regex>
 #include <string>
 
 #include "tests/test_support.h"
@@ -16,9 +17,14 @@ testsupport::CommandRun Shell(const std::string& command) {
 }
 
 // The installed files, relative to the prefix.
-const char* const kInstalled[] = {
-    "bin/minihost",        "lib/libSabrevane.so",           "lib/libSabrevaneCmd.so",
-    "lib/libsabrehost.so", "share/doc/sabrevane/README.md", "share/doc/sabrevane/LICENSE"};
+const char* const kInstalled[] = {"bin/minihost",
+                                  "lib/libSabrevane.so",
+                                  "lib/libSabrevaneCmd.so",
+                                  "lib/libsabrehost.so",
+                                  "share/doc/sabrevane/README.md",
+                                  "share/doc/sabrevane/LICENSE",
+                                  "share/doc/sabrevane/docs/README.md",
+                                  "share/doc/sabrevane/docs/images/dialog-page1-general.png"};
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -32,6 +38,18 @@ TEST(Install, MovedPrefixRunsTheDemoLikeTheBuild) {
   ASSERT_EQ(std::rename((dir + "/prefix").c_str(), (dir + "/moved").c_str()), 0);
   for (const char* file : kInstalled)
     EXPECT_EQ(access((dir + "/moved/" + file).c_str(), R_OK), 0) << file;
+  // The installed README's own links (the manual, its pictures, the measurements) lead to
+  // installed files, so the documentation reads the same from the installation.
+  const std::string docDir = dir + "/moved/share/doc/sabrevane/";
+  const std::string readme = testsupport::ReadFile(docDir + "README.md");
+  const std::regex link(R"(\]\(([^)#:]+)(#[^)]*)?\))");
+  int links = 0;
+  for (auto m = std::sregex_iterator(readme.begin(), readme.end(), link);
+       m != std::sregex_iterator(); ++m, ++links) {
+    const std::string target = (*m)[1].str();
+    EXPECT_EQ(access((docDir + target).c_str(), R_OK), 0) << "README links to " << target;
+  }
+  EXPECT_GT(links, 0);
 
   // From another working folder, with no library search path.
   const auto installed = Shell("cd / && env -u LD_LIBRARY_PATH '" + dir +

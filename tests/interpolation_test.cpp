@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <utility>
 #include <vector>
@@ -264,6 +265,134 @@ TEST(InverseDistanceHost, FillsTheListedVariablesOfTheDestinationZone) {
   TecUtilSetDealloc(&sources);
   TecUtilSetDealloc(&vars);
   TecUtilSetDealloc(&badVars);
+}
+
+// The host keeps the k-d tree of a source zone's points between calls. Whatever the points do
+// in between (a few move far and come back, all move, a zone sharing the coordinates of another
+// gets its own, zones are deleted), each result must be bit for bit that of a fresh tree.
+class TreeCacheTest : public ::testing::Test {
+ protected:
+  static constexpr int64_t kSources = 3000, kQueries = 40;
+
+  void SetUp() override {
+    ResetHost();
+    DataSet& d = Host().data;
+    DeclareVariables(d, {"X", "Y", "Z", "T"});
+    AppendZone(d, "source", ZoneType_Ordered, kSources, 0, {});
+    AppendZone(d, "twin", ZoneType_Ordered, kSources, 0, {});
+    AppendZone(d, "dest", ZoneType_Ordered, kQueries, 0, {});
+    std::mt19937_64 gen(7);
+    std::uniform_real_distribution<double> u(0, 100);
+    for (const char* c : {"X", "Y", "Z"}) {
+      for (double& x : FieldValues(d, 1, c)) x = u(gen);
+      for (double& x : FieldValues(d, 3, c)) x = u(gen);
+    }
+    for (double& x : FieldValues(d, 1, "T")) x = u(gen);
+    // The twin shares the source's coordinates and values.
+    for (size_t v = 0; v < 4; ++v) d.zones[1].vars[v].data = d.zones[0].vars[v].data;
+  }
+
+  // Interpolates T onto the destination from zone `src` through the host.
+  std::vector<double> ThroughHost(int64_t src) {
+    Set_pa sources = SetOf({src}), vars = SetOf({4});
+    EXPECT_TRUE(TecUtilInverseDistInterpolation(sources, 3, vars, 3.5, 0, PtSelection_OctantN, 8));
+    TecUtilSetDealloc(&sources);
+    TecUtilSetDealloc(&vars);
+    const ValueVector& t = FieldValues(Host().data, 3, "T");
+    return std::vector<double>(t.begin(), t.end());
+  }
+
+  // The same from a tree built for the points as they are now.
+  std::vector<double> Fresh(int32_t src) {
+    const DataSet& d = Host().data;
+    std::vector<Point3> pts, queries;
+    for (int64_t i = 0; i < kSources; ++i)
+      pts.push_back({Coord(src, "X", i), Coord(src, "Y", i), Coord(src, "Z", i)});
+    for (int64_t i = 0; i < kQueries; ++i)
+      queries.push_back({Coord(3, "X", i), Coord(3, "Y", i), Coord(3, "Z", i)});
+    std::vector<double> r(kQueries);
+    IdwOptions o;
+    o.exponent = 3.5;
+    o.selection = PtSelection_OctantN;
+    o.numPoints = 8;
+    const double* values = d.zones[static_cast<size_t>(src - 1)].vars[3].data->values.data();
+    EXPECT_TRUE(InterpolateInverseDistance(pts, {values}, queries, {r.data()}, o));
+    return r;
+  }
+  double Coord(int32_t zone, const char* c, int64_t i) {
+    return FieldValues(Host().data, zone, c)[static_cast<size_t>(i)];
+  }
+  static void ExpectSameBits(const std::vector<double>& a, const std::vector<double>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+      EXPECT_EQ(std::memcmp(&a[i], &b[i], sizeof(double)), 0) << i << ": " << a[i] << " " << b[i];
+  }
+};
+
+TEST_F(TreeCacheTest, PointsThatMoveAndComeBackGiveTheResultsOfAFreshTree) {
+  const TreeCacheStats s0 = InterpolationTreeStats();
+  const std::vector<double> first = ThroughHost(1);
+  ExpectSameBits(first, Fresh(1));
+  ExpectSameBits(ThroughHost(1), first);
+  TreeCacheStats s = InterpolationTreeStats();
+  EXPECT_EQ(s.builds - s0.builds, 1);
+  EXPECT_EQ(s.reuses - s0.reuses, 1);
+
+  // A few source points jump onto destination points, outside the boxes the tree had; the
+  // shared storage moves the twin's points too.
+  ValueVector& x = FieldValues(Host().data, 1, "X");
+  ValueVector& y = FieldValues(Host().data, 1, "Y");
+  ValueVector& z = FieldValues(Host().data, 1, "Z");
+  const std::vector<double> saved[3] = {
+      {x.begin(), x.end()}, {y.begin(), y.end()}, {z.begin(), z.end()}};
+  for (int64_t k = 0; k < 5; ++k) {
+    const size_t i = static_cast<size_t>(k * 101);
+    x[i] = Coord(3, "X", k) + 1e-3, y[i] = Coord(3, "Y", k), z[i] = Coord(3, "Z", k);
+  }
+  const std::vector<double> moved = ThroughHost(2);
+  ExpectSameBits(moved, Fresh(2));
+  EXPECT_NE(moved, first);
+  EXPECT_EQ(InterpolationTreeStats().refits - s.refits, 1);
+
+  // Back to where they were: the first results again.
+  x.assign(saved[0].begin(), saved[0].end());
+  y.assign(saved[1].begin(), saved[1].end());
+  z.assign(saved[2].begin(), saved[2].end());
+  ExpectSameBits(ThroughHost(1), first);
+
+  // Every point moves: a new tree.
+  s = InterpolationTreeStats();
+  for (double& v : x) v = 100 - v;
+  ExpectSameBits(ThroughHost(1), Fresh(1));
+  EXPECT_EQ(InterpolationTreeStats().builds - s.builds, 1);
+}
+
+TEST_F(TreeCacheTest, ZonesSharingCoordinatesUntilOneChanges) {
+  const std::vector<double> shared = ThroughHost(1);
+  ExpectSameBits(ThroughHost(2), shared);
+  // The twin gets coordinates of its own, one of them different.
+  DataSet& d = Host().data;
+  auto own = std::make_shared<FieldStore>(*d.zones[1].vars[0].data);
+  own->values[17] = Coord(3, "X", 0);
+  d.zones[1].vars[0].data = own;
+  ExpectSameBits(ThroughHost(2), Fresh(2));
+  ExpectSameBits(ThroughHost(1), shared);
+}
+
+TEST_F(TreeCacheTest, DeletingZonesDropsTheTrees) {
+  const std::vector<double> before = ThroughHost(1);
+  Set_pa twin = SetOf({2});
+  TecUtilDataSetDeleteZone(twin);
+  TecUtilSetDealloc(&twin);
+  // The destination is zone 2 now.
+  const TreeCacheStats s = InterpolationTreeStats();
+  Set_pa sources = SetOf({1}), vars = SetOf({4});
+  ASSERT_TRUE(TecUtilInverseDistInterpolation(sources, 2, vars, 3.5, 0, PtSelection_OctantN, 8));
+  TecUtilSetDealloc(&sources);
+  TecUtilSetDealloc(&vars);
+  EXPECT_EQ(InterpolationTreeStats().builds - s.builds, 1);
+  const ValueVector& t = FieldValues(Host().data, 2, "T");
+  ExpectSameBits(std::vector<double>(t.begin(), t.end()), before);
 }
 
 }  // namespace

@@ -91,6 +91,10 @@ TEST_F(MinihostCli, HelpAndVersionGoToStandardOutputAndExitWithZero) {
       {"info --help", {"Usage: minihost info", "MODEL"}},
       {"ui --help", {"Usage: minihost ui", "SCRIPT", "--data MODEL"}},
       {"convert --help", {"Usage: minihost convert", "IN OUT", "--zone NAME", "--compress"}},
+      {"plot --help", {"minihost plot mohr", "minihost plot map", "--axes XT,XP,YT,YP"}},
+      // Asked for one kind, anywhere among its options.
+      {"plot mohr --help", {"minihost plot mohr", "--friction DEG"}},
+      {"plot map --zone 'Step 1' -h", {"minihost plot map", "--depth Z"}},
       // The program's version and the texts the add-ons register with.
       {"--version",
        {std::string("minihost ") + SABRE_VERSION + "\n", "Sabrevane V1.2(2019.1.0.99403)",

@@ -45,7 +45,7 @@ int32_t AppendZone(DataSet& data, const std::string& name, ZoneType_e type, int6
   return data.AddZone(std::move(z), types, locations) + 1;
 }
 
-std::vector<double>& FieldValues(DataSet& data, int32_t zone, const std::string& var) {
+ValueVector& FieldValues(DataSet& data, int32_t zone, const std::string& var) {
   int32_t v = data.FindVar(var);
   if (v < 0 || zone < 1 || zone > static_cast<int32_t>(data.zones.size()))
     throw std::out_of_range("no variable " + var + " in zone " + std::to_string(zone));

@@ -23,7 +23,7 @@ int32_t AppendZone(DataSet& data, const std::string& name, ZoneType_e type, int6
                    const std::vector<std::string>& cellCentred = {});
 
 // Values of a variable (by name, letter case ignored) in a zone (1-based); throws when absent.
-std::vector<double>& FieldValues(DataSet& data, int32_t zone, const std::string& var);
+ValueVector& FieldValues(DataSet& data, int32_t zone, const std::string& var);
 
 // An nx x ny x nz block of bricks with nodes on a regular grid from origin with spacing h;
 // returns the node positions (x, y, z per node) and the 0-based brick connectivity.

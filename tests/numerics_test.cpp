@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/addon.h"
+#include "common/geo_frame.h"
 #include "common/globals.h"
 #include "minihost/host_state.h"
 
@@ -370,15 +371,7 @@ TEST(AziDip, TrendAndPlungeCases) {
 
 class GeoFrame : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetParameterSet();
-    SetCurrentAddOn(AddOnKind::Dialog);
-    gl_refreshPage1Hook = nullptr;
-  }
-  void TearDown() override {
-    SetCurrentAddOn(AddOnKind::Dialog);
-    gl_refreshPage1Hook = nullptr;
-  }
+  void SetUp() override { ResetParameterSet(); }
   void SetAxes(std::initializer_list<double> a) {
     int i = 0;
     for (double x : a) gl_xyz_dir[i++] = x;
@@ -438,15 +431,15 @@ TEST_F(GeoFrame, SecondAxisTurnedPerpendicularInTheirPlane) {
 }
 
 TEST_F(GeoFrame, CommandReducesAnglesModulo360First) {
-  SetCurrentAddOn(AddOnKind::Command);
+  const RunContext command = RunContext::Command();
   // 450 becomes 90 and so coincides with Y; -390 becomes -30 (sign kept) in the second run.
   SetAxes({450, 0, 90, 0, 0, 0});
-  Adjust_Dlg();
+  Adjust_Dlg(command);
   const double axes[6] = {90, 0, 0, -90, 180, 0};
   ExpectAxes(axes);
 
   SetAxes({-390, 0, -30, 0, 0, 0});
-  Adjust_Dlg();
+  Adjust_Dlg(command);
   EXPECT_NEAR(gl_xyz_dir[0], 330, 1e-12);
   EXPECT_NEAR(gl_xyz_dir[3], -90, 1e-12);
 }
@@ -495,14 +488,18 @@ TEST_F(GeoFrame, ParallelAxesKeepTheFrameBuiltLast) {
 }
 
 TEST_F(GeoFrame, DialogRefreshesPageOneCommandDoesNot) {
-  static int calls;
-  calls = 0;
-  gl_refreshPage1Hook = [] { ++calls; };
-  Adjust_Dlg();
-  EXPECT_EQ(calls, 1);
-  SetCurrentAddOn(AddOnKind::Command);
-  Adjust_Dlg();
-  EXPECT_EQ(calls, 1);
+  struct CountingPort : DialogPort {
+    bool ChooseInputFile(const char*) override { return false; }
+    void Loaded(Work) override {}
+    void Running(Work) override {}
+    void Finished(Work, bool) override {}
+    void GeoFrameRebuilt() override { ++calls; }
+    int calls = 0;
+  } port;
+  Adjust_Dlg(RunContext::Dialog(&port));
+  EXPECT_EQ(port.calls, 1);
+  Adjust_Dlg(RunContext::Command());
+  EXPECT_EQ(port.calls, 1);
 }
 
 // ---- sorts ----------------------------------------------------------------------------------

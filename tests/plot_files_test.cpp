@@ -189,6 +189,18 @@ TEST_F(PlotCli, RequestsThatCannotBeMetExitWithTwoAndWriteNothing) {
        "minihost: plot: --dilation does not apply to plot mohr"},
       {"mohr --zone 'Step 1' --node 3 --friction abc" + Data() + out,
        "minihost: plot: --friction expects a number, not 'abc'"},
+      // A dip beyond 0 to 90 names no plane of its own; it was drawn under a wrong label.
+      {"mohr --zone 'Step 1' --node 3 --strike 0 --dip 100" + Data() + out,
+       "minihost: plot: --dip expects an angle from 0 to 90 degrees, not '100'"},
+      {"stereonet --zone 'Step 1' --node 3 --strike 0 --dip -10" + Data() + out,
+       "minihost: plot: --dip expects an angle from 0 to 90 degrees, not '-10'"},
+      // Opposite or parallel axes define no frame; the stresses came out rotated by a frame
+      // that is not orthonormal.
+      {"stereonet --zone 'Step 1' --node 3 --axes 45,0,225,0" + Data() + out,
+       "minihost: plot: --axes: the X axis (trend 45, plunge 0) and the Y axis (trend 225, "
+       "plunge 0) are parallel or opposite (within 0.01 degrees)"},
+      {"mohr --zone 'Step 1' --node 3 --axes 10,30,10.005,30" + Data() + out,
+       "minihost: plot: --axes: the X axis (trend 10, plunge 30) and the Y axis"},
       {"stereonet --zone 'Step 1' --node 3" + Data() + " --out '" + Path("x.jpg") + "'",
        "minihost: plot: --out " + Path("x.jpg") + ": the picture file must end in .svg or .png"},
       {"profile --zone 'Step 2' --vars S1,S9 --polyline Well-1" + Data() + out,

@@ -352,3 +352,23 @@ TEST(MapNumbers, PolyhedraAreCutThroughTheirFaces) {
 }
 
 }  // namespace
+
+// Labels of values: a negative zero (a tendency of a plane with no normal stress, say) reads
+// as 0, not as a signed zero; negative values carry the typographic minus.
+TEST(PlotLabels, ValuesReadAsTheyShouldPrint) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{-0.0, "0"},
+               {0.0, "0"},
+               {-1.5,
+                "\xE2\x88\x92"
+                "1.5"},
+               {26.487, "26.49"},
+               {2500.4, "2500"},
+               {-2e-4,
+                "\xE2\x88\x92"
+                "2.000e\xE2\x88\x92"
+                "04"}};
+  for (const auto& c : cases) EXPECT_EQ(ValueLabel(c.value), c.text) << c.value;
+}

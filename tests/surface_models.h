@@ -64,7 +64,7 @@ inline void BuildModel(const std::vector<Vec3>& nodes, const std::vector<int64_t
   Build_FE_Zone_List();
 }
 
-inline std::vector<double>& Field(int32_t zone, const std::string& var) {
+inline ValueVector& Field(int32_t zone, const std::string& var) {
   return FieldValues(Host().data, zone, var);
 }
 

@@ -41,7 +41,7 @@ std::vector<int64_t> LastAltered() {
 
 bool RunIntSurface(const std::string& path) {
   std::strncpy(gl_FileName, path.c_str(), kFileNameSize - 1);
-  return Load_Dlg61() && CmdCalculate_Dlg61();
+  return CmdLoad_Dlg61() && CmdCalculate_Dlg61();
 }
 
 // ---- Internal surfaces ---------------------------------------------------------------------
@@ -238,40 +238,15 @@ TEST(IntSurface, StrandOneAboveTheHighestOrStatic) {
   }
 }
 
-struct IntFailure {
-  const char* label;
-  std::string text;  // file; "@model" in place of a node number: a number not in the model
-  const char* message;
-};
-
-TEST(IntSurface, FailuresReportAndCreateNothing) {
+// Without user IDs nothing is read.
+TEST(IntSurface, WithoutUserIdsNothingIsRead) {
   const FaultModel m = MakeFaultModel();
-  const IntFailure cases[] = {
-      {"no name", "*NODE\n100\n107\n*ELEMENT,TYPE=S3\n1,100,107,107\n",
-       "Fault name is missing in the input file"},
-      {"bad format", "*NAME,F\n*NODE\n100\n\n", "wrong input file!"},
-      {"element node not in file", "*NAME,F\n*NODE\n100\n107\n*ELEMENT,TYPE=S3\n1,100,107,114\n",
-       "Node 114 is missing in the fault node set!"},
-      {"file node not in model", "*NAME,F\n*NODE\n100\n77\n*ELEMENT,TYPE=S3\n1,100,77,77\n",
-       "Node 77 is missing in the FE model!"},
-  };
-  for (const IntFailure& c : cases) {
-    SCOPED_TRACE(c.label);
-    BuildModel(m.nodes, m.ids, 1, 0);
-    gl_toggle[61] = 1;
-    const int32_t zones = NumZones(), vars = TecUtilDataSetGetNumVars();
-    EXPECT_FALSE(RunIntSurface(WriteFile("fail", c.text)));
-    EXPECT_EQ(Errors(), std::vector<std::string>{c.message});
-    EXPECT_EQ(NumZones(), zones);
-    EXPECT_EQ(TecUtilDataSetGetNumVars(), vars);
-  }
-  // Without user IDs nothing is read.
   ResetHost();
   DeclareVariables(Host().data, StandardModelVariables());
   AppendZone(Host().data, "Step 1", ZoneType_FEBrick, 8, 8, {0, 1, 2, 3, 4, 5, 6, 7});
   Build_FE_Zone_List();
   std::strcpy(gl_FileName, WriteFile("nouid", FaultFileA(m, "F", false)).c_str());
-  ASSERT_TRUE(Load_Dlg61());
+  ASSERT_TRUE(CmdLoad_Dlg61());
   EXPECT_FALSE(CmdCalculate_Dlg61());
   EXPECT_EQ(Errors(), std::vector<std::string>{"Node UserID is missing in the data set!"});
 }
@@ -287,7 +262,7 @@ TEST(IntSurface, ListsInternalSurfacesOnly) {
                         "*NAME,Ext\n*NODE\n1,0,0,0\n2,1,0,0\n3,0,1,0\n*ELEMENT,TYPE=S3\n"
                         "1,1,2,3\n")
                   .c_str());
-  ASSERT_TRUE(Load_Dlg71() && CmdCalculate_Dlg71());
+  ASSERT_TRUE(CmdLoad_Dlg71() && CmdCalculate_Dlg71());
   // A name in which zone 1's name occurs first elsewhere than at its end is not listed,
   // though its zones are found by name.
   ASSERT_TRUE(RunIntSurface(WriteFile("list4", FaultFileA(m, "Step 1 up", false))));
@@ -371,7 +346,7 @@ TEST(FaultSlip, DownDipOnSixtyDegreePlaneUniformFieldAndCleanUp) {
   // Refresh the surface zones from the displaced model.
   for (const char* f : {"mov", "ref"}) {
     std::strcpy(gl_FileName, TestFilePath(f).c_str());
-    ASSERT_TRUE(Load_Dlg61() && CmdCalculate_Dlg61());
+    ASSERT_TRUE(CmdLoad_Dlg61() && CmdCalculate_Dlg61());
   }
   const int32_t zones = NumZones(), vars = TecUtilDataSetGetNumVars();
   ASSERT_TRUE(CmdCalculate_Dlg62());
@@ -412,7 +387,7 @@ TEST(FaultSlip, StrikeSlipIsTheMeanOverFourNodesOrThree) {
   }
   for (const char* f : {"mov", "ref"}) {
     std::strcpy(gl_FileName, TestFilePath(f).c_str());
-    ASSERT_TRUE(Load_Dlg61() && CmdCalculate_Dlg61());
+    ASSERT_TRUE(CmdLoad_Dlg61() && CmdCalculate_Dlg61());
   }
   ASSERT_TRUE(CmdCalculate_Dlg62());
   // Elements over model nodes {0, 1, 4, 3}, {1, 2, 5}, {1, 5, 4}. The plane dips east, so the
@@ -442,7 +417,7 @@ TEST(FaultSlip, ReferenceNodeOrderDoesNotChangeStrikeSlipOrRake) {
     Displace(2, {h * downDip[0], h, h * downDip[2]}, {0, 0, 0});
     for (const char* f : {"mov", "ref"}) {
       std::strcpy(gl_FileName, TestFilePath(f).c_str());
-      ASSERT_TRUE(Load_Dlg61() && CmdCalculate_Dlg61());
+      ASSERT_TRUE(CmdLoad_Dlg61() && CmdCalculate_Dlg61());
     }
     ASSERT_TRUE(CmdCalculate_Dlg62());
     const int32_t r1 = FindSurfaceZone("REF", 1), r2 = FindSurfaceZone("REF", 2);
@@ -463,7 +438,7 @@ TEST(FaultSlip, HorizontalSurfaceGetsFiniteSlip) {
   Displace(1, {0.2, 0, 0}, {0, 0, 0});      // block A moves east
   for (const char* f : {"mov", "ref"}) {
     std::strcpy(gl_FileName, TestFilePath(f).c_str());
-    ASSERT_TRUE(Load_Dlg61() && CmdCalculate_Dlg61());
+    ASSERT_TRUE(CmdLoad_Dlg61() && CmdCalculate_Dlg61());
   }
   ASSERT_TRUE(CmdCalculate_Dlg62());
   // Normal turned down, substitute (1e-10, 1e-10, 1) in north, east, down: down-dip
@@ -498,7 +473,7 @@ TEST(FaultSlip, NeverBuiltGeoFrameIsBuiltFromTheAxes) {
   Displace(1, {0.25, 0, -0.5 * kS60}, {0, 0, 0});  // 0.5 down dip
   for (const char* f : {"mov", "ref"}) {
     std::strcpy(gl_FileName, TestFilePath(f).c_str());
-    ASSERT_TRUE(Load_Dlg61() && CmdCalculate_Dlg61());
+    ASSERT_TRUE(CmdLoad_Dlg61() && CmdCalculate_Dlg61());
   }
   // X north, Y west, Z up: the plane now strikes west and dips north.
   gl_xyz_dir[0] = 0, gl_xyz_dir[1] = 0, gl_xyz_dir[2] = 270, gl_xyz_dir[3] = 0;
@@ -516,7 +491,7 @@ TEST(FaultSlip, ZoneOfABlockNameButAnotherSizeIsNotABlockZone) {
   Displace(2, {0.25, 0, -0.5 * kS60}, {0, 0, 0});
   for (const char* f : {"mov", "ref"}) {
     std::strcpy(gl_FileName, TestFilePath(f).c_str());
-    ASSERT_TRUE(Load_Dlg61() && CmdCalculate_Dlg61());
+    ASSERT_TRUE(CmdLoad_Dlg61() && CmdCalculate_Dlg61());
   }
   // Replace the reference block's zone of step 2 by a zone of that name with one element.
   const int32_t r2 = FindSurfaceZone("REF", 2);
@@ -604,10 +579,11 @@ TEST(ExtSurface, UniformFieldGivesHandValuesAndRecomputedAttributes) {
   gl_friction[3] = 30, gl_cohesion[3] = 2, gl_tension[3] = 0;
   std::vector<std::vector<double>> before;
   for (int s = 1; s <= 2; ++s)
-    for (const char* c : {"X", "Y", "Z"}) before.push_back(Field(s, c));
+    for (const char* c : {"X", "Y", "Z"})
+      before.emplace_back(Field(s, c).begin(), Field(s, c).end());
 
   std::strcpy(gl_FileName, WriteFile("plane", kPlaneFile).c_str());
-  ASSERT_TRUE(Load_Dlg71());
+  ASSERT_TRUE(CmdLoad_Dlg71());
   ASSERT_TRUE(CmdCalculate_Dlg71());
   EXPECT_TRUE(Errors().empty());
 
@@ -680,7 +656,7 @@ TEST(ExtSurface, TrianglesAverageThreeNodesOfTheUndeformedModel) {
                                      "*NAME,Face\n*NODE\n1,0,0,0\n2,0,1,0\n3,0,0,1\n"
                                      "4,0,1,1\n*ELEMENT,TYPE=S3\n1,1,2,3\n2,2,4,3\n")
                                .c_str());
-  ASSERT_TRUE(Load_Dlg71() && CmdCalculate_Dlg71());
+  ASSERT_TRUE(CmdLoad_Dlg71() && CmdCalculate_Dlg71());
   const int32_t z = FindSurfaceZone("Face", 1);
   const int grid[4] = {0, 3, 9, 12};
   for (int k = 0; k < 4; ++k)
@@ -696,41 +672,10 @@ TEST(ExtSurface, TrianglesAverageThreeNodesOfTheUndeformedModel) {
 TEST(ExtSurface, SwitchesOffGiveInterpolatedValuesOnly) {
   BuildUniformBlock(1);
   std::strcpy(gl_FileName, WriteFile("plane0", kPlaneFile).c_str());
-  ASSERT_TRUE(Load_Dlg71() && CmdCalculate_Dlg71());
+  ASSERT_TRUE(CmdLoad_Dlg71() && CmdCalculate_Dlg71());
   for (const char* v : {"Normal Stress", "Shear Stress", "Slip_T", "Dilation_T", "Coulomb_FS"})
     EXPECT_EQ(Var(v), 0) << v;
   EXPECT_NEAR(Field(FindSurfaceZone("Plane", 1), "YY Stress")[2], -20e6, 1e-6);
-}
-
-TEST(ExtSurface, FailuresReportAndCreateNothing) {
-  const struct {
-    const char* label;
-    const char* text;
-    bool loads;
-    const char* message;
-  } cases[] = {
-      {"no name", "*NODE\n1,0,0,0\n*ELEMENT,TYPE=S3\n1,1,1,1\n", false,
-       "Surface name is missing in the input file"},
-      {"missing coordinate", "*NAME,S\n*NODE\n1,0,0\n*ELEMENT,TYPE=S3\n1,1,1,1\n", false,
-       "wrong input file!"},
-      {"quadrilateral", "*NAME,S\n*NODE\n1,0,0,0\n*ELEMENT,TYPE=S4\n1,1,1,1,1\n", true,
-       "wrong input file!"},
-      {"triangle node not in file", "*NAME,S\n*NODE\n1,0,0,0\n2,1,0,0\n*ELEMENT,TYPE=S3\n1,1,2,5\n",
-       true, "Node 5 is missing in the surface node set!"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    BuildUniformBlock(1);
-    const int32_t zones = NumZones(), vars = TecUtilDataSetGetNumVars();
-    std::strcpy(gl_FileName, WriteFile("extfail", c.text).c_str());
-    EXPECT_EQ(Load_Dlg71(), c.loads);
-    if (c.loads) {
-      EXPECT_FALSE(CmdCalculate_Dlg71());
-    }
-    EXPECT_EQ(Errors(), std::vector<std::string>{c.message});
-    EXPECT_EQ(NumZones(), zones);
-    EXPECT_EQ(TecUtilDataSetGetNumVars(), vars);
-  }
 }
 
 TEST(ExtSurface, DegenerateAndFarTrianglesGetTheirLimitValues) {
@@ -744,7 +689,7 @@ TEST(ExtSurface, DegenerateAndFarTrianglesGetTheirLimitValues) {
                                      "4,1e6,0,0\n5,1000001,0,0\n6,1e6,1,0\n*ELEMENT,TYPE=S3\n"
                                      "1,1,2,3\n2,1,1,2\n3,4,5,6\n")
                                .c_str());
-  ASSERT_TRUE(Load_Dlg71() && CmdCalculate_Dlg71());
+  ASSERT_TRUE(CmdLoad_Dlg71() && CmdCalculate_Dlg71());
   EXPECT_TRUE(Errors().empty());
   const int32_t z = FindSurfaceZone("Edge", 1);
   ASSERT_GT(z, 0);
@@ -771,15 +716,15 @@ TEST(ExtSurface, DegenerateAndFarTrianglesGetTheirLimitValues) {
 
 TEST(ExtSurface, NotANumberStressesAndZeroLengthPolylineRunThrough) {
   BuildUniformBlock(1, {"S1", "SHazi", "RSR", "SHmax/Shmin", "0.5(SHmax-Shmin)/SV"});
-  const std::vector<double> x = Field(1, "X");
+  const ValueVector x = Field(1, "X");
   for (int64_t k = 0; k < 27; k += 2) Field(1, "XY Stress")[k] = std::nan("");
   Field(1, "ZZ Stress")[13] = std::nan("");
   gl_toggle[71] = gl_toggle[72] = gl_toggle[73] = 1;
   std::strcpy(gl_FileName, WriteFile("nan", kPlaneFile).c_str());
-  ASSERT_TRUE(Load_Dlg71() && CmdCalculate_Dlg71());
+  ASSERT_TRUE(CmdLoad_Dlg71() && CmdCalculate_Dlg71());
   // Two nodes at one place: one segment of length 0.
   std::strcpy(gl_FileName, WriteFile("dot", "*NAME,Dot\n*NODE\n1,1,1,1\n2,1,1,1\n").c_str());
-  ASSERT_TRUE(Load_Dlg72() && CmdCalculate_Dlg72());
+  ASSERT_TRUE(CmdLoad_Dlg72() && CmdCalculate_Dlg72());
   EXPECT_TRUE(Errors().empty());
   EXPECT_EQ(Field(1, "X"), x);
   int64_t nodes = 0, elems = 0;
@@ -795,11 +740,11 @@ TEST(ExtSurface, NotANumberAndInfiniteFileCoordinatesRunThrough) {
                                      "*NAME,Odd\n*NODE\n1,nan,0,0\n2,1,inf,0\n3,0,0,-inf\n4,1,1,1\n"
                                      "5,1.5,1,1\n6,1,1.5,1\n*ELEMENT,TYPE=S3\n1,1,2,3\n2,4,5,6\n")
                                .c_str());
-  ASSERT_TRUE(Load_Dlg71());
+  ASSERT_TRUE(CmdLoad_Dlg71());
   EXPECT_TRUE(CmdCalculate_Dlg71());
   std::strcpy(gl_FileName,
               WriteFile("nanpl", "*NAME,OddLine\n*NODE\n1,nan,nan,nan\n2,1,1,1\n").c_str());
-  ASSERT_TRUE(Load_Dlg72());
+  ASSERT_TRUE(CmdLoad_Dlg72());
   EXPECT_TRUE(CmdCalculate_Dlg72());
   // The finite triangle in z = 1 still gets the uniform field: sigma_n = ZZ = 30.
   EXPECT_NEAR(Field(FindSurfaceZone("Odd", 1), "Normal Stress")[1], 30.0, 1e-9);
@@ -812,10 +757,10 @@ TEST(SurfaceZones, ZonesDeletedSinceTheZoneListWasBuiltDoNotStopTheRun) {
   gl_toggle[61] = 1;
   const std::string path = WriteFile("stale", FaultFileA(m, "F1", false));
   std::strncpy(gl_FileName, path.c_str(), kFileNameSize - 1);
-  ASSERT_TRUE(Load_Dlg61());
+  ASSERT_TRUE(CmdLoad_Dlg61());
   EXPECT_TRUE(CmdCalculate_Dlg61());
   std::strcpy(gl_FileName, WriteFile("stale_ext", kPlaneFile).c_str());
-  ASSERT_TRUE(Load_Dlg71());
+  ASSERT_TRUE(CmdLoad_Dlg71());
   EXPECT_TRUE(CmdCalculate_Dlg71());
   // Surface zones for the two FE zones that remain, none for the deleted one.
   EXPECT_EQ(NumZones(), 2 + 2 + 2);
@@ -826,9 +771,9 @@ const char* kWellFile = "*NAME,Well\n*NODE\n3, 0.5, 0.5, 1.9\n1, 0.7, 0.6, 1.0\n
 TEST(ExtPolyline, UniformFieldOnSegmentsWithRecomputedAttributes) {
   BuildUniformBlock(2, {"S3", "SHmax/SV"});
   SetField("S3", 2, [](int64_t, int) { return -1.0; });
-  std::vector<double> x1 = Field(1, "X");
+  ValueVector x1 = Field(1, "X");
   std::strcpy(gl_FileName, WriteFile("well", kWellFile).c_str());
-  ASSERT_TRUE(Load_Dlg72());
+  ASSERT_TRUE(CmdLoad_Dlg72());
   EXPECT_EQ(gl_numNodesPolyline, 3);
   EXPECT_EQ(gl_numElemsPolyline, 2);
   ASSERT_TRUE(CmdCalculate_Dlg72());
@@ -857,7 +802,7 @@ TEST(ExtPolyline, UniformFieldOnSegmentsWithRecomputedAttributes) {
   ASSERT_TRUE(CmdCalculate_Dlg72());
   EXPECT_EQ(NumZones(), zones);
   std::strcpy(gl_FileName, WriteFile("well2", "*NAME,Well 2\n*NODE\n1,0,0,0\n2,1,1,1\n").c_str());
-  ASSERT_TRUE(Load_Dlg72() && CmdCalculate_Dlg72());
+  ASSERT_TRUE(CmdLoad_Dlg72() && CmdCalculate_Dlg72());
   EXPECT_EQ(NumZones(), zones + 2);
   EXPECT_GT(FindSurfaceZone("Well 2", 2), 0);
 }
@@ -873,7 +818,7 @@ TEST(ExtPolyline, RecomputedAttributesFollowAModelFrameThatIsNotZUp) {
   const double axes[6] = {90, 0, 0, -90, 0, 0};
   std::memcpy(gl_xyz_dir, axes, sizeof axes);
   std::strcpy(gl_FileName, WriteFile("well_frame", kWellFile).c_str());
-  ASSERT_TRUE(Load_Dlg72() && CmdCalculate_Dlg72());
+  ASSERT_TRUE(CmdLoad_Dlg72() && CmdCalculate_Dlg72());
   const int32_t z = FindSurfaceZone("Well", 1);
   for (int k = 0; k < 3; ++k) {
     EXPECT_NEAR(Field(z, "S1")[k], 30, 1e-9);
@@ -884,25 +829,71 @@ TEST(ExtPolyline, RecomputedAttributesFollowAModelFrameThatIsNotZUp) {
   }
 }
 
-TEST(ExtPolyline, FailuresReportAndCreateNothing) {
+// Files that the loads or the computations refuse, for internal surfaces, external surfaces and
+// polylines: the message, and no zone or variable made. `loads`: whether the counting pass
+// accepts the file (not checked where it is left open).
+TEST(SurfaceRuns, FailuresReportAndCreateNothing) {
+  enum class Run { Internal, External, Polyline };
+  enum Loads { kRefused, kAccepted, kEither };
   const struct {
+    Run run;
     const char* label;
     const char* text;
+    Loads loads;
     const char* message;
   } cases[] = {
-      {"no name", "*NODE\n1,0,0,0\n2,1,0,0\n", "Polyline name is missing in the input file"},
-      {"one node", "*NAME,W\n*NODE\n1,0,0,0\n", "wrong input file!"},
-      {"elements", "*NAME,W\n*NODE\n1,0,0,0\n2,1,0,0\n*ELEMENT,TYPE=S3\n1,1,2,2\n",
-       "wrong input file!"},
+      {Run::Internal, "no name", "*NODE\n100\n107\n*ELEMENT,TYPE=S3\n1,100,107,107\n", kEither,
+       "Fault name is missing in the input file"},
+      {Run::Internal, "bad format", "*NAME,F\n*NODE\n100\n\n", kEither, "wrong input file!"},
+      {Run::Internal, "element node not in file",
+       "*NAME,F\n*NODE\n100\n107\n*ELEMENT,TYPE=S3\n1,100,107,114\n", kEither,
+       "Node 114 is missing in the fault node set!"},
+      {Run::Internal, "file node not in model",
+       "*NAME,F\n*NODE\n100\n77\n*ELEMENT,TYPE=S3\n1,100,77,77\n", kEither,
+       "Node 77 is missing in the FE model!"},
+      {Run::External, "no name", "*NODE\n1,0,0,0\n*ELEMENT,TYPE=S3\n1,1,1,1\n", kRefused,
+       "Surface name is missing in the input file"},
+      {Run::External, "missing coordinate", "*NAME,S\n*NODE\n1,0,0\n*ELEMENT,TYPE=S3\n1,1,1,1\n",
+       kRefused, "wrong input file!"},
+      {Run::External, "quadrilateral", "*NAME,S\n*NODE\n1,0,0,0\n*ELEMENT,TYPE=S4\n1,1,1,1,1\n",
+       kAccepted, "wrong input file!"},
+      {Run::External, "triangle node not in file",
+       "*NAME,S\n*NODE\n1,0,0,0\n2,1,0,0\n*ELEMENT,TYPE=S3\n1,1,2,5\n", kAccepted,
+       "Node 5 is missing in the surface node set!"},
+      {Run::Polyline, "no name", "*NODE\n1,0,0,0\n2,1,0,0\n", kRefused,
+       "Polyline name is missing in the input file"},
+      {Run::Polyline, "one node", "*NAME,W\n*NODE\n1,0,0,0\n", kRefused, "wrong input file!"},
+      {Run::Polyline, "elements", "*NAME,W\n*NODE\n1,0,0,0\n2,1,0,0\n*ELEMENT,TYPE=S3\n1,1,2,2\n",
+       kRefused, "wrong input file!"},
   };
+  const FaultModel m = MakeFaultModel();
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    BuildUniformBlock(1);
-    const int32_t zones = NumZones();
-    std::strcpy(gl_FileName, WriteFile("plfail", c.text).c_str());
-    EXPECT_FALSE(Load_Dlg72());
+    SCOPED_TRACE(std::string(c.run == Run::Internal   ? "internal: "
+                             : c.run == Run::External ? "external: "
+                                                      : "polyline: ") +
+                 c.label);
+    if (c.run == Run::Internal) {
+      BuildModel(m.nodes, m.ids, 1, 0);
+      gl_toggle[61] = 1;
+    } else {
+      BuildUniformBlock(1);
+    }
+    const int32_t zones = NumZones(), vars = TecUtilDataSetGetNumVars();
+    std::strcpy(gl_FileName, WriteFile("fail", c.text).c_str());
+    const bool loaded = c.run == Run::Internal   ? CmdLoad_Dlg61()
+                        : c.run == Run::External ? CmdLoad_Dlg71()
+                                                 : CmdLoad_Dlg72();
+    if (c.loads != kEither) {
+      EXPECT_EQ(loaded, c.loads == kAccepted);
+    }
+    if (loaded) {
+      EXPECT_FALSE(c.run == Run::Internal   ? CmdCalculate_Dlg61()
+                   : c.run == Run::External ? CmdCalculate_Dlg71()
+                                            : CmdCalculate_Dlg72());
+    }
     EXPECT_EQ(Errors(), std::vector<std::string>{c.message});
     EXPECT_EQ(NumZones(), zones);
+    EXPECT_EQ(TecUtilDataSetGetNumVars(), vars);
   }
 }
 

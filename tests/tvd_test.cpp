@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "common/addon.h"
-#include "common/dialog_handles.h"
 #include "common/globals.h"
 #include "common/node_lookup.h"
 #include "common/utilities.h"
+#include "gui/computations.h"
+#include "gui/dialog_handles.h"
 #include "minihost/dialog.h"
 #include "minihost/host_state.h"
 #include "tests/model_builder.h"
@@ -94,14 +95,15 @@ void MakeModel(TvdModel& m, int steps, bool otherZones, double tiltX, double til
 }
 
 std::vector<double> Tvd(int32_t zone) {
-  return FieldValues(Host().data, zone, "TVD");
+  const ValueVector& v = FieldValues(Host().data, zone, "TVD");
+  return std::vector<double>(v.begin(), v.end());
 }
 
 TEST(TrueVerticalDepth, FlatGroundDefaultAxes) {
   TvdModel m;
   MakeModel(m, 1, false, 0, 0);
   SetCurrentAddOn(AddOnKind::Command);
-  ASSERT_TRUE(Load_Dlg1());
+  ASSERT_TRUE(CmdLoad_Dlg1());
   EXPECT_EQ(gl_numNodesDEM, kPerLayer);
   ASSERT_TRUE(CmdCalculate_Dlg12());
   SetCurrentAddOn(AddOnKind::Dialog);
@@ -127,7 +129,7 @@ TEST(TrueVerticalDepth, FailedInterpolationEndsSilentlyAfterRemovingTheScratchZo
   for (int64_t n = 2 * kPerLayer; n < 3 * kPerLayer; ++n)
     FieldValues(Host().data, 2, "X")[n] = std::nan("");
   SetCurrentAddOn(AddOnKind::Command);
-  ASSERT_TRUE(Load_Dlg1());
+  ASSERT_TRUE(CmdLoad_Dlg1());
   Host().stateChanges.clear();
   testing::internal::CaptureStdout();
   EXPECT_FALSE(CmdCalculate_Dlg12());
@@ -145,7 +147,7 @@ TEST(TrueVerticalDepth, TiltedGroundNodesBelowSurfaceNodesGetTheExactDepth) {
   TvdModel m;
   MakeModel(m, 1, false, 0.3, -0.2);
   SetCurrentAddOn(AddOnKind::Command);
-  ASSERT_TRUE(Load_Dlg1());
+  ASSERT_TRUE(CmdLoad_Dlg1());
   ASSERT_TRUE(CmdCalculate_Dlg12());
   SetCurrentAddOn(AddOnKind::Dialog);
   const auto tvd = Tvd(1);
@@ -158,7 +160,7 @@ TEST(TrueVerticalDepth, ModelZAxisPointingDown) {
   // X north, Y east: the frame makes Z point down, so depth grows with Z.
   gl_xyz_dir[0] = 0, gl_xyz_dir[1] = 0, gl_xyz_dir[2] = 90, gl_xyz_dir[3] = 0;
   SetCurrentAddOn(AddOnKind::Command);
-  ASSERT_TRUE(Load_Dlg1());
+  ASSERT_TRUE(CmdLoad_Dlg1());
   ASSERT_TRUE(CmdCalculate_Dlg12());
   SetCurrentAddOn(AddOnKind::Dialog);
   const auto tvd = Tvd(1);
@@ -175,7 +177,7 @@ TEST(TrueVerticalDepth, PlotScalingFactorTakesTheDisplacementOutOnce) {
   FieldValues(Host().data, 1, "X Displacement")[2 * kPerLayer + 6] = 4.0;
   gl_deform_scale = 2;
   SetCurrentAddOn(AddOnKind::Command);
-  ASSERT_TRUE(Load_Dlg1());
+  ASSERT_TRUE(CmdLoad_Dlg1());
   ASSERT_TRUE(CmdCalculate_Dlg12());
   SetCurrentAddOn(AddOnKind::Dialog);
   const auto tvd = Tvd(1);
@@ -188,7 +190,7 @@ TEST(TrueVerticalDepth, ScratchZonesGoAndOnlyFEZonesAreWritten) {
   MakeModel(m, 3, true, 0, 0);  // zones: Step 1, surface A, Step 2, Step 3, surface B
   ASSERT_EQ(gl_numZonesFEM, 3);
   SetCurrentAddOn(AddOnKind::Command);
-  ASSERT_TRUE(Load_Dlg1());
+  ASSERT_TRUE(CmdLoad_Dlg1());
   ASSERT_TRUE(CmdCalculate_Dlg12());
   SetCurrentAddOn(AddOnKind::Dialog);
   ASSERT_EQ(TecUtilDataSetGetNumZones(), 5);
@@ -200,7 +202,7 @@ TEST(TrueVerticalDepth, MissingTopographyNodeStopsBeforeTVDExists) {
   TvdModel m;
   MakeModel(m, 1, false, 0, 0, {UserId(40), 4711, UserId(41)});
   SetCurrentAddOn(AddOnKind::Command);
-  ASSERT_TRUE(Load_Dlg1());
+  ASSERT_TRUE(CmdLoad_Dlg1());
   // The message is shown while the percent-done display is still up; it is finished after.
   std::vector<int32_t> openAtMessage;
   Host().onErrorMessage = [&](const std::string&) {
@@ -224,7 +226,7 @@ TEST(TrueVerticalDepth, NodeNumberZeroWithoutAModelNodeIsMissingToo) {
   TvdModel m;
   MakeModel(m, 1, false, 0, 0, {UserId(40), 0});
   SetCurrentAddOn(AddOnKind::Command);
-  ASSERT_TRUE(Load_Dlg1());
+  ASSERT_TRUE(CmdLoad_Dlg1());
   testing::internal::CaptureStdout();
   EXPECT_FALSE(CmdCalculate_Dlg12());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Node 0 is missing in the FE model!\n");
@@ -239,7 +241,7 @@ TEST(TrueVerticalDepth, NoNodeUserIdOrNoLoad) {
   EXPECT_FALSE(CmdCalculate_Dlg12());
   EXPECT_TRUE(Host().errorMessages.empty());
   Host().data.varNames.back() = "Node Number";
-  ASSERT_TRUE(Load_Dlg1());
+  ASSERT_TRUE(CmdLoad_Dlg1());
   testing::internal::CaptureStdout();
   EXPECT_FALSE(CmdCalculate_Dlg12());
   EXPECT_EQ(testing::internal::GetCapturedStdout(),

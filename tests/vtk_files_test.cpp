@@ -238,7 +238,9 @@ TEST_P(Encodings, ReadTheSameValues) {
   auto values = [&](const char* name) {
     const int32_t v = ds.FindVar(name);
     EXPECT_GE(v, 0) << name;
-    return v < 0 ? std::vector<double>{} : z.vars[v].data->values;
+    if (v < 0) return std::vector<double>{};
+    const minihost::ValueVector& f = z.vars[v].data->values;
+    return std::vector<double>(f.begin(), f.end());
   };
   EXPECT_EQ(values("Y"), (std::vector<double>{0, 0, 2.25, 0}));
   EXPECT_EQ(values("Z"), (std::vector<double>{0, 0, 0, -3.125}));

@@ -122,6 +122,7 @@ std::string TickLabel(double value, double step) {
 
 std::string ValueLabel(double value) {
   char buf[64];
+  if (value == 0) value = 0.0;  // no signed zero in a label
   const double a = std::fabs(value);
   if (a != 0 && (a >= 1e6 || a < 1e-3))
     std::snprintf(buf, sizeof buf, "%.3e", value);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <set>
 
+#include "common/numerics.h"
 #include "minihost/plot/layout.h"
 #include "minihost/plot/mohr.h"
 #include "minihost/plot/plot_data.h"
@@ -244,6 +245,15 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
         return false;
       }
       for (int k = 0; k < 4 && ok; ++k) ok = ParseNumber(a, items[k], &r->axes[k], error);
+      // Axes along one line leave Y undefined: the frame would not be orthonormal and every
+      // stress would come out distorted, so they are refused as the commands refuse them.
+      const double angles[6] = {r->axes[0], r->axes[1], r->axes[2], r->axes[3], 0.0, 0.0};
+      if (ok && axes_parallel(angles)) {
+        std::string why = ParallelAxesMessage(angles, "");
+        why[0] = 't';
+        *error = "--axes: " + why;
+        return false;
+      }
     } else {
       double* into = a == "--scale"      ? &r->scale
                      : a == "--friction" ? &r->friction
@@ -255,6 +265,10 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
                      : a == "--y"        ? &r->y
                                          : &r->depth;
       ok = ParseNumber(a, v, into, error);
+      if (ok && a == "--dip" && !(r->dip >= 0 && r->dip <= 90)) {
+        *error = "--dip expects an angle from 0 to 90 degrees, not '" + v + "'";
+        return false;
+      }
       haveStrike |= a == "--strike";
       haveDip |= a == "--dip";
       haveX |= a == "--x";
@@ -467,7 +481,13 @@ int RunPlot(const std::vector<std::string>& args, const DataReader& read) {
     std::fprintf(stderr, "minihost: plot: %s\n", message.c_str());
     return 2;
   };
-  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+  // Help is asked for before the kind or among the options of one (not as an option's value).
+  bool help = false;
+  for (size_t i = 0; i < args.size() && !help; ++i) {
+    const bool isValue = i > 1 && args[i - 1].rfind("--", 0) == 0 && args[i - 1] != "--dilation";
+    help = (args[i] == "--help" || args[i] == "-h") && !isValue;
+  }
+  if (args.empty() || help) {
     std::fprintf(args.empty() ? stderr : stdout, "%s", kPlotUsage);
     return args.empty() ? 2 : 0;
   }

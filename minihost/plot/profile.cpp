@@ -156,7 +156,7 @@ bool ProfileAtXY(const DataSet& data, int zone, double x, double y,
              " misses zone '" + z.name + "'";
     return false;
   }
-  auto at = [](const Crossing& c, const std::vector<double>& v) {
+  auto at = [](const Crossing& c, const auto& v) {
     double sum = 0;
     for (int k = 0; k < 3; ++k) {
       if (c.w[k] == 0) continue;

@@ -117,7 +117,7 @@ bool ComputeSection(const DataSet& data, int zone, double depth, const std::stri
              ValueLabel(dmin) + " to " + ValueLabel(dmax) + " m)";
     return false;
   }
-  const std::vector<double>& values = *field.values;
+  const ValueVector& values = *field.values;
   // The values a cut point carries from node a and b at parameter t, or from element e.
   auto point = [&](int64_t a, int64_t b, double t, int64_t e) {
     CutPoint p;

@@ -113,6 +113,17 @@ async function type(page, ref, text) {
   await settled(page);
 }
 
+// Waits until a control shows the given text (the host's redraw may follow the settled state by a
+// frame), then checks it, so a slow machine fails with the text it shows, not with a race.
+async function expectValue(page, ref, text) {
+  await page
+    .waitForFunction(([r, t]) => document.querySelector(`[data-control="${r}"]`)?.value === t, [ref, text], {
+      timeout: 10000,
+    })
+    .catch(() => {});
+  assert.equal(await ctl(page, ref).inputValue(), text);
+}
+
 async function toggleOn(page, ref) {
   const box = ctl(page, ref);
   await box.check();
@@ -309,17 +320,17 @@ test("typed values follow the dialog's rules; one event's round trip and the tim
 
   // An azimuth of 370 is 10; a friction angle of -30 is 30; both kept when the dialog reopens.
   await type(page, "1.15", "370");
-  assert.equal(await ctl(page, "1.15").inputValue(), "  10.000");
+  await expectValue(page, "1.15", "  10.000");
   await toPage(page, 3);
   await type(page, "3.6", "-30");
-  assert.equal(await ctl(page, "3.6").inputValue(), "  30.000");
+  await expectValue(page, "3.6", "  30.000");
   await page.locator("[data-dialog-close]").click();
   await page.locator("[data-dialog]").waitFor({ state: "hidden" });
   await showDialog(page);
   await toPage(page, 1);
-  assert.equal(await ctl(page, "1.15").inputValue(), "  10.000");
+  await expectValue(page, "1.15", "  10.000");
   await toPage(page, 3);
-  assert.equal(await ctl(page, "3.6").inputValue(), "  30.000");
+  await expectValue(page, "3.6", "  30.000");
 
   // Quick clicks: states drawn while the host is still behind never undo what the user did.
   await toPage(page, 2);
@@ -366,7 +377,7 @@ test("typed values follow the dialog's rules; one event's round trip and the tim
   times.sort((a, b) => a - b);
   const median = times[Math.floor(times.length / 2)];
   timings.push(`event round trip (type into a field, state drawn back), median of ${times.length}: ${median.toFixed(1)} ms (fastest ${times[0].toFixed(1)}, slowest ${times[times.length - 1].toFixed(1)})`);
-  assert.equal(await ctl(page, "1.12").inputValue(), " 6.000e+00");
+  await expectValue(page, "1.12", " 6.000e+00");
   await context.close();
   assert.deepEqual(await stopGui(server), { code: 0, signal: null });
 });

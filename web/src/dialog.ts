@@ -166,7 +166,11 @@ export class DialogView {
     d.awaiting = Infinity;
     this.send(event).then(
       (id) => {
-        if (d.awaiting === Infinity) d.awaiting = id;
+        if (d.awaiting !== Infinity) return;
+        d.awaiting = id;
+        // The host's state for this event may have come before its id did: draw it now, since no
+        // further state need follow.
+        if (this.done >= id) this.refresh(d, d.control);
       },
       () => (d.awaiting = 0),
     );

@@ -8,17 +8,59 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/tecutil.h"
 
 namespace minihost {
 
+// Storage of field values that starts as zero pages the host never touches: large blocks are
+// anonymous mappings, small ones come from calloc, and growing a vector leaves the new elements
+// as the allocation gave them (zero) instead of writing zeros, so a value never written costs
+// no memory. Shrinking and growing again within the capacity must assign, not resize.
+template <class T>
+struct ZeroPageAllocator {
+  using value_type = T;
+  ZeroPageAllocator() = default;
+  template <class U>
+  ZeroPageAllocator(const ZeroPageAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(AllocateZeroed(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) { ReleaseZeroed(p, n * sizeof(T)); }
+  // Value-initialisation leaves the zero bytes of the allocation; other forms construct.
+  template <class U>
+  void construct(U*) {}
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <class U>
+  bool operator==(const ZeroPageAllocator<U>&) const {
+    return true;
+  }
+  template <class U>
+  bool operator!=(const ZeroPageAllocator<U>&) const {
+    return false;
+  }
+
+  static void* AllocateZeroed(size_t bytes);
+  static void ReleaseZeroed(void* p, size_t bytes);
+};
+
+using ValueVector = std::vector<double, ZeroPageAllocator<double>>;
+
+inline bool operator==(const ValueVector& a, const std::vector<double>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+inline bool operator==(const std::vector<double>& a, const ValueVector& b) {
+  return b == a;
+}
+
 // Values of one variable in one zone. Zones that share a variable hold the same storage.
 struct FieldStore {
   FieldDataType_e type = FieldDataType_Double;
   ValueLocation_e location = ValueLocation_Nodal;
-  std::vector<double> values;
+  ValueVector values;
 };
 
 // Rounds a value to what a field of the given type can hold.

@@ -68,6 +68,9 @@ struct HostState {
   // Behaviour settings.
   bool echoMessages = false;  // batch runs: print error dialogs and message boxes to stderr
   bool progressBar = false;   // draw a progress bar on stderr
+  // Interpolation keeps the k-d trees of recent source point sets (off: a tree per call, the
+  // baseline of the benchmarks; the results are the same).
+  bool keepInterpolationTrees = true;
   std::string homeDirectory;  // answer of TecUtilTecplotGetHomeDirectory
   std::string currentLayout;  // answer of TecUtilGetCurLayoutFName; empty: none
   // Answers of the next file dialogs, oldest first: {false, ""} means cancel.

@@ -22,7 +22,19 @@ struct IdwOptions {
   int32_t numPoints = 8;
   // Worker threads; 0 chooses by the machine and the amount of work.
   int32_t threads = 0;
+  // Keep the k-d tree of the source points and use it again for the same points (see
+  // InterpolationTreeStats); the results are the same either way.
+  bool reuseTrees = false;
 };
+
+// How often interpolation with reuseTrees built a tree, used one as it was, or used one after
+// recomputing its boxes for points that moved.
+struct TreeCacheStats {
+  int64_t builds = 0, reuses = 0, refits = 0;
+};
+TreeCacheStats InterpolationTreeStats();
+// Drops the kept trees (when zones are deleted or the data set is replaced).
+void ClearInterpolationTrees();
 
 // For each query point q, the value of every variable is sum(w_i v_i) / sum(w_i) over the
 // selected source points i, with w_i = 1 / max(|p_i - q|, minRadius)^exponent. A source point

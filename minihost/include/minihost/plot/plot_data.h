@@ -26,7 +26,7 @@ bool FindZone(const DataSet& data, const std::string& name, int* zone, std::stri
 // Values of a variable (name ignoring letter case) in a zone, with their location; false with
 // a message when the data set holds no such variable.
 struct Field {
-  const std::vector<double>* values = nullptr;
+  const ValueVector* values = nullptr;
   bool cellCentred = false;
 };
 bool FindField(const DataSet& data, int zone, const std::string& name, Field* field,

@@ -1,4 +1,4 @@
-#include "common/browse_file.h"
+#include "gui/browse_file.h"
 
 #include <cstring>
 
@@ -27,22 +27,8 @@ bool Browse_FileName(char (&name)[kFileNameSize], const char* fileType, const ch
 }
 
 bool Choose_Input_File(const char* fileType) {
-  if (IsCommandAddOn()) return true;
   char name[kFileNameSize];
   Browse_FileName(name, fileType, "*.txt");
   std::memcpy(gl_FileName, name, sizeof gl_FileName);
   return gl_FileName[0] != '\0';
-}
-
-LoadAttempt::LoadAttempt() {
-  std::memcpy(fileName_, gl_FileName, sizeof fileName_);
-  std::memcpy(faultName_, gl_FaultName, sizeof faultName_);
-  std::memcpy(polylineName_, gl_PolylineName, sizeof polylineName_);
-}
-
-LoadAttempt::~LoadAttempt() {
-  if (succeeded_ || IsCommandAddOn()) return;
-  std::memcpy(gl_FileName, fileName_, sizeof fileName_);
-  std::memcpy(gl_FaultName, faultName_, sizeof faultName_);
-  std::memcpy(gl_PolylineName, polylineName_, sizeof polylineName_);
 }

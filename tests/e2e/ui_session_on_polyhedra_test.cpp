@@ -8,8 +8,8 @@
 #include <string>
 
 #include "minihost/datafile.h"
-#include "tests/blackbox2_models.h"
 #include "tests/command_harness.h"
+#include "tests/e2e/polyhedral_model.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool Has(const std::string& line, const std::string& part) {
 using cmdtest::Value;
 
 TEST(Blackbox2Ui, PagesThreeSixSevenOnPolyhedra) {
-  const std::string dir = cmdtest::ScratchDir("blackbox2_ui");
+  const std::string dir = cmdtest::ScratchDir("e2e_ui");
   cmdtest::WriteFile(dir + "/model.dat", ModelText(true, 100));
   cmdtest::WriteFile(dir + "/mat.txt", "*FP\n1, 30, 1, 0\n2, 40, 3, 1\n");
   // Two internal surfaces on the shared face x = 100 (same nodes, other node order).

@@ -1,9 +1,11 @@
 // Handles of the dialog, its tab control, its pages and every control of the seven pages.
-// Each starts at kTecGUIBadId (-2, no item) and is set when the item is created. Shared by both
-// add-ons so that the dialog variants of the computations can set button texts and sensitivity.
+// Each starts at kTecGUIBadId (-2, no item) and is set when the item is created.
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "common/parameter_pages.h"
 
 extern int32_t Dialog1Manager;
 extern int32_t TAB1_TB_D1;
@@ -128,14 +130,15 @@ extern int32_t Tension73_LBL_T7_1;
 extern int32_t Friction71_LBL_T7_1;
 extern int32_t Cohesion72_LBL_T7_1;
 
-// The dialog's page operations by page number (1 to 7; 0 unused), set by the interactive
-// add-on so that the dialog variants of the computations can read or show a page without
-// depending on it; null in the command add-on. ReadDialogPage and ShowDialogPage call them
-// when set.
-extern void (*gl_getDlgTabHook[8])();
-extern void (*gl_setDlgTabHook[8])();
-void ReadDialogPage(int page);
-void ShowDialogPage(int page);
+// The handle of the control of that name (as in these declarations); kTecGUIBadId for a name
+// that names none.
+int32_t DialogHandle(const char* name);
+// The handle of the control of a page's parameter (common/parameter_pages.h): toggle
+// "ToggleNN_TOG_TP_1", list "SLNN_SLST_TP_1" or text field "EditNN_TF_TP_1" for control number
+// NN of page P; kTecGUIBadId for a parameter without a control.
+int32_t ParamControl(int page, const PageParam& param);
+// The names of all handles, in the order of these declarations.
+const std::vector<const char*>& DialogHandleNames();
 
 // Sets every handle back to kTecGUIBadId (tests that build the dialog afresh).
 void ResetDialogHandles();

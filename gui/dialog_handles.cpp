@@ -1,4 +1,7 @@
-#include "common/dialog_handles.h"
+#include "gui/dialog_handles.h"
+
+#include <cstdio>
+#include <cstring>
 
 #include "host/tecgui.h"
 
@@ -48,15 +51,35 @@
 SABRE_DIALOG_HANDLES(SABRE_DEFINE_HANDLE)
 #undef SABRE_DEFINE_HANDLE
 
-void (*gl_getDlgTabHook[8])() = {};
-void (*gl_setDlgTabHook[8])() = {};
-
-void ReadDialogPage(int page) {
-  if (page >= 1 && page <= 7 && gl_getDlgTabHook[page]) gl_getDlgTabHook[page]();
+int32_t DialogHandle(const char* name) {
+  struct Named {
+    const char* name;
+    const int32_t* handle;
+  };
+#define SABRE_NAMED_HANDLE(h) {#h, &h},
+  static const Named kHandles[] = {SABRE_DIALOG_HANDLES(SABRE_NAMED_HANDLE)};
+#undef SABRE_NAMED_HANDLE
+  if (name != nullptr)
+    for (const Named& n : kHandles)
+      if (std::strcmp(n.name, name) == 0) return *n.handle;
+  return kTecGUIBadId;
 }
 
-void ShowDialogPage(int page) {
-  if (page >= 1 && page <= 7 && gl_setDlgTabHook[page]) gl_setDlgTabHook[page]();
+int32_t ParamControl(int page, const PageParam& param) {
+  if (param.control == 0) return kTecGUIBadId;
+  const char* form = param.kind == ParamKind::Toggle ? "Toggle%d_TOG_T%d_1"
+                     : param.kind == ParamKind::Zone ? "SL%d_SLST_T%d_1"
+                                                     : "Edit%d_TF_T%d_1";
+  char name[32];
+  std::snprintf(name, sizeof name, form, param.control, page);
+  return DialogHandle(name);
+}
+
+const std::vector<const char*>& DialogHandleNames() {
+#define SABRE_HANDLE_NAME(h) #h,
+  static const std::vector<const char*> names = {SABRE_DIALOG_HANDLES(SABRE_HANDLE_NAME)};
+#undef SABRE_HANDLE_NAME
+  return names;
 }
 
 void ResetDialogHandles() {

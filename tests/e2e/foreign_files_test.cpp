@@ -22,7 +22,7 @@ const char* kForeign =
     "VARSHARELIST=([1-3]=1), CONNECTIVITYSHAREZONE=1, SOLUTIONTIME=1.5\n";
 
 TEST(Blackbox2ForeignFiles, InfoOnAuxDataWithDottedNames) {
-  const std::string dir = cmdtest::ScratchDir("blackbox2_foreign");
+  const std::string dir = cmdtest::ScratchDir("e2e_foreign");
   cmdtest::WriteFile(dir + "/aux.dat", kForeign);
   const cmdtest::Outcome r = cmdtest::RunMinihost("info '" + dir + "/aux.dat'");
   ASSERT_EQ(r.status, minihost::RunStatus{}) << r.err;
@@ -64,7 +64,7 @@ using cmdtest::Value;
 // path; double-quoted commands with escaped quotes, a command spread over lines, and a zone
 // name holding both quote characters.
 TEST(Blackbox2ForeignFiles, MacroQuotingAndDataSetCommands) {
-  const std::string dir = cmdtest::ScratchDir("blackbox2_quoting");
+  const std::string dir = cmdtest::ScratchDir("e2e_quoting");
   cmdtest::WriteFile(dir + "/one.dat", TetModel(1));
   cmdtest::WriteFile(dir + "/two.dat", TetModel(2));
   const std::string lib = std::string(SABRE_LIB_DIR) + "/libSabrevaneCmd.so";

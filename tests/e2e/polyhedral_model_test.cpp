@@ -2,13 +2,14 @@
 // FEPOLYHEDRON elements sharing the face x = 1, a cell-centred "Material ID" of 1 and 2, and
 // three steps of a strike-slip Andersonian state (SHmax along the model X axis = east) whose
 // magnitudes vary by node and step, so every result has a closed form.
+#include "tests/e2e/polyhedral_model.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "minihost/datafile.h"
-#include "tests/blackbox2_models.h"
 #include "tests/command_harness.h"
 
 namespace {
@@ -18,7 +19,7 @@ using namespace bb2poly;
 using cmdtest::Value;
 
 TEST(Blackbox2Polyhedra, EveryNodeCommandOnTwoPolyhedra) {
-  const std::string dir = cmdtest::ScratchDir("blackbox2_poly");
+  const std::string dir = cmdtest::ScratchDir("e2e_poly");
   cmdtest::WriteFile(dir + "/model.dat", ModelText());
   cmdtest::WriteFile(dir + "/mat.txt", "*FP\n1, 30, 1, 0\n2, 40, 3, 1\n");
   cmdtest::WriteFile(

@@ -42,7 +42,7 @@ std::string ModelText() {
 using cmdtest::Value;
 
 TEST(BlackboxFrames, AndersonianStateOnTetrahedraWithZDown) {
-  const std::string dir = cmdtest::ScratchDir("blackbox_frames");
+  const std::string dir = cmdtest::ScratchDir("e2e_frames");
   cmdtest::WriteFile(dir + "/model.dat", ModelText());
   cmdtest::WriteFile(dir + "/job.mcr",
                      "#!MC 1410\n$!LOADADDON \"SabrevaneCmd\"\n"

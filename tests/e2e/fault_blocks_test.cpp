@@ -177,7 +177,7 @@ class Blackbox2Slip : public ::testing::TestWithParam<int> {};
 // last command before it gave: slip = the translation, dip 2s, strike s, rake -63.43 degrees.
 TEST_P(Blackbox2Slip, TranslatedBlockGivesItsTranslationAsSlip) {
   const Frame fr = GetParam() == 0 ? DefaultAxes() : ZDownAxes();
-  const std::string dir = cmdtest::ScratchDir("blackbox2_slip" + std::to_string(GetParam()));
+  const std::string dir = cmdtest::ScratchDir("e2e_slip" + std::to_string(GetParam()));
   cmdtest::WriteFile(dir + "/model.dat", ModelText(fr, {"X Contact Traction", "Y Contact Traction",
                                                         "Contact Pressure"}));
   cmdtest::WriteFile(dir + "/ref.txt", BlockFile("Ref block", 101));
@@ -283,7 +283,7 @@ std::string PolylineFile(const Frame& fr, double k) {
 TEST(Blackbox2ExtSurface, DeformScaleOneHalf) {
   const Frame fr = DefaultAxes();
   const double k = 0.5;
-  const std::string dir = cmdtest::ScratchDir("blackbox2_ext");
+  const std::string dir = cmdtest::ScratchDir("e2e_ext");
   cmdtest::WriteFile(dir + "/model.dat", ModelText(fr, {}));
   cmdtest::WriteFile(dir + "/patch.txt", TriangleFile(fr, k));
   cmdtest::WriteFile(dir + "/well.txt", PolylineFile(fr, k));
@@ -375,7 +375,7 @@ TEST(Blackbox2Contact, PrimaryNamesAndAMissingPressure) {
     std::vector<std::string> names = {"Contact, X Component Traction",
                                       "Contact, Y Component Traction"};
     if (withPressure) names.push_back("Contact Pressure");
-    const std::string dir = cmdtest::ScratchDir("blackbox2_contact" + std::to_string(withPressure));
+    const std::string dir = cmdtest::ScratchDir("e2e_contact" + std::to_string(withPressure));
     cmdtest::WriteFile(dir + "/model.dat", ModelText(fr, names));
     cmdtest::WriteFile(dir + "/ref.txt", BlockFile("Ref block", 101));
     cmdtest::WriteFile(dir + "/job.mcr",
@@ -425,7 +425,7 @@ namespace {
 TEST(Blackbox2ExtSurface, AttributesRecomputedInTheLastFrame) {
   const Frame fr = ZDownAxes();
   const double k = 0.25;
-  const std::string dir = cmdtest::ScratchDir("blackbox2_attr");
+  const std::string dir = cmdtest::ScratchDir("e2e_attr");
   cmdtest::WriteFile(dir + "/model.dat", ModelText(fr, {}));
   cmdtest::WriteFile(dir + "/patch.txt", TriangleFile(fr, k));
   cmdtest::WriteFile(dir + "/job.mcr",

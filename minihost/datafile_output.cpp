@@ -1,0 +1,341 @@
+#include "minihost/datafile_output.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+#include <system_error>
+
+#include "minihost/host_threads.h"
+
+namespace minihost::datafile {
+
+namespace {
+
+// Widest text of one value of each kind, without its separator.
+constexpr size_t kDoubleWidth = 24, kFloatWidth = 16, kIndexWidth = 20;
+
+template <typename Put>
+char* FormatColumns(const Piece& pc, char* p, Put put) {
+  const size_t end = pc.first + pc.count;
+  for (size_t i = pc.first; i < end; ++i) {
+    p = put(p, i);
+    *p++ = (i + 1) % pc.perLine == 0 || i + 1 == pc.total ? '\n' : ' ';
+  }
+  return p;
+}
+
+// Output through a large buffer, flushed with write(2); large blocks go straight to write(2).
+// Large files are written past the page cache (O_DIRECT) where the file system allows it: the
+// buffer is aligned and written in whole blocks, and the tail after the last whole block is
+// written through the cache at the end. Where direct writes are refused, the cache is used.
+class OutFile {
+ public:
+  static constexpr size_t kCapacity = size_t{8} << 20;
+  static constexpr size_t kAlign = 4096;
+
+  OutFile(int fd, bool direct)
+      : fd_(fd), buf_(static_cast<char*>(std::aligned_alloc(kAlign, kCapacity))) {
+    if (!buf_) {
+      ok_ = false;
+      errno_ = ENOMEM;
+    }
+    direct_ = direct && buf_ && SetDirect(true);
+  }
+  ~OutFile() { std::free(buf_); }
+  OutFile(const OutFile&) = delete;
+  OutFile& operator=(const OutFile&) = delete;
+
+  void Put(std::string_view s) {
+    while (!s.empty() && ok_) {
+      if (used_ == kCapacity) Drain();
+      const size_t n = std::min(s.size(), kCapacity - used_);
+      std::memcpy(buf_ + used_, s.data(), n);
+      used_ += n;
+      s.remove_prefix(n);
+    }
+  }
+  // Room for `n` (at most kCapacity - kAlign) characters; Commit() says where they end.
+  char* Reserve(size_t n) {
+    if (used_ + n > kCapacity) Drain();
+    return buf_ + used_;
+  }
+  void Commit(char* end) { used_ = static_cast<size_t>(end - buf_); }
+  // Writes a block after what the buffer holds; small blocks, and all under direct writes
+  // (which need the aligned buffer), are buffered.
+  void Block(const char* p, size_t n) {
+    if (direct_ || n < kCapacity / 8) {
+      Put(std::string_view(p, n));
+      return;
+    }
+    Drain();
+    WriteAll(p, n);
+  }
+  // Writes everything; the end of the output.
+  bool Flush() {
+    Drain();
+    if (direct_ && used_ > 0) {
+      SetDirect(false);
+      WriteAll(buf_, used_);
+      used_ = 0;
+    }
+    return ok_;
+  }
+  bool ok() const { return ok_; }
+  int err() const { return errno_; }
+
+ private:
+  bool SetDirect(bool on) {
+    const int flags = fcntl(fd_, F_GETFL);
+    if (flags < 0) return false;
+    if (fcntl(fd_, F_SETFL, on ? flags | O_DIRECT : flags & ~O_DIRECT) != 0) return false;
+    direct_ = on;
+    return true;
+  }
+  // Writes what the buffer holds; under direct writes the whole blocks only, the rest moves
+  // to the front.
+  void Drain() {
+    const size_t n = direct_ ? used_ & ~(kAlign - 1) : used_;
+    WriteAll(buf_, n);
+    if (n < used_) std::memmove(buf_, buf_ + n, used_ - n);
+    used_ -= n;
+  }
+  void WriteAll(const char* p, size_t left) {
+    while (left > 0 && ok_) {
+      ssize_t w = ::write(fd_, p, left);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        // A file system that takes no direct writes (or not at this size) gets cached ones.
+        if (errno == EINVAL && direct_ && SetDirect(false)) continue;
+        ok_ = false;
+        errno_ = errno;
+        break;
+      }
+      p += w;
+      left -= static_cast<size_t>(w);
+    }
+  }
+  int fd_;
+  char* buf_;
+  size_t used_ = 0;
+  bool direct_ = false;
+  bool ok_ = true;
+  int errno_ = 0;
+};
+
+// Outputs of at least this much work (values and text bytes) are written past the page cache.
+std::atomic<uint64_t> g_directWork{uint64_t{1} << 22};
+
+uint64_t WorkOf(const Piece& pc) {
+  return pc.kind == Piece::kText ? pc.text.size() : pc.count;
+}
+
+bool WriteSerial(const OutputPlan& plan, OutFile& out, FileProgress& progress) {
+  uint64_t done = 0, bytes = 0;
+  for (const Piece& pc : plan.pieces()) {
+    if (pc.kind == Piece::kText) {
+      out.Put(pc.text);
+      bytes += pc.text.size();
+    } else {
+      char* p = out.Reserve(pc.MaxBytes());
+      char* e = pc.Format(p);
+      out.Commit(e);
+      bytes += static_cast<uint64_t>(e - p);
+    }
+    if (!out.ok()) return false;
+    done += WorkOf(pc);
+    progress.Update(done, bytes);
+  }
+  return out.Flush();
+}
+
+// Workers format the chunks into a ring of buffers, at most `slots` ahead of the writer; the
+// calling thread writes the pieces in order.
+bool WriteParallel(const OutputPlan& plan, OutFile& out, int32_t threads, FileProgress& progress) {
+  const std::vector<Piece>& pieces = plan.pieces();
+  std::vector<size_t> chunks;  // pieces that are formatted, in order
+  size_t maxBytes = 0;
+  for (size_t i = 0; i < pieces.size(); ++i)
+    if (pieces[i].kind != Piece::kText) {
+      chunks.push_back(i);
+      maxBytes = std::max(maxBytes, pieces[i].MaxBytes());
+    }
+  // One buffer per worker and a few formatted ahead of the writer.
+  const size_t slots = static_cast<size_t>(threads) + 4;
+  std::vector<std::unique_ptr<char[]>> buffers(slots);
+  std::vector<size_t> length(slots, 0);
+  std::vector<size_t> ready(slots, SIZE_MAX);  // chunk held by each slot, when formatted
+  std::mutex m;
+  std::condition_variable readyCv, freeCv;
+  size_t written = 0;  // chunks written
+  bool stop = false;
+  std::atomic<size_t> next{0};
+
+  auto worker = [&](int32_t) {
+    while (true) {
+      const size_t s = next.fetch_add(1, std::memory_order_relaxed);
+      if (s >= chunks.size()) return;
+      const size_t slot = s % slots;
+      {
+        std::unique_lock<std::mutex> lock(m);
+        freeCv.wait(lock, [&] { return stop || s < written + slots; });
+        if (stop) return;
+      }
+      if (!buffers[slot]) buffers[slot].reset(new char[maxBytes]);
+      char* b = buffers[slot].get();
+      const size_t n = static_cast<size_t>(pieces[chunks[s]].Format(b) - b);
+      {
+        std::lock_guard<std::mutex> lock(m);
+        length[slot] = n;
+        ready[slot] = s;
+      }
+      readyCv.notify_all();
+    }
+  };
+  // The calling thread writes; the others format. Without a single other thread (the system
+  // gives none), everything is done here.
+  std::vector<std::thread> pool;
+  try {
+    for (int32_t t = 1; t < threads; ++t) pool.emplace_back(worker, t);
+  } catch (const std::system_error&) {
+  }
+  if (pool.empty()) return WriteSerial(plan, out, progress);
+
+  uint64_t done = 0, bytes = 0;
+  size_t s = 0;
+  for (const Piece& pc : pieces) {
+    if (pc.kind == Piece::kText) {
+      out.Put(pc.text);
+      bytes += pc.text.size();
+    } else {
+      const size_t slot = s % slots;
+      size_t n = 0;
+      {
+        std::unique_lock<std::mutex> lock(m);
+        readyCv.wait(lock, [&] { return ready[slot] == s; });
+        n = length[slot];
+      }
+      out.Block(buffers[slot].get(), n);
+      bytes += n;
+      {
+        std::lock_guard<std::mutex> lock(m);
+        written = ++s;
+      }
+      freeCv.notify_all();
+    }
+    if (!out.ok()) break;
+    done += WorkOf(pc);
+    progress.Update(done, bytes);
+  }
+  {
+    std::lock_guard<std::mutex> lock(m);
+    stop = true;
+  }
+  freeCv.notify_all();
+  for (std::thread& th : pool) th.join();
+  return out.Flush();
+}
+
+}  // namespace
+
+size_t Piece::MaxBytes() const {
+  switch (kind) {
+    case kText:
+      return text.size();
+    case kDoubles:
+      return count * (kDoubleWidth + 1);
+    case kFloats:
+      return count * (kFloatWidth + 1);
+    case kIndices:
+      return count * (kIndexWidth + 1);
+  }
+  return 0;
+}
+
+char* Piece::Format(char* p) const {
+  switch (kind) {
+    case kText:
+      std::memcpy(p, text.data(), text.size());
+      return p + text.size();
+    case kDoubles: {
+      const double* v = static_cast<const double*>(values);
+      return FormatColumns(*this, p, [v](char* q, size_t i) {
+        return std::to_chars(q, q + kDoubleWidth, v[i]).ptr;
+      });
+    }
+    case kFloats: {
+      const double* v = static_cast<const double*>(values);
+      return FormatColumns(*this, p, [v](char* q, size_t i) {
+        return std::to_chars(q, q + kFloatWidth, static_cast<float>(v[i])).ptr;
+      });
+    }
+    case kIndices: {
+      const int64_t* v = static_cast<const int64_t*>(values);
+      const int64_t offset = this->offset;
+      return FormatColumns(*this, p, [v, offset](char* q, size_t i) {
+        return std::to_chars(q, q + kIndexWidth, v[i] + offset).ptr;
+      });
+    }
+  }
+  return p;
+}
+
+void OutputPlan::Text(const std::string& s) {
+  if (!pieces_.empty() && pieces_.back().kind == Piece::kText)
+    pieces_.back().text += s;
+  else
+    pieces_.push_back(Piece{Piece::kText, s});
+  work_ += s.size();
+}
+
+void OutputPlan::Columns(Piece::Kind kind, const void* v, size_t n, int64_t offset,
+                         size_t perLine) {
+  for (size_t first = 0; first < n; first += kChunkValues) {
+    Piece pc;
+    pc.kind = kind;
+    pc.values = v;
+    pc.first = first;
+    pc.count = std::min(kChunkValues, n - first);
+    pc.total = n;
+    pc.perLine = perLine;
+    pc.offset = offset;
+    pieces_.push_back(std::move(pc));
+  }
+  work_ += n;
+}
+
+void OutputPlan::Doubles(const double* v, size_t n, size_t perLine) {
+  Columns(Piece::kDoubles, v, n, 0, perLine);
+}
+void OutputPlan::Floats(const double* v, size_t n, size_t perLine) {
+  Columns(Piece::kFloats, v, n, 0, perLine);
+}
+void OutputPlan::Indices(const int64_t* v, size_t n, int64_t offset, size_t perLine) {
+  Columns(Piece::kIndices, v, n, offset, perLine);
+}
+
+void SetDirectWriteThreshold(uint64_t work) {
+  g_directWork.store(work, std::memory_order_relaxed);
+}
+
+bool WritePlan(const OutputPlan& plan, int fd, int32_t threads, FileProgress& progress, int& err) {
+  OutFile out(fd, plan.work() >= g_directWork.load(std::memory_order_relaxed));
+  size_t chunks = 0;
+  for (const Piece& pc : plan.pieces()) chunks += pc.kind == Piece::kText ? 0 : 1;
+  // Small files are not worth a thread.
+  const bool ok = threads <= 1 || chunks <= 1 || plan.work() < (uint64_t{1} << 20)
+                      ? WriteSerial(plan, out, progress)
+                      : WriteParallel(plan, out, threads, progress);
+  err = out.err();
+  return ok;
+}
+
+}  // namespace minihost::datafile
