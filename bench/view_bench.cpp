@@ -18,10 +18,10 @@ DataSet& MillionNodes() {
     const BrickGrid g = MakeBrickGrid(99, 99, 101, 0, 0, 0, 10);
     const int32_t zone = AppendZone(d, "Step 1", ZoneType_FEBrick, g.numNodes, 8, g.conn);
     for (int a = 0; a < 3; ++a) {
-      std::vector<double>& v = FieldValues(d, zone, std::string(1, "XYZ"[a]));
+      auto& v = FieldValues(d, zone, std::string(1, "XYZ"[a]));
       for (int64_t n = 0; n < g.numNodes; ++n) v[n] = g.xyz[n * 3 + a];
     }
-    std::vector<double>& cfs = FieldValues(d, zone, "CFS");
+    auto& cfs = FieldValues(d, zone, "CFS");
     for (int64_t n = 0; n < g.numNodes; ++n) cfs[n] = -1e6 + n;
     return d;
   }();

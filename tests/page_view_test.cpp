@@ -20,10 +20,10 @@ DataSet TwoBricks() {
   const int32_t zone =
       AppendZone(data, "Step 1", ZoneType_FEBrick, g.numNodes, 8, g.conn, 1, 1, {"Material"});
   for (int a = 0; a < 3; ++a) {
-    std::vector<double>& v = FieldValues(data, zone, std::string(1, "XYZ"[a]));
+    auto& v = FieldValues(data, zone, std::string(1, "XYZ"[a]));
     for (int64_t n = 0; n < g.numNodes; ++n) v[n] = g.xyz[n * 3 + a];
   }
-  std::vector<double>& cfs = FieldValues(data, zone, "CFS");
+  auto& cfs = FieldValues(data, zone, "CFS");
   for (int64_t n = 0; n < g.numNodes; ++n) cfs[n] = 0.5 * n;
   FieldValues(data, zone, "Material") = {3, 8};
   return data;
