@@ -15,6 +15,7 @@
 #include "minihost/host_state.h"
 #include "minihost/interpolation.h"
 #include "minihost/no_throw.h"
+#include "platform/files.h"
 
 using minihost::Connectivity;
 using minihost::DataSet;
@@ -673,7 +674,7 @@ char* TecUtilGetCurLayoutFName(void) {
 char* TecUtilGetBasePath(const char* path) {
   return NoThrow<char*>(nullptr, [&] {
     std::string p = path ? path : "";
-    size_t slash = p.find_last_of('/');
+    const size_t slash = platform::LastPathSeparator(p);
     return CopyString(slash == std::string::npos ? std::string() : p.substr(0, slash + 1));
   });
 }
