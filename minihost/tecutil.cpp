@@ -383,6 +383,7 @@ void TecUtilDataNodeSetByRef(NodeMap_pa map, int64_t element, int32_t corner, in
   if (!CornerIndex(c, element, corner, &i)) return;
   c->nodes[i] = node - 1;
   c->nodeToElem.reset();
+  ++c->revision;
 }
 
 NodeToElemMap_pa TecUtilDataNodeToElemMapGetReadableRef(int32_t zone) {
@@ -582,6 +583,7 @@ void TecUtilStateChanged(StateChange_e what, Set_pa vars) {
     if (vars) r.vars = vars->members;
     h.stateChanges.push_back(r);
   });
+  if (h.onStateChange) h.onStateChange(what);
   for (const minihost::StateListener& l : h.stateListeners)
     if (l.callback) l.callback(what, vars);
 }
