@@ -1,8 +1,5 @@
 #include "minihost/datafile_output.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -15,6 +12,7 @@
 #include <system_error>
 
 #include "minihost/host_threads.h"
+#include "platform/files.h"
 
 namespace minihost::datafile {
 
@@ -43,14 +41,14 @@ class OutFile {
   static constexpr size_t kAlign = 4096;
 
   OutFile(int fd, bool direct)
-      : fd_(fd), buf_(static_cast<char*>(std::aligned_alloc(kAlign, kCapacity))) {
+      : fd_(fd), buf_(static_cast<char*>(platform::AllocateAligned(kAlign, kCapacity))) {
     if (!buf_) {
       ok_ = false;
       errno_ = ENOMEM;
     }
     direct_ = direct && buf_ && SetDirect(true);
   }
-  ~OutFile() { std::free(buf_); }
+  ~OutFile() { platform::FreeAligned(buf_); }
   OutFile(const OutFile&) = delete;
   OutFile& operator=(const OutFile&) = delete;
 
@@ -94,9 +92,7 @@ class OutFile {
 
  private:
   bool SetDirect(bool on) {
-    const int flags = fcntl(fd_, F_GETFL);
-    if (flags < 0) return false;
-    if (fcntl(fd_, F_SETFL, on ? flags | O_DIRECT : flags & ~O_DIRECT) != 0) return false;
+    if (!platform::SetDirectWrites(fd_, on)) return false;
     direct_ = on;
     return true;
   }
@@ -110,7 +106,7 @@ class OutFile {
   }
   void WriteAll(const char* p, size_t left) {
     while (left > 0 && ok_) {
-      ssize_t w = ::write(fd_, p, left);
+      const long long w = platform::WriteSome(fd_, p, left);
       if (w < 0) {
         if (errno == EINTR) continue;
         // A file system that takes no direct writes (or not at this size) gets cached ones.
