@@ -18,6 +18,7 @@
 #include "minihost/datafile_output.h"
 #include "minihost/host_threads.h"
 #include "minihost/info.h"
+#include "minihost/large_file_output.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
@@ -380,7 +381,7 @@ TEST(DataFileWrite, AnyNumberOfThreadsWritesTheSameBytes) {
     for (int32_t threads : {1, 2, 3, 8}) {
       SetHostThreads(threads);
       // Past the page cache on 3 threads, which takes whole blocks and a tail through it.
-      datafile::SetDirectWriteThreshold(threads == 3 ? 0 : UINT64_MAX);
+      SetDirectWriteThreshold(threads == 3 ? 0 : UINT64_MAX);
       const fs::path path = dir / ("t" + std::to_string(threads) + ".dat");
       ASSERT_TRUE(WriteDataFile(path, sets[i], error)) << error;
       const std::string text = ReadFile(path);
@@ -395,7 +396,7 @@ TEST(DataFileWrite, AnyNumberOfThreadsWritesTheSameBytes) {
     }
   }
   SetHostThreads(0);
-  datafile::SetDirectWriteThreshold(uint64_t{1} << 22);
+  SetDirectWriteThreshold(uint64_t{1} << 22);
 }
 
 // Large blocks are parsed on several threads. Whatever is wrong in them, and wherever, the
