@@ -54,7 +54,8 @@ bool WriteSerial(const OutputPlan& plan, LargeFileWriter& out, FileProgress& pro
 
 // Workers format the chunks into a ring of buffers, at most `slots` ahead of the writer; the
 // calling thread writes the pieces in order.
-bool WriteParallel(const OutputPlan& plan, LargeFileWriter& out, int32_t threads, FileProgress& progress) {
+bool WriteParallel(const OutputPlan& plan, LargeFileWriter& out, int32_t threads,
+                   FileProgress& progress) {
   const std::vector<Piece>& pieces = plan.pieces();
   std::vector<size_t> chunks;  // pieces that are formatted, in order
   size_t maxBytes = 0;

@@ -47,7 +47,9 @@ LargeFileWriter::LargeFileWriter(int fd, bool direct)
   direct_ = direct && buf_ && SetDirect(true);
 }
 
-LargeFileWriter::~LargeFileWriter() { FreeAligned(buf_); }
+LargeFileWriter::~LargeFileWriter() {
+  FreeAligned(buf_);
+}
 
 void LargeFileWriter::Put(std::string_view s) {
   while (!s.empty() && ok_) {
@@ -64,7 +66,9 @@ char* LargeFileWriter::Reserve(size_t n) {
   return buf_ + used_;
 }
 
-void LargeFileWriter::Commit(char* end) { used_ = static_cast<size_t>(end - buf_); }
+void LargeFileWriter::Commit(char* end) {
+  used_ = static_cast<size_t>(end - buf_);
+}
 
 // Small blocks, and all under direct writes (which need the aligned buffer), are buffered.
 void LargeFileWriter::Block(const void* p, size_t n) {

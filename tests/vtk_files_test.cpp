@@ -400,8 +400,9 @@ TEST_F(VtkFiles, EveryZoneTypeThroughACollectionAndAsSingleFiles) {
 DataSet TwoStepGrid() {
   DataSet ds;
   ds.title = "two steps";
-  ds.varNames = {"X",         "Y",         "Z",   "XX Stress", "YY Stress", "ZZ Stress",
-                 "XY Stress", "YZ Stress", "ZX Stress", "SHx", "SHy", "SHz", "T", "N", "C"};
+  ds.varNames = {"X",         "Y",         "Z",         "XX Stress", "YY Stress",
+                 "ZZ Stress", "XY Stress", "YZ Stress", "ZX Stress", "SHx",
+                 "SHy",       "SHz",       "T",         "N",         "C"};
   const int64_t n = 26, nodes = n * n * n, elems = (n - 1) * (n - 1) * (n - 1);
   std::vector<FieldDataType_e> types(ds.varNames.size(), FieldDataType_Double);
   types[12] = FieldDataType_Float;
