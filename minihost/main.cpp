@@ -191,8 +191,13 @@ int RunDemo(const DemoArgs& a, const std::function<int(const std::string&)>& usa
   const minihost::RunStatus status = minihost::RunMacro(macro, Hooks());
   if (status != minihost::RunStatus::Ok) return static_cast<int>(status);
   const double runSeconds = Seconds(runStart);
+  const auto resultStart = std::chrono::steady_clock::now();
   if (!WriteDataSet(resultFile, &error)) return FileError(error);
+  const double resultSeconds = Seconds(resultStart);
+  const auto collectionStart = std::chrono::steady_clock::now();
   if (!WriteDataSet(resultCollection, &error)) return FileError(error);
+  std::fprintf(stderr, "result written in %.2f s, the VTK collection in %.2f s\n", resultSeconds,
+               Seconds(collectionStart));
 
   std::printf("\nResult variables (values -999 and -9999 left out):\n");
   std::printf("  %-30s %14s %14s  %s\n", "variable", "min", "max", "zones");
