@@ -17,6 +17,9 @@ function(sabre_add_on target)
   set_target_properties(${target} PROPERTIES PREFIX "lib" CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON SKIP_BUILD_RPATH ON)
   if(WIN32)
+    # NAME.dll in the add-on folder; its one export is the entry marked for export in the source.
+    set_target_properties(${target} PROPERTIES PREFIX ""
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
     if(SABRE_HOST_IMPORT_LIBRARY)
       target_link_libraries(${target} PRIVATE ${SABRE_HOST_IMPORT_LIBRARY})
     else()

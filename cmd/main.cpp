@@ -21,6 +21,7 @@
 #include "common/parameter_pages.h"
 #include "common/utilities.h"
 #include "host/tecutil.h"
+#include "platform/files.h"
 
 #ifndef SABRE_AUTHOR
 #define SABRE_AUTHOR "Sabrevane developers"
@@ -76,11 +77,37 @@ std::string trim(const char* text) {
   return ltrim(rtrim(text));
 }
 
-// A real read with "%lf": leading blanks skipped, trailing text ignored. sscanf itself, since
-// it refuses some texts that strtod reads in part ("0x", "infin").
+// A real read as "%lf" reads it: leading blanks skipped, trailing text ignored. scanf takes
+// the longest text that begins a number and refuses it when that text is not a whole number
+// ("0x", "1e+", "infin"), where strtod stops before it; done here rather than by sscanf, since
+// C libraries differ on such text.
 bool ParseReal(const char* text, double* value) {
-  double v;
-  if (std::sscanf(text, "%lf", &v) != 1) return false;
+  const char* p = text;
+  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  char* endText = nullptr;
+  const double v = std::strtod(p, &endText);
+  const char* end = endText;
+  if (end == p) return false;
+  const char* s = (*p == '+' || *p == '-') ? p + 1 : p;
+  const auto lower = [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  };
+  if (lower(s[0]) == 'i' || lower(s[0]) == 'n') {
+    if (end == s + 3 && lower(s[0]) == 'i') {  // "inf" that goes on as a part of "infinity"
+      const char* rest = "inity";
+      size_t k = 0;
+      while (rest[k] != '\0' && lower(end[k]) == rest[k]) ++k;
+      if (k > 0) return false;
+    }
+    if (end == s + 3 && lower(s[0]) == 'n' && *end == '(') return false;  // "nan(" unclosed
+  } else {
+    const bool hex = s[0] == '0' && lower(s[1]) == 'x';
+    if (hex && end == s + 1) return false;  // "0x" without digits
+    const char mark = hex ? 'p' : 'e';
+    bool hasExponent = false;
+    for (const char* q = s; q < end; ++q) hasExponent |= lower(*q) == mark;
+    if (!hasExponent && lower(*end) == mark) return false;  // an exponent without digits
+  }
   *value = v;
   return true;
 }
@@ -231,7 +258,7 @@ class ArgReader {
 
 // The named input file must open for reading before any reader runs.
 bool InputFileReadable() {
-  std::FILE* f = std::fopen(gl_FileName, "r");
+  std::FILE* f = platform::OpenFile(gl_FileName, "rb");
   if (f == nullptr) {
     ConsoleLine("Input file does not exist or cannot be opened for reading!");
     return false;

@@ -5,21 +5,56 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <string>
+
+#include "platform/files.h"
 
 // Reads a text file one line at a time. A line ends at a line feed, which is not part of it;
 // a carriage return before it stays in the line, where the number parsers take it for white
-// space. A line feed at the very end of the file does not start another, empty line.
+// space, so files with CRLF line ends read the same on every platform (the file is read as
+// bytes). A line feed at the very end of the file does not start another, empty line.
 class LineReader {
  public:
-  explicit LineReader(const char* fileName) : in_(fileName, std::ios::in | std::ios::binary) {}
-  bool IsOpen() const { return in_.is_open(); }
-  bool Next(std::string& line) { return static_cast<bool>(std::getline(in_, line)); }
+  explicit LineReader(const char* fileName) : file_(platform::OpenFile(fileName, "rb")) {}
+  ~LineReader() {
+    if (file_) std::fclose(file_);
+  }
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+  bool IsOpen() const { return file_ != nullptr; }
+  bool Next(std::string& line) {
+    line.clear();
+    if (file_ == nullptr) return false;
+    bool any = false;
+    for (;;) {
+      if (pos_ == end_ && !Fill()) return any;
+      any = true;
+      const char* nl = static_cast<const char*>(std::memchr(pos_, '\n', size_t(end_ - pos_)));
+      if (nl != nullptr) {
+        line.append(pos_, nl);
+        pos_ = nl + 1;
+        return true;
+      }
+      line.append(pos_, end_);
+      pos_ = end_;
+    }
+  }
 
  private:
-  std::ifstream in_;
+  bool Fill() {
+    const size_t n = std::fread(buffer_, 1, sizeof buffer_, file_);
+    pos_ = buffer_;
+    end_ = buffer_ + n;
+    return n > 0;
+  }
+
+  std::FILE* file_;
+  char buffer_[1 << 16];
+  const char* pos_ = buffer_;
+  const char* end_ = buffer_;
 };
 
 // Whether the line begins with the given text at its first character.

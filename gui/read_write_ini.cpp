@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/globals.h"
+#include "common/line_reader.h"
 #include "common/parameter_pages.h"
 #include "host/tecutil.h"
+#include "platform/files.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -107,6 +109,9 @@ void ReadFields(const std::string& text, const std::vector<Field>& fields) {
   }
 }
 
+#ifndef _WIN32
+// Where the Linux store keeps its files.
+
 // A string the host returned, released here; false for a null one.
 bool HostString(char* s, std::string* out) {
   if (!s) return false;
@@ -135,8 +140,10 @@ bool HomeDirectory(std::string* directory) {
 }
 
 bool FileExists(const std::string& path) {
-  std::ifstream in(path);
-  return in.good();
+  std::FILE* f = platform::OpenFile(path, "rb");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  return true;
 }
 
 // Restores from a directory: its settings file, or the file of the earlier name.
@@ -154,6 +161,7 @@ void WriteTo(const std::string& directory) {
   const std::string path = SettingsPath(directory);
   if (!path.empty()) write_txt_ini(path);
 }
+#endif
 
 }  // namespace
 
@@ -176,11 +184,11 @@ std::string LegacySettingsPath(const std::string& directory) {
 }
 
 void read_txt_ini(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
+  LineReader in(path.c_str());
+  if (!in.IsOpen()) return;
   const std::vector<Line> layout = Layout();
   std::string text;
-  for (size_t line = 0; line < layout.size() && std::getline(in, text); ++line) {
+  for (size_t line = 0; line < layout.size() && in.Next(text); ++line) {
     if (!layout[line].fields.empty()) ReadFields(text, layout[line].fields);
   }
 }
@@ -211,9 +219,11 @@ std::string SettingsText() {
 }
 
 void write_txt_ini(const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return;
-  out << SettingsText();
+  std::FILE* out = platform::OpenFile(path, "wb");
+  if (out == nullptr) return;
+  const std::string text = SettingsText();
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fclose(out);
 }
 
 #ifndef _WIN32
@@ -267,23 +277,26 @@ bool OpenSettingsKey(HKEY* key) {
 
 }  // namespace
 
+// Restore: every value that is there with its type and size sets its parameter; a value that
+// is missing, of another type or of another size leaves the parameter as it is.
 void Read_ini() {
   HKEY key;
   if (!OpenSettingsKey(&key)) return;
   for (const RegistryValue& v : RegistryValues()) {
+    const DWORD expectedType = v.field.integer ? REG_DWORD : REG_BINARY;
+    BYTE buffer[8];
+    DWORD size = v.field.integer ? 4 : 8, type = 0;
+    const DWORD expectedSize = size;
+    if (RegQueryValueExW(key, v.name.c_str(), nullptr, &type, buffer, &size) != ERROR_SUCCESS ||
+        type != expectedType || size != expectedSize)
+      continue;
     if (v.field.integer) {
-      DWORD value = 0, size = sizeof value, type = 0;
-      if (RegQueryValueExW(key, v.name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value),
-                           &size) == ERROR_SUCCESS &&
-          size == sizeof value && Accepts(v.field, static_cast<int32_t>(value)))
+      DWORD value;
+      std::memcpy(&value, buffer, sizeof value);
+      if (Accepts(v.field, static_cast<int32_t>(value)))
         *v.field.integer = static_cast<int32_t>(value);
     } else {
-      double value = 0;
-      DWORD size = sizeof value, type = 0;
-      if (RegQueryValueExW(key, v.name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value),
-                           &size) == ERROR_SUCCESS &&
-          size == sizeof value)
-        *v.field.real = value;
+      std::memcpy(v.field.real, buffer, sizeof(double));
     }
   }
   RegCloseKey(key);

@@ -1,10 +1,5 @@
 #include "minihost/datafile_scan.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 
@@ -57,38 +52,6 @@ bool ParseUnusualNumber(const char* p, const char* end, double& value) {
     value = std::strtod(s, &e);
     if (e != stop) return false;
   }
-  return true;
-}
-
-MappedFile::~MappedFile() {
-  if (map_) munmap(map_, size_);
-}
-
-bool MappedFile::Open(const std::string& path, std::string& error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = path + ": cannot open the file: " + std::strerror(errno);
-    return false;
-  }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = path + ": not a readable file";
-    ::close(fd);
-    return false;
-  }
-  size_ = static_cast<size_t>(st.st_size);
-  if (size_ > 0) {
-    // Mapped in one go: the threads that parse the file then take no page faults on it.
-    void* m = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (m == MAP_FAILED) {
-      error = path + ": cannot read the file: " + std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    map_ = m;
-    madvise(map_, size_, MADV_SEQUENTIAL);
-  }
-  ::close(fd);
   return true;
 }
 

@@ -1,8 +1,5 @@
 // The data-file writer: BLOCK packing, one ZONE record per zone, shared storage written as
 // shared, every value in its shortest form that reads back to the same bits.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +16,7 @@
 #include "minihost/datafile_format.h"
 #include "minihost/datafile_output.h"
 #include "minihost/host_threads.h"
+#include "platform/files.h"
 
 namespace minihost {
 
@@ -299,18 +297,18 @@ bool WriteDataFile(const std::string& path, const DataSet& data, std::string& er
       return false;
     }
   }
-  const size_t slash = path.rfind('/');
+  const size_t slash = platform::LastPathSeparator(path);
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string tmp = (slash == std::string::npos ? std::string() : dir) + "." + base + ".XXXXXX";
-  int fd = mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) {
+  std::string tmp;
+  std::FILE* file = platform::CreateUniqueFile(
+      (slash == std::string::npos ? std::string() : dir) + "." + base + ".", &tmp);
+  if (file == nullptr) {
     error = path + ": cannot create a file in " + dir + ": " + std::strerror(errno);
     return false;
   }
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  // Written through the descriptor; the stream itself writes nothing.
+  const int fd = platform::FileNumber(file);
   datafile::OutputPlan plan;
   datafile::Writer writer(data, plan);
   writer.Write();
@@ -320,18 +318,18 @@ bool WriteDataFile(const std::string& path, const DataSet& data, std::string& er
     FileProgress progress("Writing", path, plan.work());
     ok = datafile::WritePlan(plan, fd, HostThreads(), progress, err);
   }
-  if (::close(fd) != 0 && ok) {
+  if (std::fclose(file) != 0 && ok) {
     ok = false;
     err = errno;
   }
-  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+  if (ok && !platform::RenameReplacing(tmp, path)) {
     error = path + ": cannot replace the file: " + std::strerror(errno);
-    ::unlink(tmp.c_str());
+    platform::RemoveFile(tmp);
     return false;
   }
   if (!ok) {
     error = path + ": cannot write the file: " + std::strerror(err);
-    ::unlink(tmp.c_str());
+    platform::RemoveFile(tmp);
     return false;
   }
   return true;

@@ -1,14 +1,13 @@
 #include "minihost/dataset.h"
 
-#include <malloc.h>
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <new>
+
+#include "platform/memory.h"
 
 namespace minihost {
 
@@ -21,14 +20,14 @@ constexpr size_t kMappedBytes = size_t{1} << 20;
 // threshold after the first large block is freed and keep later ones in its heap, where the
 // freed temporaries of the host and of the add-ons (point lists, saved coordinates) stay
 // resident for the rest of the run.
-const bool kLargeBlocksMapped = mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMappedBytes)) == 1;
+const bool kLargeBlocksMapped = platform::MapBlocksFrom(kMappedBytes);
 }  // namespace
 
 template <class T>
 void* ZeroPageAllocator<T>::AllocateZeroed(size_t bytes) {
   if (bytes >= kMappedBytes) {
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
+    void* p = platform::MapZeroedPages(bytes);
+    if (!p) throw std::bad_alloc();
     return p;
   }
   void* p = std::calloc(bytes == 0 ? 1 : bytes, 1);
@@ -40,7 +39,7 @@ template <class T>
 void ZeroPageAllocator<T>::ReleaseZeroed(void* p, size_t bytes) {
   if (!p) return;
   if (bytes >= kMappedBytes)
-    munmap(p, bytes);
+    platform::UnmapPages(p, bytes);
   else
     std::free(p);
 }

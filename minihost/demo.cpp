@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <sstream>
+
+#include "platform/files.h"
 
 namespace minihost {
 namespace {
@@ -118,10 +119,11 @@ std::shared_ptr<FieldStore> NewField(ValueLocation_e location, int64_t count) {
 }
 
 bool WriteText(const std::string& path, const std::string& text, std::string* error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) {
+  std::FILE* out = platform::OpenFile(path, "wb");
+  const bool written =
+      out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  const bool closed = out != nullptr && std::fclose(out) == 0;
+  if (!written || !closed) {
     *error = path + ": cannot write the file";
     return false;
   }

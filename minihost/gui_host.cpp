@@ -15,9 +15,19 @@ using nlohmann::json;
 int64_t EventQueue::Push(const UiEvent& event) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (closed_) return 0;
-  events_.push_back({++lastId_, event});
+  events_.push_back({++lastId_, event, nullptr});
   ready_.notify_one();
   return lastId_;
+}
+
+bool EventQueue::PushTask(std::function<void()> task) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (closed_) return false;
+  PageEvent e;
+  e.task = std::move(task);
+  events_.push_back(std::move(e));
+  ready_.notify_one();
+  return true;
 }
 
 bool EventQueue::Pop(PageEvent* out) {

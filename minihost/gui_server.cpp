@@ -13,6 +13,8 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -22,6 +24,7 @@
 #include "minihost/dialog.h"
 #include "minihost/gui_files.h"
 #include "minihost/gui_host.h"
+#include "minihost/gui_view.h"
 #include "minihost/host_state.h"
 #include "minihost/web_assets.h"
 
@@ -215,11 +218,15 @@ class GuiApp {
   int port_ = 0;
   int64_t lastDone_ = 0;
   std::chrono::steady_clock::duration waited_{};  // for the user's file choices, this event
+  ViewService views_;                             // host thread
+  int64_t dataRevision_ = 0;  // raised when the data set or its values change (host thread)
   httplib::Server server_;
 };
 
 void GuiApp::Publish() {
-  snapshot_.PublishState(DialogJson(), DataSetJson(), lastDone_);
+  json dataSet = DataSetJson();
+  dataSet["revision"] = dataRevision_;  // the page's views read the data again when it rises
+  snapshot_.PublishState(DialogJson(), std::move(dataSet), lastDone_);
 }
 
 void GuiApp::ConnectHooks() {
@@ -233,6 +240,7 @@ void GuiApp::ConnectHooks() {
     snapshot_.AddLog(text);
     snapshot_.AddMessage(MessageKind(type), text);
   };
+  host.onStateChange = [this](StateChange_e) { ++dataRevision_; };
   host.onProgress = [this](bool open, const std::string& text, int32_t percent) {
     snapshot_.SetProgress(open, text, percent);
   };
@@ -268,6 +276,10 @@ void GuiApp::HostThread(std::promise<std::string> started) {
 
   PageEvent event;
   while (queue_.Pop(&event)) {
+    if (event.task) {
+      event.task();
+      continue;
+    }
     snapshot_.SetBusy(event.id);
     // A pressed button is logged with the time its work took (the user's file choice left out).
     std::string pressed;
@@ -298,6 +310,7 @@ void GuiApp::HostThread(std::promise<std::string> started) {
       if (kind == UiEventKind::Load || kind == UiEventKind::Write)
         snapshot_.AddMessage("error", problem);
     } else if (kind == UiEventKind::Load) {
+      ++dataRevision_;
       snapshot_.AddLog("Data set read from " + shown);
     } else if (kind == UiEventKind::Write) {
       snapshot_.AddLog("Data set written to " + shown);
@@ -466,6 +479,35 @@ void GuiApp::Routes() {
     files_.CancelOpen();
     Reply(res, {{"ok", true}});
   });
+  // The views of the data set, answered on the host thread between events.
+  server_.Get(
+      R"(/api/(view/[a-z]+|plot))", [this](const httplib::Request& req, httplib::Response& res) {
+        std::map<std::string, std::string> params;
+        for (const auto& p : req.params) params.emplace(p.first, p.second);
+        auto answer = std::make_shared<std::promise<ViewReply>>();
+        std::future<ViewReply> reply = answer->get_future();
+        const std::string what = req.matches[1];
+        if (!queue_.PushTask([this, what, params, answer] {
+              try {
+                answer->set_value(views_.Answer(what, params, Host().data));
+              } catch (const std::bad_alloc&) {
+                answer->set_value({507, "application/json; charset=utf-8",
+                                   json({{"error", "Not enough memory for this view."}}).dump()});
+              }
+            }))
+          return Refuse(res, 503, "minihost is stopping.");
+        if (reply.wait_for(std::chrono::minutes(10)) != std::future_status::ready)
+          return Refuse(res, 503, "minihost is busy.");
+        ViewReply r;
+        try {
+          r = reply.get();
+        } catch (const std::exception&) {
+          return Refuse(res, 503, "minihost is stopping.");
+        }
+        res.status = r.status;
+        SecurityHeaders(res);
+        res.set_content(std::move(r.body), r.contentType);
+      });
   server_.Get(R"(/[^/]*)", [](const httplib::Request& req, httplib::Response& res) {
     const WebAsset* asset = FindWebAsset(req.path);
     if (!asset) return Refuse(res, 404, "Nothing at " + req.path + ".");

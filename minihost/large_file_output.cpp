@@ -1,33 +1,17 @@
 #include "minihost/large_file_output.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+
+#include "platform/files.h"
 
 namespace minihost {
 
 namespace {
 std::atomic<uint64_t> g_directSize{uint64_t{1} << 22};
 
-void* AlignedBuffer(size_t align, size_t size) {
-#if defined(_WIN32)
-  return _aligned_malloc(size, align);
-#else
-  return std::aligned_alloc(align, size);
-#endif
-}
-void FreeAligned(void* p) {
-#if defined(_WIN32)
-  _aligned_free(p);
-#else
-  std::free(p);
-#endif
-}
 }  // namespace
 
 bool DirectWriteWorthIt(uint64_t size) {
@@ -39,7 +23,7 @@ void SetDirectWriteThreshold(uint64_t size) {
 }
 
 LargeFileWriter::LargeFileWriter(int fd, bool direct)
-    : fd_(fd), buf_(static_cast<char*>(AlignedBuffer(kAlign, kCapacity))) {
+    : fd_(fd), buf_(static_cast<char*>(platform::AllocateAligned(kAlign, kCapacity))) {
   if (!buf_) {
     ok_ = false;
     errno_ = ENOMEM;
@@ -91,19 +75,10 @@ bool LargeFileWriter::Flush() {
   return ok_;
 }
 
-// Direct writes are a Linux descriptor flag; elsewhere the cache is used.
 bool LargeFileWriter::SetDirect(bool on) {
-#if defined(__linux__) && defined(O_DIRECT)
-  const int flags = fcntl(fd_, F_GETFL);
-  if (flags < 0) return false;
-  if (fcntl(fd_, F_SETFL, on ? flags | O_DIRECT : flags & ~O_DIRECT) != 0) return false;
+  if (!platform::SetDirectWrites(fd_, on)) return false;
   direct_ = on;
   return true;
-#else
-  if (on) return false;
-  direct_ = false;
-  return true;
-#endif
 }
 
 // Writes what the buffer holds; under direct writes the whole blocks only, the rest moves to
@@ -117,7 +92,7 @@ void LargeFileWriter::Drain() {
 
 void LargeFileWriter::WriteAll(const char* p, size_t left) {
   while (left > 0 && ok_) {
-    const ssize_t w = ::write(fd_, p, std::min<size_t>(left, size_t{1} << 30));
+    const long long w = platform::WriteSome(fd_, p, std::min<size_t>(left, size_t{1} << 30));
     if (w < 0) {
       if (errno == EINTR) continue;
       // A file system that takes no direct writes (or not at this size) gets cached ones.

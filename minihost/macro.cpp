@@ -1,16 +1,14 @@
 #include "minihost/macro.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "minihost/addon_loader.h"
 #include "minihost/host_state.h"
 #include "minihost/message_text.h"
+#include "platform/files.h"
 
 namespace minihost {
 namespace {
@@ -38,7 +36,7 @@ std::string Upper(std::string s) {
 // Folder of the macro file, as |MFBD| stands for it. A relative folder that begins with a
 // blank or an unprintable byte gets a leading "./", since an add-on trims the paths it is given.
 std::string MacroFolder(const std::string& fileName) {
-  const size_t slash = fileName.find_last_of('/');
+  const size_t slash = platform::LastPathSeparator(fileName);
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   const unsigned char first = static_cast<unsigned char>(fileName[0]);
@@ -299,23 +297,22 @@ bool ParseMacro(const std::string& text, const std::string& fileName, Macro* mac
 }
 
 bool ReadMacroFile(const std::string& fileName, Macro* macro, std::string* error) {
-  struct stat st;
-  if (stat(fileName.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (platform::IsDirectory(fileName)) {
     *error = fileName + ": is a folder, not a macro file";
     return false;
   }
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) {
-    *error = fileName + ": cannot open the macro file for reading";
-    return false;
+  std::string text;
+  switch (platform::ReadFileText(fileName, &text)) {
+    case platform::ReadResult::CannotOpen:
+      *error = fileName + ": cannot open the macro file for reading";
+      return false;
+    case platform::ReadResult::CannotRead:
+      *error = fileName + ": cannot read the macro file";
+      return false;
+    case platform::ReadResult::Ok:
+      break;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    *error = fileName + ": cannot read the macro file";
-    return false;
-  }
-  return ParseMacro(text.str(), fileName, macro, error);
+  return ParseMacro(text, fileName, macro, error);
 }
 
 RunStatus RunMacro(const Macro& macro, const MacroHooks& hooks) {

@@ -19,9 +19,6 @@
 // The command line is parsed by CLI11; each subcommand is one block in main() that names its
 // arguments (Positionals, Value, or Rest for one that reads its own) and the function that runs
 // it (Runs).
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <chrono>
@@ -39,13 +36,18 @@
 #include "minihost/convert.h"
 #include "minihost/data_formats.h"
 #include "minihost/demo.h"
+#if SABRE_WEB_PAGE
 #include "minihost/gui_server.h"
+#endif
 #include "minihost/host_state.h"
 #include "minihost/info.h"
 #include "minihost/macro.h"
+#include "minihost/ui_session.h"
+#include "platform/files.h"
+#if SABRE_PICTURES
 #include "minihost/plot/demo_pictures.h"
 #include "minihost/plot/plot.h"
-#include "minihost/ui_session.h"
+#endif
 
 namespace {
 
@@ -101,7 +103,7 @@ minihost::MacroHooks Hooks() {
 // Batch runs: error dialogs go to standard error; a progress bar only on a terminal.
 void SetUpBatchHost() {
   Host().echoMessages = true;
-  Host().progressBar = isatty(STDERR_FILENO) != 0;
+  Host().progressBar = platform::IsTerminal(stderr);
 }
 
 // ---- The subcommands ------------------------------------------------------------------------
@@ -129,16 +131,17 @@ bool MakeFolder(const std::string& path, std::string* error) {
   std::string partial;
   size_t at = 0;
   while (at != std::string::npos) {
-    at = path.find('/', at + 1);
+    do ++at;
+    while (at < path.size() && !platform::IsPathSeparator(path[at]));
+    if (at >= path.size()) at = std::string::npos;
     partial = path.substr(0, at);
     if (partial.empty()) continue;
-    if (mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
+    if (!platform::MakeDirectory(partial)) {
       *error = partial + ": cannot create the folder: " + std::strerror(errno);
       return false;
     }
   }
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (!platform::IsDirectory(path)) {
     *error = path + ": not a folder";
     return false;
   }
@@ -178,7 +181,9 @@ int RunDemo(const DemoArgs& a, const std::function<int(const std::string&)>& usa
   const int64_t nodes = Host().data.zones.empty() ? 0 : Host().data.zones[0].iMax;
   const std::string modelFile = dir + "/" + minihost::DemoFiles::kModel;
   const std::string resultFile = dir + "/" + minihost::DemoFiles::kResult;
+#if SABRE_VTK_FILES
   const std::string resultCollection = dir + "/" + minihost::DemoFiles::kResultCollection;
+#endif
   const std::string macroFile = dir + "/" + minihost::DemoFiles::kMacro;
   if (!WriteDataSet(modelFile, &error)) return FileError(error);
   std::fprintf(stderr, "demo model: %lld nodes, %zu steps, written to %s in %.2f s\n",
@@ -194,10 +199,14 @@ int RunDemo(const DemoArgs& a, const std::function<int(const std::string&)>& usa
   const auto resultStart = std::chrono::steady_clock::now();
   if (!WriteDataSet(resultFile, &error)) return FileError(error);
   const double resultSeconds = Seconds(resultStart);
+#if SABRE_VTK_FILES
   const auto collectionStart = std::chrono::steady_clock::now();
   if (!WriteDataSet(resultCollection, &error)) return FileError(error);
   std::fprintf(stderr, "result written in %.2f s, the VTK collection in %.2f s\n", resultSeconds,
                Seconds(collectionStart));
+#else
+  std::fprintf(stderr, "result written in %.2f s\n", resultSeconds);
+#endif
 
   std::printf("\nResult variables (values -999 and -9999 left out):\n");
   std::printf("  %-30s %14s %14s  %s\n", "variable", "min", "max", "zones");
@@ -212,8 +221,11 @@ int RunDemo(const DemoArgs& a, const std::function<int(const std::string&)>& usa
               Host().data.varNames.size(), runSeconds);
   std::printf("result: %s (rerun: minihost run %s --data %s --out %s)\n", resultFile.c_str(),
               macroFile.c_str(), modelFile.c_str(), resultFile.c_str());
+#if SABRE_VTK_FILES
   std::printf("for ParaView: %s\n", resultCollection.c_str());
+#endif
 
+#if SABRE_PICTURES
   minihost::plot::DemoPictureSpec pictures;
   pictures.folder = dir;
   pictures.zone = "Step " + std::to_string(options.steps);
@@ -226,6 +238,7 @@ int RunDemo(const DemoArgs& a, const std::function<int(const std::string&)>& usa
     return FileError(error);
   std::printf("pictures:\n");
   for (const std::string& line : lines) std::printf("  %s\n", line.c_str());
+#endif
   return 0;
 }
 
@@ -260,6 +273,8 @@ class CommandLine {
  public:
   CommandLine() : app_("minihost: the stand-in host that runs the Sabrevane add-ons", "minihost") {
     app_.allow_extras();
+    // Options begin with '-' on every platform: on Windows a path may begin with '/'.
+    app_.allow_windows_style_options(false);
     app_.set_version_flag("--version", VersionText, "Show the version and the add-ons' versions");
     app_.footer(
         "Exit codes: 0 done; 1 an add-on command failed (no result written); 2 a usage error, a "
@@ -384,7 +399,14 @@ class CommandLine {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** rawArgv) {
+  // The arguments as UTF-8 on every platform (paths in any script).
+  std::vector<std::string> args = platform::Utf8Arguments(argc, rawArgv);
+  std::vector<char*> pointers;
+  for (std::string& a : args) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  char** argv = pointers.data();
+
   CommandLine cli;
 
   RunArgs run;
@@ -421,6 +443,7 @@ int main(int argc, char** argv) {
       .Value("--data", &ui.data, "MODEL", "read this data set (.dat, .vtu, .pvd) first")
       .Runs([&] { return minihost::RunUiSession(ui.scripts[0], ui.data); });
 
+#if SABRE_WEB_PAGE
   minihost::GuiOptions gui;
   std::string guiPort;
   cli.Add("gui", "gui [--data MODEL] [--root DIR] [--port N] [--open]",
@@ -439,13 +462,16 @@ int main(int argc, char** argv) {
         }
         return minihost::RunGui(gui);
       });
+#endif
 
+#if SABRE_PICTURES
   // Reads its own options: the kind of picture and the kind's options.
   std::vector<std::string> plot;
   cli.Add("plot", "plot mohr|stereonet|profile|map --data RESULT --out FILE.svg|FILE.png [options]",
           "Draw a picture of a result as SVG or PNG (minihost plot --help for the kinds)")
       .Rest(&plot)
       .Runs([&] { return minihost::plot::RunPlot(plot, ReadDataInto); });
+#endif
 
   std::vector<std::string> convertFiles;
   minihost::DataFormatOptions convertFormat;

@@ -15,6 +15,7 @@
 #include "minihost/host_state.h"
 #include "minihost/interpolation.h"
 #include "minihost/no_throw.h"
+#include "platform/files.h"
 
 using minihost::Connectivity;
 using minihost::DataSet;
@@ -382,6 +383,7 @@ void TecUtilDataNodeSetByRef(NodeMap_pa map, int64_t element, int32_t corner, in
   if (!CornerIndex(c, element, corner, &i)) return;
   c->nodes[i] = node - 1;
   c->nodeToElem.reset();
+  ++c->revision;
 }
 
 NodeToElemMap_pa TecUtilDataNodeToElemMapGetReadableRef(int32_t zone) {
@@ -581,6 +583,7 @@ void TecUtilStateChanged(StateChange_e what, Set_pa vars) {
     if (vars) r.vars = vars->members;
     h.stateChanges.push_back(r);
   });
+  if (h.onStateChange) h.onStateChange(what);
   for (const minihost::StateListener& l : h.stateListeners)
     if (l.callback) l.callback(what, vars);
 }
@@ -671,7 +674,7 @@ char* TecUtilGetCurLayoutFName(void) {
 char* TecUtilGetBasePath(const char* path) {
   return NoThrow<char*>(nullptr, [&] {
     std::string p = path ? path : "";
-    size_t slash = p.find_last_of('/');
+    const size_t slash = platform::LastPathSeparator(p);
     return CopyString(slash == std::string::npos ? std::string() : p.substr(0, slash + 1));
   });
 }

@@ -1,14 +1,15 @@
 #include "minihost/ui_session.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstdlib>
+#include <sstream>
 #include <vector>
 
 #include "minihost/addon_loader.h"
 #include "minihost/data_formats.h"
 #include "minihost/host_state.h"
 #include "minihost/ui_events.h"
+#include "platform/files.h"
 
 namespace minihost {
 namespace {
@@ -44,14 +45,19 @@ bool RunLine(const std::string& line, std::string* error) {
 }  // namespace
 
 int RunUiSession(const std::string& scriptPath, const std::string& dataPath) {
-  std::error_code ec;
-  std::ifstream in(scriptPath);
-  if (!in || std::filesystem::is_directory(scriptPath, ec)) {
+  std::string text;
+  if (platform::IsDirectory(scriptPath) ||
+      platform::ReadFileText(scriptPath, &text) != platform::ReadResult::Ok) {
     std::fprintf(stderr, "minihost: cannot read the script %s\n", scriptPath.c_str());
     return 2;
   }
+  // One event per line; a carriage return before the line feed is not part of the event.
   std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(l);
+  }
 
   HostState& host = Host();
   host.echoMessages = true;  // dialogs go to standard error and are answered at once

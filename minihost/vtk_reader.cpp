@@ -1,9 +1,5 @@
 #include "minihost/vtk_reader.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -19,6 +15,7 @@
 #include <unordered_map>
 
 #include "minihost/vtk_format.h"
+#include "platform/mapped_file.h"
 
 namespace minihost {
 
@@ -1295,42 +1292,6 @@ DataSet Assemble(std::vector<ReadZone>& zones) {
   return ds;
 }
 
-// A file mapped into memory for reading (arrays of appended raw data are read in place).
-class MappedFile {
- public:
-  MappedFile() = default;
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-  ~MappedFile() {
-    if (map_ != MAP_FAILED && size_ > 0) ::munmap(map_, size_);
-  }
-  bool Open(const std::string& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      error = path + (fd < 0 ? ": cannot open the file: " + std::string(std::strerror(errno))
-                             : ": not a regular file");
-      if (fd >= 0) ::close(fd);
-      return false;
-    }
-    size_ = static_cast<size_t>(st.st_size);
-    if (size_ > 0) map_ = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
-    const int mapError = errno;
-    ::close(fd);
-    if (size_ > 0 && map_ == MAP_FAILED) {
-      error = path + ": cannot read the file: " + std::strerror(mapError);
-      return false;
-    }
-    return true;
-  }
-  const char* data() const { return size_ > 0 ? static_cast<const char*>(map_) : ""; }
-  size_t size() const { return size_; }
-
- private:
-  void* map_ = MAP_FAILED;
-  size_t size_ = 0;
-};
-
 std::string Stem(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -1367,7 +1328,7 @@ bool ReadVtuBuffer(const char* data, std::size_t size, const std::string& fileNa
 bool ReadVtkFile(const std::string& path, const VtkReadOptions& options, DataSet& out,
                  std::string& error) {
   const std::string ext = Extension(path);
-  MappedFile bytes;
+  platform::MappedFile bytes;
   if (!bytes.Open(path, error)) return false;
   if (ext != ".pvd") return ReadVtuBuffer(bytes.data(), bytes.size(), path, options, out, error);
   try {
@@ -1389,7 +1350,7 @@ bool ReadVtkFile(const std::string& path, const VtkReadOptions& options, DataSet
       const std::string full = file[0] == '/' ? file : Stem(path) + file;
       if (Extension(full) != ".vtu")
         Fail(where + ": file '" + file + "' is not a .vtu unstructured grid");
-      MappedFile part;
+      platform::MappedFile part;
       std::string e;
       if (!part.Open(full, e)) Fail(where + ": " + e);
       ReadZone z = BuildZone(ParsePiece(part.data(), part.size(), full), full, options);

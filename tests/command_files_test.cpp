@@ -3,10 +3,13 @@
 // extsurface (optional strength arguments after its switches) and extpolyline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "minihost/datafile.h"
 #include "minihost/host_state.h"
 #include "tests/command_harness.h"
 #include "tests/model_builder.h"
@@ -116,6 +119,50 @@ TEST_F(CommandFiles, TvdAxesDeformScaleAndTopography) {
   EXPECT_EQ(Lines(o.out), (std::vector<std::string>{"tvd", "input file: '" + topo + "'"}));
   for (int zone = 0; zone < 2; ++zone)
     for (int64_t k = 0; k < 8; ++k) EXPECT_NEAR(At("TVD", zone, k), k < 4 ? -0.75 : 0, 1e-9);
+}
+
+// Input files as users name them: a folder with blanks and letters beyond ASCII, written with
+// the platform's separators (backslashes after a drive letter on Windows), and lines ended by
+// CR LF, which read the same as LF.
+TEST_F(CommandFiles, TopographyInAFolderNamedAsUsersNameThem) {
+  MakeBrick([](const double p[3], double d[3]) {
+    d[0] = d[1] = 0;
+    d[2] = p[2] < 3.5 ? -0.25 : 0;
+  });
+#ifdef _WIN32
+  const char separator = '\\';
+#else
+  const char separator = '/';
+#endif
+  std::string folder = dir_ + "/Prüfung Ølfeld 断层";
+  std::replace(folder.begin(), folder.end(), '/', separator);
+  ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::u8path(folder)));
+  const std::string topo = folder + separator + "topografía 1.txt";
+  WriteFile(topo, "*NODE\r\n105, 1, 2, 4\r\n106\r\n107\r\n108\r\n**\r\n");
+  const auto o = RunCommands({"tvd, 0, 0, 90, 0, 3, " + topo});
+  Ok(o);
+  EXPECT_EQ(Lines(o.out), (std::vector<std::string>{"tvd", "input file: '" + topo + "'"}));
+  for (int zone = 0; zone < 2; ++zone)
+    for (int64_t k = 0; k < 8; ++k) EXPECT_NEAR(At("TVD", zone, k), k < 4 ? -0.75 : 0, 1e-9);
+
+  // The same through the minihost program: macro, data and result in that folder.
+  const std::string model = folder + separator + "modèle.dat";
+  std::string error;
+  ASSERT_TRUE(minihost::WriteDataFile(model, Host().data, error)) << error;
+  WriteFile(folder + separator + "job 1.mcr",
+            "#!MC 1410\r\n$!LOADADDON \"SabrevaneCmd\"\r\n"
+            "$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='tvd, 0, 0, 90, 0, 3, " +
+                topo + "'\r\n");
+  const std::string result = folder + separator + "résultat.dat";
+  const cmdtest::Outcome run = cmdtest::RunMinihost(
+      "run '" + folder + separator + "job 1.mcr' --data '" + model + "' --out '" + result + "'");
+  ASSERT_EQ(run.status, RunStatus::Ok) << run.err;
+  DataSet written;
+  ASSERT_TRUE(minihost::ReadDataFile(result, written, error)) << error;
+  const int32_t tvd = written.FindVar("TVD");
+  ASSERT_GE(tvd, 0);
+  for (int64_t k = 0; k < 8; ++k)
+    EXPECT_NEAR(written.zones.at(1).vars.at(tvd).data->values.at(k), k < 4 ? -0.75 : 0, 1e-9);
 }
 
 TEST_F(CommandFiles, FpScaleModeAndMaterialFile) {

@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "minihost/dataset.h"
 #include "minihost/host_state.h"
 #include "minihost/macro.h"
+#include "platform/library.h"
 #include "tests/test_support.h"
 
 namespace cmdtest {
@@ -31,8 +33,9 @@ inline std::vector<std::string>& ScratchDirs() {
   static std::vector<std::string>* dirs = [] {
     std::atexit([] {
       for (const std::string& d : ScratchDirs()) {
-        const std::string cmd = "rm -rf '" + d + "'";
-        if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "cannot remove %s\n", d.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(d, ec);
+        if (ec) std::fprintf(stderr, "cannot remove %s\n", d.c_str());
       }
     });
     return new std::vector<std::string>;
@@ -46,8 +49,10 @@ class Capture {
   Capture() {
     std::fflush(stdout);
     std::fflush(stderr);
-    out_ = std::tmpfile();
-    err_ = std::tmpfile();
+    // Files of their own rather than std::tmpfile, which on Windows makes its files in the
+    // root folder and may fail there.
+    out_ = Open(&outName_);
+    err_ = Open(&errName_);
     savedOut_ = dup(1);
     savedErr_ = dup(2);
     dup2(fileno(out_), 1);
@@ -63,9 +68,17 @@ class Capture {
     close(savedErr_);
     *out = Read(out_);
     *err = Read(err_);
+    std::remove(outName_.c_str());
+    std::remove(errName_.c_str());
   }
 
  private:
+  static std::FILE* Open(std::string* name) {
+    *name = testsupport::UniqueTempName("sabre_capture_");
+    std::FILE* f = std::fopen(name->c_str(), "w+b");
+    if (f == nullptr) throw std::runtime_error("cannot make a file " + *name);
+    return f;
+  }
   static std::string Read(std::FILE* f) {
     std::string s;
     std::rewind(f);
@@ -73,8 +86,9 @@ class Capture {
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) s.append(buffer, n);
     std::fclose(f);
-    return s;
+    return testsupport::ConsoleText(s);
   }
+  std::string outName_, errName_;
   std::FILE* out_;
   std::FILE* err_;
   int savedOut_, savedErr_;
@@ -88,7 +102,8 @@ struct Outcome {
 // The built command add-on, loaded once into this process.
 inline void LoadCommandAddOn() {
   std::string error;
-  ASSERT_TRUE(minihost::LoadAddOn(std::string(SABRE_LIB_DIR) + "/libSabrevaneCmd.so", &error))
+  ASSERT_TRUE(minihost::LoadAddOn(
+      std::string(SABRE_LIB_DIR) + "/" + platform::LibraryFileName("SabrevaneCmd"), &error))
       << error;
 }
 
@@ -139,8 +154,9 @@ inline Outcome RunJobInFolder(const std::string& dir, const std::string& data = 
 // A fresh, empty folder of this test process (parallel test processes get their own).
 inline std::string ScratchDir(const std::string& name) {
   const std::string dir = ::testing::TempDir() + name + "_" + std::to_string(getpid());
-  const std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  EXPECT_TRUE(std::filesystem::create_directories(dir, ec)) << dir << ": " << ec.message();
   ScratchDirs().push_back(dir);
   return dir;
 }

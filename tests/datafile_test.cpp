@@ -3,9 +3,11 @@
 #include "minihost/datafile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <cmath>
 #include <csignal>
@@ -100,7 +102,8 @@ class TempDir {
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(path_))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -383,12 +386,12 @@ TEST(DataFileWrite, AnyNumberOfThreadsWritesTheSameBytes) {
       // Past the page cache on 3 threads, which takes whole blocks and a tail through it.
       SetDirectWriteThreshold(threads == 3 ? 0 : UINT64_MAX);
       const fs::path path = dir / ("t" + std::to_string(threads) + ".dat");
-      ASSERT_TRUE(WriteDataFile(path, sets[i], error)) << error;
+      ASSERT_TRUE(WriteDataFile(path.string(), sets[i], error)) << error;
       const std::string text = ReadFile(path);
       if (threads == 1) {
         one = text;
         DataSet back;
-        ASSERT_TRUE(ReadDataFile(path, back, error)) << error;
+        ASSERT_TRUE(ReadDataFile(path.string(), back, error)) << error;
         ExpectSameBits(sets[i], back);
       } else {
         EXPECT_TRUE(text == one) << threads << " threads";
@@ -528,7 +531,7 @@ TEST(DataFileWrite, TinyDataSetGivesTheExpectedText) {
 TEST(DataFileWrite, FailuresLeaveNoFileAndKeepTheOldOne) {
   TempDir dir;
   const std::string target = dir / "result.dat";
-  { std::ofstream(target) << "old contents\n"; }
+  { std::ofstream(target, std::ios::binary) << "old contents\n"; }
   std::string error;
 
   // A data set that cannot be written: the field is shorter than the zone.
@@ -549,7 +552,9 @@ TEST(DataFileWrite, FailuresLeaveNoFileAndKeepTheOldOne) {
   EXPECT_FALSE(WriteDataFile(dir / "missing/result.dat", EveryFeature(), error));
   EXPECT_EQ(error.rfind(dir / "missing/result.dat: cannot create a file in ", 0), 0u) << error;
 
-  // The disk fills up half way (a file-size limit in a child process).
+#ifndef _WIN32
+  // The disk fills up half way (a file-size limit in a child process; Windows has no such
+  // limit).
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -570,6 +575,7 @@ TEST(DataFileWrite, FailuresLeaveNoFileAndKeepTheOldOne) {
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+#endif
 
   EXPECT_EQ(ReadFile(target), "old contents\n");
   EXPECT_EQ(dir.Files(), std::vector<std::string>{"result.dat"});

@@ -5,7 +5,6 @@
 // includes it once.
 #pragma once
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +29,7 @@
 #include "gui/dialog_handles.h"
 #include "host/tecgui.h"
 #include "minihost/host_state.h"
+#include "tests/host_function.h"
 #include "tests/model_builder.h"
 
 using namespace minihost;
@@ -65,7 +65,7 @@ int refuseAddVarCall = 0;
 extern "C" bool TecUtilDataSetAddVarX(ArgList_pa args) {
   if (refuseAddVarCall > 0 && --refuseAddVarCall == 0) return false;
   using AddVar = bool (*)(ArgList_pa);
-  static const AddVar host = reinterpret_cast<AddVar>(dlsym(RTLD_NEXT, "TecUtilDataSetAddVarX"));
+  static const AddVar host = HostFunction<AddVar>("TecUtilDataSetAddVarX");
   return host(args);
 }
 

@@ -10,6 +10,7 @@
 
 #include "minihost/addon_loader.h"
 #include "minihost/demo.h"
+#include "platform/library.h"
 #include "tests/gui_fixture.h"
 
 using minihost::Gui;
@@ -114,7 +115,8 @@ MacroCommandCallback_pf CommandHandler() {
   if (handler) return handler;
   std::string error;
   const size_t before = Host().macroCommands.size();
-  if (!minihost::LoadAddOn(std::string(SABRE_LIB_DIR) + "/libSabrevaneCmd.so", &error)) {
+  if (!minihost::LoadAddOn(
+          std::string(SABRE_LIB_DIR) + "/" + platform::LibraryFileName("SabrevaneCmd"), &error)) {
     ADD_FAILURE() << error;
     return nullptr;
   }

@@ -215,12 +215,20 @@ TEST_F(DialogTest, TypedValuesAreKeptExactlyThroughPageSwitches) {
     EXPECT_EQ(Text(c.field), c.shown);
   }
   Close();
+#ifdef _WIN32
+  // The settings key holds the doubles themselves: restored exactly.
+  ResetParameterSet();
+  Read_ini();
+  for (const Case& c : cases)
+    EXPECT_NEAR(*c.stored, c.value, 1e-14 * std::fabs(c.value)) << c.typed;
+#else
   std::ifstream in(home / "Sabrevane.ini");
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   ASSERT_GE(lines.size(), 27u);
   for (const Case& c : cases)
     EXPECT_EQ(lines[c.line - 1].substr(17 * c.column, 16), c.savedField) << c.typed;
+#endif
 
   // An edit is converted with the field's format; typing the shown text again keeps the value.
   PickMenu();
@@ -355,7 +363,11 @@ TEST_F(DialogTest, MaterialFieldsStoreAbsoluteValues) {
 TEST_F(DialogTest, OneZoneModelForcesTheStepSwitchesOff) {
   // Saved settings with every step and cumulative switch on, beside the current layout.
   for (int t : {41, 42, 43, 51, 52, 53}) gl_toggle[t] = 1;
+#ifdef _WIN32
+  Write_ini();  // the settings key
+#else
   write_txt_ini((dir / "Sabrevane.ini").string());
+#endif
   ResetParameterSet();
   Host().currentLayout = (dir / "job.lay").string();
   Open(1);
@@ -372,6 +384,9 @@ TEST_F(DialogTest, OneZoneModelForcesTheStepSwitchesOff) {
   // With two zones the same switches stay on and can be used (no layout: nothing restored).
   Close();
   Host().currentLayout.clear();
+#ifdef _WIN32
+  settingskey::Remove();  // the Windows store restores whatever the layout
+#endif
   Host().data.Clear();
   for (int t : {42, 43, 52, 53}) gl_toggle[t] = 1;
   Open(2);
@@ -556,11 +571,15 @@ TEST_F(DialogTest, ClosingSavesTheSettingsAndKeepsTheDialog) {
   EXPECT_FALSE(minihost::Gui().IsUp(Dialog1Manager));
   EXPECT_EQ(Gui().Items().size(), items);
   EXPECT_EQ(gl_numZonesFEM_arr, nullptr);
+#ifdef _WIN32
+  EXPECT_EQ(settingskey::Double(L"dip0"), 60.0);
+#else
   std::ifstream in(home / "Sabrevane.ini");
   ASSERT_TRUE(in.good());
   std::string line;
   for (int i = 0; i < 25; ++i) std::getline(in, line);
   EXPECT_EQ(line, "  4.50000000e+01   6.00000000e+01   0.00000000e+00");
+#endif
   LocksBalanced();
 }
 

@@ -17,6 +17,7 @@
 #include "minihost/dialog.h"
 #include "minihost/host_state.h"
 #include "tests/model_builder.h"
+#include "tests/settings_key.h"
 #include "tests/test_support.h"
 
 namespace guitest {
@@ -59,6 +60,9 @@ class DialogFixture : public ::testing::Test {
     home = dir / "home";
     fs::create_directory(home);
     minihost::Host().homeDirectory = home.string();
+#ifdef _WIN32
+    settingskey::Remove();  // the Windows store, like the empty home folder
+#endif
     InitTecAddOn113();
   }
   void TearDown() override {

@@ -1,11 +1,10 @@
 // A dialog computation that runs out of memory after its button shows "Running": the host
 // lives on, the failure is reported, the button is usable again, the data set is as before, and
 // the same button then computes.
-#include <dlfcn.h>
-
 #include <new>
 
 #include "tests/gui_fixture.h"
+#include "tests/host_function.h"
 
 namespace {
 // The status line that a computation opens first fails as an allocation would (1 = the next).
@@ -16,8 +15,7 @@ extern "C" void TecUtilStatusStartPercentDone(const char* text, bool showStop,
                                               bool showProgressBar) {
   if (failStatusCall > 0 && --failStatusCall == 0) throw std::bad_alloc();
   using Start = void (*)(const char*, bool, bool);
-  static const Start host =
-      reinterpret_cast<Start>(dlsym(RTLD_NEXT, "TecUtilStatusStartPercentDone"));
+  static const Start host = HostFunction<Start>("TecUtilStatusStartPercentDone");
   host(text, showStop, showProgressBar);
 }
 

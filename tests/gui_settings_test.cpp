@@ -224,7 +224,14 @@ TEST_F(SettingsTest, ShortOrMissingFileChangesOnlyWhatItHolds) {
 }
 
 TEST_F(SettingsTest, PathsJoinWithOneSeparator) {
+#ifdef _WIN32
+  EXPECT_EQ(SettingsPath("C:\\Users\\Ana Lía"), "C:\\Users\\Ana Lía\\Sabrevane.ini");
+  EXPECT_EQ(SettingsPath("D:\\jobs\\"), "D:\\jobs\\Sabrevane.ini");
+  EXPECT_EQ(SettingsPath("D:/jobs/"), "D:/jobs/Sabrevane.ini");
+  EXPECT_EQ(SettingsPath("/home/user"), "/home/user\\Sabrevane.ini");
+#else
   EXPECT_EQ(SettingsPath("/home/user"), "/home/user/Sabrevane.ini");
+#endif
   EXPECT_EQ(SettingsPath("/data/jobs/"), "/data/jobs/Sabrevane.ini");
   EXPECT_EQ(LegacySettingsPath("/data/jobs/"), "/data/jobs/\\Sabrevane.ini");
   // A path that would not fit the 1024-character buffer is not used.
@@ -232,6 +239,9 @@ TEST_F(SettingsTest, PathsJoinWithOneSeparator) {
   EXPECT_EQ(SettingsPath("/" + std::string(1008, 'd')).size(), 1023u);
 }
 
+// Where the dialog keeps its settings file on Linux; Windows keeps them in the settings key
+// (gui_registry_test).
+#ifndef _WIN32
 TEST_F(SettingsTest, NoLayoutRestoresNothingButClosingStillWritesHome) {
   gl_dip[0] = 70;
   write_txt_ini((home / "Sabrevane.ini").string());
@@ -284,6 +294,7 @@ TEST_F(SettingsTest, RestoreReadsTheEarlierFileNameWhenTheFileIsAbsent) {
   EXPECT_EQ(gl_cohesion[3], 88);
   EXPECT_EQ(Host().stringsAllocated, Host().stringsReleased);
 }
+#endif
 
 class BrowseTest : public guitest::DialogFixture {};
 

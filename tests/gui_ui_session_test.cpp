@@ -27,6 +27,9 @@ class UiSessionTest : public ::testing::Test {
   void SetUp() override {
     dir = guitest::MakeTempDir();
     fs::create_directory(dir / "home");
+#ifdef _WIN32
+    settingskey::Remove();  // the Windows store, like the empty home folder
+#endif
   }
   void TearDown() override {
     std::error_code ec;
@@ -90,10 +93,15 @@ TEST_F(UiSessionTest, EventsAndDumpEndToEnd) {
             "true, \"value\": null, \"items\": [\"Step 1\", \"Step 2\"], \"selection\": 2, "
             "\"x\": 2055, \"y\": 1516, \"width\": 2176, \"height\": 413, \"tab\": \"CFS\"}");
   // Closing saved the settings: friction of page 3 on line 19.
+#ifdef _WIN32
+  EXPECT_EQ(settingskey::Double(L"friction0"), 30.0);
+  EXPECT_EQ(settingskey::Double(L"cohesion0"), 10.0);
+#else
   const std::string ini = ReadFile(dir / "home" / "Sabrevane.ini");
   EXPECT_NE(ini.find("\n  3.00000000e+01   1.00000000e+01   0.00000000e+00\n\n[page 4]"),
             std::string::npos);
   EXPECT_NE(ini.find("\n   1    0    0\n[coordinate system]"), std::string::npos);
+#endif
 }
 
 TEST_F(UiSessionTest, LoadComputeAndWriteTheResult) {
@@ -217,6 +225,17 @@ TEST_F(UiSessionTest, LoadsTypedValuesSwitchesAndAxesAsAPersonMeetsThem) {
   r = Session("menu Tools Sabrevane\ntype 1.25 -1.23456e-6\npage 2\npage 1\ndump\nclose\n", data);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(Line(r, 1, 25).find("\"text\": \"-1.235e-06\""), std::string::npos);
+#ifdef _WIN32
+  // The settings key holds the typed double itself.
+  EXPECT_EQ(settingskey::Double(L"stress scale"), -1.23456e-6);
+
+  // Settings with East -1 and the cumulative switch of page 4 at 2.
+  const int32_t north = 1, east = -1, cumulative = 2;
+  ASSERT_TRUE(settingskey::Set(L"toggle11", REG_DWORD, &north, 4));
+  ASSERT_TRUE(settingskey::Set(L"toggle12", REG_DWORD, &east, 4));
+  ASSERT_TRUE(settingskey::Set(L"toggle43", REG_DWORD, &cumulative, 4));
+  r = Session("menu Tools Sabrevane\ndump\nclose\n", data);
+#else
   const std::vector<std::string> settings =
       testsupport::Lines(ReadFile((dir / "home" / "Sabrevane.ini").string()));
   ASSERT_GE(settings.size(), 9u);
@@ -232,6 +251,7 @@ TEST_F(UiSessionTest, LoadsTypedValuesSwitchesAndAxesAsAPersonMeetsThem) {
   r = Session(
       "layout " + (dir / "home" / "job.lay").string() + "\nmenu Tools Sabrevane\ndump\nclose\n",
       data);
+#endif
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(Line(r, 1, 9).find("\"value\": 1,"), std::string::npos);   // North on
   EXPECT_NE(Line(r, 1, 10).find("\"value\": 0,"), std::string::npos);  // East kept off

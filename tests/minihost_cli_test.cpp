@@ -2,11 +2,13 @@
 // run writes no result.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "minihost/datafile.h"
 #include "minihost/demo.h"
+#include "platform/library.h"
 #include "tests/command_harness.h"
 
 using cmdtest::FileExists;
@@ -43,8 +45,13 @@ TEST_F(MinihostCli, UsageErrorsExitWithTwoAndSayWhat) {
   };
   WriteFile(Path("bad.mcr"), "#!MC 1410\n# fine so far\n$!OPENLAYOUT \"x.lay\"\n");
   WriteFile(Path("addon.mcr"), "#!MC 1410\n$!LOADADDON \"NoSuchAddOn\"\n");
-  WriteFile(Path("notaddon.mcr"),
-            std::string("#!MC 1410\n$!LOADADDON \"") + SABRE_LIB_DIR + "/libsabrehost.so\"\n");
+  // The host library: a library, but no add-on.
+#ifdef _WIN32
+  const std::string hostLibrary = std::string(SABRE_BIN_DIR) + "/sabrehost.dll";
+#else
+  const std::string hostLibrary = std::string(SABRE_LIB_DIR) + "/libsabrehost.so";
+#endif
+  WriteFile(Path("notaddon.mcr"), "#!MC 1410\n$!LOADADDON \"" + hostLibrary + "\"\n");
   const Case cases[] = {
       {"", "minihost: no command given"},
       {"frobnicate", "minihost: unknown command 'frobnicate'"},
@@ -102,6 +109,7 @@ TEST_F(MinihostCli, HelpAndVersionGoToStandardOutputAndExitWithZero) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
+    if (!SABRE_PICTURES && c.args.rfind("plot", 0) == 0) continue;  // a build without pictures
     const auto o = RunMinihost(c.args);
     EXPECT_EQ(o.status, RunStatus::Ok) << o.err;
     EXPECT_EQ(o.err, "");
@@ -184,7 +192,9 @@ TEST_F(MinihostCli, FailedRunKeepsItsInputAndAnOldResult) {
     EXPECT_EQ(ReadFile(Path("model.dat")), input);
   }
   // Nothing else was left in the folder, such as a half-written temporary file.
-  EXPECT_EQ(std::system(("test $(ls -A '" + dir_ + "' | wc -l) -eq 3").c_str()), 0);
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_)) ++entries;
+  EXPECT_EQ(entries, 3u);
 }
 
 TEST_F(MinihostCli, MacroReadsAndWritesDataSets) {
@@ -231,9 +241,10 @@ TEST_F(MinihostCli, UnregisteredAddOnIdIsAnInputError) {
 }
 
 TEST_F(MinihostCli, AddOnByPathByNameAndByFileName) {
-  WriteFile(Path("job.mcr"), std::string("#!MC 1410\n$!LOADADDON \"") + SABRE_LIB_DIR +
-                                 "/libSabrevaneCmd.so\"\n$!LOADADDON \"SabrevaneCmd\"\n"
-                                 "$!LOADADDON \"libSabrevaneCmd.so\"\n");
+  const std::string file = platform::LibraryFileName("SabrevaneCmd");
+  WriteFile(Path("job.mcr"), std::string("#!MC 1410\n$!LOADADDON \"") + SABRE_LIB_DIR + "/" + file +
+                                 "\"\n$!LOADADDON \"SabrevaneCmd\"\n$!LOADADDON \"" + file +
+                                 "\"\n");
   const auto o = RunMinihost("run '" + Path("job.mcr") + "'");
   EXPECT_EQ(o.status, RunStatus::Ok) << o.err;
   EXPECT_EQ(o.err, "");

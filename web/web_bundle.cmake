@@ -15,8 +15,10 @@ add_custom_command(
   COMMENT "Bundling the page"
   VERBATIM)
 set(WEB_ASSETS_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/web_assets_data.cpp)
-# URL|FILE|TYPE, separated by "!" (a CMake list would be split on the command line).
-set(WEB_ASSETS "/|${WEB_DIR}/src/index.html|text/html!/app.js|${WEB_OUT}/app.js|text/javascript")
+# URL|FILE|TYPE, separated by "!" (a CMake list would be split on the command line). The HTTP
+# library compresses every text/* reply on each request; the script, with three.js some 600 KB,
+# goes as application/javascript, which it sends as it is (compressing it cost about 0.9 s).
+set(WEB_ASSETS "/|${WEB_DIR}/src/index.html|text/html!/app.js|${WEB_OUT}/app.js|application/javascript")
 string(APPEND WEB_ASSETS "!/app.css|${WEB_DIR}/src/app.css|text/css")
 add_custom_command(
   OUTPUT ${WEB_ASSETS_SOURCE}

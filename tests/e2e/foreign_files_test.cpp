@@ -7,6 +7,7 @@
 #include <string>
 
 #include "minihost/datafile.h"
+#include "platform/library.h"
 #include "tests/command_harness.h"
 
 namespace {
@@ -23,8 +24,9 @@ const char* kForeign =
 
 TEST(Blackbox2ForeignFiles, InfoOnAuxDataWithDottedNames) {
   const std::string dir = cmdtest::ScratchDir("e2e_foreign");
-  cmdtest::WriteFile(dir + "/aux.dat", kForeign);
-  const cmdtest::Outcome r = cmdtest::RunMinihost("info '" + dir + "/aux.dat'");
+  // Not "aux.dat": Windows reserves AUX (like CON and NUL) as a device name.
+  cmdtest::WriteFile(dir + "/auxiliary.dat", kForeign);
+  const cmdtest::Outcome r = cmdtest::RunMinihost("info '" + dir + "/auxiliary.dat'");
   ASSERT_EQ(r.status, minihost::RunStatus{}) << r.err;
   const auto lines = cmdtest::Lines(r.out);
   ASSERT_GE(lines.size(), 6u) << r.out;
@@ -67,7 +69,8 @@ TEST(Blackbox2ForeignFiles, MacroQuotingAndDataSetCommands) {
   const std::string dir = cmdtest::ScratchDir("e2e_quoting");
   cmdtest::WriteFile(dir + "/one.dat", TetModel(1));
   cmdtest::WriteFile(dir + "/two.dat", TetModel(2));
-  const std::string lib = std::string(SABRE_LIB_DIR) + "/libSabrevaneCmd.so";
+  const std::string lib =
+      std::string(SABRE_LIB_DIR) + "/" + platform::LibraryFileName("SabrevaneCmd");
   cmdtest::WriteFile(
       dir + "/job.mcr",
       "#!MC 1410\n$!LOADADDON \"" + lib +

@@ -52,6 +52,7 @@ export interface ZoneInfo {
 
 export interface DataSetInfo {
   title: string;
+  revision?: number; // raised when the data set or its values change
   zones: ZoneInfo[];
   variables: string[];
 }

@@ -17,12 +17,15 @@ import { el } from "./dom";
 import { MenuBar, type MenuEntry } from "./menus";
 import { MessageBoxes } from "./messages";
 import { DataSetPanel, LogPanel, StatusBar, type Panel } from "./panels";
+import { PlotPanel } from "./plots";
+import { ViewPanel } from "./view3d";
 
 const messages = new MessageBoxes();
 const chooser = new FileChooser(messages);
 const menuBar = new MenuBar();
 const status = new StatusBar();
 const panels: Panel[] = [new DataSetPanel(), new LogPanel()];
+const views: Panel[] = [new ViewPanel(), new PlotPanel()];
 let state: HostState | null = null;
 let connected = true;
 let requestShown = 0; // the add-on's file request the chooser shows
@@ -94,7 +97,7 @@ function draw(s: HostState): void {
   menuBar.update([...fileMenu, ...addOnMenus]);
   dialog.update(s.dialog, s.done);
   status.update(s, connected);
-  for (const p of panels) p.update(s);
+  for (const p of [...panels, ...views]) p.update(s);
   for (const m of s.messages) messages.showHostMessage(m.id, m.kind, m.text, () => void acknowledge(m.id));
   // The add-on asks for a file: the chooser answers it (Cancel included).
   const request = s.fileRequest;
@@ -136,7 +139,13 @@ async function follow(): Promise<void> {
   }
 }
 
-const workspace = el("main", { class: "workspace" }, dialog.element, el("div", { class: "panels" }, ...panels.map((p) => p.element)));
+const workspace = el(
+  "main",
+  { class: "workspace" },
+  dialog.element,
+  el("div", { class: "panels" }, ...panels.map((p) => p.element)),
+  el("div", { class: "panels views" }, ...views.map((p) => p.element)),
+);
 document.body.append(menuBar.element, workspace, status.element, chooser.element, messages.element);
 dialog.element.hidden = true;
 window.addEventListener("pagehide", pageClosed);

@@ -1,5 +1,5 @@
-// The panels beside the dialog: each draws one part of the host's state. A new view (pictures,
-// a 3D view) is one more Panel added to the list in main.ts.
+// The panels beside the dialog: each draws one part of the host's state. A new view is one more
+// Panel added to a list in main.ts (the 3D view and the pictures are in view3d.ts and plots.ts).
 import type { HostState } from "./api";
 import { clear, el } from "./dom";
 

@@ -1,7 +1,7 @@
 // Loading add-on libraries into the stand-in host. An add-on is named by its name, found as
-// lib<Name>.so in the add-on folder (by default the build's library folder, ../lib next to the
-// minihost program), by the file name of its library in that folder, or by a path (a name with
-// a '/'). Loading calls the library's one
+// lib<Name>.so (Windows: <Name>.dll) in the add-on folder (by default the build's library
+// folder, ../lib next to the minihost program), by the file name of its library in that folder,
+// or by a path (a name with a folder separator). Loading calls the library's one
 // export InitTecAddOn113, through which the add-on registers itself, its menu entries, macro
 // command handlers and listeners with the host (kept in the host state). A library is loaded
 // and initialised once; later requests for it succeed without a second initialisation.

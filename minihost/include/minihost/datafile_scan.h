@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "minihost/datafile_format.h"
+#include "platform/mapped_file.h"
 
 namespace minihost::datafile {
 
@@ -108,21 +109,8 @@ inline const char* SkipValueSeps(const char* p, const char* end) {
   return p;
 }
 
-// A file mapped for reading.
-class MappedFile {
- public:
-  MappedFile() = default;
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-  ~MappedFile();
-  bool Open(const std::string& path, std::string& error);
-  const char* data() const { return map_ ? static_cast<const char*>(map_) : ""; }
-  size_t size() const { return size_; }
-
- private:
-  void* map_ = nullptr;
-  size_t size_ = 0;
-};
+// A file mapped for reading (the whole file in one go where the system can).
+using platform::MappedFile;
 
 // The cursor over the text of one file, with the record lexer and the messages that name a
 // line of the file.

@@ -86,6 +86,8 @@ struct Connectivity {
   std::vector<int64_t> rightElems;
   // Built on first use and dropped whenever the connectivity is written.
   std::shared_ptr<NodeToElem> nodeToElem;
+  // Raised whenever the connectivity is written, so that what was derived from it is redone.
+  int64_t revision = 0;
 };
 
 struct ZoneVar {

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -24,6 +25,9 @@ namespace minihost {
 struct PageEvent {
   int64_t id = 0;  // 1, 2, ... in the order the events were queued
   UiEvent event;
+  // A read of the host's data for a view of the page (no id, no event): run in turn with the
+  // events, since only the host thread touches the data set.
+  std::function<void()> task;
 };
 
 // Page events waiting for the host thread, first in, first out.
@@ -31,6 +35,8 @@ class EventQueue {
  public:
   // Queues an event; its id, or 0 once the queue is closed.
   int64_t Push(const UiEvent& event);
+  // Queues a task for the host thread; false once the queue is closed (the task is dropped).
+  bool PushTask(std::function<void()> task);
   // The next event, waiting for one; false once the queue is closed.
   bool Pop(PageEvent* out);
   // No more events are taken and those still queued are dropped (the host stops).

@@ -90,6 +90,8 @@ struct HostState {
   // cancel. When set, it answers the file dialogs instead of fileDialogAnswers.
   std::function<bool(const std::string& title, const std::string& filter, std::string* path)>
       askFileName;
+  // Every state-change notification of an add-on (variables altered or added, zones ...).
+  std::function<void(StateChange_e what)> onStateChange;
 };
 
 HostState& Host();

@@ -1,0 +1,25 @@
+# Cross-build for 64-bit Windows with MinGW-w64 (the POSIX thread model, for std::thread).
+# The C and C++ runtimes are linked statically, so the programs and DLLs need no MinGW DLLs.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(SABRE_MINGW_TRIPLET x86_64-w64-mingw32)
+
+find_program(CMAKE_C_COMPILER NAMES ${SABRE_MINGW_TRIPLET}-gcc-posix ${SABRE_MINGW_TRIPLET}-gcc REQUIRED)
+find_program(CMAKE_CXX_COMPILER NAMES ${SABRE_MINGW_TRIPLET}-g++-posix ${SABRE_MINGW_TRIPLET}-g++ REQUIRED)
+find_program(CMAKE_RC_COMPILER NAMES ${SABRE_MINGW_TRIPLET}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${SABRE_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
+
+# Test programs run through Wine.
+find_program(SABRE_WINE NAMES wine)
+if(SABRE_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${SABRE_WINE})
+endif()

@@ -1,0 +1,55 @@
+// The file operations that differ between Linux and Windows. Every path is UTF-8 text; on
+// Windows it is converted to UTF-16 and handed to the wide API, so drive letters, backslashes,
+// blanks and names in any script open as the user typed them.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Opens a file with a C stdio mode ("rb", "wb", ...). Null when it cannot be opened, with
+// errno set. The one way the programs and add-ons open a file by name.
+std::FILE* OpenFile(const std::string& path, const char* mode);
+
+// The whole content of a file, read as bytes.
+enum class ReadResult { Ok, CannotOpen, CannotRead };
+ReadResult ReadFileText(const std::string& path, std::string* text);
+
+// Creates a new file whose name is `prefix` followed by a unique suffix, open for writing;
+// its name goes to *path. Null when no file can be created there.
+std::FILE* CreateUniqueFile(const std::string& prefix, std::string* path);
+
+// Writing through the descriptor of an open stream (large outputs bypass the stream's buffer):
+// the descriptor, one write (the count written, or -1 with errno set), writes that bypass the
+// page cache (false where the system has none for the file; always on Windows), and memory
+// aligned for them.
+int FileNumber(std::FILE* stream);
+long long WriteSome(int fd, const char* data, size_t size);
+bool SetDirectWrites(int fd, bool on);
+void* AllocateAligned(size_t alignment, size_t size);
+void FreeAligned(void* memory);
+
+// Renames a file, replacing the target when it exists.
+bool RenameReplacing(const std::string& from, const std::string& to);
+bool RemoveFile(const std::string& path);
+
+bool IsDirectory(const std::string& path);
+// Creates one folder; true when it exists afterwards (also when it existed before).
+bool MakeDirectory(const std::string& path);
+
+// Whether the character separates folders in a path: '/' everywhere, and '\' on Windows.
+bool IsPathSeparator(char c);
+// Position of the last folder separator of the path; npos when there is none.
+size_t LastPathSeparator(const std::string& path);
+
+// Whether the stream goes to a terminal (a console on Windows).
+bool IsTerminal(std::FILE* stream);
+
+// The program's arguments as UTF-8 (on Windows read again from the wide command line, since
+// argv holds them in the local code page).
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
+
+}  // namespace platform
