@@ -32,7 +32,7 @@ LargeFileWriter::LargeFileWriter(int fd, bool direct)
 }
 
 LargeFileWriter::~LargeFileWriter() {
-  FreeAligned(buf_);
+  platform::FreeAligned(buf_);
 }
 
 void LargeFileWriter::Put(std::string_view s) {
