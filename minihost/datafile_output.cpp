@@ -2,17 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string_view>
 #include <system_error>
 
 #include "minihost/host_threads.h"
-#include "platform/files.h"
+#include "minihost/large_file_output.h"
 
 namespace minihost::datafile {
 
@@ -31,110 +29,11 @@ char* FormatColumns(const Piece& pc, char* p, Put put) {
   return p;
 }
 
-// Output through a large buffer, flushed with write(2); large blocks go straight to write(2).
-// Large files are written past the page cache (O_DIRECT) where the file system allows it: the
-// buffer is aligned and written in whole blocks, and the tail after the last whole block is
-// written through the cache at the end. Where direct writes are refused, the cache is used.
-class OutFile {
- public:
-  static constexpr size_t kCapacity = size_t{8} << 20;
-  static constexpr size_t kAlign = 4096;
-
-  OutFile(int fd, bool direct)
-      : fd_(fd), buf_(static_cast<char*>(platform::AllocateAligned(kAlign, kCapacity))) {
-    if (!buf_) {
-      ok_ = false;
-      errno_ = ENOMEM;
-    }
-    direct_ = direct && buf_ && SetDirect(true);
-  }
-  ~OutFile() { platform::FreeAligned(buf_); }
-  OutFile(const OutFile&) = delete;
-  OutFile& operator=(const OutFile&) = delete;
-
-  void Put(std::string_view s) {
-    while (!s.empty() && ok_) {
-      if (used_ == kCapacity) Drain();
-      const size_t n = std::min(s.size(), kCapacity - used_);
-      std::memcpy(buf_ + used_, s.data(), n);
-      used_ += n;
-      s.remove_prefix(n);
-    }
-  }
-  // Room for `n` (at most kCapacity - kAlign) characters; Commit() says where they end.
-  char* Reserve(size_t n) {
-    if (used_ + n > kCapacity) Drain();
-    return buf_ + used_;
-  }
-  void Commit(char* end) { used_ = static_cast<size_t>(end - buf_); }
-  // Writes a block after what the buffer holds; small blocks, and all under direct writes
-  // (which need the aligned buffer), are buffered.
-  void Block(const char* p, size_t n) {
-    if (direct_ || n < kCapacity / 8) {
-      Put(std::string_view(p, n));
-      return;
-    }
-    Drain();
-    WriteAll(p, n);
-  }
-  // Writes everything; the end of the output.
-  bool Flush() {
-    Drain();
-    if (direct_ && used_ > 0) {
-      SetDirect(false);
-      WriteAll(buf_, used_);
-      used_ = 0;
-    }
-    return ok_;
-  }
-  bool ok() const { return ok_; }
-  int err() const { return errno_; }
-
- private:
-  bool SetDirect(bool on) {
-    if (!platform::SetDirectWrites(fd_, on)) return false;
-    direct_ = on;
-    return true;
-  }
-  // Writes what the buffer holds; under direct writes the whole blocks only, the rest moves
-  // to the front.
-  void Drain() {
-    const size_t n = direct_ ? used_ & ~(kAlign - 1) : used_;
-    WriteAll(buf_, n);
-    if (n < used_) std::memmove(buf_, buf_ + n, used_ - n);
-    used_ -= n;
-  }
-  void WriteAll(const char* p, size_t left) {
-    while (left > 0 && ok_) {
-      const long long w = platform::WriteSome(fd_, p, left);
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        // A file system that takes no direct writes (or not at this size) gets cached ones.
-        if (errno == EINVAL && direct_ && SetDirect(false)) continue;
-        ok_ = false;
-        errno_ = errno;
-        break;
-      }
-      p += w;
-      left -= static_cast<size_t>(w);
-    }
-  }
-  int fd_;
-  char* buf_;
-  size_t used_ = 0;
-  bool direct_ = false;
-  bool ok_ = true;
-  int errno_ = 0;
-};
-
-// Outputs of at least this much work (values and text bytes) are written past the page cache.
-std::atomic<uint64_t> g_directWork{uint64_t{1} << 22};
-
 uint64_t WorkOf(const Piece& pc) {
   return pc.kind == Piece::kText ? pc.text.size() : pc.count;
 }
 
-bool WriteSerial(const OutputPlan& plan, OutFile& out, FileProgress& progress) {
+bool WriteSerial(const OutputPlan& plan, LargeFileWriter& out, FileProgress& progress) {
   uint64_t done = 0, bytes = 0;
   for (const Piece& pc : plan.pieces()) {
     if (pc.kind == Piece::kText) {
@@ -155,7 +54,8 @@ bool WriteSerial(const OutputPlan& plan, OutFile& out, FileProgress& progress) {
 
 // Workers format the chunks into a ring of buffers, at most `slots` ahead of the writer; the
 // calling thread writes the pieces in order.
-bool WriteParallel(const OutputPlan& plan, OutFile& out, int32_t threads, FileProgress& progress) {
+bool WriteParallel(const OutputPlan& plan, LargeFileWriter& out, int32_t threads,
+                   FileProgress& progress) {
   const std::vector<Piece>& pieces = plan.pieces();
   std::vector<size_t> chunks;  // pieces that are formatted, in order
   size_t maxBytes = 0;
@@ -318,12 +218,8 @@ void OutputPlan::Indices(const int64_t* v, size_t n, int64_t offset, size_t perL
   Columns(Piece::kIndices, v, n, offset, perLine);
 }
 
-void SetDirectWriteThreshold(uint64_t work) {
-  g_directWork.store(work, std::memory_order_relaxed);
-}
-
 bool WritePlan(const OutputPlan& plan, int fd, int32_t threads, FileProgress& progress, int& err) {
-  OutFile out(fd, plan.work() >= g_directWork.load(std::memory_order_relaxed));
+  LargeFileWriter out(fd, DirectWriteWorthIt(plan.work()));
   size_t chunks = 0;
   for (const Piece& pc : plan.pieces()) chunks += pc.kind == Piece::kText ? 0 : 1;
   // Small files are not worth a thread.

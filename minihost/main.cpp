@@ -196,9 +196,16 @@ int RunDemo(const DemoArgs& a, const std::function<int(const std::string&)>& usa
   const minihost::RunStatus status = minihost::RunMacro(macro, Hooks());
   if (status != minihost::RunStatus::Ok) return static_cast<int>(status);
   const double runSeconds = Seconds(runStart);
+  const auto resultStart = std::chrono::steady_clock::now();
   if (!WriteDataSet(resultFile, &error)) return FileError(error);
+  const double resultSeconds = Seconds(resultStart);
 #if SABRE_VTK_FILES
+  const auto collectionStart = std::chrono::steady_clock::now();
   if (!WriteDataSet(resultCollection, &error)) return FileError(error);
+  std::fprintf(stderr, "result written in %.2f s, the VTK collection in %.2f s\n", resultSeconds,
+               Seconds(collectionStart));
+#else
+  std::fprintf(stderr, "result written in %.2f s\n", resultSeconds);
 #endif
 
   std::printf("\nResult variables (values -999 and -9999 left out):\n");

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -15,10 +16,10 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
-#include <new>
-#include <thread>
+#include <string_view>
 
 #include "minihost/host_threads.h"
+#include "minihost/large_file_output.h"
 #include "minihost/vtk_format.h"
 
 namespace minihost {
@@ -27,23 +28,34 @@ namespace {
 
 // ---- One appended array ---------------------------------------------------------------------
 
+// Bytes of an array are made in pieces of this size when they are written or compressed.
+constexpr size_t kRawChunk = size_t{1} << 20;
+static_assert(kRawChunk % kVtkBlockSize == 0);
+
 struct Block {
   std::string type;  // "Float64", ...
   std::string name;
   int components = 1;
-  int64_t tuples = 0;
-  // The bytes: either borrowed from the data set or held by `keep`.
+  uint64_t size = 0;  // bytes of the raw array
+  // The bytes: borrowed from the data set or held by `keep`, or else made on demand by `make`
+  // (bytes [from, from + n) at out; from and n are whole values), so that arrays derived from
+  // the data set (points, tensors, conversions) are never held whole.
   const uint8_t* data = nullptr;
-  size_t size = 0;
   std::shared_ptr<void> keep;
-  // Compressed form: header words and the blocks one after the other.
+  std::function<void(uint64_t from, size_t n, uint8_t* out)> make;
+  // Compressed form: header words and the zlib blocks in order.
   std::vector<uint64_t> zheader;
-  std::vector<uint8_t> zdata;
+  std::vector<std::vector<uint8_t>> zblocks;
+  uint64_t zsize = 0;   // bytes of the zlib blocks
   uint64_t offset = 0;  // into the appended data
 
-  uint64_t AppendedSize() const {
-    return zheader.empty() ? 8 + size : 8 * zheader.size() + zdata.size();
+  void Bytes(uint64_t from, size_t n, uint8_t* out) const {
+    if (data)
+      std::memcpy(out, data + from, n);
+    else
+      make(from, n, out);
   }
+  uint64_t AppendedSize() const { return zheader.empty() ? 8 + size : 8 * zheader.size() + zsize; }
 };
 
 template <typename T>
@@ -52,7 +64,6 @@ Block Owned(const std::string& type, const std::string& name, int comps, std::ve
   b.type = type;
   b.name = name;
   b.components = comps;
-  b.tuples = static_cast<int64_t>(values.size()) / comps;
   auto held = std::make_shared<std::vector<T>>(std::move(values));
   b.data = reinterpret_cast<const uint8_t*>(held->data());
   b.size = held->size() * sizeof(T);
@@ -60,80 +71,121 @@ Block Owned(const std::string& type, const std::string& name, int comps, std::ve
   return b;
 }
 
+// `count` values of type T, value i being static_cast<T>(get(i)).
+template <typename T, typename Get>
+Block Made(const std::string& type, const std::string& name, int comps, size_t count, Get get) {
+  Block b;
+  b.type = type;
+  b.name = name;
+  b.components = comps;
+  b.size = count * sizeof(T);
+  b.make = [get](uint64_t from, size_t n, uint8_t* out) {
+    const size_t first = static_cast<size_t>(from / sizeof(T)), values = n / sizeof(T);
+    for (size_t i = 0; i < values; ++i) {
+      const T v = static_cast<T>(get(first + i));
+      std::memcpy(out + i * sizeof(T), &v, sizeof(T));
+    }
+  };
+  return b;
+}
+
 Block Borrowed(const std::string& name, const ValueVector& values) {
   Block b;
   b.type = "Float64";
   b.name = name;
-  b.tuples = static_cast<int64_t>(values.size());
   b.data = reinterpret_cast<const uint8_t*>(values.data());
   b.size = values.size() * sizeof(double);
   return b;
 }
 
-// A field in its own precision. `pick` lists the value indices to take (all when empty).
+// A field in its own precision. `pick` lists the value indices to take (all when empty); it
+// must outlive the block.
 Block FieldBlock(const std::string& name, const FieldStore& f, const std::vector<int64_t>& pick) {
   if (pick.empty() && f.type != FieldDataType_Float && f.type != FieldDataType_Int32 &&
       f.type != FieldDataType_Int16 && f.type != FieldDataType_Byte && f.type != FieldDataType_Bit)
     return Borrowed(name, f.values);
   const size_t n = pick.empty() ? f.values.size() : pick.size();
-  auto at = [&](size_t i) {
-    return pick.empty() ? f.values[i] : f.values[static_cast<size_t>(pick[i])];
-  };
-  auto convert = [&](auto zero) {
-    std::vector<decltype(zero)> out(n);
-    for (size_t i = 0; i < n; ++i) out[i] = static_cast<decltype(zero)>(at(i));
-    return out;
-  };
+  const double* v = f.values.data();
+  const int64_t* at = pick.empty() ? nullptr : pick.data();
+  auto get = [v, at](size_t i) { return at ? v[at[i]] : v[i]; };
   switch (f.type) {
     case FieldDataType_Float:
-      return Owned("Float32", name, 1, convert(0.0f));
+      return Made<float>("Float32", name, 1, n, get);
     case FieldDataType_Int32:
-      return Owned("Int32", name, 1, convert(int32_t{0}));
+      return Made<int32_t>("Int32", name, 1, n, get);
     case FieldDataType_Int16:
-      return Owned("Int16", name, 1, convert(int16_t{0}));
+      return Made<int16_t>("Int16", name, 1, n, get);
     case FieldDataType_Byte:
     case FieldDataType_Bit:
-      return Owned("UInt8", name, 1, convert(uint8_t{0}));
+      return Made<uint8_t>("UInt8", name, 1, n, get);
     default:
-      return Owned("Float64", name, 1, convert(0.0));
+      return Made<double>("Float64", name, 1, n, get);
   }
 }
 
-// zlib blocks of the array, compressed on several threads for large arrays.
-void Compress(Block& b) {
-  const size_t blockSize = kVtkBlockSize;
-  const size_t count = b.size == 0 ? 0 : (b.size + blockSize - 1) / blockSize;
-  std::vector<std::vector<uint8_t>> parts(count);
-  const size_t threads = std::min<size_t>(
-      count / 4 + 1, std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
-  // An allocation that fails on a worker thread is rethrown here, after every thread ends.
-  std::vector<char> outOfMemory(threads, 0);
-  RunOnThreads(static_cast<int32_t>(threads), [&](int32_t t) {
-    try {
-      for (size_t i = static_cast<size_t>(t); i < count; i += threads) {
-        const size_t len = std::min(blockSize, b.size - i * blockSize);
-        uLongf out = compressBound(static_cast<uLong>(len));
-        parts[i].resize(out);
-        compress2(parts[i].data(), &out, b.data + i * blockSize, static_cast<uLong>(len),
-                  Z_DEFAULT_COMPRESSION);
-        parts[i].resize(out);
-      }
-    } catch (const std::bad_alloc&) {
-      outOfMemory[static_cast<size_t>(t)] = 1;
+// Compresses the arrays into zlib blocks of kVtkBlockSize, the blocks of all arrays spread
+// over the host's threads; only the compressed blocks are kept.
+void Compress(const std::vector<Block*>& blocks) {
+  struct Task {
+    Block* b;
+    size_t block;
+  };
+  std::vector<Task> tasks;
+  for (Block* b : blocks) {
+    const size_t count = static_cast<size_t>((b->size + kVtkBlockSize - 1) / kVtkBlockSize);
+    b->zblocks.assign(count, {});
+    b->zheader = {count, kVtkBlockSize, count == 0 ? 0 : b->size - (count - 1) * kVtkBlockSize};
+    for (size_t i = 0; i < count; ++i) tasks.push_back({b, i});
+  }
+  std::atomic<size_t> next{0};
+  const int32_t threads =
+      static_cast<int32_t>(std::min<size_t>(tasks.size() / 4 + 1, std::max(1, HostThreads())));
+  RunOnThreads(threads, [&](int32_t) {
+    std::vector<uint8_t> raw(kVtkBlockSize), packed(compressBound(kVtkBlockSize));
+    for (size_t t; (t = next.fetch_add(1, std::memory_order_relaxed)) < tasks.size();) {
+      Block& b = *tasks[t].b;
+      const uint64_t from = tasks[t].block * kVtkBlockSize;
+      const size_t len = static_cast<size_t>(std::min<uint64_t>(kVtkBlockSize, b.size - from));
+      const uint8_t* in = b.data ? b.data + from : raw.data();
+      if (!b.data) b.make(from, len, raw.data());
+      uLongf out = static_cast<uLongf>(packed.size());
+      compress2(packed.data(), &out, in, static_cast<uLong>(len), Z_DEFAULT_COMPRESSION);
+      b.zblocks[tasks[t].block].assign(packed.data(), packed.data() + out);
     }
   });
-  if (std::find(outOfMemory.begin(), outOfMemory.end(), 1) != outOfMemory.end())
-    throw std::bad_alloc();
-  b.zheader = {count, blockSize, count == 0 ? 0 : b.size - (count - 1) * blockSize};
-  size_t total = 0;
-  for (const auto& p : parts) {
-    b.zheader.push_back(p.size());
-    total += p.size();
+  for (Block* b : blocks) {
+    b->zsize = 0;
+    for (const auto& z : b->zblocks) {
+      b->zheader.push_back(z.size());
+      b->zsize += z.size();
+    }
+    b->keep.reset();
+    b->data = nullptr;
+    b->make = nullptr;
   }
-  b.zdata.reserve(total);
-  for (const auto& p : parts) b.zdata.insert(b.zdata.end(), p.begin(), p.end());
-  b.keep.reset();
-  b.data = nullptr;
+}
+
+// Writes the array's appended bytes: its header and the raw bytes, made a chunk at a time, or
+// the compressed blocks.
+void WriteBlock(const Block& b, LargeFileWriter& out) {
+  if (!b.zheader.empty()) {
+    out.Put(
+        std::string_view(reinterpret_cast<const char*>(b.zheader.data()), 8 * b.zheader.size()));
+    for (const auto& z : b.zblocks) out.Block(z.data(), z.size());
+    return;
+  }
+  const uint64_t size = b.size;
+  out.Put(std::string_view(reinterpret_cast<const char*>(&size), 8));
+  if (b.data) {
+    out.Block(b.data, b.size);
+    return;
+  }
+  for (uint64_t from = 0; from < b.size && out.ok(); from += kRawChunk) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(kRawChunk, b.size - from));
+    char* p = out.Reserve(n);
+    b.make(from, n, reinterpret_cast<uint8_t*>(p));
+    out.Commit(p + n);
+  }
 }
 
 // ---- XML text ---------------------------------------------------------------------------------
@@ -400,18 +452,6 @@ struct ZoneContext {
   std::vector<int32_t> shareZones;  // per variable and for the connectivity: 1-based zone or 0
 };
 
-bool WriteAll(int fd, const void* data, size_t size) {
-  const uint8_t* p = static_cast<const uint8_t*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(fd, p, std::min<size_t>(size, size_t{1} << 30));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 bool WriteZoneTo(int fd, const DataSet& data, int32_t zi, const ZoneContext& context,
                  const VtkWriteOptions& options, std::string& what) {
   const Zone& z = data.zones[static_cast<size_t>(zi)];
@@ -425,17 +465,21 @@ bool WriteZoneTo(int fd, const DataSet& data, int32_t zi, const ZoneContext& con
   const int64_t numCells = static_cast<int64_t>(cells.types.size());
 
   // Points from the coordinate variables (zero where one is missing).
-  std::vector<double> points(static_cast<size_t>(numPoints * 3), 0.0);
   const char* axes[3] = {"X", "Y", "Z"};
   int32_t axisVar[3];
+  const double* axis[3] = {nullptr, nullptr, nullptr};
   for (int d = 0; d < 3; ++d) {
     axisVar[d] = data.FindVar(axes[d]);
     if (axisVar[d] < 0 || static_cast<size_t>(axisVar[d]) >= z.vars.size()) continue;
     const FieldStore& f = *z.vars[axisVar[d]].data;
     if (f.location != ValueLocation_Nodal || static_cast<int64_t>(f.values.size()) < numPoints)
       continue;
-    for (int64_t n = 0; n < numPoints; ++n) points[n * 3 + d] = f.values[n];
+    axis[d] = f.values.data();
   }
+  auto point = [a0 = axis[0], a1 = axis[1], a2 = axis[2]](size_t k) {
+    const double* a = k % 3 == 0 ? a0 : k % 3 == 1 ? a1 : a2;
+    return a ? a[k / 3] : 0.0;
+  };
 
   std::vector<Block> pointData, cellData;
   std::vector<int32_t> varNumbers;  // points first, then point data, then cell data
@@ -473,12 +517,13 @@ bool WriteZoneTo(int fd, const DataSet& data, int32_t zi, const ZoneContext& con
       if (p->location != loc || p->values.size() != parts[0]->values.size()) return;
     if (loc == ValueLocation_CellCentered && !z.IsFiniteElement()) return;
     const size_t count = parts[0]->values.size(), comps = parts.size();
-    std::vector<double> packed(count * comps);
-    for (size_t i = 0; i < count; ++i)
-      for (size_t c = 0; c < comps; ++c) packed[i * comps + c] = parts[c]->values[i];
+    std::vector<const double*> columns;
+    for (const FieldStore* p : parts) columns.push_back(p->values.data());
     const bool cell = loc == ValueLocation_CellCentered;
     (cell ? cellData : pointData)
-        .push_back(Owned("Float64", arrayName, static_cast<int>(comps), std::move(packed)));
+        .push_back(
+            Made<double>("Float64", arrayName, static_cast<int>(comps), count * comps,
+                         [columns, comps](size_t k) { return columns[k % comps][k / comps]; }));
     (cell ? cellName : pointName) = arrayName;
   };
   // VTK's symmetric order: XX, YY, ZZ, XY, YZ, XZ.
@@ -491,16 +536,15 @@ bool WriteZoneTo(int fd, const DataSet& data, int32_t zi, const ZoneContext& con
   bool single = true;
   for (int d = 0; d < 3; ++d)
     single = single && axisVar[d] >= 0 && z.vars[axisVar[d]].data->type == FieldDataType_Float;
-  Block pts = single
-                  ? Owned("Float32", "Points", 3, std::vector<float>(points.begin(), points.end()))
-                  : Owned("Float64", "Points", 3, std::move(points));
+  const size_t pointValues = static_cast<size_t>(numPoints * 3);
+  Block pts = single ? Made<float>("Float32", "Points", 3, pointValues, point)
+                     : Made<double>("Float64", "Points", 3, pointValues, point);
   if (cells.borrowConnectivity) {
     Block b;
     b.type = "Int64";
     b.name = "connectivity";
     b.data = reinterpret_cast<const uint8_t*>(z.conn->nodes.data());
     b.size = z.conn->nodes.size() * sizeof(int64_t);
-    b.tuples = static_cast<int64_t>(z.conn->nodes.size());
     cellBlocks.push_back(b);
   } else {
     cellBlocks.push_back(Owned("Int64", "connectivity", 1, std::move(cells.connectivity)));
@@ -520,9 +564,9 @@ bool WriteZoneTo(int fd, const DataSet& data, int32_t zi, const ZoneContext& con
   // The blocks follow in the reverse order of their tags: readers that rename offsets as they
   // go and look the next one up by value then always meet the right tag first.
   std::reverse(all.begin(), all.end());
+  if (options.compress) Compress(all);
   uint64_t offset = 0;
   for (Block* b : all) {
-    if (options.compress) Compress(*b);
     b->offset = offset;
     offset += b->AppendedSize();
   }
@@ -577,21 +621,16 @@ bool WriteZoneTo(int fd, const DataSet& data, int32_t zi, const ZoneContext& con
   xml +=
       "      </Cells>\n    </Piece>\n  </UnstructuredGrid>\n"
       "  <AppendedData encoding=\"raw\">\n   _";
-  bool ok = WriteAll(fd, xml.data(), xml.size());
-  for (Block* b : all) {
-    if (!ok) break;
-    if (b->zheader.empty()) {
-      const uint64_t size = b->size;
-      ok = WriteAll(fd, &size, 8) && WriteAll(fd, b->data, b->size);
-    } else {
-      ok = WriteAll(fd, b->zheader.data(), 8 * b->zheader.size()) &&
-           WriteAll(fd, b->zdata.data(), b->zdata.size());
-    }
+  LargeFileWriter out(fd, DirectWriteWorthIt(xml.size() + offset));
+  out.Put(xml);
+  for (const Block* b : all) {
+    if (!out.ok()) break;
+    WriteBlock(*b, out);
   }
-  const char tail[] = "\n  </AppendedData>\n</VTKFile>\n";
-  ok = ok && WriteAll(fd, tail, sizeof tail - 1);
-  if (!ok) what = std::string("cannot write: ") + std::strerror(errno);
-  return ok;
+  out.Put("\n  </AppendedData>\n</VTKFile>\n");
+  if (out.Flush()) return true;
+  what = std::string("cannot write: ") + std::strerror(out.err());
+  return false;
 }
 
 // ---- Files and folders ----------------------------------------------------------------------
@@ -799,8 +838,10 @@ bool WritePvdParts(const std::string& path, const DataSet& data, const VtkWriteO
     ok = WriteFile(
         tmp + "/" + base, true,
         [&](int fd, std::string& w) {
-          if (WriteAll(fd, text.data(), text.size())) return true;
-          w = std::string("cannot write: ") + std::strerror(errno);
+          LargeFileWriter out(fd, false);
+          out.Put(text);
+          if (out.Flush()) return true;
+          w = std::string("cannot write: ") + std::strerror(out.err());
           return false;
         },
         what);

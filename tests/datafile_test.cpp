@@ -20,6 +20,7 @@
 #include "minihost/datafile_output.h"
 #include "minihost/host_threads.h"
 #include "minihost/info.h"
+#include "minihost/large_file_output.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
@@ -383,7 +384,7 @@ TEST(DataFileWrite, AnyNumberOfThreadsWritesTheSameBytes) {
     for (int32_t threads : {1, 2, 3, 8}) {
       SetHostThreads(threads);
       // Past the page cache on 3 threads, which takes whole blocks and a tail through it.
-      datafile::SetDirectWriteThreshold(threads == 3 ? 0 : UINT64_MAX);
+      SetDirectWriteThreshold(threads == 3 ? 0 : UINT64_MAX);
       const fs::path path = dir / ("t" + std::to_string(threads) + ".dat");
       ASSERT_TRUE(WriteDataFile(path.string(), sets[i], error)) << error;
       const std::string text = ReadFile(path);
@@ -398,7 +399,7 @@ TEST(DataFileWrite, AnyNumberOfThreadsWritesTheSameBytes) {
     }
   }
   SetHostThreads(0);
-  datafile::SetDirectWriteThreshold(uint64_t{1} << 22);
+  SetDirectWriteThreshold(uint64_t{1} << 22);
 }
 
 // Large blocks are parsed on several threads. Whatever is wrong in them, and wherever, the

@@ -19,6 +19,8 @@
 #include "minihost/data_formats.h"
 #include "minihost/datafile.h"
 #include "minihost/demo.h"
+#include "minihost/host_threads.h"
+#include "minihost/large_file_output.h"
 #include "test_support.h"
 
 namespace {
@@ -394,6 +396,108 @@ TEST_F(VtkFiles, EveryZoneTypeThroughACollectionAndAsSingleFiles) {
       EXPECT_EQ(b.conn->nodes, a.conn->nodes);
     }
   }
+}
+
+// Two steps of a brick grid large enough that every array spans several 64 KiB blocks: double
+// and single coordinates' step, the stress tensor and SH vector gathered from their components,
+// single, integer and cell-centred values, the second step sharing the first one's storage.
+DataSet TwoStepGrid() {
+  DataSet ds;
+  ds.title = "two steps";
+  ds.varNames = {"X",         "Y",         "Z",         "XX Stress", "YY Stress",
+                 "ZZ Stress", "XY Stress", "YZ Stress", "ZX Stress", "SHx",
+                 "SHy",       "SHz",       "T",         "N",         "C"};
+  const int64_t n = 26, nodes = n * n * n, elems = (n - 1) * (n - 1) * (n - 1);
+  std::vector<FieldDataType_e> types(ds.varNames.size(), FieldDataType_Double);
+  types[12] = FieldDataType_Float;
+  types[13] = FieldDataType_Int32;
+  std::vector<ValueLocation_e> locations(ds.varNames.size(), ValueLocation_Nodal);
+  locations[14] = ValueLocation_CellCentered;
+  for (int step = 0; step < 2; ++step) {
+    Zone z;
+    z.name = "Step " + std::to_string(step + 1);
+    z.type = ZoneType_FEBrick;
+    z.iMax = nodes;
+    z.jMax = elems;
+    z.kMax = 8;
+    z.strand = 1;
+    z.solutionTime = step;
+    ds.AddZone(z, types, locations);
+    Zone& added = ds.zones.back();
+    if (step == 1) {
+      for (int v = 0; v < 3; ++v) added.vars[v] = ds.zones[0].vars[v];
+      added.conn = ds.zones[0].conn;
+      continue;
+    }
+    for (size_t v = 0; v < added.vars.size(); ++v)
+      for (size_t i = 0; i < added.vars[v].data->values.size(); ++i)
+        added.vars[v].data->values[i] = minihost::RoundToType(
+            added.vars[v].data->type, std::cos(0.37 * static_cast<double>(i) + v) * 1e3);
+    auto& c = added.conn->nodes;
+    c.clear();
+    for (int64_t k = 0; k + 1 < n; ++k)
+      for (int64_t j = 0; j + 1 < n; ++j)
+        for (int64_t i = 0; i + 1 < n; ++i) {
+          const int64_t b = i + n * (j + n * k), dj = n, dk = n * n;
+          c.insert(c.end(), {b, b + 1, b + 1 + dj, b + dj, b + dk, b + 1 + dk, b + 1 + dj + dk,
+                             b + dj + dk});
+        }
+  }
+  for (size_t i = 0; i < ds.zones[1].vars[3].data->values.size(); ++i)
+    ds.zones[1].vars[3].data->values[i] = -static_cast<double>(i);
+  return ds;
+}
+
+// The collection's files (the .pvd and the .vtu files in order): their total size and CRC-32.
+std::pair<uint64_t, uLong> CollectionSum(const std::string& pvd, const std::string& folder) {
+  std::vector<std::string> files = {pvd};
+  for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path().string());
+  std::sort(files.begin() + 1, files.end());
+  uint64_t size = 0;
+  uLong crc = crc32(0, nullptr, 0);
+  for (const std::string& f : files) {
+    const std::string bytes = testsupport::ReadFile(f);
+    size += bytes.size();
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+  }
+  return {size, crc};
+}
+
+// The files' bytes are fixed: the sums were taken of the files of the writer that compressed
+// and held every array before writing, and must not change with threads, with writes past
+// the page cache, or with the order in which the arrays are made.
+TEST_F(VtkFiles, CollectionBytesAreTheSameForThreadsAndCompression) {
+  struct Case {
+    const char* name;
+    DataSet ds;
+    bool compress;
+    uint64_t size;
+    uLong crc;
+  };
+  std::vector<Case> cases = {
+      {"every zone type", EveryZoneType(), false, 24012, 1775632032},
+      {"every zone type", EveryZoneType(), true, 26104, 3427719411},
+      {"two-step grid", TwoStepGrid(), false, 8724117, 186019124},
+      {"two-step grid", TwoStepGrid(), true, 3868978, 556255692},
+  };
+  for (const Case& c : cases) {
+    for (int32_t threads : {1, 8}) {
+      SCOPED_TRACE(std::string(c.name) + (c.compress ? ", compressed, " : ", raw, ") +
+                   std::to_string(threads) + " threads");
+      minihost::SetHostThreads(threads);
+      // One thread through the page cache, eight past it where the file system allows.
+      minihost::SetDirectWriteThreshold(threads == 1 ? UINT64_MAX : 0);
+      minihost::DataFormatOptions o;
+      o.write.compress = c.compress;
+      std::string error;
+      ASSERT_TRUE(minihost::WriteDataSetFile(Path("sum.pvd"), c.ds, error, o)) << error;
+      const auto [size, crc] = CollectionSum(Path("sum.pvd"), Path("sum"));
+      EXPECT_EQ(size, c.size);
+      EXPECT_EQ(crc, c.crc);
+    }
+  }
+  minihost::SetHostThreads(0);
+  minihost::SetDirectWriteThreshold(uint64_t{1} << 22);
 }
 
 // Two unit cubes sharing a face, as polyhedra in the face-table form of newer writers.

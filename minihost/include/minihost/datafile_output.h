@@ -60,11 +60,8 @@ class OutputPlan {
 };
 
 // Writes the plan to the descriptor, formatting on `threads` threads (1: on the calling thread
-// only). Returns false with the errno of the failed write in `err`.
+// only), through LargeFileWriter (past the page cache when DirectWriteWorthIt(plan.work())).
+// Returns false with the errno of the failed write in `err`.
 bool WritePlan(const OutputPlan& plan, int fd, int32_t threads, FileProgress& progress, int& err);
-
-// Outputs of at least this much work (OutputPlan::work) are written past the page cache
-// where the file system allows it; the bytes are the same. 0 writes every output so.
-void SetDirectWriteThreshold(uint64_t work);
 
 }  // namespace minihost::datafile
