@@ -240,12 +240,7 @@ class Scanner {
     return true;
   }
   bool ReadInteger(int64_t& value, const std::string& key) {
-    SkipBlanks();
-    const char* pos = p_;
-    const char* e = p_ < end_ ? ScanInt(p_, RecordTokenEnd(), value) : nullptr;
-    if (!e) return Fail(pos, "expected a whole number after " + key + "=");
-    p_ = e;
-    return true;
+    return ReadScanned(value, ScanInt, "a whole number", key);
   }
   bool ReadCount(int64_t& value, const std::string& key) {
     const char* pos = p_;
@@ -254,10 +249,17 @@ class Scanner {
     return true;
   }
   bool ReadReal(double& value, const std::string& key) {
+    return ReadScanned(value, ScanDouble, "a number", key);
+  }
+  // The value of a key read by `scan` from the token at the position; `what` names it in the
+  // message when the token is not one.
+  template <typename T>
+  bool ReadScanned(T& value, const char* (*scan)(const char*, const char*, T&), const char* what,
+                   const std::string& key) {
     SkipBlanks();
     const char* pos = p_;
-    const char* e = p_ < end_ ? ScanDouble(p_, RecordTokenEnd(), value) : nullptr;
-    if (!e) return Fail(pos, "expected a number after " + key + "=");
+    const char* e = p_ < end_ ? scan(p_, RecordTokenEnd(), value) : nullptr;
+    if (!e) return Fail(pos, std::string("expected ") + what + " after " + key + "=");
     p_ = e;
     return true;
   }
