@@ -263,6 +263,14 @@ class Scanner {
     p_ = e;
     return true;
   }
+  // Steps over the character at the position, or over the whole quoted string that starts
+  // there; c is the character stepped over ('"' for a string). False for an unclosed string.
+  bool StepOver(char& c) {
+    c = *p_;
+    if (c == '"') return SkipString("a string");
+    ++p_;
+    return true;
+  }
   // Skips a value of a key this reader does not use: a parenthesised group, a quoted string
   // or a single token.
   bool SkipValue(const std::string& key) {
@@ -271,12 +279,8 @@ class Scanner {
       const char* open = p_;
       int depth = 0;
       while (p_ < end_) {
-        char c = *p_;
-        if (c == '"') {
-          if (!SkipString("a string")) return false;
-          continue;
-        }
-        ++p_;
+        char c;
+        if (!StepOver(c)) return false;
         if (c == '(') ++depth;
         if (c == ')' && --depth == 0) return true;
       }
@@ -302,12 +306,8 @@ class Scanner {
   // everything up to the next line that starts with a record word.
   bool SkipRecord() {
     while (p_ < end_) {
-      char c = *p_;
-      if (c == '"') {
-        if (!SkipString("a string")) return false;
-        continue;
-      }
-      ++p_;
+      char c;
+      if (!StepOver(c)) return false;
       if (c == '\n') {
         const char* line = p_;
         while (p_ < end_ && (*p_ == ' ' || *p_ == '\t')) ++p_;
