@@ -12,6 +12,7 @@
 
 #include "minihost/host_state.h"
 #include "minihost/host_threads.h"
+#include "minihost/no_throw.h"
 
 namespace minihost {
 namespace {
@@ -389,14 +390,11 @@ void ParallelFor(size_t count, size_t workPerItem, int32_t threads, Fn fn) {
     fn(0, count);
     return;
   }
-  std::vector<std::thread> pool;
   const size_t chunk = (count + t - 1) / t;
-  for (size_t k = 0; k < t; ++k) {
-    const size_t b = k * chunk, e = std::min(count, b + chunk);
-    if (b >= e) break;
-    pool.emplace_back(fn, b, e);
-  }
-  for (std::thread& th : pool) th.join();
+  RunOnThreads(static_cast<int32_t>(t), [&](int32_t k) {
+    const size_t b = static_cast<size_t>(k) * chunk, e = std::min(count, b + chunk);
+    if (b < e) fn(b, e);
+  });
 }
 
 void SearchAndBlend(const PointTree& tree, const std::vector<const double*>& values,
@@ -538,11 +536,8 @@ bool PointsOf(const Zone& z, const int32_t coord[3], std::vector<minihost::Point
   return true;
 }
 
-}  // namespace
-
-extern "C" bool TecUtilInverseDistInterpolation(Set_pa sourceZones, int32_t destZone, Set_pa vars,
-                                                double exponent, double minRadius,
-                                                PtSelection_e selection, int32_t numPoints) {
+bool InverseDistInterpolation(Set_pa sourceZones, int32_t destZone, Set_pa vars, double exponent,
+                              double minRadius, PtSelection_e selection, int32_t numPoints) {
   DataSet& d = minihost::Host().data;
   const int32_t numZones = static_cast<int32_t>(d.zones.size());
   if (!sourceZones || !vars || destZone < 1 || destZone > numZones) return false;
@@ -635,4 +630,16 @@ extern "C" bool TecUtilInverseDistInterpolation(Set_pa sourceZones, int32_t dest
     }
   }
   return true;
+}
+
+}  // namespace
+
+// Interpolation that cannot get the memory it needs fails as a whole: nothing is written.
+extern "C" bool TecUtilInverseDistInterpolation(Set_pa sourceZones, int32_t destZone, Set_pa vars,
+                                                double exponent, double minRadius,
+                                                PtSelection_e selection, int32_t numPoints) {
+  return minihost::NoThrow(false, [&] {
+    return InverseDistInterpolation(sourceZones, destZone, vars, exponent, minRadius, selection,
+                                    numPoints);
+  });
 }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "minihost/host_threads.h"
 #include "minihost/vtk_format.h"
 #include "platform/mapped_file.h"
 
@@ -28,6 +29,18 @@ struct Failure {
 
 [[noreturn]] void Fail(const std::string& what) {
   throw Failure{what};
+}
+
+// An attribute that holds a whole number and nothing else (spaces around it aside): "12abc",
+// "-5" or "" are not counts, so they must not be read as 12, 0 or a default.
+bool UnsignedAttribute(const pugi::xml_attribute& a, uint64_t& v) {
+  if (!a) return false;
+  std::string_view s = a.value();
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  if (s.empty()) return false;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
 bool StartsWithNoCase(const std::string& s, const char* prefix) {
@@ -377,22 +390,20 @@ Bytes BinaryBytes(ByteSource& src, const FileContext& f, const std::string& wher
   std::vector<uint64_t> inAt(blocks + 1, 0);
   for (uint64_t b = 0; b < blocks; ++b) inAt[b + 1] = inAt[b] + sizes[b];
   std::vector<int> codes(blocks, Z_OK);
-  std::vector<char> short_(blocks, 0);
-  auto inflateBlocks = [&](uint64_t first, uint64_t step) {
-    for (uint64_t b = first; b < blocks; b += step) {
-      const uLongf expect = static_cast<uLongf>(b + 1 == blocks ? last : blockSize);
-      uLongf got = expect;
-      codes[b] = uncompress(out.data() + b * blockSize, &got, packed + inAt[b],
-                            static_cast<uLong>(sizes[b]));
-      short_[b] = got != expect;
-    }
-  };
+  std::vector<char> short_(blocks, 0), leftover(blocks, 0);
   const uint64_t threads = std::min<uint64_t>(
       blocks / 8 + 1, std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
-  std::vector<std::thread> pool;
-  for (uint64_t t = 1; t < threads; ++t) pool.emplace_back(inflateBlocks, t, threads);
-  inflateBlocks(0, threads);
-  for (auto& th : pool) th.join();
+  RunOnThreads(static_cast<int32_t>(threads), [&](int32_t t) {
+    for (uint64_t b = static_cast<uint64_t>(t); b < blocks; b += threads) {
+      const uLongf expect = static_cast<uLongf>(b + 1 == blocks ? last : blockSize);
+      uLongf got = expect;
+      uLong used = static_cast<uLong>(sizes[b]);
+      codes[b] = uncompress2(out.data() + b * blockSize, &got, packed + inAt[b], &used);
+      short_[b] = got != expect;
+      // The stream must end where the header says the block ends, or the sizes are wrong.
+      leftover[b] = used != sizes[b];
+    }
+  });
   for (uint64_t b = 0; b < blocks; ++b) {
     const int rc = codes[b];
     if (rc != Z_OK || short_[b])
@@ -403,6 +414,9 @@ Bytes BinaryBytes(ByteSource& src, const FileContext& f, const std::string& wher
             : rc == Z_OK         ? "it is smaller"
                                  : "zlib error") +
            ")");
+    if (leftover[b])
+      Fail(where + ": compressed block " + std::to_string(b + 1) + " is said to be " +
+           std::to_string(sizes[b]) + " bytes, but its zlib stream ends before that");
   }
   result.data = result.storage.data();
   result.size = result.storage.size();
@@ -483,8 +497,8 @@ Array ReadArray(const pugi::xml_node& node, const FileContext& f, const std::str
   if (!ScalarFromName(type, a.scalar)) Fail(where + ": unknown type '" + type + "'");
   const pugi::xml_attribute comps = node.attribute("NumberOfComponents");
   if (comps) {
-    const long long c = comps.as_llong(-1);
-    if (c < 1 || c > 1024)
+    uint64_t c = 0;
+    if (!UnsignedAttribute(comps, c) || c < 1 || c > 1024)
       Fail(where + ": NumberOfComponents '" + std::string(comps.value()) + "' is not 1 to 1024");
     a.components = static_cast<int>(c);
   }
@@ -548,8 +562,8 @@ Array ReadArray(const pugi::xml_node& node, const FileContext& f, const std::str
     } else {
       if (!f.appended) Fail(where + ": format=\"appended\" but the file has no AppendedData");
       const pugi::xml_attribute off = node.attribute("offset");
-      const unsigned long long offset = off.as_ullong(~0ull);
-      if (!off || offset == ~0ull)
+      uint64_t offset = 0;
+      if (!UnsignedAttribute(off, offset))
         Fail(where + ": the offset attribute is missing or not a number");
       if (offset >= f.appendedSize)
         Fail(where + ": offset " + std::to_string(offset) + " is beyond the " +
@@ -588,9 +602,10 @@ struct Piece {
 
 int64_t CountAttribute(const pugi::xml_node& node, const char* name, const std::string& where) {
   const pugi::xml_attribute a = node.attribute(name);
-  const long long v = a.as_llong(-1);
-  if (!a || v < 0) Fail(where + ": attribute " + name + " is missing or not a count");
-  return v;
+  uint64_t v = 0;
+  if (!UnsignedAttribute(a, v) || v > uint64_t{INT64_MAX})
+    Fail(where + ": attribute " + name + " is missing or not a count");
+  return static_cast<int64_t>(v);
 }
 
 std::vector<int64_t> Indices(Array a) {

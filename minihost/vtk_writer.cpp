@@ -15,8 +15,10 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <new>
 #include <thread>
 
+#include "minihost/host_threads.h"
 #include "minihost/vtk_format.h"
 
 namespace minihost {
@@ -102,22 +104,26 @@ void Compress(Block& b) {
   const size_t blockSize = kVtkBlockSize;
   const size_t count = b.size == 0 ? 0 : (b.size + blockSize - 1) / blockSize;
   std::vector<std::vector<uint8_t>> parts(count);
-  auto work = [&](size_t first, size_t step) {
-    for (size_t i = first; i < count; i += step) {
-      const size_t len = std::min(blockSize, b.size - i * blockSize);
-      uLongf out = compressBound(static_cast<uLong>(len));
-      parts[i].resize(out);
-      compress2(parts[i].data(), &out, b.data + i * blockSize, static_cast<uLong>(len),
-                Z_DEFAULT_COMPRESSION);
-      parts[i].resize(out);
-    }
-  };
   const size_t threads = std::min<size_t>(
       count / 4 + 1, std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
-  std::vector<std::thread> pool;
-  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work, t, threads);
-  work(0, threads);
-  for (auto& th : pool) th.join();
+  // An allocation that fails on a worker thread is rethrown here, after every thread ends.
+  std::vector<char> outOfMemory(threads, 0);
+  RunOnThreads(static_cast<int32_t>(threads), [&](int32_t t) {
+    try {
+      for (size_t i = static_cast<size_t>(t); i < count; i += threads) {
+        const size_t len = std::min(blockSize, b.size - i * blockSize);
+        uLongf out = compressBound(static_cast<uLong>(len));
+        parts[i].resize(out);
+        compress2(parts[i].data(), &out, b.data + i * blockSize, static_cast<uLong>(len),
+                  Z_DEFAULT_COMPRESSION);
+        parts[i].resize(out);
+      }
+    } catch (const std::bad_alloc&) {
+      outOfMemory[static_cast<size_t>(t)] = 1;
+    }
+  });
+  if (std::find(outOfMemory.begin(), outOfMemory.end(), 1) != outOfMemory.end())
+    throw std::bad_alloc();
   b.zheader = {count, blockSize, count == 0 ? 0 : b.size - (count - 1) * blockSize};
   size_t total = 0;
   for (const auto& p : parts) {
@@ -611,7 +617,15 @@ bool WriteFile(const std::string& path, bool direct,
     return false;
   }
   std::string what;
-  bool ok = body(fd, what);
+  bool ok = false;
+  try {
+    ok = body(fd, what);
+  } catch (...) {
+    // Out of memory on the way: no partial file stays behind.
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    throw;
+  }
   if (::close(fd) != 0 && ok) {
     what = std::string("cannot write: ") + std::strerror(errno);
     ok = false;
@@ -723,21 +737,11 @@ bool WriteVtuFile(const std::string& path, const DataSet& data, const VtkWriteOp
       error);
 }
 
-bool WritePvdFile(const std::string& path, const DataSet& data, const VtkWriteOptions& options,
-                  std::string& error) {
-  const std::string folder = Folder(path);
-  const std::string base = BaseName(path);
-  const size_t dot = base.rfind('.');
-  const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
-  if (stem.empty() || stem == "." || stem == "..") {
-    error = path + ": the collection needs a file name";
-    return false;
-  }
-  std::string tmp = folder + "/." + base + ".XXXXXX";
-  if (!::mkdtemp(&tmp[0])) {
-    error = path + ": cannot create a temporary folder: " + std::strerror(errno);
-    return false;
-  }
+// Writes the parts and the collection into the temporary folder `tmp`, then swaps them in;
+// removes `tmp` when it returns.
+bool WritePvdParts(const std::string& path, const DataSet& data, const VtkWriteOptions& options,
+                   const std::string& folder, const std::string& base, const std::string& stem,
+                   const std::string& tmp, std::string& error) {
   ::chmod(tmp.c_str(), 0755);
   const std::string parts = tmp + "/" + stem;
   bool ok = ::mkdir(parts.c_str(), 0755) == 0;
@@ -830,6 +834,30 @@ bool WritePvdFile(const std::string& path, const DataSet& data, const VtkWriteOp
   }
   RemoveTree(tmp);
   return ok;
+}
+
+bool WritePvdFile(const std::string& path, const DataSet& data, const VtkWriteOptions& options,
+                  std::string& error) {
+  const std::string folder = Folder(path);
+  const std::string base = BaseName(path);
+  const size_t dot = base.rfind('.');
+  const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+  if (stem.empty() || stem == "." || stem == "..") {
+    error = path + ": the collection needs a file name";
+    return false;
+  }
+  std::string tmp = folder + "/." + base + ".XXXXXX";
+  if (!::mkdtemp(&tmp[0])) {
+    error = path + ": cannot create a temporary folder: " + std::strerror(errno);
+    return false;
+  }
+  try {
+    return WritePvdParts(path, data, options, folder, base, stem, tmp, error);
+  } catch (...) {
+    // Out of memory on the way: neither the temporary folder nor a part stays behind.
+    RemoveTree(tmp);
+    throw;
+  }
 }
 
 }  // namespace minihost

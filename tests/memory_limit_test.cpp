@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "minihost/datafile.h"
 #include "minihost/demo.h"
 #include "minihost/host_state.h"
+#include "minihost/host_threads.h"
 #include "tests/command_harness.h"
 
 namespace {
@@ -97,6 +99,27 @@ TEST(HostOperationsOutOfMemory, FailAsReportedAndLeaveTheDataSetAsItWas) {
   EXPECT_TRUE(AddVar("W"));
   EXPECT_EQ(TecUtilDataSetGetNumVars(), 2);
   EXPECT_EQ(Host().data.zones[0].vars[1].data->values.size(), 10u);
+}
+
+// The host's worker threads: with no room for a thread's stack every call runs on the calling
+// thread, and an exception of a worker reaches the caller after all threads joined (an
+// exception left on a worker thread would end the whole process).
+TEST(HostThreadsOutOfMemory, CallsRunHereWithoutThreadsAndWorkerErrorsReachTheCaller) {
+  {
+    AddressSpaceLimit limit(1u << 20);
+    ASSERT_TRUE(limit.ok());
+    std::atomic<int> calls{0};
+    minihost::RunOnThreads(8, [&](int32_t) { ++calls; });
+    EXPECT_EQ(calls.load(), 8);
+  }
+  std::atomic<int> calls{0};
+  EXPECT_THROW(minihost::RunOnThreads(4,
+                                      [&](int32_t t) {
+                                        ++calls;
+                                        if (t == 2) throw std::bad_alloc();
+                                      }),
+               std::bad_alloc);
+  EXPECT_EQ(calls.load(), 4);
 }
 
 // minihost in a child process whose address space is limited to ~40 MB: enough for the program

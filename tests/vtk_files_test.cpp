@@ -2,12 +2,16 @@
 // byte by byte in every encoding the reader accepts, the zone types the writer maps, the stress
 // command on a .vtu model, atomic collections and bad files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -547,6 +551,107 @@ TEST_F(VtkFiles, UnknownZoneOrStressArrayIsAnErrorWithoutOutput) {
   EXPECT_FALSE(fs::exists(Path("s1.dat")));
 }
 
+// Under an address-space limit the threads that compress and inflate blocks may not start,
+// and an allocation may fail: reading and writing then still succeed, or fail with a message,
+// and never end the process.
+#if defined(__SANITIZE_ADDRESS__)
+#define SABRE_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SABRE_UNDER_ASAN 1
+#endif
+#endif
+
+TEST_F(VtkFiles, CompressedFilesUnderAnAddressSpaceLimit) {
+#if defined(SABRE_UNDER_ASAN)
+  GTEST_SKIP() << "the sanitizer's allocator ends the process instead of failing";
+#else
+  DataSet model;
+  minihost::DemoOptions options;
+  options.size = 40;  // arrays of about 140,000 values: many zlib blocks each
+  options.steps = 1;
+  minihost::BuildDemoDataSet(options, &model);
+  minihost::DataFormatOptions zlib;
+  zlib.write.compress = true;
+  std::string error;
+  ASSERT_TRUE(minihost::WriteDataSetFile(Path("model.vtu"), model, error, zlib)) << error;
+  DataSet expected;
+  ASSERT_TRUE(minihost::ReadDataSetFile(Path("model.vtu"), expected, error)) << error;
+
+  rlimit saved{};
+  getrlimit(RLIMIT_AS, &saved);
+  auto inUse = [] {
+    std::ifstream statm("/proc/self/statm");
+    uint64_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  };
+  int read = 0, written = 0;
+  for (uint64_t headroom = 1u << 20; headroom <= (160u << 20); headroom += 5u << 20) {
+    rlimit lower = saved;
+    lower.rlim_cur = inUse() + headroom;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &lower), 0);
+    DataSet back;
+    std::string readError, writeError;
+    bool readOk = false, writeOk = false;
+    try {
+      readOk = minihost::ReadDataSetFile(Path("model.vtu"), back, readError);
+      writeOk = minihost::WriteDataSetFile(Path("again.vtu"), model, writeError, zlib);
+    } catch (const std::bad_alloc&) {
+      // Reported by the caller as not enough memory.
+    }
+    try {
+      minihost::WriteDataSetFile(Path("again.pvd"), model, writeError, zlib);
+    } catch (const std::bad_alloc&) {
+    }
+    setrlimit(RLIMIT_AS, &saved);
+    // A failed write leaves no temporary file or folder behind.
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      EXPECT_NE(entry.path().filename().string()[0], '.')
+          << entry.path() << " left at headroom " << headroom;
+    }
+    if (readOk) {
+      ++read;
+      ASSERT_EQ(back.zones.size(), expected.zones.size());
+      ASSERT_EQ(back.zones[0].vars.size(), expected.zones[0].vars.size());
+      for (size_t v = 0; v < back.zones[0].vars.size(); ++v)
+        EXPECT_TRUE(back.zones[0].vars[v].data->values == expected.zones[0].vars[v].data->values)
+            << "variable " << v + 1 << ", headroom " << headroom;
+    } else if (!readError.empty()) {
+      EXPECT_NE(readError.find("memory"), std::string::npos) << readError;
+    }
+    written += writeOk;
+  }
+  // The largest headroom leaves room for the work, if not for every thread.
+  EXPECT_GT(read, 0);
+  EXPECT_GT(written, 0);
+
+  // The program under limits that fail its writes at different points: exit 2 with the file
+  // named, and no temporary file or folder left in the output folder.
+  fs::create_directory(Path("out"));
+  for (int megabytes = 100; megabytes <= 250; megabytes += 50) {
+    for (const char* name : {"out/c.vtu", "out/c.pvd"}) {
+      const auto r = testsupport::RunCaptured("ulimit -v " + std::to_string(megabytes * 1024) +
+                                                  "; exec " + kMinihost + " convert --compress '" +
+                                                  Path("model.vtu") + "' '" + Path(name) + "'",
+                                              Path("run"));
+      ASSERT_TRUE(r.ExitCode() == 0 || r.ExitCode() == 2)
+          << name << " at " << megabytes << " MB: " << r.err;
+      if (r.ExitCode() == 2) {
+        // The file whose reading or writing ran out of memory is named.
+        EXPECT_TRUE(r.err.find(Path("model.vtu") + ": not enough memory") != std::string::npos ||
+                    r.err.find(Path(name) + ": not enough memory") != std::string::npos)
+            << r.err;
+      }
+      for (const auto& entry : fs::directory_iterator(Path("out"))) {
+        EXPECT_NE(entry.path().filename().string()[0], '.')
+            << entry.path() << " left at " << megabytes << " MB";
+      }
+    }
+  }
+#endif
+}
+
 // ---- Bad files --------------------------------------------------------------------------
 
 struct BadCase {
@@ -584,6 +689,19 @@ const BadCase kBadCases[] = {
        return f;
      },
      "does not inflate to"},
+    {"compressed_block_size_past_its_stream",
+     [] {
+       // The first array's block claims five bytes more than its zlib stream; the next
+       // array's bytes follow, so only the stream's end shows the header is wrong.
+       std::string f = Tetra(kZlib64);
+       const size_t data = f.find('_', f.find("<AppendedData")) + 1;
+       uint64_t size;
+       std::memcpy(&size, &f[data + 24], 8);
+       size += 5;
+       std::memcpy(&f[data + 24], &size, 8);
+       return f;
+     },
+     "compressed block 1 is said to be"},
     {"unknown_cell_type",
      [] {
        return Tetra(kRaw64, {{"Float64", "Points", 3, kPoints},
@@ -618,6 +736,14 @@ const BadCase kBadCases[] = {
     {"points_short",
      [] { return Replace(Tetra(kRaw64), "NumberOfPoints=\"4\"", "NumberOfPoints=\"5\""); },
      "Points DataArray 'Points': holds 4 tuples, expected 5"},
+    {"count_with_trailing_text",
+     [] { return Replace(Tetra(kRaw64), "NumberOfPoints=\"4\"", "NumberOfPoints=\"4abc\""); },
+     "attribute NumberOfPoints is missing or not a count"},
+    {"components_with_trailing_text",
+     [] { return Replace(Tetra(kRaw64), "NumberOfComponents=\"9\"", "NumberOfComponents=\"9x\""); },
+     "NumberOfComponents '9x' is not 1 to 1024"},
+    {"negative_offset", [] { return Replace(Tetra(kRaw64), "offset=\"0\"", "offset=\"-5\""); },
+     "the offset attribute is missing or not a number"},
     {"not_xml", [] { return std::string("<VTKFile type=\"UnstructuredGrid\"><Piece"); },
      "t.vtu: not readable XML at byte offset"},
 };

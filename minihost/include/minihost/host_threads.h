@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -19,18 +20,32 @@ void SetHostThreads(int32_t threads);
 
 // Calls fn(t) on `threads` threads (t = 0 .. threads-1, t = 0 on the calling thread) and joins
 // them all before it returns. Where the system gives no more threads (an address-space limit,
-// for example), the calls left run on the calling thread.
+// for example), the calls left run on the calling thread. An exception of any call is thrown
+// again on the calling thread once every thread has joined.
 template <class Fn>
 void RunOnThreads(int32_t threads, Fn fn) {
+  threads = std::max<int32_t>(1, threads);
+  std::vector<std::exception_ptr> errors(static_cast<size_t>(threads));
+  auto guarded = [&fn, &errors](int32_t t) {
+    try {
+      fn(t);
+    } catch (...) {
+      errors[static_cast<size_t>(t)] = std::current_exception();
+    }
+  };
   std::vector<std::thread> pool;
   int32_t started = 1;
   try {
-    for (; started < threads; ++started) pool.emplace_back(fn, started);
-  } catch (const std::system_error&) {
+    pool.reserve(static_cast<size_t>(threads - 1));
+    for (; started < threads; ++started) pool.emplace_back(guarded, started);
+  } catch (const std::exception&) {
+    // No thread or no room for one: the calls left run here.
   }
-  fn(0);
-  for (int32_t t = started; t < threads; ++t) fn(t);
+  guarded(0);
+  for (int32_t t = started; t < threads; ++t) guarded(t);
   for (std::thread& th : pool) th.join();
+  for (const std::exception_ptr& e : errors)
+    if (e) std::rethrow_exception(e);
 }
 
 }  // namespace minihost
