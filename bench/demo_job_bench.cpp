@@ -47,10 +47,7 @@ void BM_DemoJob(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  std::fflush(stdout);
-  const int savedOut = dup(1);
-  std::FILE* sink = std::fopen("/dev/null", "w");
-  dup2(fileno(sink), 1);
+  bench::SilencedStdout silenced;
   int64_t nodes = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -63,10 +60,6 @@ void BM_DemoJob(benchmark::State& state) {
       break;
     }
   }
-  std::fflush(stdout);
-  dup2(savedOut, 1);
-  close(savedOut);
-  std::fclose(sink);
   std::system(("rm -rf '" + std::string(folder) + "'").c_str());
   // Seconds per node of all steps (the benchmark shows it as a rate inverted).
   state.counters["s_per_node"] = bench::PerNodeCounter(nodes);

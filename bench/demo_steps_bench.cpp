@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "minihost/demo.h"
 #include "minihost/host_state.h"
 #include "minihost/macro.h"
@@ -72,10 +73,7 @@ void BM_SurfaceCommands(benchmark::State& state) {
   DemoOptions options;
   options.size = DemoSize();
   options.steps = static_cast<int>(state.range(0));
-  std::fflush(stdout);
-  const int savedOut = dup(1);
-  std::FILE* sink = std::fopen("/dev/null", "w");
-  dup2(fileno(sink), 1);
+  bench::SilencedStdout silenced;
   for (auto _ : state) {
     state.PauseTiming();
     ClearHostLogs();
@@ -91,10 +89,6 @@ void BM_SurfaceCommands(benchmark::State& state) {
       break;
     }
   }
-  std::fflush(stdout);
-  dup2(savedOut, 1);
-  close(savedOut);
-  std::fclose(sink);
 }
 BENCHMARK(BM_SurfaceCommands)
     ->ArgNames({"steps", "kept_trees"})

@@ -145,20 +145,27 @@ const char* ZoneDataReader::ScanValue(const char* p, const char* end, double& ou
   return e;
 }
 
+// A large block of `n` tokens parsed on the host's threads (see ParseTokens); false, with the
+// position unchanged, when the block is small, there is one thread, or the parse gives up, so
+// that the caller reads the block serially.
+template <class Parse>
+bool ZoneDataReader::ReadOnThreads(int64_t n, Parse parse) {
+  const int32_t threads = HostThreads();
+  if (n < kParallelTokens || threads <= 1) return false;
+  const char* e = ParseTokens(p_, end_, n, threads, bytesPerToken_, parse);
+  if (!e) return false;
+  bytesPerToken_ = static_cast<double>(e - p_) / static_cast<double>(n);
+  p_ = e;
+  return true;
+}
+
 // `n` values of variable v into dst: large blocks on the host's threads, the others, blocks
 // with repeats and blocks with a fault on the calling thread.
 bool ZoneDataReader::ReadValues(double* dst, int64_t n, size_t v) {
-  const int32_t threads = HostThreads();
-  if (n >= kParallelTokens && threads > 1 && repeatLeft_ == 0) {
-    const char* e = ParseTokens(
-        p_, end_, n, threads, bytesPerToken_,
-        [dst](const char* s, const char* t, int64_t i) { return ScanDouble(s, t, dst[i]); });
-    if (e) {
-      bytesPerToken_ = static_cast<double>(e - p_) / static_cast<double>(n);
-      p_ = e;
-      return true;
-    }
-  }
+  if (repeatLeft_ == 0 && ReadOnThreads(n, [dst](const char* s, const char* t, int64_t i) {
+        return ScanDouble(s, t, dst[i]);
+      }))
+    return true;
   const char* p = p_;
   const char* const end = end_;
   for (int64_t i = 0; i < n; ++i) {
@@ -203,23 +210,14 @@ bool ZoneDataReader::ReadPoints(Zone& zone, const std::vector<size_t>& cols, int
 // threads as the values.
 bool ZoneDataReader::ReadIndices(int64_t* dst, int64_t n, int64_t lo, int64_t hi, const char* item,
                                  const char* part) {
-  const int32_t threads = HostThreads();
-  if (n >= kParallelTokens && threads > 1) {
-    const char* e = ParseTokens(p_, end_, n, threads, bytesPerToken_,
-                                [dst, lo, hi](const char* s, const char* t, int64_t i) {
-                                  int64_t x = 0;
-                                  const char* e = ScanInt(s, t, x);
-                                  if (!e || x < lo || x > hi)
-                                    return static_cast<const char*>(nullptr);
-                                  dst[i] = x;
-                                  return e;
-                                });
-    if (e) {
-      bytesPerToken_ = static_cast<double>(e - p_) / static_cast<double>(n);
-      p_ = e;
-      return true;
-    }
-  }
+  if (ReadOnThreads(n, [dst, lo, hi](const char* s, const char* t, int64_t i) {
+        int64_t x = 0;
+        const char* e = ScanInt(s, t, x);
+        if (!e || x < lo || x > hi) return static_cast<const char*>(nullptr);
+        dst[i] = x;
+        return e;
+      }))
+    return true;
   const char* p = p_;
   const char* const end = end_;
   for (int64_t i = 0; i < n; ++i) {

@@ -2,32 +2,13 @@
 # Installs the Debian packages the build needs (when missing) and configures the build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/packages.sh
 packages=(cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev libnanoflann-dev python3-numpy
   pkg-config libcairo2-dev fonts-dejavu-core libpugixml-dev libcli11-dev dpkg-dev file zlib1g-dev
   python3-meshio libcpp-httplib-dev nlohmann-json3-dev nodejs chromium)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "missing packages: ${missing[*]} (run as root or install them)" >&2
-    exit 2
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing_packages "${packages[@]}"
 # npm comes with some builds of nodejs and as a package of its own with others.
-if ! command -v npm >/dev/null; then
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "missing: npm (run as root or install it)" >&2
-    exit 2
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends npm
-fi
+command -v npm >/dev/null || install_missing_packages npm
 # The page's npm packages, exactly as package-lock.json names them; again only when it changed.
 lock_sum=$(sha256sum web/package-lock.json | cut -d' ' -f1)
 if [[ ! -f web/node_modules/.lock-sha256 || $(cat web/node_modules/.lock-sha256) != "$lock_sum" ]]; then

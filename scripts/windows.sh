@@ -5,20 +5,9 @@
 # the result variables.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/packages.sh
 packages=(cmake ninja-build g++ mingw-w64 wine wine64 googletest libnanoflann-dev libcli11-dev python3)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "missing packages: ${missing[*]} (run as root or install them)" >&2
-    exit 2
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing_packages "${packages[@]}"
 
 BUILD_DIR=${BUILD_DIR:-build-win}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \

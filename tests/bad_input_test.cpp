@@ -23,14 +23,6 @@
 #include "tests/model_builder.h"
 #include "tests/test_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define SABRE_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SABRE_UNDER_ASAN 1
-#endif
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -107,10 +107,8 @@ TEST_F(UiSessionTest, EventsAndDumpEndToEnd) {
 TEST_F(UiSessionTest, LoadComputeAndWriteTheResult) {
   minihost::DemoOptions options;
   options.size = 3;
-  minihost::DataSet model;
-  minihost::BuildDemoDataSet(options, &model);
   std::string error;
-  ASSERT_TRUE(minihost::WriteDataFile((dir / "model.dat").string(), model, error)) << error;
+  ASSERT_TRUE(minihost::WriteDemoModelFile(options, (dir / "model.dat").string(), &error)) << error;
   ASSERT_TRUE(minihost::WriteDemoInputs(options, dir.string(), &error)) << error;
   const std::string result = (dir / "result.dat").string();
   const SessionRun r = Session(
@@ -195,10 +193,8 @@ TEST_F(UiSessionTest, LinesThatCannotBeCarriedOutStopTheSession) {
 TEST_F(UiSessionTest, LoadsTypedValuesSwitchesAndAxesAsAPersonMeetsThem) {
   minihost::DemoOptions options;
   options.size = 3;
-  minihost::DataSet model;
-  minihost::BuildDemoDataSet(options, &model);
   std::string error;
-  ASSERT_TRUE(minihost::WriteDataFile((dir / "model.dat").string(), model, error)) << error;
+  ASSERT_TRUE(minihost::WriteDemoModelFile(options, (dir / "model.dat").string(), &error)) << error;
   ASSERT_TRUE(minihost::WriteDemoInputs(options, dir.string(), &error)) << error;
   const std::string data = (dir / "model.dat").string();
   const std::string topography = (dir / "topography.txt").string();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "minihost/datafile.h"
+
 namespace minihost {
 
 const std::vector<std::string>& StandardModelVariables() {
@@ -78,6 +80,12 @@ BrickGrid MakeBrickGrid(int64_t nx, int64_t ny, int64_t nz, double x0, double y0
         g.conn.insert(g.conn.end(), c, c + 8);
       }
   return g;
+}
+
+bool WriteDemoModelFile(const DemoOptions& options, const std::string& path, std::string* error) {
+  DataSet model;
+  BuildDemoDataSet(options, &model);
+  return WriteDataFile(path, model, *error);
 }
 
 }  // namespace minihost

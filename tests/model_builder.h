@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "minihost/dataset.h"
+#include "minihost/demo.h"
 
 namespace minihost {
 
@@ -34,5 +35,8 @@ struct BrickGrid {
 };
 BrickGrid MakeBrickGrid(int64_t nx, int64_t ny, int64_t nz, double x0, double y0, double z0,
                         double h);
+
+// Builds the demo model of `options` and writes it as a data file at `path`.
+bool WriteDemoModelFile(const DemoOptions& options, const std::string& path, std::string* error);
 
 }  // namespace minihost

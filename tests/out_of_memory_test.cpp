@@ -19,14 +19,6 @@
 #include "minihost/host_state.h"
 #include "tests/command_harness.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define SABRE_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SABRE_UNDER_ASAN 1
-#endif
-#endif
-
 namespace {
 
 // Allocations made by code of the command add-on count down while armed; the one that reaches

@@ -17,6 +17,7 @@
 
 #include "minihost/datafile.h"
 #include "minihost/demo.h"
+#include "tests/model_builder.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -83,10 +84,9 @@ class GuiServerTest : public ::testing::Test {
     dir = testsupport::MakeTempDir("sabre_gui_server_");
     minihost::DemoOptions options;
     options.size = 3;
-    minihost::DataSet model;
-    minihost::BuildDemoDataSet(options, &model);
     std::string error;
-    ASSERT_TRUE(minihost::WriteDataFile((dir / "model.dat").string(), model, error)) << error;
+    ASSERT_TRUE(minihost::WriteDemoModelFile(options, (dir / "model.dat").string(), &error))
+        << error;
     fs::create_directory(dir / "root");
   }
   void TearDown() override { fs::remove_all(dir); }

@@ -32,6 +32,16 @@
 #include <type_traits>
 #include <vector>
 
+// SABRE_UNDER_ASAN is defined in a build with the address sanitizer, whose allocator and
+// memory limits some tests must step around.
+#if defined(__SANITIZE_ADDRESS__)
+#define SABRE_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SABRE_UNDER_ASAN 1
+#endif
+#endif
+
 namespace testsupport {
 
 // A name in the temporary folder, `prefix` and a suffix no other process or call uses.

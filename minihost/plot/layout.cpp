@@ -3,38 +3,37 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace minihost::plot {
 
-void Scene::Add(PathShape p) {
+namespace {
+
+// Appends a shape of the given kind with `value` in its member of that kind.
+template <typename T>
+void Append(std::vector<Shape>* shapes, Shape::Kind kind, T Shape::*member, T value) {
   Shape s;
-  s.kind = Shape::Kind::Path;
-  s.path = std::move(p);
-  shapes.push_back(std::move(s));
+  s.kind = kind;
+  s.*member = std::move(value);
+  shapes->push_back(std::move(s));
+}
+
+}  // namespace
+
+void Scene::Add(PathShape p) {
+  Append(&shapes, Shape::Kind::Path, &Shape::path, std::move(p));
 }
 void Scene::Add(ArcShape a) {
-  Shape s;
-  s.kind = Shape::Kind::Arc;
-  s.arc = std::move(a);
-  shapes.push_back(std::move(s));
+  Append(&shapes, Shape::Kind::Arc, &Shape::arc, std::move(a));
 }
 void Scene::Add(RingShape r) {
-  Shape s;
-  s.kind = Shape::Kind::Ring;
-  s.ring = std::move(r);
-  shapes.push_back(std::move(s));
+  Append(&shapes, Shape::Kind::Ring, &Shape::ring, std::move(r));
 }
 void Scene::Add(TextShape t) {
-  Shape s;
-  s.kind = Shape::Kind::Text;
-  s.text = std::move(t);
-  shapes.push_back(std::move(s));
+  Append(&shapes, Shape::Kind::Text, &Shape::text, std::move(t));
 }
 void Scene::Add(ImageShape i) {
-  Shape s;
-  s.kind = Shape::Kind::Image;
-  s.image = std::move(i);
-  shapes.push_back(std::move(s));
+  Append(&shapes, Shape::Kind::Image, &Shape::image, std::move(i));
 }
 void Scene::Line(Point a, Point b, const Stroke& s) {
   PathShape p;

@@ -11,21 +11,30 @@
 namespace minihost::plot {
 namespace {
 
-bool Collect(const DataSet& data, int zone, const std::vector<int64_t>& nodes,
-             const std::vector<std::string>& vars, const GeoFrame& frame, ProfileData* out,
-             std::string* error) {
+// The node-located fields of the named variables in the zone; fails when none are named, one
+// is missing or one is cell-centred.
+bool NodeFields(const DataSet& data, int zone, const std::vector<std::string>& vars,
+                std::vector<Field>* fields, std::string* error) {
   if (vars.empty()) {
     *error = "no variables given for the profile";
     return false;
   }
-  std::vector<Field> fields(vars.size());
+  fields->assign(vars.size(), Field{});
   for (size_t v = 0; v < vars.size(); ++v) {
-    if (!FindField(data, zone, vars[v], &fields[v], error)) return false;
-    if (fields[v].cellCentred) {
+    if (!FindField(data, zone, vars[v], &(*fields)[v], error)) return false;
+    if ((*fields)[v].cellCentred) {
       *error = "variable '" + vars[v] + "' is cell-centred; a profile draws node-located values";
       return false;
     }
   }
+  return true;
+}
+
+bool Collect(const DataSet& data, int zone, const std::vector<int64_t>& nodes,
+             const std::vector<std::string>& vars, const GeoFrame& frame, ProfileData* out,
+             std::string* error) {
+  std::vector<Field> fields;
+  if (!NodeFields(data, zone, vars, &fields, error)) return false;
   std::vector<double> depth;
   if (!NodeDepths(data, zone, frame, &depth, &out->depthLabel, error)) return false;
   std::vector<int64_t> order = nodes;
@@ -80,18 +89,8 @@ bool ProfileAtXY(const DataSet& data, int zone, double x, double y,
     *error = "zone '" + z.name + "' is not a volume zone (bricks, tetrahedra or polyhedra)";
     return false;
   }
-  if (vars.empty()) {
-    *error = "no variables given for the profile";
-    return false;
-  }
-  std::vector<Field> fields(vars.size());
-  for (size_t v = 0; v < vars.size(); ++v) {
-    if (!FindField(data, zone, vars[v], &fields[v], error)) return false;
-    if (fields[v].cellCentred) {
-      *error = "variable '" + vars[v] + "' is cell-centred; a profile draws node-located values";
-      return false;
-    }
-  }
+  std::vector<Field> fields;
+  if (!NodeFields(data, zone, vars, &fields, error)) return false;
   std::vector<double> north, east, down, depth;
   if (!GeoPositions(data, zone, frame, &north, &east, &down, error)) return false;
   if (!NodeDepths(data, zone, frame, &depth, &out->depthLabel, error)) return false;

@@ -240,12 +240,7 @@ class Scanner {
     return true;
   }
   bool ReadInteger(int64_t& value, const std::string& key) {
-    SkipBlanks();
-    const char* pos = p_;
-    const char* e = p_ < end_ ? ScanInt(p_, RecordTokenEnd(), value) : nullptr;
-    if (!e) return Fail(pos, "expected a whole number after " + key + "=");
-    p_ = e;
-    return true;
+    return ReadScanned(value, ScanInt, "a whole number", key);
   }
   bool ReadCount(int64_t& value, const std::string& key) {
     const char* pos = p_;
@@ -254,11 +249,26 @@ class Scanner {
     return true;
   }
   bool ReadReal(double& value, const std::string& key) {
+    return ReadScanned(value, ScanDouble, "a number", key);
+  }
+  // The value of a key read by `scan` from the token at the position; `what` names it in the
+  // message when the token is not one.
+  template <typename T>
+  bool ReadScanned(T& value, const char* (*scan)(const char*, const char*, T&), const char* what,
+                   const std::string& key) {
     SkipBlanks();
     const char* pos = p_;
-    const char* e = p_ < end_ ? ScanDouble(p_, RecordTokenEnd(), value) : nullptr;
-    if (!e) return Fail(pos, "expected a number after " + key + "=");
+    const char* e = p_ < end_ ? scan(p_, RecordTokenEnd(), value) : nullptr;
+    if (!e) return Fail(pos, std::string("expected ") + what + " after " + key + "=");
     p_ = e;
+    return true;
+  }
+  // Steps over the character at the position, or over the whole quoted string that starts
+  // there; c is the character stepped over ('"' for a string). False for an unclosed string.
+  bool StepOver(char& c) {
+    c = *p_;
+    if (c == '"') return SkipString("a string");
+    ++p_;
     return true;
   }
   // Skips a value of a key this reader does not use: a parenthesised group, a quoted string
@@ -269,12 +279,8 @@ class Scanner {
       const char* open = p_;
       int depth = 0;
       while (p_ < end_) {
-        char c = *p_;
-        if (c == '"') {
-          if (!SkipString("a string")) return false;
-          continue;
-        }
-        ++p_;
+        char c;
+        if (!StepOver(c)) return false;
         if (c == '(') ++depth;
         if (c == ')' && --depth == 0) return true;
       }
@@ -300,12 +306,8 @@ class Scanner {
   // everything up to the next line that starts with a record word.
   bool SkipRecord() {
     while (p_ < end_) {
-      char c = *p_;
-      if (c == '"') {
-        if (!SkipString("a string")) return false;
-        continue;
-      }
-      ++p_;
+      char c;
+      if (!StepOver(c)) return false;
       if (c == '\n') {
         const char* line = p_;
         while (p_ < end_ && (*p_ == ' ' || *p_ == '\t')) ++p_;

@@ -70,6 +70,8 @@ class ZoneDataReader : public Scanner {
   }
   static void RoundValues(FieldStore& f);
   const char* ScanValue(const char* p, const char* end, double& out);
+  template <class Parse>
+  bool ReadOnThreads(int64_t n, Parse parse);
   bool ReadValues(double* dst, int64_t n, size_t v);
   bool ReadPoints(Zone& zone, const std::vector<size_t>& cols, int64_t nodes);
   bool ReadIndices(int64_t* dst, int64_t n, int64_t lo, int64_t hi, const char* item,
