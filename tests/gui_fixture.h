@@ -86,9 +86,15 @@ class DialogFixture : public ::testing::Test {
     ASSERT_TRUE(minihost::Gui().IsUp(Dialog1Manager));
   }
 
-  const minihost::Control& C(int32_t handle) { return *minihost::Gui().Find(handle); }
-  const std::string& Text(int32_t handle) { return C(handle).text; }
-  bool IsSensitive(int32_t handle) { return C(handle).sensitive; }
+  const minihost::Control& C(int32_t handle) {
+    return *minihost::Gui().Find(handle);
+  }
+  const std::string& Text(int32_t handle) {
+    return C(handle).text;
+  }
+  bool IsSensitive(int32_t handle) {
+    return C(handle).sensitive;
+  }
   void Page(int n) {
     ASSERT_TRUE(minihost::Gui().SwitchPage(TAB1_TB_D1, n)) << minihost::Gui().Error();
   }
@@ -104,7 +110,9 @@ class DialogFixture : public ::testing::Test {
   void Pick(int32_t list, int32_t position) {
     ASSERT_TRUE(minihost::Gui().Pick(list, position)) << minihost::Gui().Error();
   }
-  void Close() { ASSERT_TRUE(minihost::Gui().Close(Dialog1Manager)) << minihost::Gui().Error(); }
+  void Close() {
+    ASSERT_TRUE(minihost::Gui().Close(Dialog1Manager)) << minihost::Gui().Error();
+  }
   void LocksBalanced() {
     EXPECT_EQ(minihost::Host().addOnLockDepth, 0);
     EXPECT_EQ(minihost::Host().globalLockDepth, 0);
