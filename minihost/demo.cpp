@@ -451,17 +451,21 @@ std::vector<VarRange> VariableRanges(const DataSet& data, size_t firstVar) {
           std::all_of(values.begin(), values.end(), [](double x) { return x == 0.0; }))
         continue;
       ++r.zones;
-      for (double x : values) {
-        if (std::fabs(x + 999) < 1e-10 || std::fabs(x + 9999) < 1e-10 || std::isnan(x)) continue;
-        x += 0.0;  // no negative zero in the table
-        if (!r.any || x < r.min) r.min = x;
-        if (!r.any || x > r.max) r.max = x;
-        r.any = true;
-      }
+      IncludeInRange(values, &r);
     }
     ranges.push_back(r);
   }
   return ranges;
+}
+
+void IncludeInRange(const ValueVector& values, VarRange* r) {
+  for (double x : values) {
+    if (std::fabs(x + 999) < 1e-10 || std::fabs(x + 9999) < 1e-10 || std::isnan(x)) continue;
+    x += 0.0;  // no negative zero in the table
+    if (!r->any || x < r->min) r->min = x;
+    if (!r->any || x > r->max) r->max = x;
+    r->any = true;
+  }
 }
 
 }  // namespace minihost

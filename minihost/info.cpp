@@ -6,6 +6,7 @@
 
 #include "minihost/data_formats.h"
 #include "minihost/datafile.h"
+#include "minihost/demo.h"
 
 namespace minihost {
 
@@ -86,7 +87,43 @@ std::string InfoText(const std::string& path, const DataSet& data) {
   return out;
 }
 
-int RunInfo(const std::string& path) {
+std::string RangesText(const std::vector<VarRange>& ranges, const std::string& title) {
+  std::string out = title + " (values -999 and -9999 left out):\n";
+  char line[512];
+  std::snprintf(line, sizeof line, "  %-30s %14s %14s  %s\n", "variable", "min", "max", "zones");
+  out += line;
+  for (const VarRange& r : ranges) {
+    const std::string where = std::to_string(r.zones) + (r.allZones  ? ""
+                                                         : r.onSteps ? " steps"
+                                                                     : " surface zones");
+    if (r.any)
+      std::snprintf(line, sizeof line, "  %-30s %14.6g %14.6g  %s\n", r.name.c_str(), r.min, r.max,
+                    where.c_str());
+    else
+      std::snprintf(line, sizeof line, "  %-30s %14s %14s  %s\n", r.name.c_str(), "-", "-",
+                    where.c_str());
+    out += line;
+  }
+  return out;
+}
+
+std::vector<VarRange> AllZoneRanges(const DataSet& data) {
+  std::vector<VarRange> ranges;
+  for (size_t v = 0; v < data.varNames.size(); ++v) {
+    VarRange r;
+    r.name = data.varNames[v];
+    r.allZones = true;
+    for (const Zone& z : data.zones) {
+      if (v >= z.vars.size() || !z.vars[v].data) continue;
+      ++r.zones;
+      IncludeInRange(z.vars[v].data->values, &r);
+    }
+    ranges.push_back(r);
+  }
+  return ranges;
+}
+
+int RunInfo(const std::string& path, bool ranges) {
   DataSet data;
   std::string error;
   if (!ReadDataSetFile(path, data, error)) {
@@ -94,6 +131,7 @@ int RunInfo(const std::string& path) {
     return 2;
   }
   std::string text = InfoText(path, data);
+  if (ranges) text += RangesText(AllZoneRanges(data), "Ranges over every zone");
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
   return 0;

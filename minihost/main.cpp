@@ -208,15 +208,9 @@ int RunDemo(const DemoArgs& a, const std::function<int(const std::string&)>& usa
   std::fprintf(stderr, "result written in %.2f s\n", resultSeconds);
 #endif
 
-  std::printf("\nResult variables (values -999 and -9999 left out):\n");
-  std::printf("  %-30s %14s %14s  %s\n", "variable", "min", "max", "zones");
-  for (const minihost::VarRange& r : minihost::VariableRanges(Host().data, modelVars)) {
-    const std::string where = std::to_string(r.zones) + (r.onSteps ? " steps" : " surface zones");
-    if (r.any)
-      std::printf("  %-30s %14.6g %14.6g  %s\n", r.name.c_str(), r.min, r.max, where.c_str());
-    else
-      std::printf("  %-30s %14s %14s  %s\n", r.name.c_str(), "-", "-", where.c_str());
-  }
+  const std::string ranges =
+      minihost::RangesText(minihost::VariableRanges(Host().data, modelVars), "Result variables");
+  std::printf("\n%s", ranges.c_str());
   std::printf("\n%zu zones, %zu variables; macro run in %.2f s\n", Host().data.zones.size(),
               Host().data.varNames.size(), runSeconds);
   std::printf("result: %s (rerun: minihost run %s --data %s --out %s)\n", resultFile.c_str(),
@@ -430,10 +424,13 @@ int main(int argc, char** rawArgv) {
       .Runs([&] { return RunDemo(demo, [&](const std::string& p) { return cli.Usage(p); }); });
 
   std::vector<std::string> infoFiles;
-  cli.Add("info", "info MODEL", "List the zones and variables of a data file")
+  bool infoRanges = false;
+  cli.Add("info", "info MODEL [--ranges]", "List the zones and variables of a data file")
       .Positionals("MODEL", &infoFiles, "the data file (.dat, .vtu, .pvd)", 1, 1,
                    "info expects one data file")
-      .Runs([&] { return minihost::RunInfo(infoFiles[0]); });
+      .Flag("--ranges", &infoRanges,
+            "also the minimum and maximum of every variable (-999 and -9999 left out)")
+      .Runs([&] { return minihost::RunInfo(infoFiles[0], infoRanges); });
 
   UiArgs ui;
   cli.Add("ui", "ui SCRIPT [--data MODEL]",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,36 @@ TEST_F(MinihostCli, AddOnByPathByNameAndByFileName) {
   const auto o = RunMinihost("run '" + Path("job.mcr") + "'");
   EXPECT_EQ(o.status, RunStatus::Ok) << o.err;
   EXPECT_EQ(o.err, "");
+}
+
+// `info --ranges`: every variable's minimum and maximum over every zone that holds it, the
+// no-value markers and not-a-number left out, cell-centred values counted as they are.
+TEST_F(MinihostCli, InfoRangesLeaveOutTheNoValueMarkers) {
+  WriteFile(Path("r.dat"),
+            "TITLE = \"ranges\"\nVARIABLES = \"X\" \"V\" \"C\"\n"
+            "ZONE T=\"a\", I=4, DATAPACKING=BLOCK, VARLOCATION=([3]=CELLCENTERED)\n"
+            "1 2 3 4\n-999 5 -9999 -2.5\n7 8 9\n"
+            "ZONE T=\"b\", I=3, DATAPACKING=BLOCK, VARLOCATION=([3]=CELLCENTERED)\n"
+            "-1 0 1\nNaN 6.5 -999\n-3 4\n");
+  const cmdtest::Outcome o = RunMinihost("info '" + Path("r.dat") + "' --ranges");
+  ASSERT_EQ(o.status, RunStatus::Ok) << o.err;
+  // The row of a variable: its min, max and number of zones.
+  auto row = [&o](const std::string& name) {
+    std::istringstream lines(o.out.substr(o.out.find("Ranges over every zone")));
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line);
+      std::string first, min, max, zones;
+      if (words >> first >> min >> max >> zones && first == name)
+        return min + " " + max + " " + zones;
+    }
+    return std::string("no row");
+  };
+  EXPECT_EQ(row("X"), "-1 4 2");
+  EXPECT_EQ(row("V"), "-2.5 6.5 2");
+  EXPECT_EQ(row("C"), "-3 9 2");
+  // Without the option, no table.
+  const cmdtest::Outcome plain = RunMinihost("info '" + Path("r.dat") + "'");
+  EXPECT_EQ(plain.out.find("Ranges over every zone"), std::string::npos);
 }
 
 }  // namespace

@@ -92,8 +92,11 @@ struct VarRange {
   double min = 0, max = 0;
   bool any = false;  // some value counted
   bool onSteps = true;
-  int zones = 0;  // zones that contributed
+  int zones = 0;          // zones that contributed
+  bool allZones = false;  // taken over every zone, steps and surfaces alike
 };
 std::vector<VarRange> VariableRanges(const DataSet& data, size_t firstVar);
+// Takes the values into the range, leaving out the no-value markers and not-a-number.
+void IncludeInRange(const ValueVector& values, VarRange* range);
 
 }  // namespace minihost

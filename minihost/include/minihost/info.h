@@ -2,17 +2,26 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "minihost/dataset.h"
+#include "minihost/demo.h"
 
 namespace minihost {
 
 // Prints the zones (number, name, type, nodes, elements, strand, solution time) and the
 // variables of a data file to stdout. Returns 0, or 2 with the reader's message on stderr when
 // the file cannot be read.
-int RunInfo(const std::string& path);
+// With `ranges`, the table of variable ranges of RangesText follows.
+int RunInfo(const std::string& path, bool ranges = false);
 
 // The summary text of a data set read from `path`.
 std::string InfoText(const std::string& path, const DataSet& data);
+
+// The ranges of each variable over every zone that holds it, as `info --ranges` prints them.
+std::vector<VarRange> AllZoneRanges(const DataSet& data);
+
+// A table of ranges under `title` (the demo's and info's).
+std::string RangesText(const std::vector<VarRange>& ranges, const std::string& title);
 
 }  // namespace minihost
