@@ -382,6 +382,23 @@ test("typed values follow the dialog's rules; one event's round trip and the tim
   assert.deepEqual(await stopGui(server), { code: 0, signal: null });
 });
 
+test("in a window narrower than the dialog, the dialog is drawn smaller and stays usable", async () => {
+  const dir = path.join(work, "demo");
+  const server = await startGui(["--data", "model.dat"], dir);
+  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const page = await context.newPage();
+  await page.goto(server.url);
+  await showDialog(page);
+  const right = async (selector) => (await page.locator(selector).boundingBox()).x + (await page.locator(selector).boundingBox()).width;
+  assert.ok((await right("[data-dialog]")) <= 1000, "the dialog's right edge is in the window");
+  assert.ok((await right("[data-dialog-close]")) <= 1000, "the close button is in the window");
+  // The rightmost field of page 1 still takes typed text.
+  await type(page, "1.12", "2");
+  await expectValue(page, "1.12", " 2.000e+00");
+  await context.close();
+  assert.deepEqual(await stopGui(server), { code: 0, signal: null });
+});
+
 test("a cancelled choice, a file the reader rejects, a launch without a data set", async () => {
   const dir = path.join(work, "demo");
   fs.writeFileSync(path.join(dir, "bad_topography.txt"), "this is no topography\n1 2\n");

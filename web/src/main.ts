@@ -96,6 +96,7 @@ function draw(s: HostState): void {
   }));
   menuBar.update([...fileMenu, ...addOnMenus]);
   dialog.update(s.dialog, s.done);
+  fitDialog();
   status.update(s, connected);
   for (const p of [...panels, ...views]) p.update(s);
   for (const m of s.messages) messages.showHostMessage(m.id, m.kind, m.text, () => void acknowledge(m.id));
@@ -148,5 +149,18 @@ const workspace = el(
 );
 document.body.append(menuBar.element, workspace, status.element, chooser.element, messages.element);
 dialog.element.hidden = true;
+
+// A dialog wider than the window is drawn smaller (down to 60 %), so that its right column and
+// its Calculate buttons stay in view; where it fits it keeps its size.
+function fitDialog(): void {
+  const box = dialog.element;
+  if (box.hidden) return;
+  box.style.zoom = "1";
+  const padding = parseFloat(getComputedStyle(workspace).paddingLeft) * 2;
+  const room = workspace.clientWidth - padding;
+  const width = box.offsetWidth;
+  box.style.zoom = width > room && width > 0 ? String(Math.max(0.6, room / width)) : "1";
+}
+window.addEventListener("resize", fitDialog);
 window.addEventListener("pagehide", pageClosed);
 void follow();
