@@ -220,7 +220,7 @@ int RunDemo(const DemoArgs& a, const std::function<int(const std::string&)>& usa
 #endif
 
 #if SABRE_PICTURES
-  minihost::plot::DemoPictureSpec pictures;
+  minihost::plot::DemoPictureOptions pictures;
   pictures.folder = dir;
   pictures.zone = "Step " + std::to_string(options.steps);
   pictures.faultNode = minihost::DemoFaultNode(options);

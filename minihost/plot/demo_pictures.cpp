@@ -4,9 +4,9 @@
 
 namespace minihost::plot {
 
-bool WriteDemoPictures(const DataSet& data, const DemoPictureSpec& spec,
+bool WriteDemoPictures(const DataSet& data, const DemoPictureOptions& options,
                        std::vector<std::string>* lines, std::string* error) {
-  const std::string node = std::to_string(spec.faultNode);
+  const std::string node = std::to_string(options.faultNode);
   struct Picture {
     const char* file;
     PlotRequest request;
@@ -14,28 +14,29 @@ bool WriteDemoPictures(const DataSet& data, const DemoPictureSpec& spec,
   };
   PlotRequest mohr;
   mohr.kind = PlotKind::Mohr;
-  mohr.zone = spec.zone;
-  mohr.node = spec.faultNode;
+  mohr.zone = options.zone;
+  mohr.node = options.faultNode;
   mohr.plane = true;
-  mohr.strike = spec.strike;
-  mohr.dip = spec.dip;
+  mohr.strike = options.strike;
+  mohr.dip = options.dip;
   PlotRequest net = mohr;
   net.kind = PlotKind::Stereonet;
   net.dilation = true;
   PlotRequest profile;
   profile.kind = PlotKind::Profile;
-  profile.zone = spec.zone;
-  profile.polyline = spec.well;
+  profile.zone = options.zone;
+  profile.polyline = options.well;
   const Picture pictures[] = {
       {"mohr.png", mohr,
-       "Mohr circles of fault node " + node + " (" + spec.zone + ") with the fault plane"},
+       "Mohr circles of fault node " + node + " (" + options.zone + ") with the fault plane"},
       {"stereonet.png", net,
-       "slip and dilation tendency of every plane at fault node " + node + " (" + spec.zone +
+       "slip and dilation tendency of every plane at fault node " + node + " (" + options.zone +
            "), the fault's pole marked"},
       {"profile.png", profile,
-       "principal and horizontal stresses along the well " + spec.well + " (" + spec.zone + ")"}};
+       "principal and horizontal stresses along the well " + options.well + " (" + options.zone +
+           ")"}};
   for (const Picture& p : pictures) {
-    const std::string path = spec.folder + "/" + p.file;
+    const std::string path = options.folder + "/" + p.file;
     if (!WritePlot(p.request, data, path, error)) return false;
     lines->push_back(path + ": " + p.what);
   }

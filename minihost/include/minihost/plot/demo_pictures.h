@@ -9,7 +9,7 @@
 
 namespace minihost::plot {
 
-struct DemoPictureSpec {
+struct DemoPictureOptions {
   std::string folder;
   std::string zone;       // the step to draw
   int64_t faultNode = 0;  // 1-based
@@ -19,7 +19,7 @@ struct DemoPictureSpec {
 
 // Writes mohr.png, stereonet.png and profile.png into the folder; `lines` receives one line
 // per picture saying where it is and what it shows.
-bool WriteDemoPictures(const DataSet& data, const DemoPictureSpec& spec,
+bool WriteDemoPictures(const DataSet& data, const DemoPictureOptions& options,
                        std::vector<std::string>* lines, std::string* error);
 
 }  // namespace minihost::plot
