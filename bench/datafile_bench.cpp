@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "brick_model.h"
 #include "minihost/datafile.h"
 #include "minihost/host_threads.h"
 
@@ -20,55 +21,6 @@ using namespace minihost;
 namespace {
 
 constexpr int64_t kCells = 96;  // 97^3 = 912,673 nodes, 884,736 bricks
-
-DataSet MakeModel() {
-  DataSet ds;
-  ds.title = "benchmark model";
-  ds.varNames = {"X",         "Y",         "Z",         "XX Stress", "YY Stress",
-                 "ZZ Stress", "XY Stress", "YZ Stress", "ZX Stress", "Material ID"};
-  const int64_t n1 = kCells + 1;
-  Zone z;
-  z.name = "Step 1";
-  z.type = ZoneType_FEBrick;
-  z.iMax = n1 * n1 * n1;
-  z.jMax = kCells * kCells * kCells;
-  z.kMax = 8;
-  z.strand = 1;
-  z.solutionTime = 1.0;
-  std::mt19937_64 gen(42);
-  std::uniform_real_distribution<double> stress(-5e7, 5e7);
-  for (size_t v = 0; v < ds.varNames.size(); ++v) {
-    auto f = std::make_shared<FieldStore>();
-    f->location = v == 9 ? ValueLocation_CellCentered : ValueLocation_Nodal;
-    f->values.resize(static_cast<size_t>(z.FieldSize(f->location)));
-    for (size_t i = 0; i < f->values.size(); ++i) {
-      if (v < 3) {
-        const int64_t c[3] = {static_cast<int64_t>(i) % n1, static_cast<int64_t>(i) / n1 % n1,
-                              static_cast<int64_t>(i) / (n1 * n1)};
-        f->values[i] = 12.5 * static_cast<double>(c[v]) + 1e-3 * stress(gen) / 5e7;
-      } else if (v < 9) {
-        f->values[i] = stress(gen);
-      } else {
-        f->values[i] = static_cast<double>(i / 100000);
-      }
-    }
-    z.vars.push_back({f});
-  }
-  auto conn = std::make_shared<Connectivity>();
-  conn->nodesPerElem = 8;
-  conn->nodes.reserve(static_cast<size_t>(z.jMax) * 8);
-  auto node = [&](int64_t i, int64_t j, int64_t k) { return i + n1 * (j + n1 * k); };
-  for (int64_t k = 0; k < kCells; ++k)
-    for (int64_t j = 0; j < kCells; ++j)
-      for (int64_t i = 0; i < kCells; ++i)
-        for (int64_t n : {node(i, j, k), node(i + 1, j, k), node(i + 1, j + 1, k),
-                          node(i, j + 1, k), node(i, j, k + 1), node(i + 1, j, k + 1),
-                          node(i + 1, j + 1, k + 1), node(i, j + 1, k + 1)})
-          conn->nodes.push_back(n);
-  z.conn = conn;
-  ds.zones.push_back(std::move(z));
-  return ds;
-}
 
 struct Fixture {
   std::string dir, path;
@@ -84,7 +36,7 @@ struct Fixture {
       if (!ReadDataFile(path, model, error)) std::fprintf(stderr, "%s\n", error.c_str());
     } else {
       path = dir + "/model.dat";
-      model = MakeModel();
+      model = bench::MakeBrickModel(kCells);
       if (!WriteDataFile(path, model, error)) std::fprintf(stderr, "%s\n", error.c_str());
     }
     bytes = static_cast<int64_t>(std::filesystem::file_size(path));
