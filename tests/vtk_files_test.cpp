@@ -658,14 +658,6 @@ TEST_F(VtkFiles, UnknownZoneOrStressArrayIsAnErrorWithoutOutput) {
 // Under an address-space limit the threads that compress and inflate blocks may not start,
 // and an allocation may fail: reading and writing then still succeed, or fail with a message,
 // and never end the process.
-#if defined(__SANITIZE_ADDRESS__)
-#define SABRE_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SABRE_UNDER_ASAN 1
-#endif
-#endif
-
 TEST_F(VtkFiles, CompressedFilesUnderAnAddressSpaceLimit) {
 #if defined(SABRE_UNDER_ASAN)
   GTEST_SKIP() << "the sanitizer's allocator ends the process instead of failing";
