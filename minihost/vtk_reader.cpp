@@ -1267,7 +1267,7 @@ DataSet Assemble(std::vector<ReadZone>& zones) {
   }
   for (size_t zi = 0; zi < zones.size(); ++zi) {
     ReadZone& rz = zones[zi];
-    Zone zone = rz.zone;
+    Zone zone = std::move(rz.zone);
     zone.vars.assign(ds.varNames.size(), ZoneVar{});
     for (size_t v = 0; v < rz.vars.size(); ++v) {
       const int32_t at = numbered ? rz.numbers[v] - 1 : ds.FindVar(rz.vars[v].name);
