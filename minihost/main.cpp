@@ -301,6 +301,13 @@ class CommandLine {
       app_->add_flag(name, *into, description);
       return *this;
     }
+    // The options of the VTK files read and written: --zone, --compress, --stress.
+    Subcommand& FormatOptions(minihost::DataFormatOptions* into) {
+      return Value("--zone", &into->write.zone, "NAME",
+                   "the zone a .vtu holds (default: last step)")
+          .Flag("--compress", &into->write.compress, "zlib-compressed arrays in VTK files")
+          .Value("--stress", &into->read.stressArray, "NAME", "the VTK array read as the stress");
+    }
     // Every word after the subcommand, for a subcommand that reads its own options (its help
     // included).
     Subcommand& Rest(std::vector<std::string>* into) {
@@ -411,9 +418,7 @@ int main(int argc, char** rawArgv) {
       .Value("--data", &run.data, "MODEL", "read this data set (.dat, .vtu, .pvd) first")
       .Value("--out", &run.out, "RESULT",
              "write the data set (.dat, .vtu, .pvd) after the last line")
-      .Value("--zone", &run.format.write.zone, "NAME", "the zone a .vtu holds (default: last step)")
-      .Flag("--compress", &run.format.write.compress, "zlib-compressed arrays in VTK files")
-      .Value("--stress", &run.format.read.stressArray, "NAME", "the VTK array read as the stress")
+      .FormatOptions(&run.format)
       .Runs([&] { return RunJob(run); });
 
   DemoArgs demo;
@@ -476,11 +481,7 @@ int main(int argc, char** rawArgv) {
           "Write a data set in another format (.dat, .vtu, .pvd, chosen by extension)")
       .Positionals("IN OUT", &convertFiles, "the data set read and the one written", 2, 2,
                    "convert expects an input and an output file")
-      .Value("--zone", &convertFormat.write.zone, "NAME",
-             "the zone a .vtu holds (default: last step)")
-      .Flag("--compress", &convertFormat.write.compress, "zlib-compressed arrays in VTK files")
-      .Value("--stress", &convertFormat.read.stressArray, "NAME",
-             "the VTK array read as the stress")
+      .FormatOptions(&convertFormat)
       .Runs([&] { return minihost::RunConvert(convertFiles[0], convertFiles[1], convertFormat); });
 
   return cli.Run(argc, argv);
