@@ -30,6 +30,13 @@ PageParam Real(ParamKind kind, double& value, int control, const char* registryN
           {onlyWith[0], onlyWith[1]}};
 }
 
+// A zone of a page's zone pair; `registryName` null for one the settings do not hold.
+PageParam Zone(int32_t& zone, int control, const char* registryName, int section, int line,
+               const char* heading) {
+  return {ParamKind::Zone, &zone, nullptr, control, false, registryName,
+          section,         line,  heading, 0,       {0, 0}};
+}
+
 std::vector<ParamPage> BuildPages() {
   const char* const kStrengths = "[friction, cohesion, tensile strength]";
   const char* const kZonePair = "[first zone, second zone]";
@@ -87,28 +94,8 @@ std::vector<ParamPage> BuildPages() {
           Real(ParamKind::Strength, gl_tension[kSlotCoulomb], 46, "tension1", 4, 3, kStrengths, 6),
       }};
   // The cumulative range of page 4 is written in the page-5 section.
-  p4.params.push_back({ParamKind::Zone,
-                       &gl_firstZone[kPairCoulomb],
-                       nullptr,
-                       41,
-                       false,
-                       "firstZone0",
-                       5,
-                       4,
-                       kZonePair,
-                       0,
-                       {0, 0}});
-  p4.params.push_back({ParamKind::Zone,
-                       &gl_secondZone[kPairCoulomb],
-                       nullptr,
-                       42,
-                       false,
-                       "secondZone0",
-                       5,
-                       4,
-                       kZonePair,
-                       0,
-                       {0, 0}});
+  p4.params.push_back(Zone(gl_firstZone[kPairCoulomb], 41, "firstZone0", 5, 4, kZonePair));
+  p4.params.push_back(Zone(gl_secondZone[kPairCoulomb], 42, "secondZone0", 5, 4, kZonePair));
   pages.push_back(p4);
 
   ParamPage p5{
@@ -129,53 +116,13 @@ std::vector<ParamPage> BuildPages() {
           Real(ParamKind::Strength, gl_tension[kSlotTendency], 0, "tension2", 0, 0, nullptr, 0),
       }};
   // The cumulative range of page 5 is written in the page-6 section.
-  p5.params.push_back({ParamKind::Zone,
-                       &gl_firstZone[kPairTendency],
-                       nullptr,
-                       51,
-                       false,
-                       "firstZone1",
-                       6,
-                       2,
-                       kZonePair,
-                       0,
-                       {0, 0}});
-  p5.params.push_back({ParamKind::Zone,
-                       &gl_secondZone[kPairTendency],
-                       nullptr,
-                       52,
-                       false,
-                       "secondZone1",
-                       6,
-                       2,
-                       kZonePair,
-                       0,
-                       {0, 0}});
+  p5.params.push_back(Zone(gl_firstZone[kPairTendency], 51, "firstZone1", 6, 2, kZonePair));
+  p5.params.push_back(Zone(gl_secondZone[kPairTendency], 52, "secondZone1", 6, 2, kZonePair));
   pages.push_back(p5);
 
   ParamPage p6{6, {Toggle(kTogSurfaceStress, 61, "toggle61", 6, 1, 1)}};
-  p6.params.push_back({ParamKind::Zone,
-                       &gl_firstZone[kPairBlocks],
-                       nullptr,
-                       61,
-                       false,
-                       nullptr,
-                       0,
-                       0,
-                       nullptr,
-                       0,
-                       {0, 0}});
-  p6.params.push_back({ParamKind::Zone,
-                       &gl_secondZone[kPairBlocks],
-                       nullptr,
-                       62,
-                       false,
-                       nullptr,
-                       0,
-                       0,
-                       nullptr,
-                       0,
-                       {0, 0}});
+  p6.params.push_back(Zone(gl_firstZone[kPairBlocks], 61, nullptr, 0, 0, nullptr));
+  p6.params.push_back(Zone(gl_secondZone[kPairBlocks], 62, nullptr, 0, 0, nullptr));
   pages.push_back(p6);
 
   // Friction and cohesion are arguments when tendencies or the Coulomb failure stress are

@@ -2,7 +2,7 @@
 // asks for it (the command add-on takes strengths as absolute values, names zones rather than
 // picking them from lists, and words some messages its own way) and, in the interactive
 // add-on, the dialog's port. The computations include no toolkit header and know no control;
-// the port (gui/dialog_port.cpp) turns each signal into the button texts, sensitivities and
+// the port (gui/computations.cpp) turns each signal into the button texts, sensitivities and
 // page refreshes of the dialog.
 #pragma once
 

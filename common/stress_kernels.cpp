@@ -166,7 +166,7 @@ inline Tendencies tendencies(const double c[6], double scale, const PlaneFrame& 
   const PlaneStress p = plane_stress(c, scale, frame);
   const double tau = std::sqrt(p.ts * p.ts + p.td * p.td);
   Tendencies r;
-  r.ST = p.sn < 1e-20 ? kNoValue : ((tau - cohesion) / p.sn) / mu;
+  r.ST = slip_tendency(p.sn, tau, mu, cohesion);
   // A shear within the rounding size has no direction of its own.
   r.STrake = tau <= stress_rounding(e1, e3) ? 0.0 : std::atan2(-p.td, p.ts) * 180.0 / kPi;
   r.DT = dilation_tendency(e1, e3, p.sn);

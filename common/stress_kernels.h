@@ -28,6 +28,12 @@ inline double stress_rounding(double s1, double s3) {
   return 1e-12 * std::max(std::fabs(s1), std::fabs(s3));
 }
 
+// Slip tendency ((tau - cohesion) / sn) / mu on a plane of normal stress sn and shear stress
+// tau; the no-value marker where sn is not compressive.
+inline double slip_tendency(double sn, double tau, double mu, double cohesion) {
+  return sn < 1e-20 ? kNoValue : ((tau - cohesion) / sn) / mu;
+}
+
 // Dilation tendency (e1 - sn) / (e1 - e3) on a plane of normal stress sn, kept within [0, 1]
 // (rounding can put sn a few ulps outside [e3, e1]); 1 where e1 - e3 is within the rounding
 // size. A not-a-number stays not-a-number.

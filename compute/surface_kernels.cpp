@@ -65,7 +65,7 @@ ElementSlip FaultSlipOnElement(const double relDisp[3], const double p1[3], cons
 TriangleTendencies TendenciesOnTriangle(double sigmaN, double tau, double s1, double s3, double mu,
                                         double cohesion, double tension) {
   TriangleTendencies r;
-  r.slipTendency = sigmaN < 1e-20 ? kNoValue : (tau - cohesion) / sigmaN / mu;
+  r.slipTendency = slip_tendency(sigmaN, tau, mu, cohesion);
   r.dilationTendency = dilation_tendency(s1, s3, sigmaN);
   r.coulomb = sigmaN < -tension ? kNoValue : tau - sigmaN * mu - cohesion;
   return r;

@@ -1,7 +1,5 @@
 #include "minihost/file_progress.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -10,7 +8,7 @@
 namespace minihost {
 
 FileProgress::FileProgress(const char* verb, const std::string& path, uint64_t total)
-    : on_(Host().progressBar && isatty(STDERR_FILENO) != 0),
+    : on_(Host().progressBar),
       label_(std::string(verb) + " " + path),
       total_(total),
       last_(std::chrono::steady_clock::now()) {}

@@ -3,8 +3,6 @@
 // needs fails as it reports failure and leaves the data set as it was.
 #include "host/tecutil.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

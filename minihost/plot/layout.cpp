@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "common/no_value.h"
+#include "common/stress_kernels.h"
+
 namespace minihost::plot {
 
 namespace {
@@ -170,7 +173,7 @@ Colour Diverging(double t) {
 }
 
 bool IsMarkerOrInvalid(double v) {
-  return !std::isfinite(v) || std::fabs(v + 999.0) < 1e-10 || std::fabs(v + 9999.0) < 1e-10;
+  return !std::isfinite(v) || IsNoValue(v) || std::fabs(v - kNoEnvelope) < 1e-10;
 }
 
 Colour ColourScale::operator()(double v) const {

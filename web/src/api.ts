@@ -117,10 +117,15 @@ export class Refusal extends Error {
   }
 }
 
-async function answer<T>(response: Response): Promise<T> {
+// The refusal in a failed response: the server's error text, else the HTTP status.
+export async function refusal(response: Response): Promise<Refusal> {
   const body = (await response.json().catch(() => ({}))) as { error?: string };
-  if (!response.ok) throw new Refusal(body.error ?? `HTTP ${response.status}`, response.status);
-  return body as T;
+  return new Refusal(body.error ?? `HTTP ${response.status}`, response.status);
+}
+
+async function answer<T>(response: Response): Promise<T> {
+  if (!response.ok) throw await refusal(response);
+  return (await response.json().catch(() => ({}))) as T;
 }
 
 async function post<T>(path: string, body: unknown): Promise<T> {

@@ -1,5 +1,5 @@
 // The views' requests: binary arrays of the 3D view, the values at a node, the plot pictures.
-import { Refusal } from "./api";
+import { refusal } from "./api";
 
 // A block of named arrays as minihost sends it: "SBV1", the array count, then per array its
 // name (length, bytes padded to 4), type (1 float32, 2 uint32), count and elements, all
@@ -25,11 +25,6 @@ export function decodeArrays(buffer: ArrayBuffer): Arrays {
     at += n * 4;
   }
   return arrays;
-}
-
-async function refusal(response: Response): Promise<Refusal> {
-  const body = (await response.json().catch(() => ({}))) as { error?: string };
-  return new Refusal(body.error ?? `HTTP ${response.status}`, response.status);
 }
 
 async function arrays(path: string): Promise<Arrays> {
