@@ -159,8 +159,8 @@ void slip_dilation_tendency_pair(const double c0[6], const double c1[6], double 
 
 // ---- Fracture potential ---------------------------------------------------------------------
 
-// Special value where the envelope admits no circle at the centre of the Mohr circle.
-constexpr double kNoEnvelope = -9999.0;
+// kNoEnvelope (common/no_value.h): where the envelope admits no circle at the centre of the
+// Mohr circle.
 
 // Fracture potential from the largest and smallest principal stress, the cohesion, cos and
 // sin of the friction angle and the tensile strength: the Mohr circle radius over the

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "common/no_value.h"
 #include "platform/files.h"
 
 namespace minihost {
@@ -460,7 +461,7 @@ std::vector<VarRange> VariableRanges(const DataSet& data, size_t firstVar) {
 
 void IncludeInRange(const ValueVector& values, VarRange* r) {
   for (double x : values) {
-    if (std::fabs(x + 999) < 1e-10 || std::fabs(x + 9999) < 1e-10 || std::isnan(x)) continue;
+    if (IsNoResult(x)) continue;
     x += 0.0;  // no negative zero in the table
     if (!r->any || x < r->min) r->min = x;
     if (!r->any || x > r->max) r->max = x;

@@ -173,7 +173,7 @@ Colour Diverging(double t) {
 }
 
 bool IsMarkerOrInvalid(double v) {
-  return !std::isfinite(v) || IsNoValue(v) || std::fabs(v - kNoEnvelope) < 1e-10;
+  return IsNoResult(v) || std::isinf(v);
 }
 
 Colour ColourScale::operator()(double v) const {

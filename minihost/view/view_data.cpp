@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "common/no_value.h"
+
 namespace minihost::view {
 namespace {
 
@@ -56,10 +58,6 @@ std::string BinaryArrays::Bytes() const {
   std::string out = "SBV1";
   PutUint(&out, count_);
   return out + body_;
-}
-
-bool IsNoValue(double v) {
-  return v == -999.0 || v == -9999.0 || std::isnan(v);
 }
 
 bool GeometryArrays(const DataSet& data, int32_t zone, const ZoneSurface& surface,
@@ -118,7 +116,7 @@ bool ValueArrays(const DataSet& data, int32_t zone, int32_t var, const ZoneSurfa
   const size_t size = std::min(f.values.size(), static_cast<size_t>(z.FieldSize(f.location)));
   for (size_t i = 0; i < size; ++i) {
     const double v = f.values[i];
-    if (IsNoValue(v) || std::isinf(v)) continue;
+    if (IsNoResult(v) || std::isinf(v)) continue;
     lo = std::min(lo, v);
     hi = std::max(hi, v);
   }

@@ -32,9 +32,6 @@ class BinaryArrays {
   uint32_t count_ = 0;
 };
 
-// The no-value markers of the data files: drawn grey, left out of every range.
-bool IsNoValue(double v);
-
 // The geometry of a zone: "kind" (1 value, SurfaceKind), "positions" (x, y, z per vertex),
 // "nodes" (0-based node per vertex), "triangles", "triangleElems", "lines", "lineElems".
 // The coordinates are the variables X, Y and Z (by name, else the first three). False with a
