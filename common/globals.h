@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
-// Output switches; element ij belongs to toggle j of dialog page i.
-extern int32_t gl_toggle[74];
+// Output switches. Element ij (i = 1..7, j = 1..9) belongs to toggle j of dialog page i; a
+// switch added later takes the next element after them, and its control number and registry
+// name come from its row in the page tables (common/parameter_pages.h).
+constexpr int kSwitchCount = 74;
+extern int32_t gl_toggle[kSwitchCount];
 // Page 1: geo-coordinates.
 constexpr int kTogNorth = 11, kTogEast = 12, kTogVertical = 13;
 // Page 2: the groups of stress attributes.
