@@ -1,7 +1,8 @@
 // The command add-on SabrevaneCmd: registration with the host and the handler of its macro
 // commands. A command is a comma-separated text: the command word, then its arguments in a
-// fixed order, then the optional trailing arguments added since (common/parameter_pages.h). The handler checks the model, stores the arguments in the parameter set, checks
-// a named input file, and runs the load step and the computation of the command.
+// fixed order, then the optional trailing arguments added since (common/parameter_pages.h). The
+// handler checks the model, stores the arguments in the parameter set, checks a named input file,
+// and runs the load step and the computation of the command.
 #include <cctype>
 #include <cerrno>
 #include <climits>

@@ -167,10 +167,10 @@ TEST_F(SettingsKeyTest, StoredKeyOfAnEarlierVersionRestores) {
   Read_ini();
   // Each parameter now holds what SetDistinctParameters gives it, bit for bit.
   const std::vector<double> restored = {
-      gl_xyz_dir[0], gl_xyz_dir[1], gl_xyz_dir[2], gl_xyz_dir[3], gl_tension[2],
-      gl_stress_scale, gl_deform_scale, gl_rake[1], gl_cohesion[3], gl_friction[0]};
-  const std::vector<double> wanted = {10.5, 11.5, 12.5, 13.5, 0.1 * 3, -3.5e-6, 250.0, 36, 4.25,
-                                      21.0};
+      gl_xyz_dir[0],   gl_xyz_dir[1],   gl_xyz_dir[2], gl_xyz_dir[3],  gl_tension[2],
+      gl_stress_scale, gl_deform_scale, gl_rake[1],    gl_cohesion[3], gl_friction[0]};
+  const std::vector<double> wanted = {10.5,    11.5,  12.5, 13.5, 0.1 * 3,
+                                      -3.5e-6, 250.0, 36,   4.25, 21.0};
   EXPECT_EQ(restored, wanted);
   EXPECT_EQ(gl_secondZone[1], 5);
   EXPECT_EQ(gl_toggle[73], 1);

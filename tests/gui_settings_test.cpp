@@ -161,8 +161,8 @@ TEST_F(SettingsTest, WrittenFileReadsBackUnchanged) {
 // The file of version 1.2.0 as stored by users: every later build reads it back to the same
 // values, and gives the lines added since their initial values.
 TEST_F(SettingsTest, StoredFileOfAnEarlierVersionReadsBack) {
-  const std::string stored = ReadFile(guitest::fs::path(SABRE_TEST_DATA) / "settings" /
-                                      "Sabrevane-1.2.0.ini");
+  const std::string stored =
+      ReadFile(guitest::fs::path(SABRE_TEST_DATA) / "settings" / "Sabrevane-1.2.0.ini");
   const guitest::fs::path file = dir / "stored.ini";
   WriteFile(file, stored);
   read_txt_ini(file.string());
@@ -183,8 +183,8 @@ TEST_F(SettingsTest, StoredFileOfAnEarlierVersionReadsBack) {
 // not read, and the rest reads as before. A file that ends early (an earlier build's, or one
 // cut short) gives the lines it lacks their initial values.
 TEST_F(SettingsTest, LaterFilesReadAsFarAsKnownAndShortOnesTakeInitialValues) {
-  const std::string stored = ReadFile(guitest::fs::path(SABRE_TEST_DATA) / "settings" /
-                                      "Sabrevane-1.2.0.ini");
+  const std::string stored =
+      ReadFile(guitest::fs::path(SABRE_TEST_DATA) / "settings" / "Sabrevane-1.2.0.ini");
   const guitest::fs::path file = dir / "later.ini";
   SetDistinctValues();
   const std::string expected = SettingsText();
