@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "common/no_value.h"
 #include "host/tecutil.h"
+#include "kernels/no_value.h"
 
 // A host set, released when its scope ends, also when the work stops with an exception.
 class ScopedSet {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/parameter_pages.h"
+#include "common/page_schema.h"
 
 extern int32_t Dialog1Manager;
 extern int32_t TAB1_TB_D1;

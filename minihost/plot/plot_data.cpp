@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "common/numerics.h"
+#include "kernels/numerics.h"
 
 namespace minihost::plot {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/numerics.h"
-#include "common/utilities.h"
+#include "kernels/no_value.h"
+#include "kernels/numerics.h"
 #include "minihost/plot/layout.h"
 
 namespace minihost::plot {

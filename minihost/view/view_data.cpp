@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "common/no_value.h"
+#include "kernels/no_value.h"
 
 namespace minihost::view {
 namespace {
