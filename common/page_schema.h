@@ -1,9 +1,9 @@
 // The schema of the dialog pages, one table per page: where each parameter is stored, its
 // initial value, the control that shows it, its line in the settings file, its registry value
 // name and its place among the arguments of a macro command. The command argument reader
-// (cmd/main.cpp), the settings store (gui/read_write_ini.cpp), the parameter set's reset
-// (common/globals.cpp) and the dialog's show and read functions (gui/guicb.cpp) all walk these
-// tables, so a parameter is added in one row.
+// (cmd/main.cpp), the settings store (gui/settings_store.cpp), the parameter set's reset
+// (common/globals.cpp) and the dialog's show and read functions (gui/dialog_callbacks.cpp) all walk
+// these tables, so a parameter is added in one row.
 //
 // The tables only ever grow at the end, so that what users keep goes on working:
 //  - a new parameter is a new row at the end of its page's table, with its initial value;

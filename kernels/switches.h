@@ -4,7 +4,7 @@
 
 // Output switches. Element ij (i = 1..7, j = 1..9) belongs to toggle j of dialog page i; a
 // switch added later takes the next element after them, and its control number and registry
-// name come from its row in the page tables (common/parameter_pages.h).
+// name come from its row in the page tables (common/page_schema.h).
 constexpr int kSwitchCount = 74;
 // Page 1: geo-coordinates.
 constexpr int kTogNorth = 11, kTogEast = 12, kTogVertical = 13;

@@ -215,9 +215,40 @@ bool Toolkit::SwitchPage(int32_t tab, int32_t position) {
   return true;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at text[i] (1 to 4), or 0 when the bytes there
+// are not one (a stray continuation byte, a truncated, overlong or surrogate sequence).
+size_t Utf8SequenceLength(const std::string& text, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char b = byte(i);
+  size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+  if (n == 0 || i + n > text.size()) return 0;
+  for (size_t k = 1; k < n; ++k)
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+  if (n == 2 && b < 0xC2) return 0;                                          // overlong
+  if (n == 3 && b == 0xE0 && byte(i + 1) < 0xA0) return 0;                   // overlong
+  if (n == 3 && b == 0xED && byte(i + 1) >= 0xA0) return 0;                  // surrogate
+  if (n == 4 && b == 0xF0 && byte(i + 1) < 0x90) return 0;                   // overlong
+  if (n == 4 && (b > 0xF4 || (b == 0xF4 && byte(i + 1) >= 0x90))) return 0;  // past U+10FFFF
+  return n;
+}
+
+}  // namespace
+
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
-  for (unsigned char ch : text) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char ch = static_cast<unsigned char>(text[i]);
+    if (ch >= 0x80) {
+      // Names from users' files need not be UTF-8: bytes that are not are shown as the
+      // replacement character, so the text stays valid JSON.
+      const size_t n = Utf8SequenceLength(text, i);
+      out += n ? text.substr(i, n) : std::string("\\ufffd");
+      i += n ? n : 1;
+      continue;
+    }
+    ++i;
     switch (ch) {
       case '"':
         out += "\\\"";
@@ -253,27 +284,26 @@ std::vector<std::string> Toolkit::Dump() const {
   if (!tab) return lines;
   for (int32_t pageHandle : tab->children) {
     const Control* page = Find(pageHandle);
-    for (int32_t h : page->children) {
-      const Control& c = *Find(h);
-      std::string line = "{\"page\": " + std::to_string(page->number) +
-                         ", \"number\": " + std::to_string(c.number) + ", \"kind\": \"" +
-                         KindName(c.kind) + "\", \"text\": " + JsonString(c.text) +
-                         ", \"sensitive\": " + (c.sensitive ? "true" : "false") + ", \"value\": ";
-      line += c.kind == ControlKind::Toggle ? (c.toggleOn ? "1" : "0") : "null";
-      line += ", \"items\": [";
-      for (size_t i = 0; i < c.items.size(); ++i) {
-        if (i) line += ", ";
-        line += JsonString(c.items[i]);
-      }
-      line += "], \"selection\": " + std::to_string(c.selection) +
-              ", \"x\": " + std::to_string(c.x) + ", \"y\": " + std::to_string(c.y) +
-              ", \"width\": " + std::to_string(c.width) +
-              ", \"height\": " + std::to_string(c.height) + ", \"tab\": " + JsonString(page->text) +
-              "}";
-      lines.push_back(std::move(line));
-    }
+    for (int32_t h : page->children) lines.push_back(ControlJson(*page, *Find(h)));
   }
   return lines;
+}
+
+std::string Toolkit::ControlJson(const Control& page, const Control& c) const {
+  std::string line = "{\"page\": " + std::to_string(page.number) +
+                     ", \"number\": " + std::to_string(c.number) + ", \"kind\": \"" +
+                     KindName(c.kind) + "\", \"text\": " + JsonString(c.text) +
+                     ", \"sensitive\": " + (c.sensitive ? "true" : "false") + ", \"value\": ";
+  line += c.kind == ControlKind::Toggle ? (c.toggleOn ? "1" : "0") : "null";
+  line += ", \"items\": [";
+  for (size_t i = 0; i < c.items.size(); ++i) {
+    if (i) line += ", ";
+    line += JsonString(c.items[i]);
+  }
+  return line + "], \"selection\": " + std::to_string(c.selection) +
+         ", \"x\": " + std::to_string(c.x) + ", \"y\": " + std::to_string(c.y) +
+         ", \"width\": " + std::to_string(c.width) + ", \"height\": " + std::to_string(c.height) +
+         ", \"tab\": " + JsonString(page.text) + "}";
 }
 
 void Toolkit::Reset() {

@@ -211,27 +211,6 @@ void FileRequests::CancelAll() {
 
 // ---- What the page draws ----
 
-namespace {
-
-json ControlJson(const Toolkit& gui, const Control& c) {
-  json items = json::array();
-  for (const std::string& item : c.items) items.push_back(item);
-  return {{"page", gui.PageNumberOf(c)},
-          {"number", c.number},
-          {"kind", KindName(c.kind)},
-          {"text", c.text},
-          {"sensitive", c.sensitive},
-          {"value", c.kind == ControlKind::Toggle ? json(c.toggleOn) : json(nullptr)},
-          {"items", std::move(items)},
-          {"selection", c.selection},
-          {"x", c.x},
-          {"y", c.y},
-          {"width", c.width},
-          {"height", c.height}};
-}
-
-}  // namespace
-
 json DialogJson() {
   const Toolkit& gui = Gui();
   const Control* dialog = gui.Find(gui.FirstDialog());
@@ -249,7 +228,8 @@ json DialogJson() {
     for (int32_t pageHandle : tab->children) {
       const Control* page = gui.Find(pageHandle);
       json controls = json::array();
-      for (int32_t h : page->children) controls.push_back(ControlJson(gui, *gui.Find(h)));
+      for (int32_t h : page->children)
+        controls.push_back(json::parse(gui.ControlJson(*page, *gui.Find(h))));
       pages.push_back({{"number", page->number}, {"text", page->text}, {"controls", controls}});
     }
   }

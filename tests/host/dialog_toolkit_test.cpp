@@ -200,3 +200,23 @@ TEST_F(ToolkitTest, DumpGivesOneJsonObjectPerControl) {
 }
 
 }  // namespace
+
+// Texts from users' files need not be UTF-8: a byte that begins no well-formed sequence is
+// quoted as the replacement character, so the dump and the page's state stay valid JSON.
+TEST(ToolkitJson, BytesThatAreNotUtf8BecomeReplacementCharacters) {
+  using minihost::JsonString;
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"Step 1", "\"Step 1\""},
+      {"Z\xc3\xa9ne", "\"Z\xc3\xa9ne\""},  // é, well formed
+      {"a\xff\xfe"
+       "b",
+       "\"a\\ufffd\\ufffdb\""},                       // bytes of no sequence
+      {"cut \xc3", "\"cut \\ufffd\""},                // a sequence cut short
+      {"\xc0\xaf", "\"\\ufffd\\ufffd\""},             // overlong '/'
+      {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},  // a surrogate
+      {"\xf0\x9f\x98\x80 \"q\"", "\"\xf0\x9f\x98\x80 \\\"q\\\"\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(JsonString(c.in), c.out) << c.in;
+}

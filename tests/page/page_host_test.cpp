@@ -243,7 +243,8 @@ TEST(DialogJson, PagesAndControlsAsThePageDrawsThem) {
   EXPECT_EQ(sw["page"], 1);
   EXPECT_EQ(sw["number"], 2);  // the frame is control 1
   EXPECT_EQ(sw["kind"], "toggle");
-  EXPECT_EQ(sw["value"], true);
+  EXPECT_EQ(sw["value"], 1);
+  EXPECT_EQ(sw["tab"], "One");
   const nlohmann::json& l = d["pages"][1]["controls"][0];
   EXPECT_EQ(l["items"], (nlohmann::json{"Step 1", "Step 2"}));
   EXPECT_EQ(l["selection"], 2);

@@ -8,7 +8,7 @@ export interface ControlState {
   kind: ControlKind;
   text: string;
   sensitive: boolean;
-  value: boolean | null; // a toggle's state
+  value: number | null; // a toggle's state: 1 on, 0 off
   items: string[];
   selection: number; // 1-based, 0 for none
   x: number;

@@ -84,9 +84,12 @@ class Toolkit {
   bool SwitchPage(int32_t tab, int32_t position);
   const std::string& Error() const { return error_; }
 
-  // One JSON object per control of the pages of the first dialog, in page and creation order:
-  // page, number, kind, text, sensitive, value (toggle state, null otherwise), items,
-  // selection, x, y, width, height (0 for the size of a label), tab (the page's tab text).
+  // A control of a page as one JSON object, the one form that `minihost ui`'s dump prints and
+  // the page draws: page, number, kind, text, sensitive, value (toggle state 1 or 0, null
+  // otherwise), items, selection, x, y, width, height (0 for the size of a label), tab (the
+  // page's tab text).
+  std::string ControlJson(const Control& page, const Control& control) const;
+  // ControlJson of every control of the pages of the first dialog, in page and creation order.
   std::vector<std::string> Dump() const;
 
   // Forgets every dialog and control.
