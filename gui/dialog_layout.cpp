@@ -194,10 +194,6 @@ const std::vector<LayoutItem>& DialogLayout() {
   return kLayout;
 }
 
-const char* PageTitle(int page) {
-  return kPageTitles[page - 1];
-}
-
 int32_t* PageHandle(int page) {
   int32_t* const pages[7] = {&Tab1_1Manager, &Tab2_1Manager, &Tab3_1Manager, &Tab4_1Manager,
                              &Tab5_1Manager, &Tab6_1Manager, &Tab7_1Manager};

@@ -23,8 +23,6 @@ struct LayoutItem {
 
 // Every item of the seven pages, page by page, each page in creation order.
 const std::vector<LayoutItem>& DialogLayout();
-// The tab text of a page (1 to 7) and the variable that holds the page's handle.
-const char* PageTitle(int page);
 int32_t* PageHandle(int page);
 
 void BuildDialog1(int32_t parentDialog);

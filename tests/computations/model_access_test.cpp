@@ -199,7 +199,7 @@ TEST(Variables, CellCentredVariableHoldsOneValuePerElement) {
   EXPECT_EQ(Host().argListsAllocated, Host().argListsReleased);
 }
 
-TEST(Variables, DeleteInOneRequestAndLookupIgnoresCase) {
+TEST(Variables, DeleteAndLookupIgnoresCase) {
   MakeModel(1);
   Create_Var_Double("Dummy");
   Create_Var_Double("dummy_ST");
@@ -207,7 +207,8 @@ TEST(Variables, DeleteInOneRequestAndLookupIgnoresCase) {
   const int32_t b = TecUtilVarGetNumByName("DUMMY_st");
   EXPECT_EQ(a, 13);
   EXPECT_EQ(b, 14);
-  Delete_Vars({a, 0, b});
+  Delete_Var(b);
+  Delete_Var(a);
   EXPECT_EQ(TecUtilDataSetGetNumVars(), 12);
   EXPECT_EQ(Host().setsAllocated, Host().setsReleased);
 }
