@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "common/no_value.h"
 #include "minihost/plot/plot.h"
+#include "minihost/view/section.h"
 #include "minihost/view/view_data.h"
 
 namespace minihost {
@@ -37,6 +39,20 @@ bool NumberParam(const std::map<std::string, std::string>& params, const char* n
 
 json Number(double v) {
   return std::isfinite(v) ? json(v) : json(nullptr);
+}
+
+// A finite number parameter; false with the reply for a missing or bad one.
+bool RealParam(const std::map<std::string, std::string>& params, const char* name, double* out,
+               ViewReply* reply) {
+  const auto it = params.find(name);
+  char* end = nullptr;
+  const double v = it == params.end() ? 0 : std::strtod(it->second.c_str(), &end);
+  if (it == params.end() || it->second.empty() || *end != '\0' || !std::isfinite(v)) {
+    *reply = Error(400, std::string("The request needs a number ") + name + ".");
+    return false;
+  }
+  *out = v;
+  return true;
 }
 
 }  // namespace
@@ -112,10 +128,14 @@ ViewReply ViewService::Answer(const std::string& what,
                             : f->location == ValueLocation_Nodal ? node - 1
                             : elem > 0                           ? elem - 1
                                                                  : -1;
-      const bool held = f && index >= 0 && static_cast<size_t>(index) < f->values.size();
+      // No value where the zone does not hold the variable, or holds a no-value marker.
+      const bool held = f && z.HoldsVar(v) && index >= 0 &&
+                        static_cast<size_t>(index) < f->values.size() &&
+                        !IsNoResult(f->values[static_cast<size_t>(index)]);
       values.push_back(
           {{"name", data.varNames[v]},
            {"location", f && f->location == ValueLocation_CellCentered ? "cell" : "node"},
+           {"held", f && z.HoldsVar(v)},
            {"value", held ? Number(f->values[static_cast<size_t>(index)]) : json()}});
     }
     json body = {{"zone", zoneNumber}, {"zoneName", z.name}, {"node", node}, {"values", values}};
@@ -124,6 +144,24 @@ ViewReply ViewService::Answer(const std::string& what,
   }
 
   std::string error;
+  if (what == "view/section") {
+    view::SectionPlane plane;
+    const char* names[6] = {"px", "py", "pz", "nx", "ny", "nz"};
+    for (int k = 0; k < 6; ++k)
+      if (!RealParam(params, names[k], k < 3 ? &plane.point[k] : &plane.normal[k - 3], &reply))
+        return reply;
+    int64_t var = 0;
+    const auto v = params.find("var");
+    if (v != params.end() && v->second != "0" &&
+        !NumberParam(params, "var", static_cast<int64_t>(data.varNames.size()), &var, &reply))
+      return reply;
+    const auto g = params.find("glyphs");
+    view::BinaryArrays arrays;
+    if (!view::SectionArrays(data, zone, static_cast<int32_t>(var - 1), plane,
+                             g != params.end() && g->second == "1", &arrays, &error))
+      return Error(400, error + ".");
+    return {200, "application/octet-stream", arrays.Bytes()};
+  }
   const std::shared_ptr<const view::ZoneSurface> surface = cache_.Get(z, &error);
   if (!surface)
     return Error(400, "Zone " + std::to_string(zoneNumber) + " cannot be drawn: " + error + ".");
