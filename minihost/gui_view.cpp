@@ -55,6 +55,60 @@ bool RealParam(const std::map<std::string, std::string>& params, const char* nam
   return true;
 }
 
+bool IsVolume(const Zone& z) {
+  return z.type == ZoneType_FEBrick || z.type == ZoneType_FETetra ||
+         z.type == ZoneType_FEPolyhedron;
+}
+
+const ValueVector* Coordinate(const DataSet& data, const Zone& z, const char* name) {
+  const int32_t v = data.FindVar(name);
+  if (v < 0 || static_cast<size_t>(v) >= z.vars.size()) return nullptr;
+  const FieldStore* f = z.vars[static_cast<size_t>(v)].data.get();
+  return f && f->location == ValueLocation_Nodal &&
+                 f->values.size() >= static_cast<size_t>(z.NumNodes())
+             ? &f->values
+             : nullptr;
+}
+
+// The node of the volume zone of the same step (solution time) nearest to a node of a surface
+// or line zone, as {zone, zoneName, node, distance} (1-based numbers); a volume zone's node is
+// its own. Null without a volume zone or coordinates.
+json VolumeNode(const DataSet& data, int32_t zone, int64_t node) {
+  const Zone& z = data.zones[static_cast<size_t>(zone)];
+  if (IsVolume(z))
+    return {{"zone", zone + 1}, {"zoneName", z.name}, {"node", node + 1}, {"distance", 0.0}};
+  const ValueVector* at[3] = {Coordinate(data, z, "X"), Coordinate(data, z, "Y"),
+                              Coordinate(data, z, "Z")};
+  if (!at[0] || !at[1] || !at[2]) return nullptr;
+  for (size_t v = 0; v < data.zones.size(); ++v) {
+    const Zone& volume = data.zones[v];
+    if (!IsVolume(volume) || volume.solutionTime != z.solutionTime) continue;
+    const ValueVector* xyz[3] = {Coordinate(data, volume, "X"), Coordinate(data, volume, "Y"),
+                                 Coordinate(data, volume, "Z")};
+    if (!xyz[0] || !xyz[1] || !xyz[2]) continue;
+    double best = INFINITY;
+    int64_t nearest = -1;
+    for (int64_t n = 0; n < volume.NumNodes(); ++n) {
+      double d = 0;
+      for (int k = 0; k < 3; ++k) {
+        const double delta =
+            (*xyz[k])[static_cast<size_t>(n)] - (*at[k])[static_cast<size_t>(node)];
+        d += delta * delta;
+      }
+      if (d < best) {
+        best = d;
+        nearest = n;
+      }
+    }
+    if (nearest >= 0)
+      return {{"zone", v + 1},
+              {"zoneName", volume.name},
+              {"node", nearest + 1},
+              {"distance", std::sqrt(best)}};
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool SplitOptionWords(const std::string& text, std::vector<std::string>* words,
@@ -140,6 +194,8 @@ ViewReply ViewService::Answer(const std::string& what,
     }
     json body = {{"zone", zoneNumber}, {"zoneName", z.name}, {"node", node}, {"values", values}};
     if (elem > 0) body["elem"] = elem;
+    const json volume = VolumeNode(data, zone, node - 1);
+    if (!volume.is_null()) body["volume"] = volume;
     return {200, "application/json; charset=utf-8", body.dump()};
   }
 
