@@ -157,6 +157,9 @@ export class ViewPanel implements Panel {
       this.status.textContent = "This browser cannot draw 3D (no WebGL).";
       return;
     }
+    // Colours go to the screen as the colour bar gives them, without a colour-space change.
+    THREE.ColorManagement.enabled = false;
+    this.renderer.outputColorSpace = THREE.LinearSRGBColorSpace;
     this.renderer.setPixelRatio(window.devicePixelRatio);
     this.renderer.setClearColor(0xf4f5f7);
     this.renderer.localClippingEnabled = true;
