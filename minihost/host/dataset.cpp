@@ -100,6 +100,15 @@ int64_t Zone::FieldSize(ValueLocation_e location) const {
   return NumNodes();
 }
 
+bool Zone::HoldsVar(size_t var) const {
+  if (var >= vars.size() || !vars[var].data) return false;
+  const FieldStore& f = *vars[var].data;
+  if (f.location == ValueLocation_Nodal) return true;
+  const size_t size = std::min(f.values.size(), static_cast<size_t>(FieldSize(f.location)));
+  return std::any_of(f.values.begin(), f.values.begin() + static_cast<std::ptrdiff_t>(size),
+                     [](double v) { return v != 0.0; });
+}
+
 void DataSet::Clear() {
   title.clear();
   varNames.clear();

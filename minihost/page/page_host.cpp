@@ -1,7 +1,9 @@
 #include "minihost/page_host.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "common/no_value.h"
 #include "minihost/datafile.h"
 #include "minihost/dialog.h"
 #include "minihost/host_state.h"
@@ -250,7 +252,51 @@ json DataSetJson() {
                      {"strand", zone.strand},
                      {"time", zone.solutionTime}});
   }
-  return {{"title", data.title}, {"zones", std::move(zones)}, {"variables", data.varNames}};
+  // The no-value rule for the page: stored values within the tolerance of a marker, and NaN,
+  // are no results.
+  const json noValue = {{"markers", {kNoValue, kNoEnvelope}}, {"tolerance", kMarkerTolerance}};
+  return {{"title", data.title},
+          {"zones", std::move(zones)},
+          {"variables", data.varNames},
+          {"noValue", noValue}};
+}
+
+std::string WorkSummary(const DataSet& data, size_t zonesBefore,
+                        const std::vector<StateChangeRecord>& changes,
+                        const std::vector<std::string>& files) {
+  std::vector<std::string> parts = files;
+  if (data.zones.size() > zonesBefore) {
+    std::string added = std::to_string(data.zones.size() - zonesBefore) + " zone" +
+                        (data.zones.size() - zonesBefore == 1 ? "" : "s") + " added (";
+    for (size_t z = zonesBefore; z < data.zones.size(); ++z)
+      added += (z > zonesBefore ? ", " : "") + data.zones[z].name;
+    parts.push_back(added + ")");
+  }
+  std::vector<size_t> vars;  // 0-based, in the order they were first altered
+  for (const StateChangeRecord& c : changes) {
+    if (c.what != StateChange_VarsAltered) continue;
+    std::vector<int64_t> numbers = c.vars;
+    if (c.allVars)
+      for (size_t v = 1; v <= data.varNames.size(); ++v) numbers.push_back(static_cast<int64_t>(v));
+    for (int64_t n : numbers) {
+      const size_t v = static_cast<size_t>(n - 1);
+      if (n >= 1 && v < data.varNames.size() &&
+          std::find(vars.begin(), vars.end(), v) == vars.end())
+        vars.push_back(v);
+    }
+  }
+  if (!vars.empty()) {
+    std::string names;
+    for (size_t i = 0; i < vars.size(); ++i) names += (i ? ", " : "") + data.varNames[vars[i]];
+    size_t zones = 0;
+    for (const Zone& z : data.zones)
+      zones += std::any_of(vars.begin(), vars.end(), [&](size_t v) { return z.HoldsVar(v); });
+    parts.push_back(names + " in " + std::to_string(zones) + " zone" + (zones == 1 ? "" : "s"));
+  }
+  if (parts.empty()) return "nothing computed";
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) out += (i ? "; " : "") + parts[i];
+  return out;
 }
 
 }  // namespace minihost

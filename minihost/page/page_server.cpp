@@ -27,6 +27,7 @@
 #include "minihost/page_views.h"
 #include "minihost/root_files.h"
 #include "minihost/web_assets.h"
+#include "platform/files.h"
 
 extern char** environ;
 
@@ -218,7 +219,19 @@ class GuiApp {
   int port_ = 0;
   int64_t lastDone_ = 0;
   std::chrono::steady_clock::duration waited_{};  // for the user's file choices, this event
-  ViewService views_;                             // host thread
+  std::vector<std::string> chosen_;               // the files chosen during this event, for the log
+  // A chosen file for the log: its name under the root and its line count.
+  std::string ChosenFileText(const std::string& path) const {
+    std::string text = root_.Relative(path);
+    std::FILE* f = platform::OpenFile(path, "rb");
+    if (!f) return text;
+    int64_t lines = 0;
+    int last = '\n';
+    for (int c; (c = std::fgetc(f)) != EOF; last = c) lines += c == '\n';
+    std::fclose(f);
+    return text + " (" + std::to_string(lines + (last != '\n')) + " lines)";
+  }
+  ViewService views_;         // host thread
   int64_t dataRevision_ = 0;  // raised when the data set or its values change (host thread)
   httplib::Server server_;
 };
@@ -250,6 +263,7 @@ void GuiApp::ConnectHooks() {
     const auto start = std::chrono::steady_clock::now();
     const bool chosen = files_.Ask(title, filter, path);
     waited_ += std::chrono::steady_clock::now() - start;
+    if (chosen) chosen_.push_back(ChosenFileText(*path));
     return chosen;
   };
 }
@@ -289,15 +303,23 @@ void GuiApp::HostThread(std::promise<std::string> started) {
     }
     const auto start = std::chrono::steady_clock::now();
     waited_ = {};
+    chosen_.clear();
+    const size_t changesBefore = Host().stateChanges.size();
+    const size_t zonesBefore = Host().data.zones.size();
     std::string out, problem;
     const bool ok = CarryOutUiEvent(event.event, &out, &problem);
     if (ok && !pressed.empty()) {
-      char line[256];
+      // What the button read and computed, from the host's records of the press.
+      const std::vector<StateChangeRecord> changes(
+          Host().stateChanges.begin() + static_cast<std::ptrdiff_t>(changesBefore),
+          Host().stateChanges.end());
+      char seconds[32];
       std::snprintf(
-          line, sizeof line, "Page %d: %s (%.2f s)", event.event.page, pressed.c_str(),
+          seconds, sizeof seconds, " (%.2f s)",
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start - waited_)
               .count());
-      snapshot_.AddLog(line);
+      snapshot_.AddLog("Page " + std::to_string(event.event.page) + ": " + pressed + ": " +
+                       WorkSummary(Host().data, zonesBefore, changes, chosen_) + seconds);
     }
     std::fflush(stdout);
     const UiEventKind kind = event.event.kind;

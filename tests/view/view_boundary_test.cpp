@@ -1,6 +1,7 @@
 // The 3D view's zone surfaces and the binary block that carries them to the page.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -249,6 +250,36 @@ TEST(ViewArrays, ValuesFollowTheVerticesAndTheRangeSkipsNoValueMarkers) {
   EXPECT_EQ(Floats(geometry.Bytes(), "positions"),
             (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1}));
   EXPECT_FALSE(ValueArrays(data, 0, 9, s, &nodal, &error));
+}
+
+// Cell-centred surface results stay zero on the zones the add-ons did not compute them on:
+// those zones hold no values of them (NaN, no range). A nodal zero is a value.
+TEST(ViewArrays, AZoneWithoutTheVariableSendsNoValuesAndNoRange) {
+  DataSet data;
+  DeclareVariables(data, {"X", "Y", "Z", "D_CFS_S", "Coulomb_FS"});
+  const int32_t zone = AppendZone(data, "Step 1", ZoneType_FETetra, 5, 4, {0, 1, 2, 3, 4, 2, 1, 3},
+                                  0, 0, {"Coulomb_FS"});
+  FieldValues(data, zone, "X") = {0, 1, 0, 0, 1};
+  FieldValues(data, zone, "Y") = {0, 0, 1, 0, 1};
+  FieldValues(data, zone, "Z") = {0, 0, 0, 1, 1};
+  ZoneSurface s;
+  std::string error;
+  ASSERT_TRUE(ExtractSurface(data.zones[0], &s, &error));
+  BinaryArrays nodal, absent;
+  ASSERT_TRUE(ValueArrays(data, 0, 3, s, &nodal, &error)) << error;
+  ASSERT_TRUE(ValueArrays(data, 0, 4, s, &absent, &error)) << error;
+  EXPECT_EQ(Floats(nodal.Bytes(), "range"), (std::vector<float>{0, 0}));
+  EXPECT_EQ(Floats(absent.Bytes(), "range"), std::vector<float>{});
+  const std::vector<float> none = Floats(absent.Bytes(), "values");
+  ASSERT_EQ(none.size(), 6u);
+  for (float v : none) EXPECT_TRUE(std::isnan(v));
+  EXPECT_FALSE(data.zones[0].HoldsVar(4));
+  // One element written: the zone holds the variable, its other element's zero included.
+  FieldValues(data, zone, "Coulomb_FS") = {0, -2.5};
+  EXPECT_TRUE(data.zones[0].HoldsVar(4));
+  BinaryArrays written;
+  ASSERT_TRUE(ValueArrays(data, 0, 4, s, &written, &error)) << error;
+  EXPECT_EQ(Floats(written.Bytes(), "range"), (std::vector<float>{-2.5f, 0}));
 }
 
 }  // namespace

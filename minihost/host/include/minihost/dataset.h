@@ -112,6 +112,12 @@ struct Zone {
   int64_t NumElems() const;
   // Number of values a field of this zone holds at the given location.
   int64_t FieldSize(ValueLocation_e location) const;
+  // Whether the zone holds values of variable `var`: it has the field, and a cell-centred
+  // field is not zero on every element. The add-ons write their surface results cell-centred
+  // on the surfaces they compute, and the other zones keep the untouched zeros the variable
+  // was created with; those are no values of this zone. Nodal fields count as held (a nodal
+  // result of zero everywhere, such as a difference of a step to itself, is a result).
+  bool HoldsVar(size_t var) const;
 };
 
 class DataSet {

@@ -18,6 +18,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "minihost/dataset.h"
+#include "minihost/host_state.h"
 #include "minihost/ui_events.h"
 
 namespace minihost {
@@ -137,5 +139,14 @@ class FileRequests {
 nlohmann::json DialogJson();
 // The data set: title, zones (number, name, type, nodes, elements, strand, time), variables.
 nlohmann::json DataSetJson();
+
+// What a pressed button did, for the log: the files the user chose (with their line counts,
+// as `files` gives them), the zones it added and the variables it altered with the number of
+// zones that hold them, e.g. "topography.txt (441 lines)" or "TVD in 15 zones". `changes` are
+// the state changes the host recorded during the press, `zonesBefore` the zone count before it.
+// "nothing computed" when nothing changed.
+std::string WorkSummary(const DataSet& data, size_t zonesBefore,
+                        const std::vector<StateChangeRecord>& changes,
+                        const std::vector<std::string>& files);
 
 }  // namespace minihost

@@ -21,7 +21,10 @@ struct ViewReply {
 class ViewService {
  public:
   // `what` is the part of the address after /api/: "view/geometry" (zone), "view/values"
-  // (zone, var), "view/node" (zone, node, and elem for cell-centred values), "plot" (kind,
+  // (zone, var), "view/section" (zone, var or 0 for none, the plane's point px, py, pz and
+  // normal nx, ny, nz in model coordinates, glyphs=1 for the SHmax directions), "view/node"
+  // (zone, node, and elem for cell-centred values; "held" says whether the zone holds the
+  // variable, and a value is null where it holds none or a no-value marker), "plot" (kind,
   // args: the options of minihost plot after the kind's name, quoted as on a command line).
   // Zone, variable, node and element numbers count from 1.
   ViewReply Answer(const std::string& what, const std::map<std::string, std::string>& params,

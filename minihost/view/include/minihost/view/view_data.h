@@ -40,9 +40,10 @@ bool GeometryArrays(const DataSet& data, int32_t zone, const ZoneSurface& surfac
                     BinaryArrays* out, std::string* error);
 
 // The values of a variable for that geometry: "location" (1 value: 1 nodal, 0 cell-centred),
-// "values" (per vertex when nodal, per triangle then per segment when cell-centred) and
-// "range" (minimum and maximum over every value of the zone without the no-value markers;
-// empty when there is none). False with a message for an unknown variable.
+// "held" (1 value: 1 when the zone holds the variable, Zone::HoldsVar), "values" (per vertex
+// when nodal, per triangle then per segment when cell-centred; NaN where the zone holds none)
+// and "range" (minimum and maximum over every value of the zone without the no-value
+// markers; empty when there is none). False with a message for an unknown variable.
 bool ValueArrays(const DataSet& data, int32_t zone, int32_t var, const ZoneSurface& surface,
                  BinaryArrays* out, std::string* error);
 
