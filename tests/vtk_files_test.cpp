@@ -14,6 +14,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "minihost/data_formats.h"
@@ -49,14 +50,21 @@ TEST_F(VtkFiles, DemoResultThroughCollectionReadsBackBitForBit) {
   ASSERT_EQ(demo.ExitCode(), 0) << demo.err;
   const std::string result = testsupport::ReadFile(Path("demo/result.dat"));
   ASSERT_FALSE(result.empty());
-  // The demo's own collection, and one written compressed from the data file.
+  // The demo's own collection (base64), and the data file written compressed, raw and both.
   DataSet fromDat;
   std::string error;
   ASSERT_TRUE(minihost::ReadDataFile(Path("demo/result.dat"), fromDat, error)) << error;
-  minihost::DataFormatOptions packed;
-  packed.write.compress = true;
-  ASSERT_TRUE(minihost::WriteDataSetFile(Path("packed.pvd"), fromDat, error, packed)) << error;
-  for (const std::string& collection : {Path("demo/result.pvd"), Path("packed.pvd")}) {
+  for (const auto& [name, compress, encoding] :
+       {std::tuple{"packed.pvd", true, minihost::VtkEncoding::Base64},
+        std::tuple{"raw.pvd", false, minihost::VtkEncoding::Raw},
+        std::tuple{"rawpacked.pvd", true, minihost::VtkEncoding::Raw}}) {
+    minihost::DataFormatOptions o;
+    o.write.compress = compress;
+    o.write.encoding = encoding;
+    ASSERT_TRUE(minihost::WriteDataSetFile(Path(name), fromDat, error, o)) << error;
+  }
+  for (const std::string& collection : {Path("demo/result.pvd"), Path("packed.pvd"),
+                                        Path("raw.pvd"), Path("rawpacked.pvd")}) {
     SCOPED_TRACE(collection);
     DataSet back;
     ASSERT_TRUE(minihost::ReadDataSetFile(collection, back, error)) << error;
@@ -463,35 +471,48 @@ std::pair<uint64_t, uLong> CollectionSum(const std::string& pvd, const std::stri
   return {size, crc};
 }
 
-// The files' bytes are fixed: the sums were taken of the files of the writer that compressed
-// and held every array before writing, and must not change with threads, with writes past
-// the page cache, or with the order in which the arrays are made.
+// The files' bytes are fixed: the sums of the raw files were taken of the files of the writer
+// that compressed and held every array before writing, and must not change with threads, with
+// writes past the page cache, or with the order in which the arrays are made. The base64 files
+// (no sum: 0) must be the same with one thread and with eight.
 TEST_F(VtkFiles, CollectionBytesAreTheSameForThreadsAndCompression) {
+  using minihost::VtkEncoding;
   struct Case {
     const char* name;
     DataSet ds;
     bool compress;
+    VtkEncoding encoding;
     uint64_t size;
     uLong crc;
   };
   std::vector<Case> cases = {
-      {"every zone type", EveryZoneType(), false, 24012, 1775632032},
-      {"every zone type", EveryZoneType(), true, 26104, 3427719411},
-      {"two-step grid", TwoStepGrid(), false, 8724117, 186019124},
-      {"two-step grid", TwoStepGrid(), true, 3868978, 556255692},
+      {"every zone type", EveryZoneType(), false, VtkEncoding::Raw, 24012, 1775632032},
+      {"every zone type", EveryZoneType(), true, VtkEncoding::Raw, 26104, 3427719411},
+      {"two-step grid", TwoStepGrid(), false, VtkEncoding::Raw, 8724117, 186019124},
+      {"two-step grid", TwoStepGrid(), true, VtkEncoding::Raw, 3868978, 556255692},
+      {"every zone type", EveryZoneType(), false, VtkEncoding::Base64, 0, 0},
+      {"every zone type", EveryZoneType(), true, VtkEncoding::Base64, 0, 0},
+      {"two-step grid", TwoStepGrid(), false, VtkEncoding::Base64, 0, 0},
+      {"two-step grid", TwoStepGrid(), true, VtkEncoding::Base64, 0, 0},
   };
-  for (const Case& c : cases) {
+  for (Case& c : cases) {
     for (int32_t threads : {1, 8}) {
-      SCOPED_TRACE(std::string(c.name) + (c.compress ? ", compressed, " : ", raw, ") +
+      SCOPED_TRACE(std::string(c.name) + (c.compress ? ", compressed, " : ", plain, ") +
+                   (c.encoding == VtkEncoding::Raw ? "raw, " : "base64, ") +
                    std::to_string(threads) + " threads");
       minihost::SetHostThreads(threads);
       // One thread through the page cache, eight past it where the file system allows.
       minihost::SetDirectWriteThreshold(threads == 1 ? UINT64_MAX : 0);
       minihost::DataFormatOptions o;
       o.write.compress = c.compress;
+      o.write.encoding = c.encoding;
       std::string error;
       ASSERT_TRUE(minihost::WriteDataSetFile(Path("sum.pvd"), c.ds, error, o)) << error;
       const auto [size, crc] = CollectionSum(Path("sum.pvd"), Path("sum"));
+      if (c.size == 0) {
+        c.size = size;
+        c.crc = crc;
+      }
       EXPECT_EQ(size, c.size);
       EXPECT_EQ(crc, c.crc);
     }

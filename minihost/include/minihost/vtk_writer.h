@@ -1,8 +1,10 @@
 // Writer of VTK XML files: one zone as an UnstructuredGrid (.vtu) and the whole data set as a
 // collection (.pvd) of such files.
 //
-// Every array is appended binary data (raw, or zlib-compressed blocks) with a 64-bit header
-// and 64-bit offsets. Values keep their own precision: DOUBLE as Float64, SINGLE as Float32,
+// Every array is binary data (plain, or zlib-compressed blocks) with a 64-bit header: by
+// default base64 text inside its DataArray element, which every reader takes (ParaView 5.11
+// with an expat that defers reparsing reads no appended data), or else raw bytes appended after
+// the XML at 64-bit offsets, smaller and faster where the reader is known. Values keep their own precision: DOUBLE as Float64, SINGLE as Float32,
 // the integer types as Int32/Int16/UInt8, so a file reads back bit for bit. Points and
 // connectivity are Float64 and Int64.
 //
@@ -24,9 +26,17 @@
 
 namespace minihost {
 
+// Where an array's bytes go: base64 text inside its element (header and data each a run of
+// their own, as VTK writes them), or raw bytes in the appended data.
+enum class VtkEncoding { Base64, Raw };
+
+// The encoding a word names ("base64", "raw"); false for any other word.
+bool VtkEncodingOf(const std::string& word, VtkEncoding* encoding);
+
 struct VtkWriteOptions {
   std::string zone;       // zone written to a .vtu (name, any letter case); empty: the last step
-  bool compress = false;  // zlib-compressed blocks instead of raw bytes
+  bool compress = false;  // zlib-compressed blocks instead of the plain bytes
+  VtkEncoding encoding = VtkEncoding::Base64;
 };
 
 // Index of the zone a .vtu holds: the named one, or the last zone of 3D elements (the last zone
