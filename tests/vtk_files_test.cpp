@@ -63,8 +63,8 @@ TEST_F(VtkFiles, DemoResultThroughCollectionReadsBackBitForBit) {
     o.write.encoding = encoding;
     ASSERT_TRUE(minihost::WriteDataSetFile(Path(name), fromDat, error, o)) << error;
   }
-  for (const std::string& collection : {Path("demo/result.pvd"), Path("packed.pvd"),
-                                        Path("raw.pvd"), Path("rawpacked.pvd")}) {
+  for (const std::string& collection :
+       {Path("demo/result.pvd"), Path("packed.pvd"), Path("raw.pvd"), Path("rawpacked.pvd")}) {
     SCOPED_TRACE(collection);
     DataSet back;
     ASSERT_TRUE(minihost::ReadDataSetFile(collection, back, error)) << error;

@@ -4,9 +4,9 @@
 // Every array is binary data (plain, or zlib-compressed blocks) with a 64-bit header: by
 // default base64 text inside its DataArray element, which every reader takes (ParaView 5.11
 // with an expat that defers reparsing reads no appended data), or else raw bytes appended after
-// the XML at 64-bit offsets, smaller and faster where the reader is known. Values keep their own precision: DOUBLE as Float64, SINGLE as Float32,
-// the integer types as Int32/Int16/UInt8, so a file reads back bit for bit. Points and
-// connectivity are Float64 and Int64.
+// the XML at 64-bit offsets, smaller and faster where the reader is known. Values keep their own
+// precision: DOUBLE as Float64, SINGLE as Float32, the integer types as Int32/Int16/UInt8, so a
+// file reads back bit for bit. Points and connectivity are Float64 and Int64.
 //
 // Zone types become VTK cells: FEBRICK hexahedra, FETETRAHEDRON tetrahedra, FETRIANGLE
 // triangles, FEQUADRILATERAL quadrilaterals, FELINESEG lines, FEPOLYGON polygons, FEPOLYHEDRON
