@@ -864,6 +864,19 @@ std::string Padded(size_t number, size_t count) {
   return std::string(width > s.size() ? width - s.size() : 0, '0') + s;
 }
 
+// The file name of zone z (0-based) of `count` in the folder STEM: STEM_NN.vtu.
+std::string PartFile(const std::string& stem, size_t z, size_t count) {
+  return stem + "_" + Padded(z + 1, count) + ".vtu";
+}
+
+// The collection's name without its extension, empty when it has none to give.
+std::string CollectionStem(const std::string& path) {
+  const std::string base = BaseName(path);
+  const size_t dot = base.rfind('.');
+  const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+  return stem == "." || stem == ".." ? "" : stem;
+}
+
 }  // namespace
 
 bool VtkEncodingOf(const std::string& word, VtkEncoding* encoding) {
@@ -897,6 +910,16 @@ int32_t VtuZoneIndex(const DataSet& data, const std::string& name, std::string& 
   for (size_t z = data.zones.size(); z-- > 0;)
     if (Is3D(data.zones[z].type)) return static_cast<int32_t>(z);
   return static_cast<int32_t>(data.zones.size() - 1);
+}
+
+std::vector<std::string> PvdPartPaths(const std::string& path, const DataSet& data) {
+  std::vector<std::string> paths;
+  const std::string stem = CollectionStem(path);
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  for (size_t z = 0; z < data.zones.size(); ++z)
+    paths.push_back(folder + stem + "/" + PartFile(stem, z, data.zones.size()));
+  return paths;
 }
 
 bool WriteVtuFile(const std::string& path, const DataSet& data, const VtkWriteOptions& options,
@@ -954,7 +977,7 @@ bool WritePvdParts(const std::string& path, const DataSet& data, const VtkWriteO
       }
       context.shareZones.push_back(from);
     }
-    const std::string file = stem + "_" + Padded(z + 1, data.zones.size()) + ".vtu";
+    const std::string file = PartFile(stem, z, data.zones.size());
     std::string what;
     ok = WriteFile(
         parts + "/" + file, true,
@@ -1020,9 +1043,8 @@ bool WritePvdFile(const std::string& path, const DataSet& data, const VtkWriteOp
                   std::string& error) {
   const std::string folder = Folder(path);
   const std::string base = BaseName(path);
-  const size_t dot = base.rfind('.');
-  const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
-  if (stem.empty() || stem == "." || stem == "..") {
+  const std::string stem = CollectionStem(path);
+  if (stem.empty()) {
     error = path + ": the collection needs a file name";
     return false;
   }

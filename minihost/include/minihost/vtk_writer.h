@@ -21,6 +21,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "minihost/dataset.h"
 
@@ -56,5 +57,9 @@ bool WriteVtuFile(const std::string& path, const DataSet& data, const VtkWriteOp
 // earlier folder is replaced only when it holds nothing but the parts of a collection.
 bool WritePvdFile(const std::string& path, const DataSet& data, const VtkWriteOptions& options,
                   std::string& error);
+
+// The parts WritePvdFile writes for the data set, one per zone in zone order, as paths beside
+// the collection's (result.pvd -> result/result_01.vtu, ...).
+std::vector<std::string> PvdPartPaths(const std::string& path, const DataSet& data);
 
 }  // namespace minihost
