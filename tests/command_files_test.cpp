@@ -250,17 +250,18 @@ TEST_F(CommandFiles, IntSurfaceSlipOfABlockAgainstItselfIsRefused) {
   Ok(RunCommands({"intsurface, -1e-6, 0, " + west, "intsurface, -1e-6, 0, " + east}));
   const size_t zones = Host().data.zones.size(), vars = Host().data.varNames.size();
   Host().errorMessages.clear();
-  const auto o = RunCommands({"intsurfaceslip, -1e-6, 1, West, West", "stress, 90, 0, 0, 0, "
+  const auto o = RunCommands({"intsurfaceslip, -1e-6, 1, West, West",
+                              "stress, 90, 0, 0, 0, "
                               "-1e-6, 1, 0, 0, 0, 0, 0, 0, 0, 0"});
   EXPECT_EQ(o.status, RunStatus::CommandFailed);
   EXPECT_EQ(Host().errorMessages,
             (std::vector<std::string>{"The moving block and the reference block are the same "
                                       "surface, West. Choose two different blocks!"}));
-  EXPECT_EQ(Lines(o.out), (std::vector<std::string>{
-                              "intsurfaceslip", "moving block name: 'West'",
-                              "reference block name: 'West'",
-                              "The moving block and the reference block are the same surface, "
-                              "West. Choose two different blocks!"}));
+  EXPECT_EQ(Lines(o.out),
+            (std::vector<std::string>{
+                "intsurfaceslip", "moving block name: 'West'", "reference block name: 'West'",
+                "The moving block and the reference block are the same surface, "
+                "West. Choose two different blocks!"}));
   EXPECT_EQ(Host().data.zones.size(), zones);
   EXPECT_EQ(Host().data.varNames.size(), vars);  // no slip, no scratch, and no stress after it
   EXPECT_LT(Host().data.FindVar("Dip Slip"), 0);
