@@ -74,7 +74,9 @@ class Base64Run {
     // The writer takes at most kPiece characters at a time.
     constexpr size_t kPiece = size_t{3} << 20;
     size_t triples = n / 3;
-    while (triples > 0 && out_.ok()) {
+    while (triples > 0) {
+      // A failed write ends the output; the rest is not encoded.
+      if (!out_.ok()) return;
       const size_t t = std::min(triples, kPiece / 4);
       char* at = out_.Reserve(4 * t);
       out_.Commit(EncodeTriples(p, t, at));

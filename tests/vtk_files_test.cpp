@@ -512,6 +512,18 @@ TEST_F(VtkFiles, CollectionBytesAreTheSameForThreadsAndCompression) {
       if (c.size == 0) {
         c.size = size;
         c.crc = crc;
+        // Arrays of several chunks and blocks encode across their joints: read back, the
+        // collection holds what the raw one (whose bytes are fixed above) holds.
+        minihost::DataFormatOptions raw = o;
+        raw.write.encoding = VtkEncoding::Raw;
+        ASSERT_TRUE(minihost::WriteDataSetFile(Path("raw.pvd"), c.ds, error, raw)) << error;
+        DataSet back, backRaw;
+        ASSERT_TRUE(minihost::ReadDataSetFile(Path("sum.pvd"), back, error)) << error;
+        ASSERT_TRUE(minihost::ReadDataSetFile(Path("raw.pvd"), backRaw, error)) << error;
+        ASSERT_TRUE(minihost::WriteDataFile(Path("back.dat"), back, error)) << error;
+        ASSERT_TRUE(minihost::WriteDataFile(Path("back_raw.dat"), backRaw, error)) << error;
+        EXPECT_TRUE(testsupport::ReadFile(Path("back.dat")) ==
+                    testsupport::ReadFile(Path("back_raw.dat")));
       }
       EXPECT_EQ(size, c.size);
       EXPECT_EQ(crc, c.crc);
