@@ -881,16 +881,6 @@ std::string CollectionStem(const std::string& path) {
 
 }  // namespace
 
-bool VtkEncodingOf(const std::string& word, VtkEncoding* encoding) {
-  if (word == "base64")
-    *encoding = VtkEncoding::Base64;
-  else if (word == "raw")
-    *encoding = VtkEncoding::Raw;
-  else
-    return false;
-  return true;
-}
-
 int32_t VtuZoneIndex(const DataSet& data, const std::string& name, std::string& error) {
   if (data.zones.empty()) {
     error = "the data set has no zones";

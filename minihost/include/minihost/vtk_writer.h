@@ -31,9 +31,6 @@ namespace minihost {
 // their own, as VTK writes them), or raw bytes in the appended data.
 enum class VtkEncoding { Base64, Raw };
 
-// The encoding a word names ("base64", "raw"); false for any other word.
-bool VtkEncodingOf(const std::string& word, VtkEncoding* encoding);
-
 struct VtkWriteOptions {
   std::string zone;       // zone written to a .vtu (name, any letter case); empty: the last step
   bool compress = false;  // zlib-compressed blocks instead of the plain bytes
