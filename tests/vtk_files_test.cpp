@@ -688,6 +688,49 @@ TEST_F(VtkFiles, UnknownZoneOrStressArrayIsAnErrorWithoutOutput) {
   EXPECT_FALSE(fs::exists(Path("s1.dat")));
 }
 
+// convert says what it wrote: a .vtu holds one zone (the last step, or the one named), a
+// collection every zone in a file of its own, a data file every zone.
+TEST_F(VtkFiles, ConvertSaysWhichZonesAndFilesItWrote) {
+  DataSet model;
+  minihost::DemoOptions options;
+  options.size = 2;
+  minihost::BuildDemoDataSet(options, &model);
+  ASSERT_EQ(model.zones.size(), 3u);
+  std::string error;
+  ASSERT_TRUE(minihost::WriteDataFile(Path("m.dat"), model, error)) << error;
+  const std::string vars = std::to_string(model.varNames.size()) + " variables written to ";
+  const struct {
+    std::string in, out, options, said;
+    std::vector<std::string> files;
+  } cases[] = {
+      {"m.dat", "last.vtu", "", "zone 3 of 3 (Step 3), " + vars + Path("last.vtu"), {"last.vtu"}},
+      {"m.dat",
+       "first.vtu",
+       " --zone 'step 1'",
+       "zone 1 of 3 (Step 1), " + vars + Path("first.vtu"),
+       {"first.vtu"}},
+      {"m.dat",
+       "all.pvd",
+       "",
+       "3 zones, " + vars + Path("all.pvd") + " and 3 files, one per zone: " +
+           Path("all/all_01.vtu") + " ... " + Path("all/all_03.vtu"),
+       {"all.pvd", "all/all_01.vtu", "all/all_02.vtu", "all/all_03.vtu"}},
+      {"all.pvd", "back.dat", "", "3 zones, " + vars + Path("back.dat"), {"back.dat"}},
+  };
+  for (const auto& c : cases) {
+    const auto r = Minihost("convert '" + Path(c.in) + "' '" + Path(c.out) + "'" + c.options);
+    ASSERT_EQ(r.ExitCode(), 0) << r.err;
+    EXPECT_EQ(r.err, Path(c.in) + ": " + c.said + "\n");
+    for (const std::string& f : c.files) EXPECT_TRUE(fs::exists(Path(f))) << f;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(Path("all")), fs::directory_iterator()), 3);
+  DataSet one;
+  ASSERT_TRUE(minihost::ReadDataSetFile(Path("first.vtu"), one, error)) << error;
+  EXPECT_EQ(one.zones[0].name, "Step 1");
+  ASSERT_TRUE(minihost::ReadDataSetFile(Path("last.vtu"), one, error)) << error;
+  EXPECT_EQ(one.zones[0].name, "Step 3");
+}
+
 // Under an address-space limit the threads that compress and inflate blocks may not start,
 // and an allocation may fail: reading and writing then still succeed, or fail with a message,
 // and never end the process.
