@@ -56,20 +56,26 @@ void Release_FE_Zone_List() {
   gl_numZonesFEM_arr = nullptr;
 }
 
-void Build_FE_Zone_List() {
-  // The new list is complete before the old one goes, so that an allocation that fails leaves
-  // the old list and its counts as they were.
+std::vector<int32_t> FE_Zones_Of_Data_Set(int64_t* numNodes, int64_t* numElems) {
   const int32_t numZones = TecUtilDataSetIsAvailable() ? TecUtilDataSetGetNumZones() : 0;
-  int64_t numNodes = 0, numElems = 0;
+  *numNodes = *numElems = 0;
   std::vector<int32_t> matching;
   if (numZones >= 1) {
-    Zone_Counts(1, &numNodes, &numElems);
+    Zone_Counts(1, numNodes, numElems);
     for (int32_t z = 1; z <= numZones; ++z) {
       int64_t nodes = 0, elems = 0;
       Zone_Counts(z, &nodes, &elems);
-      if (nodes == numNodes && elems == numElems) matching.push_back(z);
+      if (nodes == *numNodes && elems == *numElems) matching.push_back(z);
     }
   }
+  return matching;
+}
+
+void Build_FE_Zone_List() {
+  // The new list is complete before the old one goes, so that an allocation that fails leaves
+  // the old list and its counts as they were.
+  int64_t numNodes = 0, numElems = 0;
+  const std::vector<int32_t> matching = FE_Zones_Of_Data_Set(&numNodes, &numElems);
   int32_t* list = new int32_t[matching.size() + 1]();
   for (size_t i = 0; i < matching.size(); ++i) list[i + 1] = matching[i];
   Release_FE_Zone_List();

@@ -356,6 +356,15 @@ bool RunFaultSlip(const RunContext& run) {
   if (command && noMoving) ConsoleLine("moving block does not exist!");
   if (command && noReference) ConsoleLine("reference block does not exist!");
   if (noMoving || noReference) return false;
+  // A block has no slip relative to itself: the same surface twice is a wrong choice, not a
+  // result of zeros.
+  if (moving[0] == reference[0]) {
+    std::string name;
+    SelectedSurface(run, command ? 1 : gl_firstZone[kPairBlocks], name);
+    ShowError("The moving block and the reference block are the same surface, " + name +
+              ". Choose two different blocks!");
+    return false;
+  }
 
   // Zones of one surface share their sizes; a zone of a block's name but another size (made
   // elsewhere) is not one of its zones.

@@ -8,10 +8,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/addon.h"
 #include "common/globals.h"
 #include "common/page_schema.h"
+#include "common/surface_zones.h"
+#include "kernels/numerics.h"
 #include "common/utilities.h"
 #include "gui/browse_file.h"
 #include "gui/computations.h"
@@ -183,6 +187,59 @@ class ButtonRun {
   int32_t button_, alsoSensitive_;
 };
 
+// The FE zones the dialog was filled from when it opened: number, name and size of each. The
+// dialog does not follow the data set while it is open, so a Calculate or Load on another data
+// set would compute on zones its lists no longer name.
+struct FilledZone {
+  int32_t zone;
+  std::string name;
+  int64_t nodes, elems;
+  bool operator==(const FilledZone& o) const {
+    return zone == o.zone && name == o.name && nodes == o.nodes && elems == o.elems;
+  }
+};
+
+std::vector<FilledZone> CurrentFeZones() {
+  int64_t nodes = 0, elems = 0;
+  std::vector<FilledZone> zones;
+  for (int32_t z : FE_Zones_Of_Data_Set(&nodes, &elems)) {
+    char* name = nullptr;
+    FilledZone f{z, "", nodes, elems};
+    if (TecUtilZoneGetName(z, &name) && name) f.name = name;
+    TecUtilStringDealloc(&name);
+    zones.push_back(std::move(f));
+  }
+  return zones;
+}
+
+struct FilledFrom {
+  bool open = false;
+  std::vector<FilledZone> zones;
+};
+FilledFrom& DialogFilledFrom() {
+  static FilledFrom filled;
+  return filled;
+}
+
+// True when the data set holds the zones the dialog was filled from; otherwise says so and
+// the work is not started.
+bool SameDataSetAsOpened() {
+  const FilledFrom& filled = DialogFilledFrom();
+  if (!filled.open || CurrentFeZones() == filled.zones) return true;
+  ShowError(
+      "The data set has changed since the dialog was opened. Close the dialog and open it "
+      "again!");
+  return false;
+}
+
+// A Calculate or Load button's work under the add-on lock, on the data set of the dialog only.
+template <typename Work>
+void DialogWork(const char* what, Work work) {
+  LockedEntry(what, [&] {
+    if (SameDataSetAsOpened()) work();
+  });
+}
+
 }  // namespace
 
 // ---- Showing the pages ----------------------------------------------------------------------
@@ -215,6 +272,12 @@ void Set_Dlg_Tab5() {
 
 void Set_Dlg_Tab6() {
   ShowPageFields(6);
+  // With two or more internal surfaces the reference list shows another surface than the
+  // moving list: a block has no slip relative to itself.
+  const int32_t surfaces = static_cast<int32_t>(InternalSurfaceNames().size());
+  const int32_t moving = gl_firstZone[kPairBlocks];
+  if (surfaces >= 2 && moving >= 1 && moving <= surfaces && gl_secondZone[kPairBlocks] == moving)
+    gl_secondZone[kPairBlocks] = moving % surfaces + 1;
   Fault_to_List(SL61_SLST_T6_1, gl_firstZone[kPairBlocks]);
   Fault_to_List(SL62_SLST_T6_1, gl_secondZone[kPairBlocks]);
 }
@@ -312,6 +375,7 @@ void Dialog1Init_CB() {
   LockedEntry("the dialog", [] {
     Read_ini();
     Build_FE_Zone_List();
+    DialogFilledFrom() = {true, CurrentFeZones()};
     Adjust_Dlg(DialogRun());
     ShowAllThenReadAll();
   });
@@ -321,6 +385,7 @@ void Dialog1CloseButton_CB() {
   LockedEntry("the dialog", [] {
     Write_ini();
     Release_FE_Zone_List();
+    DialogFilledFrom() = {};
     TecGUIDialogDrop(Dialog1Manager);
   });
 }
@@ -439,7 +504,7 @@ void Adjust1_BTN_T1_1_CB() {
 }
 
 void Calculate11_BTN_T1_1_CB() {
-  LockedEntry("geo-coordinates", [] {
+  DialogWork("geo-coordinates", [] {
     const ButtonRun run(Calculate11_BTN_T1_1, false);
     Calculate_Dlg11();
   });
@@ -447,11 +512,13 @@ void Calculate11_BTN_T1_1_CB() {
 
 // The topography load runs without the add-on lock.
 void Load1_BTN_T1_1_CB() {
-  Guarded("the topography file", [] { Load_Dlg1(); });
+  Guarded("the topography file", [] {
+    if (SameDataSetAsOpened()) Load_Dlg1();
+  });
 }
 
 void Calculate12_BTN_T1_1_CB() {
-  LockedEntry("true vertical depth", [] {
+  DialogWork("true vertical depth", [] {
     const ButtonRun run(Calculate12_BTN_T1_1, true, Load1_BTN_T1_1);
     Calculate_Dlg12();
   });
@@ -460,54 +527,54 @@ void Calculate12_BTN_T1_1_CB() {
 // The remaining computations own their button: they show it running once their input tests
 // pass and leave it in its end state on every exit after that.
 void Calculate2_BTN_T2_1_CB() {
-  LockedEntry("stress attributes", [] { Calculate_Dlg2(); });
+  DialogWork("stress attributes", [] { Calculate_Dlg2(); });
 }
 
 void Calculate31_BTN_T3_1_CB() {
-  LockedEntry("fracture potential", [] { Calculate_Dlg31(); });
+  DialogWork("fracture potential", [] { Calculate_Dlg31(); });
 }
 
 void Load3_BTN_T3_1_CB() {
-  LockedEntry("the material file", [] { Load_Dlg3(); });
+  DialogWork("the material file", [] { Load_Dlg3(); });
 }
 
 // A model without "Material ID" stops before the start and leaves page 3 loaded.
 void Calculate32_BTN_T3_1_CB() {
-  LockedEntry("fracture potential", [] { Calculate_Dlg32(); });
+  DialogWork("fracture potential", [] { Calculate_Dlg32(); });
 }
 
 void Calculate4_BTN_T4_1_CB() {
-  LockedEntry("Coulomb failure stress", [] { Calculate_Dlg4(); });
+  DialogWork("Coulomb failure stress", [] { Calculate_Dlg4(); });
 }
 
 void Calculate5_BTN_T5_1_CB() {
-  LockedEntry("slip and dilation tendency", [] { Calculate_Dlg5(); });
+  DialogWork("slip and dilation tendency", [] { Calculate_Dlg5(); });
 }
 
 void Load61_BTN_T6_1_CB() {
-  LockedEntry("the internal surface file", [] { Load_Dlg61(); });
+  DialogWork("the internal surface file", [] { Load_Dlg61(); });
 }
 
 void Calculate61_BTN_T6_1_CB() {
-  LockedEntry("the internal surface", [] { Calculate_Dlg61(); });
+  DialogWork("the internal surface", [] { Calculate_Dlg61(); });
 }
 
 void Calculate62_BTN_T6_1_CB() {
-  LockedEntry("fault slip", [] { Calculate_Dlg62(); });
+  DialogWork("fault slip", [] { Calculate_Dlg62(); });
 }
 
 void Load71_BTN_T7_1_CB() {
-  LockedEntry("the external surface file", [] { Load_Dlg71(); });
+  DialogWork("the external surface file", [] { Load_Dlg71(); });
 }
 
 void Calculate71_BTN_T7_1_CB() {
-  LockedEntry("the external surface", [] { Calculate_Dlg71(); });
+  DialogWork("the external surface", [] { Calculate_Dlg71(); });
 }
 
 void Load72_BTN_T7_1_CB() {
-  LockedEntry("the external polyline file", [] { Load_Dlg72(); });
+  DialogWork("the external polyline file", [] { Load_Dlg72(); });
 }
 
 void Calculate72_BTN_T7_1_CB() {
-  LockedEntry("the external polyline", [] { Calculate_Dlg72(); });
+  DialogWork("the external polyline", [] { Calculate_Dlg72(); });
 }

@@ -10,8 +10,9 @@
 //   minihost --help | COMMAND --help | --version
 //
 // MODEL, RESULT, IN and OUT are .dat, .vtu or .pvd files, chosen by extension; the format
-// options are --zone NAME (the zone a .vtu holds), --compress (zlib blocks in VTK files) and
-// --stress NAME (the tensor array read as the stress components).
+// options are --zone NAME (the zone a .vtu holds), --compress (zlib blocks in VTK files),
+// --vtk-encoding base64|raw (how VTK files hold their arrays) and --stress NAME (the tensor
+// array read as the stress components).
 //
 // Exit codes: 0 done; 1 an add-on command failed (no result written); 2 a usage error, a file
 // that cannot be read or written, or a model too large for the memory.
@@ -301,11 +302,20 @@ class CommandLine {
       app_->add_flag(name, *into, description);
       return *this;
     }
-    // The options of the VTK files read and written: --zone, --compress, --stress.
+    // The options of the VTK files read and written: --zone, --compress, --vtk-encoding,
+    // --stress.
     Subcommand& FormatOptions(minihost::DataFormatOptions* into) {
+      auto encoding = std::make_shared<std::string>();
+      checks_.push_back([encoding, into]() -> std::string {
+        if (encoding->empty() || minihost::VtkEncodingOf(*encoding, &into->write.encoding))
+          return "";
+        return "--vtk-encoding expects base64 or raw, not '" + *encoding + "'";
+      });
       return Value("--zone", &into->write.zone, "NAME",
                    "the zone a .vtu holds (default: last step)")
           .Flag("--compress", &into->write.compress, "zlib-compressed arrays in VTK files")
+          .Value("--vtk-encoding", encoding.get(), "base64|raw",
+                 "arrays of VTK files as base64 text (default) or raw appended bytes")
           .Value("--stress", &into->read.stressArray, "NAME", "the VTK array read as the stress");
     }
     // Every word after the subcommand, for a subcommand that reads its own options (its help
@@ -412,7 +422,8 @@ int main(int argc, char** rawArgv) {
 
   RunArgs run;
   cli.Add("run",
-          "run JOB.mcr [--data MODEL] [--out RESULT] [--zone NAME] [--compress] [--stress NAME]",
+          "run JOB.mcr [--data MODEL] [--out RESULT] [--zone NAME] [--compress] "
+          "[--vtk-encoding base64|raw] [--stress NAME]",
           "Run a macro against the data set")
       .Positionals("JOB.mcr", &run.files, "the macro file", 1, 1, "run expects one macro file")
       .Value("--data", &run.data, "MODEL", "read this data set (.dat, .vtu, .pvd) first")
@@ -477,7 +488,8 @@ int main(int argc, char** rawArgv) {
 
   std::vector<std::string> convertFiles;
   minihost::DataFormatOptions convertFormat;
-  cli.Add("convert", "convert IN OUT [--zone NAME] [--compress] [--stress NAME]",
+  cli.Add("convert",
+          "convert IN OUT [--zone NAME] [--compress] [--vtk-encoding base64|raw] [--stress NAME]",
           "Write a data set in another format (.dat, .vtu, .pvd, chosen by extension)")
       .Positionals("IN OUT", &convertFiles, "the data set read and the one written", 2, 2,
                    "convert expects an input and an output file")

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace minihost {
 
@@ -20,7 +21,41 @@ bool WithinMemory(const std::string& file, const char* doing, std::string& error
   return false;
 }
 
+std::string Plural(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 }  // namespace
+
+std::string WrittenText(const std::string& in, const std::string& out, const DataSet& data,
+                        const DataFormatOptions& options) {
+  const std::string variables = Plural(data.varNames.size(), "variable", "variables");
+  switch (FormatOfPath(out)) {
+#if SABRE_VTK_FILES
+    case DataFormat::Vtu: {
+      std::string error;
+      const int32_t z = VtuZoneIndex(data, options.write.zone, error);
+      if (z < 0) break;
+      return in + ": zone " + std::to_string(z + 1) + " of " + std::to_string(data.zones.size()) +
+             " (" + data.zones[static_cast<size_t>(z)].name + "), " + variables + " written to " +
+             out;
+    }
+    case DataFormat::Pvd: {
+      const std::vector<std::string> parts = PvdPartPaths(out, data);
+      const std::string files =
+          parts.size() == 1 ? parts.front() : parts.front() + " ... " + parts.back();
+      return in + ": " + Plural(data.zones.size(), "zone", "zones") + ", " + variables +
+             " written to " + out + " and " + Plural(parts.size(), "file", "files") +
+             ", one per zone: " + files;
+    }
+#endif
+    default:
+      break;
+  }
+  (void)options;
+  return in + ": " + Plural(data.zones.size(), "zone", "zones") + ", " + variables +
+         " written to " + out;
+}
 
 int RunConvert(const std::string& in, const std::string& out, const DataFormatOptions& options) {
   DataSet data;
@@ -33,8 +68,7 @@ int RunConvert(const std::string& in, const std::string& out, const DataFormatOp
     std::fprintf(stderr, "minihost: %s\n", error.c_str());
     return 2;
   }
-  std::fprintf(stderr, "%s: %zu zones, %zu variables written to %s\n", in.c_str(),
-               data.zones.size(), data.varNames.size(), out.c_str());
+  std::fprintf(stderr, "%s\n", WrittenText(in, out, data, options).c_str());
   return 0;
 }
 

@@ -16,6 +16,16 @@ DataFormat FormatOfPath(const std::string& path) {
   return DataFormat::Dat;
 }
 
+bool VtkEncodingOf(const std::string& word, VtkEncoding* encoding) {
+  if (word == "base64")
+    *encoding = VtkEncoding::Base64;
+  else if (word == "raw")
+    *encoding = VtkEncoding::Raw;
+  else
+    return false;
+  return true;
+}
+
 bool ReadDataSetFile(const std::string& path, DataSet& out, std::string& error,
                      const DataFormatOptions& options) {
   if (FormatOfPath(path) == DataFormat::Dat) return ReadDataFile(path, out, error);

@@ -334,6 +334,12 @@ void GuiApp::HostThread(std::promise<std::string> started) {
     } else if (kind == UiEventKind::Load) {
       ++dataRevision_;
       snapshot_.AddLog("Data set read from " + shown);
+      // The dialog does not follow the data set while it is open: it is closed, to be opened
+      // again on the new one.
+      const int32_t dialog = Gui().FirstDialog();
+      if (Gui().IsUp(dialog) && Gui().Close(dialog))
+        snapshot_.AddLog(
+            "Dialog closed: another data set was loaded. Open it again with Tools > Sabrevane.");
     } else if (kind == UiEventKind::Write) {
       snapshot_.AddLog("Data set written to " + shown);
     }

@@ -159,33 +159,52 @@ void ToDoubles(Scalar s, const uint8_t* bytes, size_t count, bool swap, ValueVec
 
 // ---- Base64 -----------------------------------------------------------------------------------
 
-int Base64Value(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
+// The value of every character, -1 for those that are no base64 digit.
+struct Base64Values {
+  int8_t value[256];
+  Base64Values() {
+    std::memset(value, -1, sizeof value);
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int8_t v = 0; v < 64; ++v) value[static_cast<unsigned char>(digits[v])] = v;
+  }
+};
+const Base64Values kBase64Values;
 
 // Decodes text[0, n) (whole groups of four; '=' padding ends the data).
 std::vector<uint8_t> Base64Decode(std::string_view text, const std::string& where) {
-  std::vector<uint8_t> out;
-  out.reserve(text.size() / 4 * 3);
+  const size_t end = std::min(text.find('='), text.size());
+  std::vector<uint8_t> out(end / 4 * 3 + 3);
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(text.data());
+  const int8_t* value = kBase64Values.value;
+  uint8_t* o = out.data();
+  size_t i = 0;
+  auto bad = [&](size_t from) {
+    size_t k = from;
+    while (value[in[k]] >= 0) ++k;
+    Fail(where + ": character " + std::to_string(k) + " is not base64");
+  };
+  // Whole groups of four characters, then what is left before the padding.
+  for (; i + 4 <= end; i += 4, o += 3) {
+    const int8_t a = value[in[i]], b = value[in[i + 1]], c = value[in[i + 2]], d = value[in[i + 3]];
+    if ((a | b | c | d) < 0) bad(i);
+    const uint32_t v = (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6) | uint32_t(d);
+    o[0] = static_cast<uint8_t>(v >> 16);
+    o[1] = static_cast<uint8_t>(v >> 8);
+    o[2] = static_cast<uint8_t>(v);
+  }
   uint32_t acc = 0;
   int bits = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '=') break;
-    const int v = Base64Value(c);
-    if (v < 0) Fail(where + ": character " + std::to_string(i) + " is not base64");
+  for (; i < end; ++i) {
+    const int v = value[in[i]];
+    if (v < 0) bad(i);
     acc = (acc << 6) | static_cast<uint32_t>(v);
     bits += 6;
     if (bits >= 8) {
       bits -= 8;
-      out.push_back(static_cast<uint8_t>(acc >> bits));
+      *o++ = static_cast<uint8_t>(acc >> bits);
     }
   }
+  out.resize(static_cast<size_t>(o - out.data()));
   return out;
 }
 
@@ -554,10 +573,19 @@ Array ReadArray(const pugi::xml_node& node, const FileContext& f, const std::str
   } else if (format == "binary" || format == "appended") {
     Bytes bytes;
     if (format == "binary") {
+      // The text without its blanks (copied only when it has any inside).
+      auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+      std::string_view view = node.child_value();
+      while (!view.empty() && blank(view.front())) view.remove_prefix(1);
+      while (!view.empty() && blank(view.back())) view.remove_suffix(1);
       std::string text;
-      for (const char* p = node.child_value(); *p; ++p)
-        if (!std::isspace(static_cast<unsigned char>(*p))) text += *p;
-      ByteSource src(reinterpret_cast<const uint8_t*>(text.data()), text.size(), true, where);
+      if (std::any_of(view.begin(), view.end(), blank)) {
+        text.reserve(view.size());
+        for (char c : view)
+          if (!blank(c)) text += c;
+        view = text;
+      }
+      ByteSource src(reinterpret_cast<const uint8_t*>(view.data()), view.size(), true, where);
       bytes = BinaryBytes(src, f, where);
     } else {
       if (!f.appended) Fail(where + ": format=\"appended\" but the file has no AppendedData");

@@ -142,6 +142,34 @@ TEST_F(UiSessionTest, LoadComputeAndWriteTheResult) {
   EXPECT_GE(out.FindVar("FP"), 0);
 }
 
+// The dialog does not follow the data set while it is open: after another model is loaded
+// under it, Calculate refuses and changes nothing; the same model loaded again (same zones by
+// number, name and size) computes.
+TEST_F(UiSessionTest, ChangedDataSetIsRefusedUntilTheDialogIsOpenedAgain) {
+  const std::string two = std::string(SABRE_TEST_DATA) + "/gui_two_steps.dat";
+  minihost::DataSet model;
+  std::string error;
+  ASSERT_TRUE(minihost::ReadDataFile(two, model, error)) << error;
+  model.zones.resize(1);
+  const std::string one = (dir / "one_step.dat").string();
+  ASSERT_TRUE(minihost::WriteDataFile(one, model, error)) << error;
+  const std::string refused = (dir / "refused.dat").string(), done = (dir / "done.dat").string();
+  const SessionRun r =
+      Session("menu Tools Sabrevane\npage 4\ntoggle 4.13 on\nload " + one + "\npress 4.19\nwrite " +
+              refused + "\nload " + two + "\npress 4.19\nwrite " + done + "\nclose\nload " + one +
+              "\nmenu Tools Sabrevane\npage 4\npress 4.19\nclose\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "Error: The data set has changed since the dialog was opened. Close the dialog and "
+            "open it again!\n");
+  minihost::DataSet out;
+  ASSERT_TRUE(minihost::ReadDataFile(refused, out, error)) << error;
+  EXPECT_LT(out.FindVar("CFS"), 0);
+  EXPECT_EQ(ReadFile(refused), ReadFile(one));
+  ASSERT_TRUE(minihost::ReadDataFile(done, out, error)) << error;
+  EXPECT_GE(out.FindVar("CFS"), 0);
+}
+
 TEST_F(UiSessionTest, LinesThatCannotBeCarriedOutStopTheSession) {
   struct Case {
     const char* what;

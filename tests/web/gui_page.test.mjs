@@ -463,6 +463,34 @@ test("a cancelled choice, a file the reader rejects, a launch without a data set
   assert.deepEqual(await stopGui(bare), { code: 0, signal: null });
 });
 
+test("loading another data set closes the open dialog and says so; opened again, it shows the new zones", async () => {
+  const dir = path.join(work, "reload");
+  fs.mkdirSync(dir);
+  fs.copyFileSync(path.join(work, "demo", "model.dat"), path.join(dir, "model.dat"));
+  run(["convert", "model.dat", "step1.vtu", "--zone", "Step 1"], dir);
+  run(["convert", "step1.vtu", "one_step.dat"], dir);
+  const server = await startGui(["--data", "model.dat"], dir);
+  const page = await openPage(server);
+  await showDialog(page);
+  await toPage(page, 4);
+  assert.equal(await ctl(page, "4.23").locator("option").count(), 3);
+  await menu(page, "File/Load data...");
+  await choose(page, "one_step.dat");
+  await page.locator("[data-dialog]").waitFor({ state: "hidden" });
+  await page
+    .locator("[data-log]", { hasText: "Dialog closed: another data set was loaded. Open it again with Tools > Sabrevane." })
+    .waitFor();
+  await page.locator('[data-dataset] [data-zone="1"]', { hasText: "Step 1" }).waitFor();
+  assert.equal(await page.locator('[data-dataset] [data-zone="2"]').count(), 0);
+  await shot(page, "dialog-closed-on-load");
+  await showDialog(page);
+  await toPage(page, 4);
+  assert.deepEqual(await ctl(page, "4.23").locator("option").allTextContents(), ["Step 1"]);
+  await noMessage(page);
+  await page.context().close();
+  assert.deepEqual(await stopGui(server), { code: 0, signal: null });
+});
+
 test("no token, a wrong token, a foreign host, paths outside the root: refused", async () => {
   const root = path.join(work, "root");
   const outside = path.join(work, "outside");

@@ -22,6 +22,9 @@ struct DataFormatOptions {
   VtkWriteOptions write;
 };
 
+// The encoding a word names ("base64", "raw"); false for any other word.
+bool VtkEncodingOf(const std::string& word, VtkEncoding* encoding);
+
 // Reads a data set in the format of its name. On failure returns false, leaves `out` untouched
 // and sets `error` to a message that names the file and what was wrong.
 bool ReadDataSetFile(const std::string& path, DataSet& out, std::string& error,
