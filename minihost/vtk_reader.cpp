@@ -14,6 +14,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "common/tensor_components.h"
 #include "minihost/host_threads.h"
 #include "minihost/vtk_format.h"
 #include "platform/mapped_file.h"
@@ -41,14 +42,6 @@ bool UnsignedAttribute(const pugi::xml_attribute& a, uint64_t& v) {
   if (s.empty()) return false;
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-bool StartsWithNoCase(const std::string& s, const char* prefix) {
-  const size_t n = std::strlen(prefix);
-  if (s.size() < n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-  return true;
 }
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
@@ -1098,28 +1091,220 @@ bool HasScalars(const std::vector<Array>& arrays, const std::vector<const char*>
   return true;
 }
 
+bool ContainsNoCase(const std::string& s, const char* part) {
+  std::string lower = s;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find(part) != std::string::npos;
+}
+
 const std::vector<const char*> kStressNames = {"XX Stress", "YY Stress", "ZZ Stress",
                                                "XY Stress", "YZ Stress", "ZX Stress"};
+const std::vector<const char*> kDisplacementNames = {"X Displacement", "Y Displacement",
+                                                     "Z Displacement"};
+constexpr const char* kPorePressureName = "Pore Pressure";
+
+// What the arrays of a piece are read as: the stress tensor (with the position of each of the
+// system's components), the displacement (a vector or three scalars) and the pore pressure.
+struct Roles {
+  const Array* stress = nullptr;
+  tensor_components::ComponentSource stressSource{};
+  const Array* displacement = nullptr;
+  const Array* displacementScalars[3] = {nullptr, nullptr, nullptr};
+  const Array* porePressure = nullptr;
+};
+
+const char* SectionName(const Piece& p, const Array* a) {
+  for (const Array& b : p.pointData)
+    if (&b == a) return "point data";
+  return "cell data";
+}
+
+// "NAME (6 components, cell data, -3e+07 to 1e+05)" for a list of candidates.
+std::string Described(const Piece& p, const Array* a) {
+  double lo = HUGE_VAL, hi = -HUGE_VAL;
+  for (double v : a->values)
+    if (std::isfinite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
+  char range[80];
+  if (lo <= hi)
+    std::snprintf(range, sizeof range, ", %.6g to %.6g", lo, hi);
+  else
+    range[0] = '\0';
+  return "'" + a->name + "' (" + std::to_string(a->components) + " component" +
+         (a->components == 1 ? "" : "s") + ", " + SectionName(p, a) + range + ")";
+}
+
+std::string CandidateList(const Piece& p, const std::vector<const Array*>& list) {
+  std::string s;
+  for (size_t i = 0; i < list.size(); ++i) s += (i ? ", " : "") + Described(p, list[i]);
+  return s;
+}
+
+// Arrays of the point and cell data that pass `test`, in file order.
+template <class Test>
+std::vector<const Array*> ArraysWhere(const Piece& p, Test test) {
+  std::vector<const Array*> out;
+  for (const auto* section : {&p.pointData, &p.cellData})
+    for (const Array& a : *section)
+      if (!a.text && test(a)) out.push_back(&a);
+  return out;
+}
+
+const Array* NamedArray(const Piece& p, const std::string& name, const std::string& file,
+                        const char* option) {
+  const std::vector<const Array*> found =
+      ArraysWhere(p, [&](const Array& a) { return a.name == name; });
+  if (found.empty())
+    Fail(file + ": " + option + " '" + name + "': no point or cell array of that name");
+  return found[0];
+}
+
+bool IsStressName(const std::string& name) {
+  return ContainsNoCase(name, "stress") || ContainsNoCase(name, "sigma");
+}
+
+bool IsDisplacementName(const std::string& name) {
+  return ContainsNoCase(name, "displacement") || EqualNoCase(name, "u") ||
+         EqualNoCase(name, "disp");
+}
+
+bool IsPorePressureName(const std::string& name) {
+  for (const char* n : {"pressure", "pore pressure", "porepressure", "pore_pressure", "pp", "por"})
+    if (EqualNoCase(name, n)) return true;
+  return false;
+}
+
+// Chooses the stress tensor, the displacement and the pore pressure of a piece: the arrays the
+// options name, else the one candidate of each (several stress tensors are refused, several
+// displacements or pressures leave the choice to the options). Arrays of the writer's names
+// (the six stress variables, the three displacements) need no choice.
+Roles ChooseRoles(const Piece& p, const VtkReadOptions& options, const std::string& file,
+                  std::vector<std::string>& notes) {
+  Roles r;
+  const bool haveStress =
+      HasScalars(p.pointData, kStressNames) || HasScalars(p.cellData, kStressNames);
+  if (!options.stressArray.empty()) {
+    r.stress = NamedArray(p, options.stressArray, file, "--stress");
+    if (r.stress->components != 6 && r.stress->components != 9)
+      Fail(file + ": stress array '" + r.stress->name + "' has " +
+           std::to_string(r.stress->components) + " components, expected 6 or 9");
+  } else if (!haveStress) {
+    const std::vector<const Array*> tensors = ArraysWhere(p, [](const Array& a) {
+      return (a.components == 6 || a.components == 9) && IsStressName(a.name);
+    });
+    if (tensors.size() > 1)
+      Fail(file + ": " + std::to_string(tensors.size()) + " arrays could be the stress: " +
+           CandidateList(p, tensors) + "; choose one with --stress NAME");
+    if (tensors.size() == 1) {
+      r.stress = tensors[0];
+      notes.push_back("stress tensor " + Described(p, r.stress));
+    }
+  }
+  if (r.stress) {
+    std::string error;
+    if (!tensor_components::MapTensorComponents(r.stress->components, r.stress->componentNames,
+                                                r.stressSource, error))
+      Fail(file + ": stress array '" + r.stress->name + "': " + error);
+  }
+
+  const bool haveDisplacement =
+      HasScalars(p.pointData, kDisplacementNames) || HasScalars(p.cellData, kDisplacementNames);
+  if (!options.displacementArray.empty()) {
+    const std::string& spec = options.displacementArray;
+    const size_t comma = spec.find(',');
+    if (comma == std::string::npos) {
+      r.displacement = NamedArray(p, spec, file, "--displacement");
+      if (r.displacement->components != 3)
+        Fail(file + ": displacement array '" + spec + "' has " +
+             std::to_string(r.displacement->components) +
+             " components, expected 3 (or name three scalar arrays A,B,C)");
+    } else {
+      size_t begin = 0;
+      for (int d = 0; d < 3; ++d) {
+        const size_t end = d < 2 ? spec.find(',', begin) : spec.size();
+        if (end == std::string::npos || (d == 2 && spec.find(',', begin) != std::string::npos))
+          Fail(file + ": --displacement '" + spec +
+               "': expected one vector array or three scalar arrays A,B,C");
+        const std::string name = spec.substr(begin, end - begin);
+        const Array* a = NamedArray(p, name, file, "--displacement");
+        if (a->components != 1)
+          Fail(file + ": displacement component '" + name + "' has " +
+               std::to_string(a->components) + " components, expected 1");
+        r.displacementScalars[d] = a;
+        begin = end + 1;
+      }
+    }
+  } else if (!haveDisplacement) {
+    const std::vector<const Array*> vectors = ArraysWhere(
+        p, [](const Array& a) { return a.components == 3 && IsDisplacementName(a.name); });
+    if (vectors.size() == 1) {
+      r.displacement = vectors[0];
+      notes.push_back("displacement " + Described(p, r.displacement));
+    } else if (vectors.size() > 1) {
+      notes.push_back(std::to_string(vectors.size()) +
+                      " arrays could be the displacement, none taken: " +
+                      CandidateList(p, vectors) + "; choose one with --displacement NAME");
+    }
+  }
+
+  const bool havePressure = !ArraysWhere(p, [](const Array& a) {
+                               return EqualNoCase(a.name, kPorePressureName);
+                             }).empty();
+  if (!options.porePressureArray.empty()) {
+    r.porePressure = NamedArray(p, options.porePressureArray, file, "--pore-pressure");
+    if (r.porePressure->components != 1)
+      Fail(file + ": pore-pressure array '" + r.porePressure->name + "' has " +
+           std::to_string(r.porePressure->components) + " components, expected 1");
+  } else if (!havePressure) {
+    const std::vector<const Array*> scalars = ArraysWhere(
+        p, [](const Array& a) { return a.components == 1 && IsPorePressureName(a.name); });
+    if (scalars.size() == 1) {
+      r.porePressure = scalars[0];
+      notes.push_back("pore pressure " + Described(p, r.porePressure));
+    } else if (scalars.size() > 1) {
+      notes.push_back(std::to_string(scalars.size()) +
+                      " arrays could be the pore pressure, none taken: " +
+                      CandidateList(p, scalars) + "; choose one with --pore-pressure NAME");
+    }
+  }
+  return r;
+}
 
 // Variables of one section (point or cell data) in file order.
-void SectionVars(std::vector<Array>& arrays, ValueLocation_e loc, const Array* stress,
+void SectionVars(std::vector<Array>& arrays, ValueLocation_e loc, const Roles& roles,
                  std::vector<PieceVar>& out) {
   const bool haveStress = HasScalars(arrays, kStressNames);
   const bool haveSh = HasScalars(arrays, {"SHx", "SHy", "SHz"});
   for (Array& a : arrays) {
-    if (a.components == 1) {
-      out.push_back({a.name, Component(a, 0, loc)});
-      continue;
-    }
-    if (&a == stress) {
-      if (haveStress) continue;  // the writer's tensor beside the six variables
-      // Symmetric: XX, YY, ZZ, XY, YZ, XZ; full: row by row.
-      static const int six[6] = {0, 1, 2, 3, 4, 5};
-      static const int nine[6] = {0, 4, 8, 1, 5, 2};
+    if (a.text) continue;
+    if (&a == roles.stress) {
       for (int k = 0; k < 6; ++k)
-        out.push_back({kStressNames[k], Component(a, a.components == 6 ? six[k] : nine[k], loc)});
+        out.push_back({kStressNames[k], Component(a, roles.stressSource[k], loc)});
       continue;
     }
+    // The file's own spelling where it names the variable already (lookups ignore case).
+    auto spelt = [](const std::string& own, const char* wanted) {
+      return EqualNoCase(own, wanted) ? own : std::string(wanted);
+    };
+    if (&a == roles.displacement) {
+      static const char* axes[3] = {"X ", "Y ", "Z "};
+      for (int d = 0; d < 3; ++d)
+        out.push_back({spelt(axes[d] + a.name, kDisplacementNames[d]), Component(a, d, loc)});
+      continue;
+    }
+    if (&a == roles.porePressure) {
+      out.push_back({spelt(a.name, kPorePressureName), Component(a, 0, loc)});
+      continue;
+    }
+    if (a.components == 1) {
+      std::string name = a.name;
+      for (int d = 0; d < 3; ++d)
+        if (&a == roles.displacementScalars[d]) name = kDisplacementNames[d];
+      out.push_back({name, Component(a, 0, loc)});
+      continue;
+    }
+    // The writer's tensor and vector beside the variables they were made of.
+    if (a.name == kVtkStressTensorName && (a.components == 6 || a.components == 9) && haveStress)
+      continue;
     if (a.name == kVtkShVectorName && a.components == 3 && haveSh) continue;
     static const char* axes[3] = {"X ", "Y ", "Z "};
     for (int c = 0; c < a.components; ++c) {
@@ -1135,29 +1320,12 @@ void SectionVars(std::vector<Array>& arrays, ValueLocation_e loc, const Array* s
   }
 }
 
-// The stress tensor array of the piece, or null.
-const Array* StressArray(const Piece& p, const VtkReadOptions& options, const std::string& name) {
-  for (const auto* section : {&p.pointData, &p.cellData})
-    for (const Array& a : *section) {
-      if (options.stressArray.empty()
-              ? (a.components == 6 || a.components == 9) &&
-                    (StartsWithNoCase(a.name, "stress") || StartsWithNoCase(a.name, "sigma"))
-              : a.name == options.stressArray) {
-        if (a.components != 6 && a.components != 9)
-          Fail(name + ": stress array '" + a.name + "' has " + std::to_string(a.components) +
-               " components, expected 6 or 9");
-        return &a;
-      }
-    }
-  return nullptr;
-}
-
 struct ReadZone {
   Zone zone;
   std::vector<PieceVar> vars;
-  std::vector<int32_t> numbers;  // the writer's variable number of each var, when recorded
-  std::vector<int32_t> shares;   // shared storage, when recorded
-  bool stressFound = false;
+  std::vector<int32_t> numbers;    // the writer's variable number of each var, when recorded
+  std::vector<int32_t> shares;     // shared storage, when recorded
+  std::vector<std::string> notes;  // what was chosen, for the console
   bool strandRecorded = false;
   std::string title, name;  // as recorded by the writer
   std::vector<std::pair<std::string, std::string>> auxData;
@@ -1197,9 +1365,7 @@ ReadZone BuildZone(Piece&& p, const std::string& file, const VtkReadOptions& opt
     r.strandRecorded = true;
   }
 
-  const Array* stress = StressArray(p, options, file);
-  if (!options.stressArray.empty() && !stress)
-    Fail(file + ": no point or cell array named '" + options.stressArray + "'");
+  const Roles roles = ChooseRoles(p, options, file, r.notes);
   const char* axes[3] = {"X", "Y", "Z"};
   for (int d = 0; d < 3; ++d) {
     auto s = std::make_shared<FieldStore>();
@@ -1208,9 +1374,9 @@ ReadZone BuildZone(Piece&& p, const std::string& file, const VtkReadOptions& opt
     for (int64_t n = 0; n < p.numPoints; ++n) s->values[n] = p.points.values[n * 3 + d];
     r.vars.push_back({axes[d], s});
   }
-  SectionVars(p.pointData, ValueLocation_Nodal, stress, r.vars);
+  SectionVars(p.pointData, ValueLocation_Nodal, roles, r.vars);
   const size_t firstCell = r.vars.size();
-  SectionVars(p.cellData, ValueLocation_CellCentered, stress, r.vars);
+  SectionVars(p.cellData, ValueLocation_CellCentered, roles, r.vars);
   // Cell values of an ordered zone live on its node grid, at each cell's first node.
   if (r.zone.type == ZoneType_Ordered) {
     const int64_t n[3] = {r.zone.iMax, r.zone.jMax, r.zone.kMax};
@@ -1231,7 +1397,6 @@ ReadZone BuildZone(Piece&& p, const std::string& file, const VtkReadOptions& opt
       r.vars[v].store->values.assign(grid.begin(), grid.end());
     }
   }
-  r.stressFound = stress != nullptr;
   r.title = TextOf(FindField(p, kVtkTitleArray));
   r.name = TextOf(FindField(p, kVtkZoneNameArray));
   // A string array of one string under a name a datum can have is an auxiliary datum.
@@ -1332,6 +1497,19 @@ DataSet Assemble(std::vector<ReadZone>& zones) {
   return ds;
 }
 
+// What the reader chose, once per kind for all the files of a collection.
+void Tell(const std::vector<ReadZone>& zones, const std::string& path,
+          const VtkReadOptions& options) {
+  if (!options.note) return;
+  std::vector<std::string> told;
+  for (const ReadZone& z : zones)
+    for (const std::string& n : z.notes)
+      if (std::find(told.begin(), told.end(), n) == told.end()) {
+        told.push_back(n);
+        options.note(path + ": " + n);
+      }
+}
+
 std::string Stem(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -1353,9 +1531,8 @@ bool ReadVtuBuffer(const char* data, std::size_t size, const std::string& fileNa
     std::vector<ReadZone> zones;
     zones.push_back(BuildZone(ParsePiece(data, size, fileName), fileName, options));
     zones[0].zone.name = zones[0].name.empty() ? "Step 1" : zones[0].name;
-    if (!options.stressArray.empty() && !zones[0].stressFound)
-      Fail(fileName + ": no array named '" + options.stressArray + "'");
     out = Assemble(zones);
+    Tell(zones, fileName, options);
     return true;
   } catch (const Failure& f) {
     error = f.what;
@@ -1394,8 +1571,6 @@ bool ReadVtkFile(const std::string& path, const VtkReadOptions& options, DataSet
       std::string e;
       if (!part.Open(full, e)) Fail(where + ": " + e);
       ReadZone z = BuildZone(ParsePiece(part.data(), part.size(), full), full, options);
-      if (!options.stressArray.empty() && !z.stressFound)
-        Fail(full + ": no array named '" + options.stressArray + "'");
       const pugi::xml_attribute name = d.attribute("name");
       z.zone.name = name && *name.value() ? name.value()
                     : !z.name.empty()     ? z.name
@@ -1413,6 +1588,7 @@ bool ReadVtkFile(const std::string& path, const VtkReadOptions& options, DataSet
     }
     if (zones.empty()) Fail(path + ": Collection: no DataSet elements");
     out = Assemble(zones);
+    Tell(zones, path, options);
     return true;
   } catch (const Failure& f) {
     error = f.what;
