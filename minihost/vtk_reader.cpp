@@ -1153,8 +1153,7 @@ const Array* NamedArray(const Piece& p, const std::string& name, const std::stri
                         const char* option) {
   const std::vector<const Array*> found =
       ArraysWhere(p, [&](const Array& a) { return a.name == name; });
-  if (found.empty())
-    Fail(file + ": " + option + " '" + name + "': no point or cell array of that name");
+  if (found.empty()) Fail(file + ": no point or cell array named '" + name + "' (" + option + ")");
   return found[0];
 }
 
