@@ -91,7 +91,8 @@ bool Check_Node_Located(std::initializer_list<const char*> names, const char* wh
     if (nodal)
       ShowError("The " + std::string(what) + " components have mixed locations in " + where +
                 ": \"" + nodal + "\" is node-located, \"" + other + "\" " +
-                LocationName(otherLocation) + ". They are read node by node and must all be " +
+                LocationName(otherLocation) +
+                ". They are read node by node and must all be "
                 "node-located.");
     else
       ShowError("\"" + std::string(other) + "\" is " + LocationName(otherLocation) + " in " +
