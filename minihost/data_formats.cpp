@@ -16,6 +16,7 @@ DataFormat FormatOfPath(const std::string& path) {
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (ext == "vtu") return DataFormat::Vtu;
   if (ext == "pvd") return DataFormat::Pvd;
+  if (ext == "vtm") return DataFormat::Vtm;
   return DataFormat::Dat;
 }
 
@@ -124,9 +125,12 @@ bool WriteDataSetFile(const std::string& path, const DataSet& data, std::string&
       return WriteVtuFile(path, data, options.write, error);
     case DataFormat::Pvd:
       return WritePvdFile(path, data, options.write, error);
+    case DataFormat::Vtm:
+      return WriteVtmFile(path, data, options.write, error);
 #else
     case DataFormat::Vtu:
     case DataFormat::Pvd:
+    case DataFormat::Vtm:
       (void)options;
       error = path + ": VTK files are not written by this build of minihost";
       return false;

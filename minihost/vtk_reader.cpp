@@ -597,6 +597,7 @@ struct Piece {
   std::vector<int64_t> connectivity, offsets, faces, faceOffsets;
   std::vector<uint8_t> types;
   std::vector<Array> pointData, cellData, fieldData;
+  std::string globalIds;  // the point array the PointData element names as global ids
 };
 
 int64_t CountAttribute(const pugi::xml_node& node, const char* name, const std::string& where) {
@@ -774,6 +775,7 @@ Piece ParsePiece(const char* data, size_t size, const std::string& name) {
                       Indices(ReadArray(polyEnds, f, "Cells", p.numCells, true)), p,
                       name + ": Cells");
   }
+  p.globalIds = piece.child("PointData").attribute("GlobalIds").value();
   for (pugi::xml_node a = piece.child("PointData").child("DataArray"); a;
        a = a.next_sibling("DataArray"))
     p.pointData.push_back(ReadArray(a, f, "PointData", p.numPoints));
@@ -1426,6 +1428,257 @@ ReadZone BuildZone(Piece&& p, const std::string& file, const VtkReadOptions& opt
   return r;
 }
 
+std::string Stem(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+std::string Extension(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return "";
+  std::string e = path.substr(dot);
+  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return e;
+}
+
+// ---- The pieces of a multi-block file as one ---------------------------------------------
+
+// Whether cell `c` of the piece is a ghost: a duplicate of a cell of another piece, marked in
+// vtkGhostType (bit 1) or by a ghostRank that names its owner (owned cells have a negative rank).
+std::vector<char> GhostCells(const Piece& p) {
+  std::vector<char> ghost(static_cast<size_t>(p.numCells), 0);
+  for (const Array& a : p.cellData) {
+    if (a.components != 1 || a.text) continue;
+    if (a.name == "vtkGhostType")
+      for (size_t c = 0; c < ghost.size(); ++c)
+        ghost[c] |= (static_cast<int64_t>(a.values[c]) & 1) != 0;
+    if (a.name == "ghostRank")
+      for (size_t c = 0; c < ghost.size(); ++c) ghost[c] |= a.values[c] >= 0;
+  }
+  return ghost;
+}
+
+bool IsGhostArray(const Array& a) {
+  return a.name == "vtkGhostType" || a.name == "ghostRank";
+}
+
+// The global id array of a piece's points: the one PointData names, else one of the names
+// writers give it; null when there is none.
+const Array* GlobalIdArray(const Piece& p) {
+  for (const Array& a : p.pointData)
+    if (a.components == 1 && !a.text &&
+        (p.globalIds.empty() ? a.name == "GlobalNodeId" || a.name == "GlobalNodeIds" ||
+                                   a.name == "GlobalPointIds" || a.name == "vtkGlobalIds"
+                             : a.name == p.globalIds))
+      return &a;
+  return nullptr;
+}
+
+// One piece from the pieces of one step: ghost cells dropped, with the points that only they
+// used; points of the same global id (when every piece has global ids) kept once, with the
+// values of the first piece that has them; point and cell arrays joined by name.
+Piece MergePieces(std::vector<Piece>& pieces, const std::vector<std::string>& names,
+                  const std::string& file) {
+  Piece m;
+  if (pieces.empty()) Fail(file + ": no pieces");
+  m.fieldData = std::move(pieces[0].fieldData);
+  m.points.name = pieces[0].points.name;
+  m.points.scalar = pieces[0].points.scalar;
+  m.points.components = 3;
+  bool byId = true;
+  for (const Piece& p : pieces) byId = byId && GlobalIdArray(p) != nullptr;
+  const bool faced = !pieces[0].faceOffsets.empty();
+  std::unordered_map<int64_t, int64_t> idPoint;
+  // Arrays in the order of the first piece; each piece must have them.
+  auto arrayNames = [](const std::vector<Array>& arrays) {
+    std::vector<std::string> n;
+    for (const Array& a : arrays)
+      if (!IsGhostArray(a)) n.push_back(a.name);
+    return n;
+  };
+  const std::vector<std::string> pointNames = arrayNames(pieces[0].pointData);
+  const std::vector<std::string> cellNames = arrayNames(pieces[0].cellData);
+  auto find = [](std::vector<Array>& arrays, const std::string& name) -> Array* {
+    for (Array& a : arrays)
+      if (a.name == name && !a.text) return &a;
+    return nullptr;
+  };
+  for (const std::string& n : pointNames) {
+    m.pointData.push_back(Array{});
+    m.pointData.back().name = n;
+  }
+  for (const std::string& n : cellNames) {
+    m.cellData.push_back(Array{});
+    m.cellData.back().name = n;
+  }
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    Piece& p = pieces[k];
+    const std::string& where = names[k];
+    if (!p.faceOffsets.empty() != faced)
+      Fail(where + ": polyhedra given as faces in some pieces only");
+    const std::vector<char> ghost = GhostCells(p);
+    bool dropped = false;
+    for (char g : ghost) dropped = dropped || g;
+    // The points this piece keeps: those of its kept cells when it lost ghost cells.
+    std::vector<char> used(static_cast<size_t>(p.numPoints), dropped ? 0 : 1);
+    for (int64_t c = 0; dropped && c < p.numCells; ++c) {
+      if (ghost[static_cast<size_t>(c)]) continue;
+      const int64_t begin = c ? p.offsets[static_cast<size_t>(c - 1)] : 0;
+      const int64_t end = p.offsets[static_cast<size_t>(c)];
+      if (begin < 0 || end < begin || end > static_cast<int64_t>(p.connectivity.size()))
+        Fail(where + ": Cells offsets: offset " + std::to_string(end) + " of cell " +
+             std::to_string(c + 1) + " is outside the connectivity or decreasing");
+      for (int64_t i = begin; i < end; ++i) {
+        const int64_t n = p.connectivity[static_cast<size_t>(i)];
+        if (n < 0 || n >= p.numPoints)
+          Fail(where + ": Cells connectivity: entry " + std::to_string(i + 1) + " names point " +
+               std::to_string(n) + ", beyond the " + std::to_string(p.numPoints) + " points");
+        used[static_cast<size_t>(n)] = 1;
+      }
+    }
+    const Array* ids = byId ? GlobalIdArray(p) : nullptr;
+    std::vector<int64_t> at(static_cast<size_t>(p.numPoints), -1);
+    std::vector<int64_t> fresh;  // this piece's points that are new, in order
+    for (int64_t n = 0; n < p.numPoints; ++n) {
+      if (!used[static_cast<size_t>(n)]) continue;
+      if (ids) {
+        const double id = ids->values[static_cast<size_t>(n)];
+        if (!(std::fabs(id) < 9e15) || id != std::floor(id))
+          Fail(where + ": point array '" + ids->name + "': global id " + std::to_string(n + 1) +
+               " is not a whole number");
+        auto [it, isNew] = idPoint.emplace(static_cast<int64_t>(id), m.numPoints);
+        at[static_cast<size_t>(n)] = it->second;
+        if (!isNew) continue;
+      } else {
+        at[static_cast<size_t>(n)] = m.numPoints;
+      }
+      fresh.push_back(n);
+      ++m.numPoints;
+    }
+    for (int64_t n : fresh)
+      for (int d = 0; d < 3; ++d)
+        m.points.values.push_back(p.points.values[static_cast<size_t>(n * 3 + d)]);
+    auto join = [&](std::vector<Array>& into, std::vector<Array>& from, const char* section,
+                    const std::vector<int64_t>& rows) {
+      for (Array& target : into) {
+        Array* a = find(from, target.name);
+        if (!a)
+          Fail(where + ": no " + section + " array '" + target.name + "', which " + names[0] +
+               " has");
+        if (target.values.empty() && target.componentNames.empty()) {
+          target.scalar = a->scalar;
+          target.components = a->components;
+          target.componentNames = a->componentNames;
+        }
+        if (a->components != target.components)
+          Fail(where + ": " + section + " array '" + target.name + "' has " +
+               std::to_string(a->components) + " components, " + names[0] + " " +
+               std::to_string(target.components));
+        const size_t nc = static_cast<size_t>(a->components);
+        for (int64_t r : rows)
+          for (size_t c = 0; c < nc; ++c)
+            target.values.push_back(a->values[static_cast<size_t>(r) * nc + c]);
+      }
+    };
+    join(m.pointData, p.pointData, "point", fresh);
+    std::vector<int64_t> kept;
+    for (int64_t c = 0; c < p.numCells; ++c) {
+      if (ghost[static_cast<size_t>(c)]) continue;
+      kept.push_back(c);
+      const int64_t begin = c ? p.offsets[static_cast<size_t>(c - 1)] : 0;
+      const int64_t end = p.offsets[static_cast<size_t>(c)];
+      if (begin < 0 || end < begin || end > static_cast<int64_t>(p.connectivity.size()))
+        Fail(where + ": Cells offsets: offset " + std::to_string(end) + " of cell " +
+             std::to_string(c + 1) + " is outside the connectivity or decreasing");
+      for (int64_t i = begin; i < end; ++i) {
+        const int64_t n = p.connectivity[static_cast<size_t>(i)];
+        if (n < 0 || n >= p.numPoints)
+          Fail(where + ": Cells connectivity: entry " + std::to_string(i + 1) + " names point " +
+               std::to_string(n) + ", beyond the " + std::to_string(p.numPoints) + " points");
+        m.connectivity.push_back(at[static_cast<size_t>(n)]);
+      }
+      m.offsets.push_back(static_cast<int64_t>(m.connectivity.size()));
+      m.types.push_back(p.types[static_cast<size_t>(c)]);
+      if (faced) {
+        // The cell's face stream: face count, then per face its point count and points.
+        const int64_t fBegin = c ? p.faceOffsets[static_cast<size_t>(c - 1)] : 0;
+        const int64_t fEnd = p.faceOffsets[static_cast<size_t>(c)];
+        if (fBegin < 0 || fEnd < fBegin || fEnd > static_cast<int64_t>(p.faces.size()))
+          Fail(where + ": Cells faceoffsets: offset " + std::to_string(fEnd) + " of cell " +
+               std::to_string(c + 1) + " is outside the faces array");
+        int64_t i = fBegin;
+        const int64_t nf = i < fEnd ? p.faces[static_cast<size_t>(i++)] : 0;
+        m.faces.push_back(nf);
+        for (int64_t f = 0; f < nf && i < fEnd; ++f) {
+          const int64_t nn = p.faces[static_cast<size_t>(i++)];
+          m.faces.push_back(nn);
+          for (int64_t k2 = 0; k2 < nn && i < fEnd; ++k2, ++i) {
+            const int64_t n = p.faces[static_cast<size_t>(i)];
+            m.faces.push_back(n >= 0 && n < p.numPoints ? at[static_cast<size_t>(n)] : -1);
+          }
+        }
+        m.faceOffsets.push_back(static_cast<int64_t>(m.faces.size()));
+      }
+    }
+    join(m.cellData, p.cellData, "cell", kept);
+    m.numCells += static_cast<int64_t>(kept.size());
+    Piece().pointData.swap(p.pointData);  // each piece's arrays go as soon as they are joined
+    Piece().cellData.swap(p.cellData);
+  }
+  return m;
+}
+
+// The .vtu files a multi-block file lists (DataSet elements at any depth, in file order);
+// blocks of a rank that holds nothing have no file and are left out.
+std::vector<std::string> MultiBlockFiles(const char* data, size_t size, const std::string& path) {
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed = doc.load_buffer(data, size);
+  if (!parsed)
+    Fail(path + ": not readable XML at byte offset " + std::to_string(parsed.offset) + ": " +
+         parsed.description());
+  const pugi::xml_node root = doc.child("VTKFile");
+  if (!root || std::string(root.attribute("type").value()) != "vtkMultiBlockDataSet")
+    Fail(path + ": no VTKFile element of type vtkMultiBlockDataSet");
+  const pugi::xml_node top = root.child("vtkMultiBlockDataSet");
+  if (!top) Fail(path + ": VTKFile: no vtkMultiBlockDataSet element");
+  std::vector<std::string> files;
+  // Depth first, in file order.
+  std::function<void(const pugi::xml_node&)> walk = [&](const pugi::xml_node& node) {
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+      const std::string tag = c.name();
+      if (tag == "DataSet") {
+        const std::string file = c.attribute("file").value();
+        if (file.empty()) continue;
+        const std::string full = file[0] == '/' ? file : Stem(path) + file;
+        if (Extension(full) != ".vtu")
+          Fail(path + ": DataSet " + std::to_string(files.size() + 1) + ": file '" + file +
+               "' is not a .vtu unstructured grid");
+        files.push_back(full);
+      } else if (tag == "Block" || tag == "Piece") {
+        walk(c);
+      }
+    }
+  };
+  walk(top);
+  if (files.empty()) Fail(path + ": vtkMultiBlockDataSet: no DataSet with a file");
+  return files;
+}
+
+// A multi-block file as one zone: its pieces merged.
+ReadZone ReadMultiBlock(const char* data, size_t size, const std::string& path,
+                        const VtkReadOptions& options) {
+  const std::vector<std::string> files = MultiBlockFiles(data, size, path);
+  std::vector<Piece> pieces;
+  for (const std::string& f : files) {
+    platform::MappedFile part;
+    std::string e;
+    if (!part.Open(f, e)) Fail(path + ": " + e);
+    pieces.push_back(ParsePiece(part.data(), part.size(), f));
+  }
+  Piece merged = MergePieces(pieces, files, path);
+  return BuildZone(std::move(merged), path, options);
+}
+
 // Puts the zones together: one variable list (the writer's order when every zone recorded it,
 // else by first appearance), zeros for a variable a zone lacks, shared storage rebuilt where
 // recorded and the values agree.
@@ -1509,19 +1762,6 @@ void Tell(const std::vector<ReadZone>& zones, const std::string& path,
       }
 }
 
-std::string Stem(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
-std::string Extension(const std::string& path) {
-  const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return "";
-  std::string e = path.substr(dot);
-  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return e;
-}
-
 }  // namespace
 
 bool ReadVtuBuffer(const char* data, std::size_t size, const std::string& fileName,
@@ -1546,6 +1786,21 @@ bool ReadVtkFile(const std::string& path, const VtkReadOptions& options, DataSet
   const std::string ext = Extension(path);
   platform::MappedFile bytes;
   if (!bytes.Open(path, error)) return false;
+  if (ext == ".vtm") {
+    try {
+      std::vector<ReadZone> zones;
+      zones.push_back(ReadMultiBlock(bytes.data(), bytes.size(), path, options));
+      zones[0].zone.name = zones[0].name.empty() ? "Step 1" : zones[0].name;
+      out = Assemble(zones);
+      Tell(zones, path, options);
+      return true;
+    } catch (const Failure& f) {
+      error = f.what;
+    } catch (const std::bad_alloc&) {
+      error = path + ": not enough memory for the arrays the files declare";
+    }
+    return false;
+  }
   if (ext != ".pvd") return ReadVtuBuffer(bytes.data(), bytes.size(), path, options, out, error);
   try {
     pugi::xml_document doc;
@@ -1564,12 +1819,14 @@ bool ReadVtkFile(const std::string& path, const VtkReadOptions& options, DataSet
       const std::string file = d.attribute("file").value();
       if (file.empty()) Fail(where + ": no file attribute");
       const std::string full = file[0] == '/' ? file : Stem(path) + file;
-      if (Extension(full) != ".vtu")
-        Fail(where + ": file '" + file + "' is not a .vtu unstructured grid");
+      if (Extension(full) != ".vtu" && Extension(full) != ".vtm")
+        Fail(where + ": file '" + file + "' is neither a .vtu unstructured grid nor a .vtm");
       platform::MappedFile part;
       std::string e;
       if (!part.Open(full, e)) Fail(where + ": " + e);
-      ReadZone z = BuildZone(ParsePiece(part.data(), part.size(), full), full, options);
+      ReadZone z = Extension(full) == ".vtm"
+                       ? ReadMultiBlock(part.data(), part.size(), full, options)
+                       : BuildZone(ParsePiece(part.data(), part.size(), full), full, options);
       const pugi::xml_attribute name = d.attribute("name");
       z.zone.name = name && *name.value() ? name.value()
                     : !z.name.empty()     ? z.name

@@ -12,7 +12,7 @@
 
 namespace minihost {
 
-enum class DataFormat { Dat, Vtu, Pvd };
+enum class DataFormat { Dat, Vtu, Pvd, Vtm };
 
 // The format of a file name, by its extension in any letter case.
 DataFormat FormatOfPath(const std::string& path);
