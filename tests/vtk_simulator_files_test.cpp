@@ -74,14 +74,19 @@ std::string Vtu(const std::vector<double>& points, const std::vector<int>& cells
 std::vector<double> PlanePoints(int first, int last) {
   std::vector<double> p;
   for (int x = first; x <= last; ++x)
-    for (int k = 0; k < 4; ++k) p.insert(p.end(), {double(x), double(k & 1), double(k >> 1)});
+    for (int k = 0; k < 4; ++k) {
+      p.push_back(x);
+      p.push_back(k & 1);
+      p.push_back(k >> 1);
+    }
   return p;
 }
 std::vector<int> RowCells(int count) {  // local point numbers, plane by plane
   std::vector<int> c;
   for (int e = 0; e < count; ++e) {
     const int a = 4 * e, b = 4 * (e + 1);
-    c.insert(c.end(), {a, b, b + 1, a + 1, a + 2, b + 2, b + 3, a + 3});
+    const int corners[8] = {a, b, b + 1, a + 1, a + 2, b + 2, b + 3, a + 3};
+    for (int k : corners) c.push_back(k);
   }
   return c;
 }
@@ -249,10 +254,14 @@ std::string PieceXml(int rank, bool ids) {
   }
   std::vector<Arr> pointData = {{"p", 1, p}};
   if (ids) pointData.push_back({"GlobalNodeId", 1, gid, "", "Int64"});
-  std::vector<Arr> cellData =
-      rank == 0
-          ? std::vector<Arr>{{"cell", 1, {0, 1, 2}}, {"vtkGhostType", 1, {0, 0, 1}, "", "UInt8"}}
-          : std::vector<Arr>{{"cell", 1, {1, 2}}, {"ghostRank", 1, {0, -1}, "", "Int32"}};
+  std::vector<Arr> cellData;
+  if (rank == 0) {
+    cellData.push_back({"cell", 1, {0, 1, 2}});
+    cellData.push_back({"vtkGhostType", 1, {0, 0, 1}, "", "UInt8"});
+  } else {
+    cellData.push_back({"cell", 1, {1, 2}});
+    cellData.push_back({"ghostRank", 1, {0, -1}, "", "Int32"});
+  }
   return Vtu(PlanePoints(first, 3), RowCells(3 - first), pointData, cellData,
              ids ? "GlobalIds=\"GlobalNodeId\"" : "");
 }
