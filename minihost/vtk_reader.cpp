@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <pugixml.hpp>
+#include <stdexcept>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
@@ -1777,6 +1778,29 @@ bool ReadVtuBuffer(const char* data, std::size_t size, const std::string& fileNa
     error = f.what;
   } catch (const std::bad_alloc&) {
     error = fileName + ": not enough memory for the arrays the file declares";
+  }
+  return false;
+}
+
+bool ReadVtuPieceBuffers(const std::vector<std::string_view>& pieces,
+                         const std::vector<std::string>& fileNames, const std::string& stepName,
+                         const VtkReadOptions& options, DataSet& out, std::string& error) {
+  try {
+    std::vector<Piece> parsed;
+    for (size_t k = 0; k < pieces.size(); ++k)
+      parsed.push_back(ParsePiece(pieces[k].data(), pieces[k].size(), fileNames.at(k)));
+    std::vector<ReadZone> zones;
+    zones.push_back(BuildZone(MergePieces(parsed, fileNames, stepName), stepName, options));
+    zones[0].zone.name = zones[0].name.empty() ? "Step 1" : zones[0].name;
+    out = Assemble(zones);
+    Tell(zones, stepName, options);
+    return true;
+  } catch (const Failure& f) {
+    error = f.what;
+  } catch (const std::bad_alloc&) {
+    error = stepName + ": not enough memory for the arrays the files declare";
+  } catch (const std::out_of_range&) {
+    error = stepName + ": a piece without a file name";
   }
   return false;
 }

@@ -22,6 +22,8 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "minihost/dataset.h"
 
@@ -45,11 +47,22 @@ struct VtkReadOptions {
   std::function<void(const std::string&)> note;
 };
 
-// Reads a .vtu (one zone "Step 1") or a .pvd (a zone per data set of the collection, in its
-// order, named by its `name` attribute or "Step N", at its `timestep`) into `out`. On failure
+// Reads a .vtu (one zone "Step 1"), a .vtm (the .vtu pieces it lists at any depth of its
+// blocks, merged into one zone "Step 1": cells marked as ghosts in vtkGhostType (bit 1) or by a
+// ghostRank of 0 or more dropped with the points only they use, points of the same global id
+// kept once when every piece has global ids) or a .pvd (a zone per data set of the collection,
+// a .vtu or a .vtm, in its order, named by its `name` attribute or "Step N", at its `timestep`)
+// into `out`. On failure
 // returns false, leaves `out` untouched and sets `error` to "FILE: where: what was wrong".
 bool ReadVtkFile(const std::string& path, const VtkReadOptions& options, DataSet& out,
                  std::string& error);
+
+// The pieces of one step from bytes in memory, merged into one zone as those of a .vtm are
+// (ghost cells dropped, points of one global id kept once); `fileNames` name the pieces and
+// `stepName` the step in messages.
+bool ReadVtuPieceBuffers(const std::vector<std::string_view>& pieces,
+                         const std::vector<std::string>& fileNames, const std::string& stepName,
+                         const VtkReadOptions& options, DataSet& out, std::string& error);
 
 // One .vtu from bytes in memory; `fileName` is the name used in messages.
 bool ReadVtuBuffer(const char* data, std::size_t size, const std::string& fileName,
