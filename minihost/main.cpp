@@ -478,12 +478,14 @@ int main(int argc, char** rawArgv) {
 #if SABRE_WEB_PAGE
   minihost::GuiOptions gui;
   std::string guiPort;
-  cli.Add("gui", "gui [--data MODEL] [--root DIR] [--port N] [--open]",
+  cli.Add("gui", "gui [--data MODEL] [--root DIR] [--port N] [--open] [--nodal]",
           "Serve the interactive add-on's dialog to a web page on 127.0.0.1")
       .Value("--data", &gui.data, "MODEL", "read this data set first (.dat, .vtu or .pvd)")
       .Value("--root", &gui.root, "DIR", "the folder the file choices show (default: this one)")
       .Value("--port", &guiPort, "N", "the port (default: one the system chooses)")
       .Flag("--open", &gui.open, "start the default browser on the page")
+      .Flag("--nodal", &gui.nodal,
+            "average cell-centred variables to the nodes (--data and every load)")
       .Runs([&] {
         if (!guiPort.empty()) {
           char* end = nullptr;

@@ -240,6 +240,19 @@ TEST_F(SimulatorFiles, CellValuesAveragedToTheNodesOnRequest) {
   EXPECT_EQ(Values(d, "p"), (std::vector<double>{10, 10, 10, 10, 25, 25, 25, 25, 40, 40, 40, 40}));
   EXPECT_EQ(notes, std::vector<std::string>{path + ": averaged to the nodes (arithmetic mean of "
                                                    "the cells around each node): p"});
+  // The same through a dialog script's load, which the page's File > Load data... shares.
+  const std::string script =
+      Write("s.txt", "load --nodal " + path + "\nwrite " + dir_ + "/nodal.dat\nload " + path +
+                         "\nwrite " + dir_ + "/cells.dat\n");
+  const auto r = testsupport::RunCaptured(
+      std::string(SABRE_BIN_DIR) + "/minihost ui '" + script + "'", dir_ + "/run");
+  ASSERT_EQ(r.ExitCode(), 0) << r.err;
+  EXPECT_NE(r.out.find(notes[0]), std::string::npos) << r.out;
+  DataSet nodal, cells;
+  ASSERT_TRUE(minihost::ReadDataSetFile(dir_ + "/nodal.dat", nodal, error)) << error;
+  ASSERT_TRUE(minihost::ReadDataSetFile(dir_ + "/cells.dat", cells, error)) << error;
+  EXPECT_EQ(Values(nodal, "p"), Values(d, "p"));
+  EXPECT_EQ(Values(cells, "p"), (std::vector<double>{10, 40}));
 }
 
 // Three cells along X in two pieces: rank 0 owns cells 0, 1 and holds cell 2 as a ghost

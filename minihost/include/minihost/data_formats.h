@@ -1,6 +1,6 @@
 // The data-set file formats minihost reads and writes, chosen by the file's extension: VTK XML
-// unstructured grids (.vtu) and collections (.pvd), and the host's ASCII data format for every
-// other name (.dat).
+// unstructured grids (.vtu), collections (.pvd) and multi-block files (.vtm), and the host's
+// ASCII data format for every other name (.dat).
 #pragma once
 
 #include <string>
