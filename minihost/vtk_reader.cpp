@@ -1750,17 +1750,19 @@ DataSet Assemble(std::vector<ReadZone>& zones) {
   return ds;
 }
 
-// What the reader chose, once per kind for all the files of a collection.
+// What the reader chose, once per kind (the words before the first array name) for all the
+// files of a collection: the steps of one simulation choose alike, with ranges of their own.
 void Tell(const std::vector<ReadZone>& zones, const std::string& path,
           const VtkReadOptions& options) {
   if (!options.note) return;
   std::vector<std::string> told;
   for (const ReadZone& z : zones)
-    for (const std::string& n : z.notes)
-      if (std::find(told.begin(), told.end(), n) == told.end()) {
-        told.push_back(n);
-        options.note(path + ": " + n);
-      }
+    for (const std::string& n : z.notes) {
+      const std::string kind = n.substr(0, n.find('\''));
+      if (std::find(told.begin(), told.end(), kind) != told.end()) continue;
+      told.push_back(kind);
+      options.note(path + ": " + n + (zones.size() > 1 ? " (in the first step that has it)" : ""));
+    }
 }
 
 }  // namespace
