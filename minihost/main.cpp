@@ -9,7 +9,7 @@
 //   minihost convert IN OUT [format options]
 //   minihost --help | COMMAND --help | --version
 //
-// MODEL, RESULT, IN and OUT are .dat, .vtu or .pvd files, chosen by extension; the format
+// MODEL, RESULT, IN and OUT are .dat, .vtu, .pvd or .vtm files, chosen by extension; the format
 // options are --zone NAME (the zone a .vtu holds), --compress (zlib blocks in VTK files),
 // --stress NAME, --displacement NAME|A,B,C and --pore-pressure NAME (the VTK arrays read as the
 // stress, displacement and pore pressure), --stress-kind total|effective and --nodal (cell
@@ -440,9 +440,9 @@ int main(int argc, char** rawArgv) {
           "[--displacement NAME] [--pore-pressure NAME] [--stress-kind KIND] [--nodal]",
           "Run a macro against the data set")
       .Positionals("JOB.mcr", &run.files, "the macro file", 1, 1, "run expects one macro file")
-      .Value("--data", &run.data, "MODEL", "read this data set (.dat, .vtu, .pvd) first")
+      .Value("--data", &run.data, "MODEL", "read this data set (.dat, .vtu, .pvd, .vtm) first")
       .Value("--out", &run.out, "RESULT",
-             "write the data set (.dat, .vtu, .pvd) after the last line")
+             "write the data set (.dat, .vtu, .pvd, .vtm) after the last line")
       .FormatOptions(&run.format)
       .Runs([&] { return RunJob(run); });
 
@@ -460,7 +460,7 @@ int main(int argc, char** rawArgv) {
           "info MODEL [--ranges] [--stress NAME] [--displacement NAME] [--pore-pressure NAME] "
           "[--stress-kind KIND] [--nodal]",
           "List the zones and variables of a data file")
-      .Positionals("MODEL", &infoFiles, "the data file (.dat, .vtu, .pvd)", 1, 1,
+      .Positionals("MODEL", &infoFiles, "the data file (.dat, .vtu, .pvd, .vtm)", 1, 1,
                    "info expects one data file")
       .Flag("--ranges", &infoRanges,
             "also the minimum and maximum of every variable (-999 and -9999 left out)")
@@ -472,7 +472,7 @@ int main(int argc, char** rawArgv) {
           "Drive the interactive add-on with a script of dialog events")
       .Positionals("SCRIPT", &ui.scripts, "the script, one event per line", 1, 1,
                    "ui expects one script")
-      .Value("--data", &ui.data, "MODEL", "read this data set (.dat, .vtu, .pvd) first")
+      .Value("--data", &ui.data, "MODEL", "read this data set (.dat, .vtu, .pvd, .vtm) first")
       .Runs([&] { return minihost::RunUiSession(ui.scripts[0], ui.data); });
 
 #if SABRE_WEB_PAGE
@@ -480,7 +480,7 @@ int main(int argc, char** rawArgv) {
   std::string guiPort;
   cli.Add("gui", "gui [--data MODEL] [--root DIR] [--port N] [--open] [--nodal]",
           "Serve the interactive add-on's dialog to a web page on 127.0.0.1")
-      .Value("--data", &gui.data, "MODEL", "read this data set first (.dat, .vtu or .pvd)")
+      .Value("--data", &gui.data, "MODEL", "read this data set first (.dat, .vtu, .pvd or .vtm)")
       .Value("--root", &gui.root, "DIR", "the folder the file choices show (default: this one)")
       .Value("--port", &guiPort, "N", "the port (default: one the system chooses)")
       .Flag("--open", &gui.open, "start the default browser on the page")
@@ -512,7 +512,7 @@ int main(int argc, char** rawArgv) {
   cli.Add("convert",
           "convert IN OUT [--zone NAME] [--compress] [--stress NAME] [--displacement NAME] "
           "[--pore-pressure NAME] [--stress-kind KIND] [--nodal]",
-          "Write a data set in another format (.dat, .vtu, .pvd, chosen by extension)")
+          "Write a data set in another format (.dat, .vtu, .pvd, .vtm, chosen by extension)")
       .Positionals("IN OUT", &convertFiles, "the data set read and the one written", 2, 2,
                    "convert expects an input and an output file")
       .FormatOptions(&convertFormat)
