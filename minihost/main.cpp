@@ -9,10 +9,12 @@
 //   minihost convert IN OUT [format options]
 //   minihost --help | COMMAND --help | --version
 //
-// MODEL, RESULT, IN and OUT are .dat, .vtu or .pvd files, chosen by extension; the format
+// MODEL, RESULT, IN and OUT are .dat, .vtu, .pvd or .vtm files, chosen by extension; the format
 // options are --zone NAME (the zone a .vtu holds), --compress (zlib blocks in VTK files),
-// --vtk-encoding base64|raw (how VTK files hold their arrays) and --stress NAME (the tensor
-// array read as the stress components).
+// --vtk-encoding base64|raw (how VTK files hold their arrays), --stress NAME,
+// --displacement NAME|A,B,C and --pore-pressure NAME (the VTK arrays read as the stress,
+// displacement and pore pressure), --stress-kind total|effective and --nodal (cell values
+// averaged to the nodes).
 //
 // Exit codes: 0 done; 1 an add-on command failed (no result written); 2 a usage error, a file
 // that cannot be read or written, or a model too large for the memory.
@@ -302,8 +304,8 @@ class CommandLine {
       app_->add_flag(name, *into, description);
       return *this;
     }
-    // The options of the VTK files read and written: --zone, --compress, --vtk-encoding,
-    // --stress.
+    // The options of the VTK files read and written: --zone, --compress, --vtk-encoding, and
+    // those of the files read (ReadOptions).
     Subcommand& FormatOptions(minihost::DataFormatOptions* into) {
       auto encoding = std::make_shared<std::string>();
       checks_.push_back([encoding, into]() -> std::string {
@@ -316,7 +318,28 @@ class CommandLine {
           .Flag("--compress", &into->write.compress, "zlib-compressed arrays in VTK files")
           .Value("--vtk-encoding", encoding.get(), "base64|raw",
                  "arrays of VTK files as base64 text (default) or raw appended bytes")
-          .Value("--stress", &into->read.stressArray, "NAME", "the VTK array read as the stress");
+          .ReadOptions(into);
+    }
+    // What a data set read is taken as: --stress, --displacement, --pore-pressure (VTK arrays),
+    // --stress-kind and --nodal (every format). What the reader chose goes to standard error.
+    Subcommand& ReadOptions(minihost::DataFormatOptions* into) {
+      into->read.note = [](const std::string& line) {
+        std::fprintf(stderr, "minihost: %s\n", line.c_str());
+      };
+      checks_.push_back([into] {
+        const std::string& kind = into->stressKind;
+        return kind.empty() || kind == "total" || kind == "effective"
+                   ? std::string()
+                   : "--stress-kind expects total or effective, not '" + kind + "'";
+      });
+      return Value("--stress", &into->read.stressArray, "NAME", "the VTK array read as the stress")
+          .Value("--displacement", &into->read.displacementArray, "NAME|A,B,C",
+                 "the VTK vector (or three scalars) read as the displacement")
+          .Value("--pore-pressure", &into->read.porePressureArray, "NAME",
+                 "the VTK array read as the pore pressure")
+          .Value("--stress-kind", &into->stressKind, "total|effective",
+                 "whether the stresses read are total or effective")
+          .Flag("--nodal", &into->nodal, "average cell-centred variables to the nodes");
     }
     // Every word after the subcommand, for a subcommand that reads its own options (its help
     // included).
@@ -423,12 +446,13 @@ int main(int argc, char** rawArgv) {
   RunArgs run;
   cli.Add("run",
           "run JOB.mcr [--data MODEL] [--out RESULT] [--zone NAME] [--compress] "
-          "[--vtk-encoding base64|raw] [--stress NAME]",
+          "[--vtk-encoding base64|raw] [--stress NAME] [--displacement NAME] "
+          "[--pore-pressure NAME] [--stress-kind KIND] [--nodal]",
           "Run a macro against the data set")
       .Positionals("JOB.mcr", &run.files, "the macro file", 1, 1, "run expects one macro file")
-      .Value("--data", &run.data, "MODEL", "read this data set (.dat, .vtu, .pvd) first")
+      .Value("--data", &run.data, "MODEL", "read this data set (.dat, .vtu, .pvd, .vtm) first")
       .Value("--out", &run.out, "RESULT",
-             "write the data set (.dat, .vtu, .pvd) after the last line")
+             "write the data set (.dat, .vtu, .pvd, .vtm) after the last line")
       .FormatOptions(&run.format)
       .Runs([&] { return RunJob(run); });
 
@@ -441,30 +465,37 @@ int main(int argc, char** rawArgv) {
 
   std::vector<std::string> infoFiles;
   bool infoRanges = false;
-  cli.Add("info", "info MODEL [--ranges]", "List the zones and variables of a data file")
-      .Positionals("MODEL", &infoFiles, "the data file (.dat, .vtu, .pvd)", 1, 1,
+  minihost::DataFormatOptions infoFormat;
+  cli.Add("info",
+          "info MODEL [--ranges] [--stress NAME] [--displacement NAME] [--pore-pressure NAME] "
+          "[--stress-kind KIND] [--nodal]",
+          "List the zones and variables of a data file")
+      .Positionals("MODEL", &infoFiles, "the data file (.dat, .vtu, .pvd, .vtm)", 1, 1,
                    "info expects one data file")
       .Flag("--ranges", &infoRanges,
             "also the minimum and maximum of every variable (-999 and -9999 left out)")
-      .Runs([&] { return minihost::RunInfo(infoFiles[0], infoRanges); });
+      .ReadOptions(&infoFormat)
+      .Runs([&] { return minihost::RunInfo(infoFiles[0], infoRanges, infoFormat); });
 
   UiArgs ui;
   cli.Add("ui", "ui SCRIPT [--data MODEL]",
           "Drive the interactive add-on with a script of dialog events")
       .Positionals("SCRIPT", &ui.scripts, "the script, one event per line", 1, 1,
                    "ui expects one script")
-      .Value("--data", &ui.data, "MODEL", "read this data set (.dat, .vtu, .pvd) first")
+      .Value("--data", &ui.data, "MODEL", "read this data set (.dat, .vtu, .pvd, .vtm) first")
       .Runs([&] { return minihost::RunUiSession(ui.scripts[0], ui.data); });
 
 #if SABRE_WEB_PAGE
   minihost::GuiOptions gui;
   std::string guiPort;
-  cli.Add("gui", "gui [--data MODEL] [--root DIR] [--port N] [--open]",
+  cli.Add("gui", "gui [--data MODEL] [--root DIR] [--port N] [--open] [--nodal]",
           "Serve the interactive add-on's dialog to a web page on 127.0.0.1")
-      .Value("--data", &gui.data, "MODEL", "read this data set first (.dat, .vtu or .pvd)")
+      .Value("--data", &gui.data, "MODEL", "read this data set first (.dat, .vtu, .pvd or .vtm)")
       .Value("--root", &gui.root, "DIR", "the folder the file choices show (default: this one)")
       .Value("--port", &guiPort, "N", "the port (default: one the system chooses)")
       .Flag("--open", &gui.open, "start the default browser on the page")
+      .Flag("--nodal", &gui.nodal,
+            "average cell-centred variables to the nodes (--data and every load)")
       .Runs([&] {
         if (!guiPort.empty()) {
           char* end = nullptr;
@@ -489,8 +520,9 @@ int main(int argc, char** rawArgv) {
   std::vector<std::string> convertFiles;
   minihost::DataFormatOptions convertFormat;
   cli.Add("convert",
-          "convert IN OUT [--zone NAME] [--compress] [--vtk-encoding base64|raw] [--stress NAME]",
-          "Write a data set in another format (.dat, .vtu, .pvd, chosen by extension)")
+          "convert IN OUT [--zone NAME] [--compress] [--vtk-encoding base64|raw] [--stress NAME] "
+          "[--displacement NAME] [--pore-pressure NAME] [--stress-kind KIND] [--nodal]",
+          "Write a data set in another format (.dat, .vtu, .pvd, .vtm, chosen by extension)")
       .Positionals("IN OUT", &convertFiles, "the data set read and the one written", 2, 2,
                    "convert expects an input and an output file")
       .FormatOptions(&convertFormat)

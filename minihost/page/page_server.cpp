@@ -270,7 +270,10 @@ void GuiApp::ConnectHooks() {
 
 void GuiApp::HostThread(std::promise<std::string> started) {
   std::string error;
-  if (!options_.data.empty() && !ReadDataSetFile(options_.data, Host().data, error)) {
+  DataFormatOptions dataOptions;
+  dataOptions.nodal = options_.nodal;
+  dataOptions.read.note = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+  if (!options_.data.empty() && !ReadDataSetFile(options_.data, Host().data, error, dataOptions)) {
     started.set_value(error);
     return;
   }
@@ -433,6 +436,7 @@ bool GuiApp::EventFromJson(const json& body, UiEvent* e, httplib::Response& res)
         return false;
       }
       e->text = full.string();
+      if (load) e->nodal = body.value("nodal", options_.nodal);
       return true;
     }
     default:

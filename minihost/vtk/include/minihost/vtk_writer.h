@@ -58,5 +58,10 @@ bool WritePvdFile(const std::string& path, const DataSet& data, const VtkWriteOp
 // The parts WritePvdFile writes for the data set, one per zone in zone order, as paths beside
 // the collection's (result.pvd -> result/result_01.vtu, ...).
 std::vector<std::string> PvdPartPaths(const std::string& path, const DataSet& data);
+// Writes the zone a .vtu would hold (`options.zone`) as a multi-block file of one block: the
+// .vtu in the folder named after the file (model.vtm -> model/model_03.vtu for zone 3), made and
+// renamed as a collection is.
+bool WriteVtmFile(const std::string& path, const DataSet& data, const VtkWriteOptions& options,
+                  std::string& error);
 
 }  // namespace minihost
