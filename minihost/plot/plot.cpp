@@ -49,17 +49,21 @@ namespace {
 
 const char kPlotUsage[] =
     "usage:\n"
-    "  minihost plot mohr --data RESULT --out FILE.svg|FILE.png --zone NAME --node N\n"
-    "      [--friction DEG] [--cohesion C] [--tension T] [--strike S --dip D]\n"
+    "  minihost plot mohr --data RESULT --out FILE.svg|FILE.png --zone NAME [--zone NAME ...]\n"
+    "      --node N [--friction DEG] [--cohesion C] [--tension T] [--strike S --dip D]\n"
     "  minihost plot stereonet --data RESULT --out FILE --zone NAME --node N\n"
     "      [--friction DEG] [--cohesion C] [--dilation] [--strike S --dip D]\n"
-    "  minihost plot profile --data RESULT --out FILE --zone NAME [--vars A,B,...]\n"
-    "      (--polyline NAME | --x X --y Y)\n"
-    "  minihost plot map --data RESULT --out FILE --zone NAME --depth Z --var NAME\n"
+    "  minihost plot profile --data RESULT --out FILE --zone NAME\n"
+    "      [--vars A,B,... | --var NAME [--var NAME ...]] (--polyline NAME | --x X --y Y)\n"
+    "  minihost plot map --data RESULT --out FILE --zone NAME (--depth Z | --elevation E)\n"
+    "      --var NAME [--range MIN,MAX]\n"
     "  options of every kind: [--scale S] [--axes XT,XP,YT,YP] [--width W] [--height H]\n"
     "      [--unit TEXT]\n"
     "  N counts the nodes of the zone from 1; strengths are in the scaled stress unit\n"
-    "  (MPa for the default scale -1e-6 on pascal); depths in metres, positive down.\n";
+    "  (MPa for the default scale -1e-6 on pascal); --depth is the TVD where the data hold it,\n"
+    "  else the depth below Z = 0, in metres, positive down; --elevation is metres up.\n"
+    "  A repeated --zone overlays the circles of several steps (mohr); a repeated --var names\n"
+    "  one variable each, commas included (profile).\n";
 
 bool ParseNumber(const std::string& option, const std::string& text, double* out,
                  std::string* error) {
@@ -120,8 +124,10 @@ std::string UnitOf(const PlotRequest& r) {
   return "";
 }
 
-// Result variables that hold scaled stresses.
-bool IsStressVariable(const std::string& name) {
+// What the values of a variable measure, for labels and for the axis a profile shares.
+enum class Quantity { Stress, Ratio, Angle, Other };
+
+Quantity QuantityOf(const std::string& name) {
   static const std::set<std::string> kStress = {"S1",
                                                 "S2",
                                                 "S3",
@@ -139,11 +145,51 @@ bool IsStressVariable(const std::string& name) {
                                                 "Normal CStress",
                                                 "Shear CStress",
                                                 "Coulomb_FS"};
-  return kStress.count(name) > 0;
+  static const std::set<std::string> kRatio = {"(S2-S3)/(S1-S3)",
+                                               "RSR",
+                                               "SHx",
+                                               "SHy",
+                                               "SHz",
+                                               "SHmax/Shmin",
+                                               "SHmax/SV",
+                                               "Shmin/SV",
+                                               "0.5(SHmax-Shmin)/SV",
+                                               "FP",
+                                               "ST",
+                                               "DT",
+                                               "D_ST_S",
+                                               "D_DT_S",
+                                               "D_ST_C",
+                                               "D_DT_C",
+                                               "Slip_T",
+                                               "Dilation_T"};
+  static const std::set<std::string> kAngle = {"S1tr", "S1pl",  "S2tr",    "S2pl",     "S3tr",
+                                               "S3pl", "SHazi", "ST_rake", "Slip Rake"};
+  if (kStress.count(name)) return Quantity::Stress;
+  if (kRatio.count(name)) return Quantity::Ratio;
+  if (kAngle.count(name)) return Quantity::Angle;
+  return Quantity::Other;
+}
+
+bool IsStressVariable(const std::string& name) {
+  return QuantityOf(name) == Quantity::Stress;
+}
+
+// The unit of a variable's values in labels; empty for ratios and unknown ones.
+std::string UnitOfVariable(const std::string& name, const std::string& stressUnit) {
+  switch (QuantityOf(name)) {
+    case Quantity::Stress:
+      return stressUnit;
+    case Quantity::Angle:
+      return "\xC2\xB0";
+    default:
+      return "";
+  }
 }
 
 std::string WithUnit(const std::string& name, const std::string& unit) {
-  return IsStressVariable(name) && !unit.empty() ? name + " (" + unit + ")" : name;
+  const std::string u = UnitOfVariable(name, unit);
+  return u.empty() ? name : name + " (" + u + ")";
 }
 
 std::string ZoneTitle(const DataSet& data, int zone) {
@@ -168,19 +214,19 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
                    std::string* dataFile, std::string* outFile, std::string* error) {
   r->kind = kind;
   bool haveStrike = false, haveDip = false, haveX = false, haveY = false, haveDepth = false;
-  bool haveNode = false;
+  bool haveNode = false, haveZone = false, haveVars = false, haveElevation = false;
   // Options by the kinds that take them: m(ohr), s(tereonet), p(rofile), (ma)p.
   struct Option {
     const char* name;
     const char* kinds;  // letters M, S, P, A (map); "*" for every kind
   };
-  static const Option kOptions[] = {{"--data", "*"},      {"--out", "*"},       {"--zone", "*"},
-                                    {"--scale", "*"},     {"--axes", "*"},      {"--width", "*"},
-                                    {"--height", "*"},    {"--unit", "*"},      {"--node", "MS"},
-                                    {"--friction", "MS"}, {"--cohesion", "MS"}, {"--tension", "M"},
-                                    {"--strike", "MS"},   {"--dip", "MS"},      {"--dilation", "S"},
-                                    {"--vars", "P"},      {"--polyline", "P"},  {"--x", "P"},
-                                    {"--y", "P"},         {"--depth", "A"},     {"--var", "A"}};
+  static const Option kOptions[] = {
+      {"--data", "*"},     {"--out", "*"},       {"--zone", "*"},      {"--scale", "*"},
+      {"--axes", "*"},     {"--width", "*"},     {"--height", "*"},    {"--unit", "*"},
+      {"--node", "MS"},    {"--friction", "MS"}, {"--cohesion", "MS"}, {"--tension", "M"},
+      {"--strike", "MS"},  {"--dip", "MS"},      {"--dilation", "S"},  {"--vars", "P"},
+      {"--polyline", "P"}, {"--x", "P"},         {"--y", "P"},         {"--depth", "A"},
+      {"--var", "AP"},     {"--elevation", "A"}, {"--range", "A"}};
   const char letter = "MSPA"[static_cast<int>(kind)];
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -215,21 +261,43 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
     } else if (a == "--out") {
       *outFile = v;
     } else if (a == "--zone") {
-      r->zone = v;
+      if (haveZone && kind != PlotKind::Mohr) {
+        *error = std::string("plot ") + PlotKindName(kind) +
+                 " takes one --zone (plot mohr overlays several steps)";
+        return false;
+      }
+      (haveZone ? r->moreZones.emplace_back() : r->zone) = v;
+      haveZone = true;
     } else if (a == "--unit") {
       r->unit = v;
     } else if (a == "--polyline") {
       r->polyline = v;
-    } else if (a == "--var") {
+    } else if (a == "--var" && kind == PlotKind::Map) {
       r->var = v;
-    } else if (a == "--vars") {
-      r->vars = SplitList(v);
-      for (const std::string& name : r->vars) {
+    } else if (a == "--var" || a == "--vars") {
+      // --vars splits at commas; --var takes one name as it is, commas included. The first
+      // of them replaces the default list, the others add to it.
+      if (!haveVars) r->vars.clear();
+      haveVars = true;
+      const std::vector<std::string> names =
+          a == "--var" ? std::vector<std::string>{v} : SplitList(v);
+      for (const std::string& name : names) {
         if (name.empty()) {
-          *error = "--vars expects names separated by commas, not '" + v + "'";
+          *error = a == "--var" ? "--var expects a variable name"
+                                : "--vars expects names separated by commas, not '" + v + "'";
           return false;
         }
+        r->vars.push_back(name);
       }
+    } else if (a == "--range") {
+      const std::vector<std::string> items = SplitList(v);
+      ok = items.size() == 2 && ParseNumber(a, items[0], &r->range[0], error) &&
+           ParseNumber(a, items[1], &r->range[1], error) && r->range[0] < r->range[1];
+      if (!ok) {
+        *error = "--range expects MIN,MAX with MIN below MAX, not '" + v + "'";
+        return false;
+      }
+      r->fixedRange = true;
     } else if (a == "--node") {
       ok = ParseWhole(a, v, 1, INT64_MAX, &whole, error);
       r->node = whole;
@@ -263,7 +331,7 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
                      : a == "--dip"      ? &r->dip
                      : a == "--x"        ? &r->x
                      : a == "--y"        ? &r->y
-                                         : &r->depth;
+                                         : &r->depth;  // --depth, --elevation
       ok = ParseNumber(a, v, into, error);
       if (ok && a == "--dip" && !(r->dip >= 0 && r->dip <= 90)) {
         *error = "--dip expects an angle from 0 to 90 degrees, not '" + v + "'";
@@ -274,6 +342,7 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
       haveX |= a == "--x";
       haveY |= a == "--y";
       haveDepth |= a == "--depth";
+      haveElevation |= a == "--elevation";
     }
     if (!ok) return false;
   }
@@ -322,7 +391,12 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
       r->atXY = haveX && haveY;
       break;
     case PlotKind::Map:
-      if (!need(haveDepth, "--depth Z")) return false;
+      if (haveDepth && haveElevation) {
+        *error = "--depth and --elevation exclude each other";
+        return false;
+      }
+      if (!need(haveDepth || haveElevation, "--depth Z or --elevation E")) return false;
+      r->elevation = haveElevation;
       if (!need(!r->var.empty(), "--var NAME")) return false;
       break;
   }
@@ -344,8 +418,6 @@ bool BuildPlotScene(const PlotRequest& request, const DataSet& data, Scene* scen
   const std::string unit = UnitOf(r);
   switch (r.kind) {
     case PlotKind::Mohr: {
-      double c[6];
-      if (!NodeStress(data, zone, r.node, c, error)) return false;
       MohrOptions o;
       o.scale = r.scale;
       o.friction = r.friction;
@@ -356,13 +428,26 @@ bool BuildPlotScene(const PlotRequest& request, const DataSet& data, Scene* scen
       o.dip = r.dip;
       o.frame = frame;
       MohrLabels labels;
-      labels.title = "Mohr circles, " + NodeTitle(data, zone, r.node);
+      std::vector<MohrData> steps;
+      std::string zones;
+      for (size_t i = 0; i <= r.moreZones.size(); ++i) {
+        int z = zone;
+        if (i > 0 && !FindZone(data, r.moreZones[i - 1], &z, error)) return false;
+        double c[6];
+        if (!NodeStress(data, z, r.node, c, error)) return false;
+        steps.push_back(ComputeMohr(c, o));
+        labels.steps.push_back(data.zones[z].name);
+        zones += (i ? ", '" : "'") + data.zones[z].name + "'";
+      }
+      labels.title = "Mohr circles, " +
+                     (r.moreZones.empty() ? NodeTitle(data, zone, r.node)
+                                          : "node " + std::to_string(r.node) + ", zones " + zones);
       labels.unit = unit;
       labels.strike = r.strike;
       labels.dip = r.dip;
       labels.friction = r.friction;
-      DefaultSize(&r, 900, 560);
-      *scene = MohrScene(ComputeMohr(c, o), labels, r.width, r.height);
+      DefaultSize(&r, 900, 440 + 14 + 18 * MohrLegendRows(steps));
+      *scene = MohrScene(steps, labels, r.width, r.height);
       return true;
     }
     case PlotKind::Stereonet: {
@@ -404,25 +489,53 @@ bool BuildPlotScene(const PlotRequest& request, const DataSet& data, Scene* scen
         if (!ProfileOfZone(data, line, r.vars, frame, &p, error)) return false;
         p.where = "polyline '" + r.polyline + "', zone '" + data.zones[line].name + "'";
       }
-      bool allStress = true;
+      // One value axis: the series must measure one kind of quantity (a ratio beside stresses
+      // would read as a stress).
+      const ProfileSeries* known = nullptr;
+      for (const ProfileSeries& s : p.series) {
+        if (QuantityOf(s.name) == Quantity::Other) continue;
+        if (known && QuantityOf(known->name) != QuantityOf(s.name)) {
+          auto what = [&](const std::string& n) {
+            const std::string u = UnitOfVariable(n, unit);
+            return "'" + n + "' (" +
+                   (u.empty()                           ? std::string("no unit")
+                    : QuantityOf(n) == Quantity::Stress ? "a stress in " + u
+                                                        : "an angle in degrees") +
+                   ")";
+          };
+          *error = "variables " + what(known->name) + " and " + what(s.name) +
+                   " cannot share the value axis of one profile; draw them in separate profiles";
+          return false;
+        }
+        known = &s;
+      }
+      bool allStress = !p.series.empty();
       for (const ProfileSeries& s : p.series) allStress = allStress && IsStressVariable(s.name);
       ProfileLabels labels;
       labels.title = "Depth profile, " + ZoneTitle(data, zone);
       labels.valueTitle = allStress ? "Stress" + (unit.empty() ? "" : " (" + unit + ")")
-                          : p.series.size() == 1 ? p.series[0].name
-                                                 : "Value";
+                          : p.series.size() == 1 ? WithUnit(p.series[0].name, unit)
+                          : known && QuantityOf(known->name) == Quantity::Angle ? "Angle (\xC2\xB0)"
+                          : known && QuantityOf(known->name) == Quantity::Ratio ? "Value (no unit)"
+                                                                                : "Value";
       DefaultSize(&r, 640, 820);
       *scene = ProfileScene(p, labels, r.width, r.height);
       return true;
     }
     case PlotKind::Map: {
       SectionRaster s;
-      if (!ComputeSection(data, zone, r.depth, r.var, frame, 360, &s, error)) return false;
+      if (!ComputeSection(data, zone, r.depth, r.var, frame, 360, &s, error,
+                          r.elevation ? SectionLevel::Elevation : SectionLevel::Depth))
+        return false;
       const std::string name = data.varNames[data.FindVar(r.var)];
       MapLabels labels;
-      labels.title = name + " at depth " + ValueLabel(r.depth) + " m, " + ZoneTitle(data, zone);
+      labels.title = name + " at " + s.levelTitle + ", " + ZoneTitle(data, zone);
       labels.barTitle = WithUnit(name, unit);
+      labels.unit = UnitOfVariable(name, unit);
       labels.diverging = IsDifferenceVariable(name);
+      labels.fixedRange = r.fixedRange;
+      labels.range[0] = r.range[0];
+      labels.range[1] = r.range[1];
       DefaultSize(&r, 900, 700);
       *scene = MapScene(s, labels, r.width, r.height);
       return true;

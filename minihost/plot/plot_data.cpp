@@ -1,5 +1,6 @@
 #include "minihost/plot/plot_data.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/numerics.h"
@@ -50,6 +51,37 @@ bool FindField(const DataSet& data, int zone, const std::string& name, Field* fi
     return false;
   }
   return true;
+}
+
+bool ZoneHolds(const DataSet& data, int zone, int32_t var) {
+  const Zone& z = data.zones[zone];
+  if (var < 0 || static_cast<size_t>(var) >= z.vars.size() || !z.vars[var].data) return false;
+  const FieldStore& f = *z.vars[var].data;
+  const Zone& first = data.zones[0];
+  const bool step = z.iMax == first.iMax && z.jMax == first.jMax;
+  if (step && f.location == ValueLocation_Nodal && var < static_cast<int32_t>(first.vars.size()) &&
+      first.vars[var].data && first.vars[var].data->location == ValueLocation_Nodal)
+    return true;
+  return std::any_of(f.values.begin(), f.values.end(), [](double v) { return v != 0.0; });
+}
+
+bool FindHeldField(const DataSet& data, int zone, const std::string& name, Field* field,
+                   std::string* error) {
+  if (!FindField(data, zone, name, field, error)) return false;
+  const int32_t v = data.FindVar(name);
+  if (ZoneHolds(data, zone, v)) return true;
+  std::string holders;
+  int count = 0;
+  for (size_t z = 0; z < data.zones.size(); ++z) {
+    if (!ZoneHolds(data, static_cast<int>(z), v)) continue;
+    if (count < 12) holders += (count ? ", '" : "'") + data.zones[z].name + "'";
+    ++count;
+  }
+  if (count > 12) holders += ", ...";
+  *error = "variable '" + data.varNames[v] + "' has no values in zone '" + data.zones[zone].name +
+           "' (" +
+           (count == 0 ? std::string("no zone holds it") : "zones that hold it: " + holders) + ")";
+  return false;
 }
 
 bool NodeStress(const DataSet& data, int zone, int64_t node, double c[6], std::string* error) {

@@ -21,7 +21,7 @@ bool NodeFields(const DataSet& data, int zone, const std::vector<std::string>& v
   }
   fields->assign(vars.size(), Field{});
   for (size_t v = 0; v < vars.size(); ++v) {
-    if (!FindField(data, zone, vars[v], &(*fields)[v], error)) return false;
+    if (!FindHeldField(data, zone, vars[v], &(*fields)[v], error)) return false;
     if ((*fields)[v].cellCentred) {
       *error = "variable '" + vars[v] + "' is cell-centred; a profile draws node-located values";
       return false;
@@ -228,17 +228,38 @@ Scene ProfileScene(const ProfileData& p, const ProfileLabels& labels, int width,
   f.yDown = true;
   AddFrame(&scene, f, labels.valueTitle, p.depthLabel, true);
 
+  // Series with the same points (S2 and SHmax where the vertical is principal, say) are drawn
+  // once and named together in the legend.
+  const double tol =
+      1e-9 * std::max({1.0, std::fabs(v0), std::fabs(v1), std::fabs(d0), std::fabs(d1)});
+  auto same = [&](const ProfileSeries& a, const ProfileSeries& b) {
+    if (a.values.size() != b.values.size() || a.values.empty()) return false;
+    for (size_t i = 0; i < a.values.size(); ++i)
+      if (std::fabs(a.values[i] - b.values[i]) > tol || std::fabs(a.depth[i] - b.depth[i]) > tol)
+        return false;
+    return true;
+  };
   std::vector<LegendEntry> legend;
+  std::vector<bool> drawn(p.series.size(), false);
+  int line = 0;
   for (size_t k = 0; k < p.series.size(); ++k) {
+    if (drawn[k]) continue;
     const ProfileSeries& s = p.series[k];
-    const Colour colour = kSeriesColours[k % 10];
-    // Earlier lines are wider, so that a line that coincides with a later one still shows.
-    const double w = 2.0 + 0.9 * double(p.series.size() - 1 - k);
-    const Stroke line{colour, w, k >= 10 ? std::vector<double>{6, 3} : std::vector<double>{}};
+    std::string names = s.name;
+    for (size_t j = k + 1; j < p.series.size(); ++j) {
+      if (!drawn[j] && same(s, p.series[j])) {
+        drawn[j] = true;
+        names += " = " + p.series[j].name;
+      }
+    }
+    const Colour colour = kSeriesColours[line % 10];
+    const Stroke stroke{colour, 2.0,
+                        line >= 10 ? std::vector<double>{6, 3} : std::vector<double>{}};
+    ++line;
     PathShape path;
     for (size_t i = 0; i < s.values.size(); ++i)
       path.points.push_back(f.At(s.values[i], s.depth[i]));
-    path.stroke = line;
+    path.stroke = stroke;
     scene.Add(path);
     if (s.values.size() <= 80) {
       for (const Point& q : path.points) {
@@ -250,7 +271,7 @@ Scene ProfileScene(const ProfileData& p, const ProfileLabels& labels, int width,
       }
     }
     legend.push_back(
-        {s.values.empty() ? s.name + " (no values)" : s.name, {colour, 2.5, line.dash}, false, {}});
+        {s.values.empty() ? names + " (no values)" : names, {colour, 2.5, stroke.dash}, false, {}});
   }
   AddLegend(&scene, f.left + 12, f.bottom - 14 - 7 * 2 - 18.0 * legend.size(), legend);
   scene.Text({f.left, 28}, labels.title, 16, HAlign::Left, VAlign::Baseline, 0, true);

@@ -32,6 +32,18 @@ struct Field {
 bool FindField(const DataSet& data, int zone, const std::string& name, Field* field,
                std::string* error);
 
+// Whether a zone holds values of a variable (index into the data set's variables). Values
+// start as zeros that were never written, so a zone holds a variable when it has storage for
+// it and either some value there is not zero, or the zone is shaped like the first zone (a
+// step of the model, where the add-ons write node-located results, zeros included) and the
+// variable is node-located there. The no-value markers count as written: the add-ons wrote
+// them.
+bool ZoneHolds(const DataSet& data, int zone, int32_t var);
+// The values of a variable that a picture draws: FindField, refused with a message naming
+// the zones that hold it when this zone does not.
+bool FindHeldField(const DataSet& data, int zone, const std::string& name, Field* field,
+                   std::string* error);
+
 // The six stress components (XX, YY, ZZ, XY, YZ, ZX) of a node (1-based) of a zone.
 bool NodeStress(const DataSet& data, int zone, int64_t node, double c[6], std::string* error);
 
