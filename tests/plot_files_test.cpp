@@ -42,7 +42,15 @@ minihost::DataSet Model() {
   plottest::AddBrickZone(&d, "Step 1", 4, 3, 4, 100, 0, stress, fields);
   plottest::AddBrickZone(&d, "Step 2", 4, 3, 4, 100, 0, stress, fields);
   plottest::AddLineZone(&d, "Well-1 Step 2", {{150, 150, -20}, {150, 150, -200}, {180, 150, -380}},
-                        {{"S1", {1.75, 6.25, 10.75}}, {"SHmax", {1.33, 4.75, 8.17}}});
+                        {{"S1", {1.75, 6.25, 10.75}},
+                         {"SHmax", {1.33, 4.75, 8.17}},
+                         {"Contact, X Component Traction", {0.5, 1.5, 2.5}}});
+  // A surface result: cell-centred, written on the well's segments only (the volumes keep the
+  // zeros nobody wrote).
+  std::vector<FieldDataType_e> types(d.zones.size(), FieldDataType_Double);
+  std::vector<ValueLocation_e> locs(d.zones.size(), ValueLocation_CellCentered);
+  const int fs = d.AddVar("Coulomb_FS", types, locs, false);
+  d.zones[2].vars[fs].data->values = {-4.5, -3.25};
   return d;
 }
 
@@ -154,6 +162,8 @@ TEST_F(PlotCli, WritesEachKindAndSaysWhere) {
       "profile --zone 'Step 2' --polyline Well-1 --vars S1,SHmax",
       "profile --zone 'Step 2' --x 210 --y 100 --vars S1,CFS --axes 90,0,0,0",
       "map --zone 'Step 2' --depth 120 --var CFS --width 640 --height 480",
+      "map --zone 'Step 2' --elevation -120 --var CFS --range -6,-4",
+      "mohr --zone 'Step 1' --zone 'Step 2' --node 12 --strike 0 --dip 60",
   };
   int k = 0;
   for (const std::string& c : cases) {
@@ -221,6 +231,23 @@ TEST_F(PlotCli, RequestsThatCannotBeMetExitWithTwoAndWriteNothing) {
       {"map --zone 'Well-1 Step 2' --depth 100 --var CFS" + Data() + out,
        "minihost: plot: zone 'Well-1 Step 2' is not a volume zone"},
       {"map --zone 'Step 1' --var CFS" + Data() + out, "minihost: plot: plot map needs --depth Z"},
+      // A variable the zone never received drew as a field of zeros.
+      {"map --zone 'Step 1' --depth 100 --var Coulomb_FS" + Data() + out,
+       "minihost: plot: variable 'Coulomb_FS' has no values in zone 'Step 1' (zones that hold "
+       "it: 'Well-1 Step 2')"},
+      {"profile --zone 'Step 2' --polyline Well-1 --vars S1,CFS" + Data() + out,
+       "minihost: plot: variable 'CFS' has no values in zone 'Well-1 Step 2' (zones that hold "
+       "it: 'Step 1', 'Step 2')"},
+      // A ratio or an angle beside stresses read as a stress on the one value axis.
+      {"profile --zone 'Step 2' --x 210 --y 100 --vars S1,SHazi" + Data() + out,
+       "minihost: plot: variables 'S1' (a stress in MPa) and 'SHazi' (an angle in degrees) "
+       "cannot share the value axis of one profile; draw them in separate profiles"},
+      {"map --zone 'Step 1' --depth 100 --var CFS --range 3,1" + Data() + out,
+       "minihost: plot: --range expects MIN,MAX with MIN below MAX, not '3,1'"},
+      {"map --zone 'Step 1' --depth 100 --elevation -100 --var CFS" + Data() + out,
+       "minihost: plot: --depth and --elevation exclude each other"},
+      {"map --zone 'Step 1' --zone 'Step 2' --depth 100 --var CFS" + Data() + out,
+       "minihost: plot: plot map takes one --zone (plot mohr overlays several steps)"},
       {"map --zone 'Step 1' --depth 100 --var CFS --data '" + Path("none.dat") + "'" + out,
        "minihost: plot: " + Path("none.dat")},
   };
@@ -300,6 +327,55 @@ TEST(PlotFiles, RequestsOfThePageParseWithoutFiles) {
   EXPECT_FALSE(minihost::plot::ParsePlotArgs(PlotKind::Map, {"--zone", "Step 1", "--out", "x.svg"},
                                              &r, nullptr, nullptr, &error));
   EXPECT_EQ(error, "unknown option --out");
+}
+
+}  // namespace
+
+namespace {
+
+// Names with commas ("Contact, X Component Traction") go in one --var each; --vars still splits
+// at commas, and the two add up.
+TEST(PlotFiles, VarTakesANameWithCommas) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> vars;
+  };
+  const Case cases[] = {
+      {{"--var", "Contact, X Component Traction"}, {"Contact, X Component Traction"}},
+      {{"--vars", "S1, SHmax"}, {"S1", "SHmax"}},
+      {{"--vars", "S1", "--var", "Contact, X Component Traction"},
+       {"S1", "Contact, X Component Traction"}},
+  };
+  const minihost::DataSet data = Model();
+  for (const Case& c : cases) {
+    PlotRequest r;
+    std::vector<std::string> args = {"--zone", "Step 2", "--polyline", "Well-1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::string error;
+    ASSERT_TRUE(
+        minihost::plot::ParsePlotArgs(PlotKind::Profile, args, &r, nullptr, nullptr, &error))
+        << error;
+    EXPECT_EQ(r.vars, c.vars);
+    minihost::plot::Scene scene;
+    ASSERT_TRUE(minihost::plot::BuildPlotScene(r, data, &scene, &error)) << error;
+    std::set<std::string> texts;
+    for (const auto& s : scene.shapes)
+      if (s.kind == minihost::plot::Shape::Kind::Text) texts.insert(s.text.text);
+    for (const std::string& v : c.vars) EXPECT_EQ(texts.count(v), 1u) << v;
+  }
+}
+
+// The SVG keeps its labels as text elements that a reader can select and search.
+TEST(PlotFiles, SvgLabelsAreText) {
+  PlotRequest r = EveryKind()[0];
+  std::string error;
+  const std::string svg = minihost::plot::RenderPlotSvg(r, Model(), &error);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_buffer(svg.data(), svg.size()));
+  std::set<std::string> texts;
+  for (const auto& n : doc.select_nodes("//text")) texts.insert(n.node().child_value());
+  EXPECT_EQ(texts.count("Normal stress \xCF\x83n (MPa)"), 1u);
+  EXPECT_EQ(texts.count("S1"), 1u);
 }
 
 }  // namespace
