@@ -1,7 +1,8 @@
 // The command add-on SabrevaneCmd: registration with the host and the handler of its macro
 // commands. A command is a comma-separated text: the command word, then its arguments in a
-// fixed order. The handler checks the model, stores the arguments in the parameter set, checks
-// a named input file, and runs the load step and the computation of the command.
+// fixed order, then the optional trailing arguments added since (common/parameter_pages.h). The
+// handler checks the model, stores the arguments in the parameter set, checks a named input file,
+// and runs the load step and the computation of the command.
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -168,6 +169,31 @@ class ArgReader {
         if (toggle != 0 && Pending(&gl_toggle[toggle]) == 1) wanted = true;
       if (!wanted) continue;
       if (!(p->integer ? Int(p->integer) : Real(p->real))) return false;
+    }
+    return true;
+  }
+
+  // The optional trailing arguments of the command: those the macro gives are read like the
+  // others, those it leaves out take their initial values (not the values of an earlier
+  // command), so a macro written before an argument was added runs as it always did.
+  bool Trailing(const char* word) {
+    bool ended = false;
+    for (const PageParam* p : TrailingArguments(word)) {
+      bool wanted = p->onlyWith[0] == 0;
+      for (int toggle : p->onlyWith)
+        if (toggle != 0 && Pending(&gl_toggle[toggle]) == 1) wanted = true;
+      if (!wanted) continue;
+      const char* token = ended ? nullptr : Next();
+      ended = token == nullptr;
+      if (p->integer) {
+        int32_t v = static_cast<int32_t>(p->initial);
+        if (!ended && !ParseInt(token, &v)) continue;
+        ints_.push_back({p->integer, v});
+      } else {
+        double v = p->initial;
+        if (!ended && !ParseReal(token, &v)) continue;
+        reals_.push_back({p->real, v});
+      }
     }
     return true;
   }
@@ -420,7 +446,7 @@ bool HandleCommand(char* commandString) {
 
   return Guarded(command->work, false, [&] {
     ArgReader args(&state, word);
-    if (!command->args(args)) {
+    if (!command->args(args) || !args.Trailing(command->word)) {
       args.ReportMissing();
       return false;
     }

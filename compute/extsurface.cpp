@@ -9,6 +9,7 @@
 #include "common/globals.h"
 #include "common/load_attempt.h"
 #include "common/numerics.h"
+#include "common/result_catalogue.h"
 #include "common/stress_kernels.h"
 #include "common/stress_prep.h"
 #include "common/surface_files.h"
@@ -107,11 +108,12 @@ void TriangleResults(const std::vector<int32_t>& zoneMap, const std::vector<doub
   const std::vector<int32_t> stressVars = surface::VarsByName(kStressComponentNames, 6);
   // Result variables of the switches that are on; a variable the host refuses has no
   // reference below and is not written.
-  const std::vector<std::pair<bool, const char*>> results = {{stresses, surface::kNormalStress},
-                                                             {stresses, surface::kShearStress},
-                                                             {tendencies, "Slip_T"},
-                                                             {tendencies, "Dilation_T"},
-                                                             {coulomb, "Coulomb_FS"}};
+  const std::vector<std::pair<bool, const char*>> results = {
+      {stresses, surface::kNormalStress},
+      {stresses, surface::kShearStress},
+      {tendencies, ResultName(ResultId::SlipTendency)},
+      {tendencies, ResultName(ResultId::DilationTendency)},
+      {coulomb, ResultName(ResultId::CoulombFs)}};
   for (const auto& r : results)
     if (r.first) Create_Var_Double_Cell(r.second);
   std::vector<int32_t> outVars;

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 
 #include "common/numerics.h"
+#include "common/result_catalogue.h"
 #include "minihost/plot/layout.h"
 #include "minihost/plot/mohr.h"
 #include "minihost/plot/plot_data.h"
@@ -124,50 +124,25 @@ std::string UnitOf(const PlotRequest& r) {
   return "";
 }
 
-// What the values of a variable measure, for labels and for the axis a profile shares.
-enum class Quantity { Stress, Ratio, Angle, Other };
+// What the values of a variable measure, by the result catalogue, for labels and for the
+// axis a profile shares: stresses, ratios (tendencies and unit-vector components alike),
+// angles, lengths, or a variable of the model that the catalogue does not hold.
+enum class Quantity { Stress, Ratio, Angle, Length, Other };
 
 Quantity QuantityOf(const std::string& name) {
-  static const std::set<std::string> kStress = {"S1",
-                                                "S2",
-                                                "S3",
-                                                "(S1+S2+S3)/3",
-                                                "S1-S3",
-                                                "SHmax",
-                                                "Shmin",
-                                                "SV",
-                                                "SHmax-Shmin",
-                                                "CFS",
-                                                "D_CFS_S",
-                                                "D_CFS_C",
-                                                "Normal Stress",
-                                                "Shear Stress",
-                                                "Normal CStress",
-                                                "Shear CStress",
-                                                "Coulomb_FS"};
-  static const std::set<std::string> kRatio = {"(S2-S3)/(S1-S3)",
-                                               "RSR",
-                                               "SHx",
-                                               "SHy",
-                                               "SHz",
-                                               "SHmax/Shmin",
-                                               "SHmax/SV",
-                                               "Shmin/SV",
-                                               "0.5(SHmax-Shmin)/SV",
-                                               "FP",
-                                               "ST",
-                                               "DT",
-                                               "D_ST_S",
-                                               "D_DT_S",
-                                               "D_ST_C",
-                                               "D_DT_C",
-                                               "Slip_T",
-                                               "Dilation_T"};
-  static const std::set<std::string> kAngle = {"S1tr", "S1pl",  "S2tr",    "S2pl",     "S3tr",
-                                               "S3pl", "SHazi", "ST_rake", "Slip Rake"};
-  if (kStress.count(name)) return Quantity::Stress;
-  if (kRatio.count(name)) return Quantity::Ratio;
-  if (kAngle.count(name)) return Quantity::Angle;
+  const ResultVariable* r = FindResult(name.c_str());
+  if (r == nullptr) return Quantity::Other;
+  switch (r->unit) {
+    case ResultUnit::Stress:
+      return Quantity::Stress;
+    case ResultUnit::Dimensionless:
+    case ResultUnit::UnitVector:
+      return Quantity::Ratio;
+    case ResultUnit::Degrees:
+      return Quantity::Angle;
+    case ResultUnit::Length:
+      return Quantity::Length;
+  }
   return Quantity::Other;
 }
 
@@ -182,6 +157,8 @@ std::string UnitOfVariable(const std::string& name, const std::string& stressUni
       return stressUnit;
     case Quantity::Angle:
       return "\xC2\xB0";
+    case Quantity::Length:
+      return "m";
     default:
       return "";
   }
