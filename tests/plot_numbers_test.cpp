@@ -438,7 +438,7 @@ TEST(MapLabels, ColourBarTicksAndEndsAgreeWithTheScale) {
       {"D_CFS_S", [](double x, double, double) { return -1 + 5 * x / 300; }, false, -4, 4, true,
        nullptr, nullptr},
       {"D_CFS_S", [](double x, double, double) { return -1 + 5 * x / 300; }, true, 0, 2, false,
-       "\xE2\x89\xA5 2.00", "\xE2\x89\xA4 0.00"},
+       "\xE2\x89\xA5 2.000", "\xE2\x89\xA4 0.000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (c.range ? " with a range" : ""));

@@ -285,6 +285,13 @@ void AddLegend(Scene* scene, double x, double y, const std::vector<LegendEntry>&
   }
 }
 
+double EndLabelStep(const ColourScale& scale) {
+  const double tick = NiceStep(scale.min, scale.max, 5);
+  const double larger = std::max(std::fabs(scale.min), std::fabs(scale.max));
+  const double fourDigits = larger > 0 ? std::pow(10.0, std::floor(std::log10(larger)) - 3) : 1;
+  return std::min(tick / 10, fourDigits);
+}
+
 void AddColourBar(Scene* scene, const ColourScale& scale, double x, double y, double w, double h,
                   const std::string& title) {
   ImageShape img;
@@ -313,9 +320,9 @@ void AddColourBar(Scene* scene, const ColourScale& scale, double x, double y, do
     widest = std::max(widest, TextWidth(label, 11));
     scene->Text({x + w + 7, py}, label, 11, HAlign::Left, VAlign::Middle);
   }
-  // The ends of the bar carry their own values, one decimal finer than the ticks, so that
-  // they read against the ticks; a range cut by --range is marked with >= and <=.
-  const double fine = step / 10;
+  // The ends of the bar carry their own values, so that they read against the ticks; a range
+  // cut by --range is marked with >= and <=.
+  const double fine = EndLabelStep(scale);
   const bool data = std::isfinite(scale.dataMin) && std::isfinite(scale.dataMax);
   const std::string top =
       (data && scale.dataMax > scale.max ? "\xE2\x89\xA5 " : "") + TickLabel(scale.max, fine);
@@ -328,7 +335,7 @@ void AddColourBar(Scene* scene, const ColourScale& scale, double x, double y, do
 
 std::string RangeCaption(const ColourScale& scale, const std::string& unit) {
   if (!std::isfinite(scale.dataMin)) return "no values";
-  const double step = NiceStep(scale.min, scale.max, 5) / 10;
+  const double step = EndLabelStep(scale);
   const std::string u = unit.empty() ? "" : " " + unit;
   const std::string lo = TickLabel(scale.dataMin, step), hi = TickLabel(scale.dataMax, step);
   return lo == hi ? "all values " + lo + u : "values " + lo + " to " + hi + u;

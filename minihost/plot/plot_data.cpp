@@ -65,19 +65,24 @@ bool ZoneHolds(const DataSet& data, int zone, int32_t var) {
   return std::any_of(f.values.begin(), f.values.end(), [](double v) { return v != 0.0; });
 }
 
+std::vector<int> ZonesHolding(const DataSet& data, int32_t var) {
+  std::vector<int> zones;
+  for (size_t z = 0; z < data.zones.size(); ++z)
+    if (ZoneHolds(data, static_cast<int>(z), var)) zones.push_back(static_cast<int>(z));
+  return zones;
+}
+
 bool FindHeldField(const DataSet& data, int zone, const std::string& name, Field* field,
                    std::string* error) {
   if (!FindField(data, zone, name, field, error)) return false;
   const int32_t v = data.FindVar(name);
   if (ZoneHolds(data, zone, v)) return true;
+  const std::vector<int> zones = ZonesHolding(data, v);
   std::string holders;
-  int count = 0;
-  for (size_t z = 0; z < data.zones.size(); ++z) {
-    if (!ZoneHolds(data, static_cast<int>(z), v)) continue;
-    if (count < 12) holders += (count ? ", '" : "'") + data.zones[z].name + "'";
-    ++count;
-  }
-  if (count > 12) holders += ", ...";
+  for (size_t i = 0; i < zones.size() && i < 12; ++i)
+    holders += (i ? ", '" : "'") + data.zones[zones[i]].name + "'";
+  if (zones.size() > 12) holders += ", ...";
+  const size_t count = zones.size();
   *error = "variable '" + data.varNames[v] + "' has no values in zone '" + data.zones[zone].name +
            "' (" +
            (count == 0 ? std::string("no zone holds it") : "zones that hold it: " + holders) + ")";

@@ -59,10 +59,12 @@ bool IsDifferenceVariable(const std::string& name);
 // -999, -9999 or not finite.
 bool IsMarkerOrInvalid(double v);
 
+// The number step of the labels of a scale's ends: one decimal finer than its ticks and at
+// least four significant digits of the larger end.
+double EndLabelStep(const ColourScale& scale);
 // A vertical colour bar in the page rectangle (x, y, w, h): the scale from min (bottom) to
-// max (top) with ticks on its right, the values of its ends above and below it (one decimal
-// finer than the ticks; "≥" and "≤" where values lie beyond the scale) and a title rotated
-// along it.
+// max (top) with ticks on its right, the values of its ends above and below it (EndLabelStep;
+// "≥" and "≤" where values lie beyond the scale) and a title rotated along it.
 void AddColourBar(Scene* scene, const ColourScale& scale, double x, double y, double w, double h,
                   const std::string& title);
 // "values LO to HI UNIT" of the values a scale was made from, in the bar's number format.

@@ -39,6 +39,8 @@ bool FindField(const DataSet& data, int zone, const std::string& name, Field* fi
 // variable is node-located there. The no-value markers count as written: the add-ons wrote
 // them.
 bool ZoneHolds(const DataSet& data, int zone, int32_t var);
+// The zones (0-based, in order) that hold a variable, for choices and messages.
+std::vector<int> ZonesHolding(const DataSet& data, int32_t var);
 // The values of a variable that a picture draws: FindField, refused with a message naming
 // the zones that hold it when this zone does not.
 bool FindHeldField(const DataSet& data, int zone, const std::string& name, Field* field,
