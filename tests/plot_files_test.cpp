@@ -9,8 +9,11 @@
 #include <set>
 #include <string>
 
+#include "common/result_catalogue.h"
 #include "minihost/datafile.h"
+#include "minihost/demo.h"
 #include "minihost/plot/plot.h"
+#include "minihost/plot/plot_data.h"
 #include "tests/command_harness.h"
 #include "tests/plot_models.h"
 
@@ -282,6 +285,30 @@ TEST(PlotDemo, WritesItsPicturesBesideAnUnchangedResult) {
     EXPECT_GT(PngColours(ReadFile(dir + "/" + name), &w, &h).size(), 40u);
     EXPECT_GT(w, 0);
   }
+  // The zones that hold a surface result are the surfaces the demo's summary counts, and the
+  // volume steps are not among them; a map of one on a step is refused.
+  minihost::DataSet demoResult;
+  std::string error;
+  ASSERT_TRUE(minihost::ReadDataFile(dir + "/result.dat", demoResult, error)) << error;
+  for (const minihost::VarRange& r : minihost::VariableRanges(demoResult, 0)) {
+    if (r.onSteps || FindResult(r.name.c_str()) == nullptr) continue;  // results on surfaces
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(minihost::plot::ZonesHolding(demoResult, demoResult.FindVar(r.name)).size(),
+              static_cast<size_t>(r.zones));
+  }
+  std::vector<std::string> holders;
+  for (int z : minihost::plot::ZonesHolding(demoResult, demoResult.FindVar("Coulomb_FS")))
+    holders.push_back(demoResult.zones[z].name);
+  EXPECT_EQ(holders, (std::vector<std::string>{"Synthetic fault Step 1", "Synthetic fault Step 2",
+                                               "Synthetic fault Step 3"}));
+  const auto refused = RunMinihost("plot map --data '" + dir + "/result.dat' --out '" + dir +
+                                   "/cfs.png' --zone 'Step 3' --depth 100 --var Coulomb_FS");
+  EXPECT_EQ(refused.status, minihost::RunStatus::InputError);
+  EXPECT_NE(refused.err.find("variable 'Coulomb_FS' has no values in zone 'Step 3' (zones that "
+                             "hold it: 'Synthetic fault Step 1', 'Synthetic fault Step 2', "
+                             "'Synthetic fault Step 3')"),
+            std::string::npos)
+      << refused.err;
   // The result is what the macro alone writes.
   const auto rerun = RunMinihost("run '" + dir + "/demo.mcr' --data '" + dir +
                                  "/model.dat' --out '" + dir + "/rerun.dat'");
