@@ -225,6 +225,10 @@ TEST_F(PlotCli, RequestsThatCannotBeMetExitWithTwoAndWriteNothing) {
       {"profile --zone 'Step 2' --x 1 --vars S1" + Data() + out,
        "minihost: plot: --x and --y go together"},
       // The default variables include some this result does not hold.
+      {"profile --zone 'Step 2' --polyline Well-1 --vars 'S1,Contact, X Component Traction'" +
+           Data() + out,
+       "minihost: plot: variable 'Contact' is not in the data; --vars splits names at commas, "
+       "so give 'Contact, X Component Traction' with --var"},
       {"profile --zone 'Step 2' --polyline Well-1" + Data() + out,
        "minihost: plot: variable 'S2' is not in the data (has it been computed?)"},
       {"map --zone 'Step 1' --depth 100 --var ST" + Data() + out,

@@ -450,6 +450,18 @@ bool BuildPlotScene(const PlotRequest& request, const DataSet& data, Scene* scen
       return true;
     }
     case PlotKind::Profile: {
+      // A name with commas given to --vars comes apart at them: say how to give it whole.
+      for (size_t i = 0; i < r.vars.size(); ++i) {
+        if (data.FindVar(r.vars[i]) >= 0) continue;
+        std::string joined = r.vars[i];
+        for (size_t j = i + 1; j < r.vars.size(); ++j) {
+          joined += ", " + r.vars[j];
+          if (data.FindVar(joined) < 0) continue;
+          *error = "variable '" + r.vars[i] + "' is not in the data; --vars splits names at " +
+                   "commas, so give '" + joined + "' with --var";
+          return false;
+        }
+      }
       ProfileData p;
       if (r.atXY) {
         if (!ProfileAtXY(data, zone, r.x, r.y, r.vars, frame, &p, error)) return false;
