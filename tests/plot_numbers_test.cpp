@@ -558,7 +558,9 @@ TEST(ProfileNumbers, CoincidingSeriesShareOneLegendEntry) {
   int lines = 0;
   for (const Shape& s : scene.shapes) {
     if (s.kind == Shape::Kind::Text && (s.text.text.find('S') == 0)) legend.push_back(s.text.text);
-    if (s.kind == Shape::Kind::Path && s.path.points.size() == 2 && s.path.stroke.width == 2.0)
+    // The data lines slant (grid lines, ticks and the legend's samples are level or upright).
+    if (s.kind == Shape::Kind::Path && s.path.points.size() == 2 &&
+        s.path.points[1].y != s.path.points[0].y && s.path.points[1].x != s.path.points[0].x)
       ++lines;
   }
   EXPECT_EQ(legend, (std::vector<std::string>{"S1 = SV", "S2"}));

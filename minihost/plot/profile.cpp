@@ -241,6 +241,14 @@ Scene ProfileScene(const ProfileData& p, const ProfileLabels& labels, int width,
   };
   std::vector<LegendEntry> legend;
   std::vector<bool> drawn(p.series.size(), false);
+  std::vector<size_t> first;  // the first series of each line
+  for (size_t k = 0; k < p.series.size(); ++k) {
+    if (drawn[k]) continue;
+    first.push_back(k);
+    for (size_t j = k + 1; j < p.series.size(); ++j)
+      if (!drawn[j] && same(p.series[k], p.series[j])) drawn[j] = true;
+  }
+  std::fill(drawn.begin(), drawn.end(), false);
   int line = 0;
   for (size_t k = 0; k < p.series.size(); ++k) {
     if (drawn[k]) continue;
@@ -253,7 +261,10 @@ Scene ProfileScene(const ProfileData& p, const ProfileLabels& labels, int width,
       }
     }
     const Colour colour = kSeriesColours[line % 10];
-    const Stroke stroke{colour, 2.0,
+    // Earlier lines are wider, so that where a line runs along a later one for a stretch
+    // (both zero away from a fault, say) it still shows.
+    const double width = 2.0 + 0.8 * double(first.size() - 1 - line);
+    const Stroke stroke{colour, width,
                         line >= 10 ? std::vector<double>{6, 3} : std::vector<double>{}};
     ++line;
     PathShape path;
