@@ -41,7 +41,8 @@ minihost::DataSet Model() {
       {"S1", depthTimes(25)},
       {"SHmax", depthTimes(19)},
       {"CFS", [](double x, double y, double z) { return -5 + 0.001 * x - 0.002 * y + 0.01 * z; }},
-      {"SHazi", [](double x, double, double) { return 20 + 0.01 * x; }}};
+      {"SHazi", [](double x, double, double) { return 20 + 0.01 * x; }},
+      {"RSR", [](double, double, double) { return 0.5; }}};
   plottest::AddBrickZone(&d, "Step 1", 4, 3, 4, 100, 0, stress, fields);
   plottest::AddBrickZone(&d, "Step 2", 4, 3, 4, 100, 0, stress, fields);
   plottest::AddLineZone(&d, "Well-1 Step 2", {{150, 150, -20}, {150, 150, -200}, {180, 150, -380}},
@@ -245,10 +246,10 @@ TEST_F(PlotCli, RequestsThatCannotBeMetExitWithTwoAndWriteNothing) {
       {"profile --zone 'Step 2' --polyline Well-1 --vars S1,CFS" + Data() + out,
        "minihost: plot: variable 'CFS' has no values in zone 'Well-1 Step 2' (zones that hold "
        "it: 'Step 1', 'Step 2')"},
-      // A ratio or an angle beside stresses read as a stress on the one value axis.
-      {"profile --zone 'Step 2' --x 210 --y 100 --vars S1,SHazi" + Data() + out,
-       "minihost: plot: variables 'S1' (a stress in MPa) and 'SHazi' (an angle in degrees) "
-       "cannot share the value axis of one profile; draw them in separate profiles"},
+      // A ratio beside stresses gets an axis of its own; a third kind of quantity has none.
+      {"profile --zone 'Step 2' --x 210 --y 100 --vars S1,SHazi,RSR" + Data() + out,
+       "minihost: plot: variables 'S1' (a stress in MPa), 'SHazi' (an angle in degrees) and "
+       "'RSR' (no unit) measure three kinds of quantity; a profile has two value axes"},
       {"map --zone 'Step 1' --depth 100 --var CFS --range 3,1" + Data() + out,
        "minihost: plot: --range expects MIN,MAX with MIN below MAX, not '3,1'"},
       {"map --zone 'Step 1' --depth 100 --elevation -100 --var CFS" + Data() + out,
@@ -407,6 +408,40 @@ TEST(PlotFiles, SvgLabelsAreText) {
   for (const auto& n : doc.select_nodes("//text")) texts.insert(n.node().child_value());
   EXPECT_EQ(texts.count("Normal stress \xCF\x83n (MPa)"), 1u);
   EXPECT_EQ(texts.count("S1"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A ratio beside stresses is drawn against an axis of its own below the plot (it read as a
+// stress near 0 on the MPa axis): its line stands at its value on that axis.
+TEST(PlotFiles, RatioBesideStressesHasAnAxisOfItsOwn) {
+  PlotRequest r;
+  std::string error;
+  ASSERT_TRUE(minihost::plot::ParsePlotArgs(
+      PlotKind::Profile, {"--zone", "Step 2", "--x", "210", "--y", "100", "--vars", "S1,RSR"}, &r,
+      nullptr, nullptr, &error));
+  minihost::plot::Scene scene;
+  ASSERT_TRUE(minihost::plot::BuildPlotScene(r, Model(), &scene, &error)) << error;
+  double ratioLineX = NAN, tickX = NAN;
+  bool title = false, stressTitle = false;
+  for (const auto& s : scene.shapes) {
+    if (s.kind == minihost::plot::Shape::Kind::Path && !s.path.stroke.dash.empty() &&
+        s.path.points.size() > 2)
+      ratioLineX = s.path.points[0].x;
+    if (s.kind != minihost::plot::Shape::Kind::Text) continue;
+    title = title || s.text.text == "RSR (dashed)";
+    stressTitle = stressTitle || s.text.text == "S1 (MPa)";
+    // Tick labels of the lower axis hang below the plot area.
+    if (s.text.v == minihost::plot::VAlign::Top && s.text.at.y > scene.height - 80 &&
+        s.text.text.find_first_not_of("0123456789.") == std::string::npos &&
+        std::stod(s.text.text) == 0.5)
+      tickX = s.text.at.x;
+  }
+  EXPECT_TRUE(title);
+  EXPECT_TRUE(stressTitle);
+  EXPECT_NEAR(ratioLineX, tickX, 1e-9);
 }
 
 }  // namespace

@@ -146,10 +146,6 @@ Quantity QuantityOf(const std::string& name) {
   return Quantity::Other;
 }
 
-bool IsStressVariable(const std::string& name) {
-  return QuantityOf(name) == Quantity::Stress;
-}
-
 // The unit of a variable's values in labels; empty for ratios and unknown ones.
 std::string UnitOfVariable(const std::string& name, const std::string& stressUnit) {
   switch (QuantityOf(name)) {
@@ -478,35 +474,61 @@ bool BuildPlotScene(const PlotRequest& request, const DataSet& data, Scene* scen
         if (!ProfileOfZone(data, line, r.vars, frame, &p, error)) return false;
         p.where = "polyline '" + r.polyline + "', zone '" + data.zones[line].name + "'";
       }
-      // One value axis: the series must measure one kind of quantity (a ratio beside stresses
-      // would read as a stress).
-      const ProfileSeries* known = nullptr;
-      for (const ProfileSeries& s : p.series) {
-        if (QuantityOf(s.name) == Quantity::Other) continue;
-        if (known && QuantityOf(known->name) != QuantityOf(s.name)) {
+      // The series share a value axis when they measure one kind of quantity; a second kind
+      // (a ratio beside stresses, say) gets an axis of its own below, a third is refused.
+      // Variables the catalogue does not know go with the first axis.
+      Quantity kinds[2] = {Quantity::Other, Quantity::Other};
+      const ProfileSeries* firstOf[2] = {nullptr, nullptr};
+      for (ProfileSeries& s : p.series) {
+        const Quantity q = QuantityOf(s.name);
+        if (q == Quantity::Other) continue;
+        int axis = 0;
+        while (axis < 2 && firstOf[axis] && kinds[axis] != q) ++axis;
+        if (axis == 2) {
           auto what = [&](const std::string& n) {
             const std::string u = UnitOfVariable(n, unit);
+            const Quantity k = QuantityOf(n);
             return "'" + n + "' (" +
-                   (u.empty()                           ? std::string("no unit")
-                    : QuantityOf(n) == Quantity::Stress ? "a stress in " + u
-                                                        : "an angle in degrees") +
+                   (k == Quantity::Stress   ? "a stress in " + (u.empty() ? "the scaled unit" : u)
+                    : k == Quantity::Angle  ? std::string("an angle in degrees")
+                    : k == Quantity::Length ? std::string("a length in m")
+                                            : std::string("no unit")) +
                    ")";
           };
-          *error = "variables " + what(known->name) + " and " + what(s.name) +
-                   " cannot share the value axis of one profile; draw them in separate profiles";
+          *error = "variables " + what(firstOf[0]->name) + ", " + what(firstOf[1]->name) + " and " +
+                   what(s.name) + " measure three kinds of quantity; a profile has two value axes";
           return false;
         }
-        known = &s;
+        if (!firstOf[axis]) firstOf[axis] = &s, kinds[axis] = q;
+        s.axis = axis;
       }
-      bool allStress = !p.series.empty();
-      for (const ProfileSeries& s : p.series) allStress = allStress && IsStressVariable(s.name);
+      auto axisTitle = [&](int axis) {
+        size_t count = 0;
+        const ProfileSeries* only = nullptr;
+        for (const ProfileSeries& s : p.series)
+          if (s.axis == axis) ++count, only = &s;
+        if (count == 1) return WithUnit(only->name, unit);
+        switch (kinds[axis]) {
+          case Quantity::Stress:
+            return "Stress" + (unit.empty() ? std::string() : " (" + unit + ")");
+          case Quantity::Angle:
+            return std::string("Angle (\xC2\xB0)");
+          case Quantity::Length:
+            return std::string("Length (m)");
+          case Quantity::Ratio:
+            return std::string("Ratio (no unit)");
+          default:
+            return std::string("Value");
+        }
+      };
       ProfileLabels labels;
       labels.title = "Depth profile, " + ZoneTitle(data, zone);
-      labels.valueTitle = allStress ? "Stress" + (unit.empty() ? "" : " (" + unit + ")")
-                          : p.series.size() == 1 ? WithUnit(p.series[0].name, unit)
-                          : known && QuantityOf(known->name) == Quantity::Angle ? "Angle (\xC2\xB0)"
-                          : known && QuantityOf(known->name) == Quantity::Ratio ? "Value (no unit)"
-                                                                                : "Value";
+      // A variable the catalogue does not know shares the first axis: no common title then.
+      bool otherOnFirst = false;
+      for (const ProfileSeries& s : p.series)
+        otherOnFirst = otherOnFirst || QuantityOf(s.name) == Quantity::Other;
+      labels.valueTitle = otherOnFirst && p.series.size() > 1 ? "Value" : axisTitle(0);
+      labels.secondTitle = axisTitle(1);
       DefaultSize(&r, 640, 820);
       *scene = ProfileScene(p, labels, r.width, r.height);
       return true;

@@ -205,35 +205,58 @@ Scene ProfileScene(const ProfileData& p, const ProfileLabels& labels, int width,
   Scene scene;
   scene.width = width;
   scene.height = height;
-  double v0 = INFINITY, v1 = -INFINITY, d0 = INFINITY, d1 = -INFINITY;
+  // Value ranges of the two axes (top: axis 0, bottom: axis 1) and the depth range.
+  double v[2][2] = {{INFINITY, -INFINITY}, {INFINITY, -INFINITY}};
+  double d0 = INFINITY, d1 = -INFINITY;
+  bool second = false;
   for (const ProfileSeries& s : p.series) {
+    const int a = s.axis == 1 ? 1 : 0;
+    second = second || a == 1;
     for (size_t i = 0; i < s.values.size(); ++i) {
-      v0 = std::min(v0, s.values[i]), v1 = std::max(v1, s.values[i]);
+      v[a][0] = std::min(v[a][0], s.values[i]), v[a][1] = std::max(v[a][1], s.values[i]);
       d0 = std::min(d0, s.depth[i]), d1 = std::max(d1, s.depth[i]);
     }
   }
-  if (!(v0 <= v1)) v0 = 0, v1 = 1, d0 = 0, d1 = 1;
-  // Values from 0 when they are all of one sign and not far from it, as stresses are.
-  if (v0 > 0 && v0 < 0.5 * v1) v0 = 0;
+  if (!(d0 <= d1)) d0 = 0, d1 = 1;
+  for (auto& r : v) {
+    if (!(r[0] <= r[1])) r[0] = 0, r[1] = 1;
+    // Values from 0 when they are all of one sign and not far from it, as stresses are.
+    if (r[0] > 0 && r[0] < 0.5 * r[1]) r[0] = 0;
+    NiceRange(&r[0], &r[1], 8);
+  }
+  const double v0 = v[0][0], v1 = v[0][1];
   d0 = std::min(d0, 0.0);
-  NiceRange(&v0, &v1, 8);
   NiceRange(&d0, &d1, 8);
 
   PlotFrame f;
   f.left = 92;
   f.right = width - 30;
   f.top = 110;
-  f.bottom = height - 30;
+  f.bottom = height - (second ? 72 : 30);
   f.x0 = v0, f.x1 = v1, f.y0 = d0, f.y1 = d1;
   f.yDown = true;
   AddFrame(&scene, f, labels.valueTitle, p.depthLabel, true);
+  // The second quantity on an axis of its own below the plot; its lines are dashed.
+  PlotFrame g = f;
+  g.x0 = v[1][0], g.x1 = v[1][1];
+  if (second) {
+    const Stroke ink{{0.15, 0.15, 0.15, 1}, 1.0, {}};
+    const LinearMap X = g.X();
+    const double step = NiceStep(g.x0, g.x1, 8);
+    for (double t : NiceTicks(g.x0, g.x1, 8)) {
+      scene.Line({X(t), g.bottom}, {X(t), g.bottom + 5}, ink);
+      scene.Text({X(t), g.bottom + 8}, TickLabel(t, step), 12, HAlign::Centre, VAlign::Top);
+    }
+    scene.Text({(g.left + g.right) / 2, g.bottom + 28}, labels.secondTitle + " (dashed)", 14,
+               HAlign::Centre, VAlign::Top);
+  }
 
   // Series with the same points (S2 and SHmax where the vertical is principal, say) are drawn
   // once and named together in the legend.
   const double tol =
       1e-9 * std::max({1.0, std::fabs(v0), std::fabs(v1), std::fabs(d0), std::fabs(d1)});
   auto same = [&](const ProfileSeries& a, const ProfileSeries& b) {
-    if (a.values.size() != b.values.size() || a.values.empty()) return false;
+    if (a.axis != b.axis || a.values.size() != b.values.size() || a.values.empty()) return false;
     for (size_t i = 0; i < a.values.size(); ++i)
       if (std::fabs(a.values[i] - b.values[i]) > tol || std::fabs(a.depth[i] - b.depth[i]) > tol)
         return false;
@@ -264,12 +287,14 @@ Scene ProfileScene(const ProfileData& p, const ProfileLabels& labels, int width,
     // Earlier lines are wider, so that where a line runs along a later one for a stretch
     // (both zero away from a fault, say) it still shows.
     const double width = 2.0 + 0.8 * double(first.size() - 1 - line);
-    const Stroke stroke{colour, width,
-                        line >= 10 ? std::vector<double>{6, 3} : std::vector<double>{}};
+    const Stroke stroke{
+        colour, width,
+        line >= 10 || s.axis == 1 ? std::vector<double>{6, 3} : std::vector<double>{}};
     ++line;
+    const PlotFrame& axis = s.axis == 1 ? g : f;
     PathShape path;
     for (size_t i = 0; i < s.values.size(); ++i)
-      path.points.push_back(f.At(s.values[i], s.depth[i]));
+      path.points.push_back(axis.At(s.values[i], s.depth[i]));
     path.stroke = stroke;
     scene.Add(path);
     if (s.values.size() <= 80) {
