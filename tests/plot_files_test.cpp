@@ -197,6 +197,10 @@ TEST_F(PlotCli, RequestsThatCannotBeMetExitWithTwoAndWriteNothing) {
       {"mohr --zone 'Step 1' --node 0" + Data() + out,
        "minihost: plot: --node expects a whole number from 1 to"},
       {"mohr --zone 'Step 1'" + Data() + out, "minihost: plot: plot mohr needs --node N"},
+      // A zone with no stress written drew circles of a zero tensor.
+      {"mohr --zone 'Well-1 Step 2' --node 1" + Data() + out,
+       "minihost: plot: variable 'XX Stress' has no values in zone 'Well-1 Step 2' (zones that "
+       "hold it: 'Step 1', 'Step 2'); the picture needs the six stress components"},
       {"mohr --zone 'Step 1' --node 3 --strike 10" + Data() + out,
        "minihost: plot: --strike and --dip go together"},
       {"mohr --zone 'Step 1' --node 3 --dilation" + Data() + out,

@@ -96,6 +96,17 @@ bool NodeStress(const DataSet& data, int zone, int64_t node, double c[6], std::s
              std::to_string(z.NumNodes()) + ")";
     return false;
   }
+  // Components may be zero on their own (YZ and ZX of a tensor in its frame), not all six:
+  // a zone that holds none of them has no stress the add-ons or the model gave it.
+  bool held = false;
+  for (int k = 0; k < 6; ++k)
+    held = held || ZoneHolds(data, zone, data.FindVar(kStressComponentNames[k]));
+  if (!held && data.FindVar(kStressComponentNames[0]) >= 0) {
+    Field f;
+    FindHeldField(data, zone, kStressComponentNames[0], &f, error);
+    *error += "; the picture needs the six stress components";
+    return false;
+  }
   for (int k = 0; k < 6; ++k) {
     Field f;
     if (!FindField(data, zone, kStressComponentNames[k], &f, error)) {

@@ -238,7 +238,7 @@ class SvgWriter {
         "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" +
         std::to_string(scene.width) + "px\" height=\"" + std::to_string(scene.height) +
         "px\" viewBox=\"0 0 " + std::to_string(scene.width) + " " + std::to_string(scene.height) +
-        "\" font-family=\"" + kFont + "\">\n";
+        "\" font-family=\"'" + kFont + "', Verdana, sans-serif\">\n";
     out_ += "<rect width=\"100%\" height=\"100%\"" + Fill(scene.background) + "/>\n";
     for (const Shape& s : scene.shapes) {
       switch (s.kind) {
