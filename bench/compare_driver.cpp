@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "common/numerics.h"
-#include "common/stress_kernels.h"
+#include "kernels/numerics.h"
+#include "kernels/stress_kernels.h"
 #include "minihost/datafile.h"
 #include "minihost/demo.h"
 #include "minihost/host_state.h"

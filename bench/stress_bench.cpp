@@ -11,14 +11,14 @@
 #include "common/addon.h"
 #include "common/geo_frame.h"
 #include "common/globals.h"
-#include "common/numerics.h"
-#include "common/stress_kernels.h"
 #include "common/utilities.h"
 #include "compute/coulomb.h"
-#include "compute/slip.h"
+#include "compute/slip_tendency.h"
 #include "compute/stress.h"
+#include "kernels/numerics.h"
+#include "kernels/stress_kernels.h"
 #include "minihost/host_state.h"
-#include "tests/model_builder.h"
+#include "tests/support/model_builder.h"
 
 namespace {
 

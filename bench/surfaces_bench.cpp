@@ -12,11 +12,11 @@
 #include "common/globals.h"
 #include "common/stress_prep.h"
 #include "common/utilities.h"
-#include "compute/extsurface.h"
-#include "compute/intsurface.h"
-#include "compute/surface_kernels.h"
+#include "compute/external_surfaces.h"
+#include "compute/internal_surfaces.h"
+#include "kernels/surface_kernels.h"
 #include "minihost/host_state.h"
-#include "tests/model_builder.h"
+#include "tests/support/model_builder.h"
 
 using namespace minihost;
 

@@ -11,10 +11,10 @@
 #include "common/addon.h"
 #include "common/globals.h"
 #include "common/utilities.h"
-#include "compute/fp.h"
+#include "compute/fracture_potential.h"
 #include "compute/tvd.h"
 #include "minihost/host_state.h"
-#include "tests/model_builder.h"
+#include "tests/support/model_builder.h"
 
 using namespace minihost;
 

@@ -4,7 +4,7 @@
 
 #include "minihost/view/boundary.h"
 #include "minihost/view/view_data.h"
-#include "tests/model_builder.h"
+#include "tests/support/model_builder.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "compute/coulomb.h"
-#include "compute/extsurface.h"
-#include "compute/fp.h"
-#include "compute/general.h"
-#include "compute/intsurface.h"
-#include "compute/slip.h"
+#include "compute/external_surfaces.h"
+#include "compute/fracture_potential.h"
+#include "compute/geo_coordinates.h"
+#include "compute/internal_surfaces.h"
+#include "compute/slip_tendency.h"
 #include "compute/stress.h"
 #include "compute/tvd.h"

@@ -18,10 +18,10 @@
 #include "common/addon.h"
 #include "common/entry_guard.h"
 #include "common/globals.h"
-#include "common/numerics.h"
-#include "common/parameter_pages.h"
+#include "common/page_schema.h"
 #include "common/utilities.h"
 #include "host/tecutil.h"
+#include "kernels/numerics.h"
 #include "platform/files.h"
 
 #ifndef SABRE_AUTHOR

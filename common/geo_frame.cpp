@@ -5,7 +5,7 @@
 
 #include "common/addon.h"
 #include "common/globals.h"
-#include "common/numerics.h"
+#include "kernels/numerics.h"
 
 bool Adjust_Dlg(const RunContext& run) {
   // The axes of the frame built last; the default axes until the first frame.

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/parameter_pages.h"
+#include "common/page_schema.h"
 
 int32_t gl_toggle[kSwitchCount];
 double gl_xyz_dir[6];

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "common/switches.h"
+#include "kernels/switches.h"
 
 // Output switches: gl_toggle[kTog...] (the numbers in common/switches.h).
 extern int32_t gl_toggle[kSwitchCount];

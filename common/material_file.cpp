@@ -6,7 +6,7 @@
 #include "common/addon.h"
 #include "common/block_file.h"
 #include "common/line_reader.h"
-#include "common/numerics.h"
+#include "kernels/numerics.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "common/stress_prep.h"
 
 #include "common/globals.h"
-#include "common/numerics.h"
-#include "common/stress_kernels.h"
 #include "host/tecutil.h"
+#include "kernels/numerics.h"
+#include "kernels/stress_kernels.h"
 
 int Get_exist_var_(int32_t table[kExistTableSize]) {
   int count = 0;

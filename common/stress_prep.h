@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "common/stress_kernels.h"
+#include "kernels/stress_kernels.h"
 
 // Size of the existence table: element i belongs to kStressResults[i], so the table grows
 // with the list of attributes.

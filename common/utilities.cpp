@@ -150,13 +150,6 @@ void Delete_Var(int32_t var) {
   if (!TecUtilSetIsEmpty(set)) TecUtilDataSetDeleteVar(set);
 }
 
-void Delete_Vars(std::initializer_list<int32_t> vars) {
-  const ScopedSet set;
-  for (int32_t v : vars)
-    if (v) TecUtilSetAddMember(set, v, true);
-  if (!TecUtilSetIsEmpty(set)) TecUtilDataSetDeleteVar(set);
-}
-
 int32_t GetZoneNumberByName(const char* name, int32_t count) {
   for (int32_t z = 1; z <= count; ++z) {
     char* zoneName = nullptr;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "common/no_value.h"
 #include "host/tecutil.h"
+#include "kernels/no_value.h"
 
 // A host set, released when its scope ends, also when the work stops with an exception.
 class ScopedSet {
@@ -115,9 +115,6 @@ void Notify_Vars_Altered(std::initializer_list<int32_t> vars);
 void Notify_Vars_Altered(const int32_t* vars, int count);
 // Signals that every variable of the data set changed.
 void Notify_All_Vars_Altered();
-
-// Deletes the non-zero variables given, in one request.
-void Delete_Vars(std::initializer_list<int32_t> vars);
 
 // Registers a listener for the host's state changes through an argument list (mode 2, API 1).
 void Register_State_Change_Listener(StateChangeCallback_pf callback);

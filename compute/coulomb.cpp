@@ -5,12 +5,12 @@
 
 #include "common/geo_frame.h"
 #include "common/globals.h"
-#include "common/numerics.h"
-#include "common/result_catalogue.h"
-#include "common/stress_kernels.h"
 #include "common/utilities.h"
 #include "compute/zone_passes.h"
 #include "host/tecutil.h"
+#include "kernels/numerics.h"
+#include "kernels/result_catalogue.h"
+#include "kernels/stress_kernels.h"
 
 bool Coulomb_Failure_Stress(const RunContext& run) {
   const bool command = run.IsCommand();

@@ -2,11 +2,11 @@
 
 #include "common/geo_frame.h"
 #include "common/globals.h"
-#include "common/numerics.h"
-#include "common/stress_kernels.h"
 #include "common/utilities.h"
 #include "compute/zone_passes.h"
 #include "host/tecutil.h"
+#include "kernels/numerics.h"
+#include "kernels/stress_kernels.h"
 
 void Stress_Attributes(const RunContext& run) {
   run.Running(Work::Stress);

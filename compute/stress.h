@@ -5,7 +5,7 @@
 #pragma once
 
 #include "common/run_context.h"
-#include "common/stress_kernels.h"
+#include "kernels/stress_kernels.h"
 
 // The computation, on the geo frame as last built (the dialog's run, Calculate_Dlg2, is in
 // gui/).

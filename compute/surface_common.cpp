@@ -6,7 +6,7 @@
 #include "common/geo_frame.h"
 #include "common/globals.h"
 #include "common/node_lookup.h"
-#include "common/numerics.h"
+#include "kernels/numerics.h"
 
 namespace surface {
 

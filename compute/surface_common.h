@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "common/globals.h"
-#include "common/result_catalogue.h"
-#include "common/result_catalogue.h"
 #include "common/run_context.h"
 #include "host/tecutil.h"
+#include "kernels/result_catalogue.h"
 
 namespace surface {
 

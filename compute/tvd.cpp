@@ -10,10 +10,10 @@
 #include "common/globals.h"
 #include "common/load_attempt.h"
 #include "common/node_lookup.h"
-#include "common/numerics.h"
-#include "common/result_catalogue.h"
 #include "common/utilities.h"
 #include "host/tecutil.h"
+#include "kernels/numerics.h"
+#include "kernels/result_catalogue.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "common/addon.h"
 #include "common/globals.h"
-#include "common/stress_kernels.h"
 #include "common/utilities.h"
 #include "host/tecutil.h"
+#include "kernels/stress_kernels.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "common/globals.h"
 #include "fuzz/fuzz_input.h"
-#include "gui/read_write_ini.h"
+#include "gui/settings_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static fuzz::InputFile file;

@@ -5,8 +5,8 @@
 
 #include "common/surface_zones.h"
 #include "gui/browse_file.h"
+#include "gui/dialog_callbacks.h"
 #include "gui/dialog_handles.h"
-#include "gui/guicb.h"
 #include "host/tecgui.h"
 
 namespace {

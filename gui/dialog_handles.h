@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/parameter_pages.h"
+#include "common/page_schema.h"
 
 extern int32_t Dialog1Manager;
 extern int32_t TAB1_TB_D1;
@@ -133,7 +133,7 @@ extern int32_t Cohesion72_LBL_T7_1;
 // The handle of the control of that name (as in these declarations); kTecGUIBadId for a name
 // that names none.
 int32_t DialogHandle(const char* name);
-// The handle of the control of a page's parameter (common/parameter_pages.h): toggle
+// The handle of the control of a page's parameter (common/page_schema.h): toggle
 // "ToggleNN_TOG_TP_1", list "SLNN_SLST_TP_1" or text field "EditNN_TF_TP_1" for control number
 // NN of page P; kTecGUIBadId for a parameter without a control.
 int32_t ParamControl(int page, const PageParam& param);

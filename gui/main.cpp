@@ -4,9 +4,9 @@
 
 #include "common/addon.h"
 #include "common/utilities.h"
+#include "gui/dialog_callbacks.h"
 #include "gui/dialog_handles.h"
-#include "gui/guicb.h"
-#include "gui/guidefs.h"
+#include "gui/dialog_layout.h"
 #include "host/tecgui.h"
 
 #ifndef SABRE_AUTHOR

@@ -37,7 +37,7 @@
 #include "minihost/data_formats.h"
 #include "minihost/demo.h"
 #if SABRE_WEB_PAGE
-#include "minihost/gui_server.h"
+#include "minihost/page_server.h"
 #endif
 #include "minihost/host_state.h"
 #include "minihost/info.h"

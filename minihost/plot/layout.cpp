@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "common/no_value.h"
-#include "common/stress_kernels.h"
+#include "kernels/no_value.h"
+#include "kernels/stress_kernels.h"
 
 namespace minihost::plot {
 

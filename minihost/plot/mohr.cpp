@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/stress_kernels.h"
+#include "kernels/stress_kernels.h"
 #include "minihost/plot/layout.h"
 
 namespace minihost::plot {

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/numerics.h"
-#include "common/result_catalogue.h"
+#include "kernels/numerics.h"
+#include "kernels/result_catalogue.h"
 #include "minihost/plot/layout.h"
 #include "minihost/plot/mohr.h"
 #include "minihost/plot/plot_data.h"

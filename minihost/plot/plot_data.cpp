@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/numerics.h"
+#include "kernels/numerics.h"
 
 namespace minihost::plot {
 
@@ -53,22 +53,11 @@ bool FindField(const DataSet& data, int zone, const std::string& name, Field* fi
   return true;
 }
 
-bool ZoneHolds(const DataSet& data, int zone, int32_t var) {
-  const Zone& z = data.zones[zone];
-  if (var < 0 || static_cast<size_t>(var) >= z.vars.size() || !z.vars[var].data) return false;
-  const FieldStore& f = *z.vars[var].data;
-  const Zone& first = data.zones[0];
-  const bool step = z.iMax == first.iMax && z.jMax == first.jMax;
-  if (step && f.location == ValueLocation_Nodal && var < static_cast<int32_t>(first.vars.size()) &&
-      first.vars[var].data && first.vars[var].data->location == ValueLocation_Nodal)
-    return true;
-  return std::any_of(f.values.begin(), f.values.end(), [](double v) { return v != 0.0; });
-}
-
 std::vector<int> ZonesHolding(const DataSet& data, int32_t var) {
   std::vector<int> zones;
   for (size_t z = 0; z < data.zones.size(); ++z)
-    if (ZoneHolds(data, static_cast<int>(z), var)) zones.push_back(static_cast<int>(z));
+    if (var >= 0 && data.zones[z].HoldsVar(static_cast<size_t>(var)))
+      zones.push_back(static_cast<int>(z));
   return zones;
 }
 
@@ -76,7 +65,7 @@ bool FindHeldField(const DataSet& data, int zone, const std::string& name, Field
                    std::string* error) {
   if (!FindField(data, zone, name, field, error)) return false;
   const int32_t v = data.FindVar(name);
-  if (ZoneHolds(data, zone, v)) return true;
+  if (data.zones[zone].HoldsVar(static_cast<size_t>(v))) return true;
   const std::vector<int> zones = ZonesHolding(data, v);
   std::string holders;
   for (size_t i = 0; i < zones.size() && i < 12; ++i)
@@ -94,17 +83,6 @@ bool NodeStress(const DataSet& data, int zone, int64_t node, double c[6], std::s
   if (node < 1 || node > z.NumNodes()) {
     *error = "node " + std::to_string(node) + " is not in zone '" + z.name + "' (nodes 1 to " +
              std::to_string(z.NumNodes()) + ")";
-    return false;
-  }
-  // Components may be zero on their own (YZ and ZX of a tensor in its frame), not all six:
-  // a zone that holds none of them has no stress the add-ons or the model gave it.
-  bool held = false;
-  for (int k = 0; k < 6; ++k)
-    held = held || ZoneHolds(data, zone, data.FindVar(kStressComponentNames[k]));
-  if (!held && data.FindVar(kStressComponentNames[0]) >= 0) {
-    Field f;
-    FindHeldField(data, zone, kStressComponentNames[0], &f, error);
-    *error += "; the picture needs the six stress components";
     return false;
   }
   for (int k = 0; k < 6; ++k) {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numeric>
 
-#include "common/numerics.h"
-#include "common/utilities.h"
+#include "kernels/no_value.h"
+#include "kernels/numerics.h"
 #include "minihost/plot/layout.h"
 
 namespace minihost::plot {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/numerics.h"
-#include "common/utilities.h"
+#include "kernels/no_value.h"
+#include "kernels/numerics.h"
 #include "minihost/plot/layout.h"
 
 namespace minihost::plot {
@@ -120,7 +120,7 @@ bool ComputeSection(const DataSet& data, int zone, double depth, const std::stri
     for (double& d : down) d = -d;
     levelName = "elevation";
   } else if (FindField(data, zone, "TVD", &tvd, &ignored) && !tvd.cellCentred &&
-             ZoneHolds(data, zone, data.FindVar("TVD"))) {
+             z.HoldsVar(static_cast<size_t>(data.FindVar("TVD")))) {
     useTvd = true;
     for (size_t i = 0; i < down.size(); ++i) down[i] = (*tvd.values)[i];
     levelName = "TVD";

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "common/stress_kernels.h"
+#include "kernels/stress_kernels.h"
 #include "minihost/plot/layout.h"
 
 namespace minihost::plot {

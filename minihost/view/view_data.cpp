@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "common/no_value.h"
+#include "kernels/no_value.h"
 
 namespace minihost::view {
 namespace {
@@ -99,9 +99,12 @@ bool ValueArrays(const DataSet& data, int32_t zone, int32_t var, const ZoneSurfa
   }
   const FieldStore& f = *z.vars[static_cast<size_t>(var)].data;
   const bool nodal = f.location == ValueLocation_Nodal;
-  // A value the field does not hold (a short shared field) counts as no value.
+  // A zone that does not hold the variable sends no values (NaN) and no range; a value the
+  // field does not hold (a short shared field) counts as no value too.
+  const bool held = z.HoldsVar(static_cast<size_t>(var));
   auto at = [&](size_t i) {
-    return i < f.values.size() ? static_cast<float>(f.values[i]) : -9999.0f;
+    return held && i < f.values.size() ? static_cast<float>(f.values[i])
+                                       : std::numeric_limits<float>::quiet_NaN();
   };
   std::vector<float> values;
   if (nodal) {
@@ -113,7 +116,8 @@ bool ValueArrays(const DataSet& data, int32_t zone, int32_t var, const ZoneSurfa
     for (uint32_t e : surface.lineElems) values.push_back(at(e));
   }
   double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-  const size_t size = std::min(f.values.size(), static_cast<size_t>(z.FieldSize(f.location)));
+  const size_t size =
+      held ? std::min(f.values.size(), static_cast<size_t>(z.FieldSize(f.location))) : 0;
   for (size_t i = 0; i < size; ++i) {
     const double v = f.values[i];
     if (IsNoResult(v) || std::isinf(v)) continue;
@@ -121,6 +125,7 @@ bool ValueArrays(const DataSet& data, int32_t zone, int32_t var, const ZoneSurfa
     hi = std::max(hi, v);
   }
   out->AddUints("location", {nodal ? 1u : 0u});
+  out->AddUints("held", {held ? 1u : 0u});
   out->AddFloats("values", values);
   out->AddFloats("range", lo <= hi
                               ? std::vector<float>{static_cast<float>(lo), static_cast<float>(hi)}

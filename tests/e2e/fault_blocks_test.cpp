@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "minihost/datafile.h"
-#include "tests/command_harness.h"
+#include "tests/support/command_harness.h"
 
 namespace {
 

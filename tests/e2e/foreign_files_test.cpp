@@ -8,7 +8,7 @@
 
 #include "minihost/datafile.h"
 #include "platform/library.h"
-#include "tests/command_harness.h"
+#include "tests/support/command_harness.h"
 
 namespace {
 

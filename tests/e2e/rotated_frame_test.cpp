@@ -8,7 +8,7 @@
 #include <string>
 
 #include "minihost/datafile.h"
-#include "tests/command_harness.h"
+#include "tests/support/command_harness.h"
 
 namespace {
 

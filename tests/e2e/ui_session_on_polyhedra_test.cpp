@@ -8,8 +8,8 @@
 #include <string>
 
 #include "minihost/datafile.h"
-#include "tests/command_harness.h"
 #include "tests/e2e/polyhedral_model.h"
+#include "tests/support/command_harness.h"
 
 namespace {
 

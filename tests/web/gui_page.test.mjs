@@ -261,7 +261,11 @@ test("the seven pages computed through the page, saved, equal the same macro run
   await page.locator("[data-chooser]").waitFor({ state: "hidden" });
   await noMessage(page);
   await page.locator("[data-log]", { hasText: "Data set written to saved.dat" }).waitFor();
-  assert.match(await page.locator("[data-log]").textContent(), /Page 7: Calculate \(\d+\.\d\d s\)/);
+  // The log says what each button read and computed.
+  const log = await page.locator("[data-log]").textContent();
+  assert.match(log, /Page 7: Calculate: .* in \d+ zones?.* \(\d+\.\d\d s\)/);
+  assert.match(log, /Page 1: Load topography: topography\.txt \(\d+ lines\) \(\d+\.\d\d s\)/);
+  assert.match(log, /Page 1: Calculate: TVD in \d+ zones \(/);
   await shot(page, "saved");
   // Saving again over it asks first; "Cancel" leaves the file alone.
   const savedBytes = fs.readFileSync(path.join(dir, "saved.dat"));

@@ -19,12 +19,12 @@ fs.mkdirSync(OUT, { recursive: true });
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "sabrevane-view-"));
 let browser, server, page, step1;
 
-// The first zone of a data file in block packing: variable name -> values (nodal or per
-// element, as VARLOCATION says).
-function readFirstZone(file) {
+// The first zone of a data file in block packing (or the zone of that title, which must share
+// no variables): variable name -> values (nodal or per element, as VARLOCATION says).
+function readFirstZone(file, title) {
   const text = fs.readFileSync(file, "utf8");
   const names = [.../VARIABLES\s*=\s*(.*)/.exec(text)[1].matchAll(/"([^"]*)"/g)].map((m) => m[1]);
-  const zoneAt = text.indexOf("\nZONE ");
+  const zoneAt = title ? text.indexOf(`\nZONE T="${title}"`) : text.indexOf("\nZONE ");
   const headerEnd = text.slice(zoneAt).search(/\n\s*[-+0-9.]/) + zoneAt;
   const header = text.slice(zoneAt, headerEnd);
   const nodes = Number(/NODES=(\d+)/.exec(header)[1]);
@@ -35,7 +35,8 @@ function readFirstZone(file) {
     const [a, b] = part.split("-").map(Number);
     for (let v = a; v <= (b || a); ++v) cell.add(v);
   }
-  const numbers = text.slice(headerEnd).trim().split(/\s+/);
+  const next = text.indexOf("\nZONE ", headerEnd);
+  const numbers = text.slice(headerEnd, next < 0 ? undefined : next).trim().split(/\s+/);
   const zone = new Map();
   let at = 0;
   names.forEach((name, i) => {
@@ -261,3 +262,180 @@ test("a computation of the dialog that alters values redraws the view by itself"
 async function shot(name) {
   await page.locator("[data-view]").screenshot({ path: path.join(OUT, `${name}.png`) });
 }
+
+// ---- What a person sees at 1366 x 768: no false zeros, colours true to the bar, no flicker,
+// the dialog beside the view, pictures from a clicked node, sections at any strike.
+let small; // a page of 1366 x 768
+let smallServer;
+
+async function smallDrawn() {
+  await small.waitForFunction(() => document.body.dataset.viewReady === "1");
+}
+
+async function smallVariable(name) {
+  const value = await small.locator(`[data-view-var] option`, { hasText: new RegExp(`^${name.replace(/[()+]/g, "\\$&")}$`) }).getAttribute("value");
+  await small.selectOption("[data-view-var]", value);
+  await small.locator("[data-colorbar-var]").filter({ hasText: name }).waitFor();
+  await smallDrawn();
+}
+
+// The colour of the canvas at a point of the page (CSS pixels), 0..255 each.
+async function canvasColour(x, y) {
+  return small.evaluate(([px, py]) => {
+    const canvas = document.querySelector("[data-view-canvas] canvas");
+    const r = canvas.getBoundingClientRect();
+    const copy = document.createElement("canvas");
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    const ctx = copy.getContext("2d");
+    ctx.drawImage(canvas, 0, 0);
+    const s = canvas.width / r.width;
+    return Array.from(ctx.getImageData(Math.round((px - r.left) * s), Math.round((py - r.top) * s), 1, 1).data.slice(0, 3));
+  }, [x, y]);
+}
+
+// The colour bar's colour at a value, read from the bar as drawn on the screen.
+async function barColour(value) {
+  const low = Number(await small.locator("[data-colorbar-low]").textContent());
+  const high = Number(await small.locator("[data-colorbar-high]").textContent());
+  const png = (await small.locator("[data-colorbar-gradient]").screenshot()).toString("base64");
+  const t = Math.min(1, Math.max(0, (value - low) / (high - low)));
+  return small.evaluate(async ([b64, at]) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${b64}`;
+    await image.decode();
+    const c = document.createElement("canvas");
+    c.width = image.width;
+    c.height = image.height;
+    const ctx = c.getContext("2d");
+    ctx.drawImage(image, 0, 0);
+    const x = Math.round(1 + at * (image.width - 3));
+    return Array.from(ctx.getImageData(x, Math.floor(image.height / 2), 1, 1).data.slice(0, 3));
+  }, [png, t]);
+}
+
+function sameColour(a, b, tolerance, what) {
+  assert.ok(a.every((v, k) => Math.abs(v - b[k]) <= tolerance), `${what}: ${a} is not ${b}`);
+}
+
+async function smallShot(name) {
+  fs.mkdirSync(path.join(OUT, "1366"), { recursive: true });
+  await small.screenshot({ path: path.join(OUT, "1366", `${name}.png`) });
+}
+
+async function canvasCentre() {
+  const box = await small.locator("[data-view-canvas] canvas").boundingBox();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2, box };
+}
+
+test("a surface-only variable leaves the volume grey and out of the colour range", async () => {
+  // A server of its own, with the data file as the demo wrote it.
+  smallServer = await startGui(["--data", "result.dat"], path.join(work, "demo"));
+  const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+  small = await context.newPage();
+  small.on("pageerror", (e) => assert.fail(`page error: ${e.message}`));
+  await small.goto(smallServer.url);
+  await smallDrawn();
+  await smallVariable("Coulomb_FS");
+  // Only the fault surface holds Coulomb_FS: the bar spans its values, not the zeros elsewhere.
+  const fault = readFirstZone(path.join(work, "demo", "result.dat"), "Synthetic fault Step 1");
+  const [lo, hi] = range(fault.get("Coulomb_FS"));
+  assert.ok(hi < 0, "the demo's fault has no zero Coulomb_FS");
+  near(await small.locator("[data-colorbar-min]").textContent(), lo, "Coulomb_FS minimum");
+  near(await small.locator("[data-colorbar-max]").textContent(), hi, "Coulomb_FS maximum");
+  await small.locator("[data-colorbar-grey]").filter({ hasText: "zones without Coulomb_FS" }).waitFor();
+  // The volume's face in the middle of the view is the no-value grey.
+  const { x, y } = await canvasCentre();
+  sameColour(await canvasColour(x, y), [0x9a, 0x9a, 0x9a], 2, "the volume's colour");
+  // Its node lists Coulomb_FS as no value.
+  await small.mouse.click(x, y);
+  await small.locator('[data-node-var="Coulomb_FS"] td.number').filter({ hasText: "–" }).waitFor();
+  await smallShot("coulomb-fs-volume-grey");
+});
+
+test("colours are those of the colour bar: a face of known value, unlit", async () => {
+  await smallVariable("Material ID");
+  const { x, y } = await canvasCentre();
+  await small.mouse.click(x, y + 30);
+  await small.locator('[data-node-var="Material ID"] td.loc').filter({ hasText: "element" }).waitFor();
+  const value = Number(await small.locator('[data-node-var="Material ID"] td.number').textContent());
+  assert.ok(Number.isFinite(value), "the clicked element has a material");
+  sameColour(await canvasColour(x, y + 30), await barColour(value), 6, `the face of material ${value}`);
+});
+
+test("a section along strike 15 cuts the volume at a point inside the model, with SHmax glyphs", async () => {
+  await smallVariable("Material ID");
+  await small.check("[data-view-section]");
+  await small.selectOption("[data-view-clip]", "plane");
+  await small.locator("[data-view-clip-strike]").fill("15");
+  await small.locator("[data-view-clip-dip]").fill("90");
+  await small.locator("[data-view-clip-dip]").dispatchEvent("change");
+  await small.locator("[data-view-clip-at]").fill("500");
+  await small.waitForFunction(() => document.body.dataset.sectionReady === "1");
+  assert.ok(Number(await small.evaluate(() => document.body.dataset.sectionTriangles)) > 100, "the section has few triangles");
+  const where = await small.locator("[data-view-clip-where]").textContent();
+  const [px, py] = /through \(([^,]+), ([^,]+),/.exec(where).slice(1).map(Number);
+  assert.ok(px > 0 && px < 3000 && py > 0 && py < 2000, `the plane's point ${where} is outside the model`);
+  await small.check("[data-view-glyphs]");
+  await small.waitForFunction(() => document.body.dataset.sectionReady === "1" && Number(document.body.dataset.sectionGlyphs) > 0);
+  await smallShot("section-along-strike");
+  await small.selectOption("[data-view-clip]", "");
+});
+
+test("at 1366 x 768 the view and the dialog's Calculate are in sight together", async () => {
+  await small.locator('[data-menu-title="Tools"]').click();
+  await small.locator('[data-menu="Tools/Sabrevane"]').click();
+  await small.locator("[data-dialog]").waitFor();
+  const dialog = await small.locator("[data-dialog]").boundingBox();
+  assert.ok(dialog.x >= 0 && dialog.y >= 0 && dialog.x + dialog.width <= 1366 && dialog.y + dialog.height <= 768, `the dialog at ${JSON.stringify(dialog)}`);
+  // The page-1 Calculate button is on top where it is drawn, and so is the view above the dialog.
+  const onTop = (selector) =>
+    small.evaluate((s) => {
+      const e = document.querySelector(s);
+      const r = e.getBoundingClientRect();
+      return r.width > 0 && document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) === e;
+    }, selector);
+  assert.ok(await onTop('[data-control="1.21"]'), "the Calculate button is covered");
+  const { box } = await canvasCentre();
+  const visible = Math.min(box.y + box.height, dialog.y) - box.y;
+  assert.ok(visible > 0.4 * box.height, `only ${visible} of ${box.height} pixels of the view are above the dialog`);
+  const point = await small.evaluate(([x, y]) => document.elementFromPoint(x, y)?.tagName, [box.x + box.width / 2, box.y + visible / 2]);
+  assert.equal(point, "CANVAS");
+  await smallShot("dialog-beside-view");
+  // Folded, the dialog is its title bar.
+  await small.locator("[data-dialog-fold]").click();
+  assert.ok((await small.locator("[data-dialog]").boundingBox()).height < 40);
+  await small.locator("[data-dialog-fold]").click();
+});
+
+test("a clicked node fills the Mohr form; the picture is minihost plot's with those options", async () => {
+  await small.locator("[data-dialog-fold]").click();
+  await smallVariable("CFS");
+  const { x, y } = await canvasCentre();
+  await small.mouse.click(x, y - 20);
+  await small.waitForFunction(() => document.querySelector("[data-view-node]").dataset.node);
+  const node = await small.locator("[data-view-node]").getAttribute("data-node");
+  await small.locator('[data-plot-field="node"]').and(small.locator(`[value="${node}"]`)).or(small.locator('[data-plot-field="node"]')).first().waitFor();
+  await small.waitForFunction((n) => document.querySelector('[data-plot-form] [data-plot-field="node"]').value === n, node);
+  assert.equal(await small.locator("[data-plot-kind]").inputValue(), "mohr");
+  assert.equal(await small.locator('[data-plot-form] [data-plot-field="zone"]').inputValue(), "Step 1");
+  await small.locator('[data-plot-form] [data-plot-field="friction"]').fill("35");
+  await small.locator('[data-plot-form] [data-plot-field="friction"]').dispatchEvent("change");
+  const options = await small.locator("[data-plot-options]").inputValue();
+  assert.equal(options, `--zone "Step 1" --node ${node} --friction 35`);
+  await small.locator("[data-plot-draw]").click();
+  const image = small.locator("[data-plot-image]");
+  await image.waitFor();
+  const svg = decodeURIComponent((await image.getAttribute("src")).split(",")[1]);
+  const out = path.join(work, "mohr-click.svg");
+  const r = spawnSync(MINIHOST, ["plot", "mohr", "--data", path.join(work, "demo", "result.dat"), "--out", out, "--zone", "Step 1", "--node", node, "--friction", "35"], { encoding: "utf8" });
+  assert.equal(r.status, 0, r.stderr);
+  assert.equal(svg, fs.readFileSync(out, "utf8"), "the page's picture differs from minihost plot's");
+  await small.waitForFunction(() => document.querySelector("[data-plot-image]").naturalWidth > 100);
+  await smallShot("mohr-from-clicked-node");
+  await small.locator("[data-plot-large]").click();
+  await smallShot("mohr-large");
+  await small.locator("[data-plot-large]").click();
+  await small.context().close();
+  smallServer.child.kill("SIGTERM");
+});

@@ -8,7 +8,7 @@ export interface ControlState {
   kind: ControlKind;
   text: string;
   sensitive: boolean;
-  value: boolean | null; // a toggle's state
+  value: number | null; // a toggle's state: 1 on, 0 off
   items: string[];
   selection: number; // 1-based, 0 for none
   x: number;
@@ -50,11 +50,17 @@ export interface ZoneInfo {
   time: number;
 }
 
+export interface NoValueRule {
+  markers: number[]; // stored values that are no results
+  tolerance: number; // a value this near a marker counts as it
+}
+
 export interface DataSetInfo {
   title: string;
   revision?: number; // raised when the data set or its values change
   zones: ZoneInfo[];
   variables: string[];
+  noValue?: NoValueRule;
 }
 
 export interface Message {
@@ -167,4 +173,11 @@ export async function acknowledge(id: number): Promise<void> {
 // Tells the server that the page goes away (an open file request is cancelled).
 export function pageClosed(): void {
   navigator.sendBeacon("/api/closed", "");
+}
+
+// A read of one of the server's views (3D arrays, node values, pictures).
+export async function readView(path: string): Promise<Response> {
+  const response = await fetch(path);
+  if (!response.ok) throw await refusal(response);
+  return response;
 }

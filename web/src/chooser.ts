@@ -22,6 +22,7 @@ export class FileChooser {
   private readonly filter = el("input", { type: "text", class: "field", "data-chooser-filter": "", spellcheck: "false" });
   private request: ChooserRequest | null = null;
   private folder = "";
+  private lastFolder = ""; // the folder of the last file chosen: the next choice starts there
   private entries: FileEntry[] = [];
 
   constructor(private readonly messages: MessageBoxes) {
@@ -66,7 +67,7 @@ export class FileChooser {
     this.filter.value = request.filter || "*";
     this.name.value = "";
     this.element.hidden = false;
-    void this.open("");
+    void this.open(this.lastFolder);
     this.name.focus();
   }
 
@@ -80,7 +81,11 @@ export class FileChooser {
 
   private async open(folder: string): Promise<void> {
     try {
-      const listing = await listFolder(folder, this.filter.value);
+      // A remembered folder that went away: the root instead.
+      const listing = await listFolder(folder, this.filter.value).catch((e: unknown) => {
+        if (folder && folder === this.lastFolder) return listFolder("", this.filter.value);
+        throw e;
+      });
       this.folder = listing.folder;
       this.entries = listing.entries;
       this.where.textContent = listing.folder ? `${listing.root}/${listing.folder}` : listing.root;
@@ -141,6 +146,7 @@ export class FileChooser {
     for (;;) {
       try {
         await request.answer(path, replace);
+        this.lastFolder = this.folder;
         this.close(false);
         return;
       } catch (e) {

@@ -1,6 +1,8 @@
 // Colour maps of the 3D view: viridis (perceptually uniform) for values, a blue-white-red map
 // centred on 0 for differences (variables whose names start with "D_"), grey for no value.
 
+import type { NoValueRule } from "./api";
+
 type Stop = [number, number, number];
 
 const VIRIDIS: Stop[] = [
@@ -13,8 +15,25 @@ const DIVERGING: Stop[] = [
 ];
 export const NO_VALUE_COLOUR: Stop = [0x9a, 0x9a, 0x9a];
 
+// The server's no-value rule (its markers and their tolerance), set from the data set's state.
+let rule: NoValueRule = { markers: [], tolerance: 0 };
+
+export function setNoValueRule(r: NoValueRule | undefined): void {
+  if (r) rule = r;
+}
+
+// Whether a value is no result: NaN, or within the tolerance of a marker. The values come as
+// 32-bit floats, so the tolerance is at least the float spacing at the marker.
 export function isNoValue(v: number): boolean {
-  return v === -999 || v === -9999 || Number.isNaN(v);
+  if (Number.isNaN(v)) return true;
+  return rule.markers.some((m) => Math.abs(v - m) <= Math.max(rule.tolerance, Math.abs(m) * 2 ** -23));
+}
+
+// How the colour bar's ends are chosen: the data's range, symmetric about 0, or typed.
+export interface RangeChoice {
+  mode: "auto" | "symmetric" | "typed";
+  low?: number;
+  high?: number;
 }
 
 export function isDifference(variable: string): boolean {
@@ -26,14 +45,21 @@ export class ColourScale {
   readonly high: number;
   private readonly stops: Stop[];
 
-  // The data's range; a difference gets a range symmetric about 0.
+  // The data's range; a difference (or the symmetric choice) gets a range symmetric about 0,
+  // a typed range its ends.
   constructor(
     readonly min: number,
     readonly max: number,
     readonly diverging: boolean,
+    choice: RangeChoice = { mode: "auto" },
   ) {
-    this.stops = diverging ? DIVERGING : VIRIDIS;
-    if (diverging) {
+    const symmetric = diverging || choice.mode === "symmetric";
+    this.stops = symmetric ? DIVERGING : VIRIDIS;
+    const typed = choice.mode === "typed" && Number.isFinite(choice.low) && Number.isFinite(choice.high) && choice.high! > choice.low!;
+    if (typed) {
+      this.low = choice.low!;
+      this.high = choice.high!;
+    } else if (symmetric) {
       const m = Math.max(Math.abs(min), Math.abs(max)) || 1;
       this.low = -m;
       this.high = m;
@@ -75,7 +101,7 @@ export class ColourScale {
 
 // A value as the colour bar and the node list show it.
 export function formatValue(v: number | null): string {
-  if (v === null) return "—";
+  if (v === null) return "–";
   if (v === 0) return "0";
   const a = Math.abs(v);
   if (a >= 1e6 || a < 1e-3) return v.toExponential(4);

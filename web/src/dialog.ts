@@ -187,7 +187,7 @@ export class DialogView {
     if (c.kind === "button") {
       input.textContent = c.text;
     } else if (c.kind === "toggle") {
-      (input as HTMLInputElement).checked = c.value === true;
+      (input as HTMLInputElement).checked = c.value === 1;
     } else if (c.kind === "textfield") {
       if (!d.dirty) (input as HTMLInputElement).value = c.text;
     } else if (c.kind === "list") {

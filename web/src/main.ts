@@ -25,7 +25,9 @@ const chooser = new FileChooser(messages);
 const menuBar = new MenuBar();
 const status = new StatusBar();
 const panels: Panel[] = [new DataSetPanel(), new LogPanel()];
-const views: Panel[] = [new ViewPanel(), new PlotPanel()];
+const viewPanel = new ViewPanel();
+const plotPanel = new PlotPanel();
+const views: Panel[] = [viewPanel, plotPanel];
 let state: HostState | null = null;
 let connected = true;
 let requestShown = 0; // the add-on's file request the chooser shows
@@ -140,26 +142,86 @@ async function follow(): Promise<void> {
   }
 }
 
+// The 3D view at the centre; the data set and the log on the left, the pictures on the right
+// (each panel folds at its title); the dialog floats over the view, can be moved by its title
+// bar and folded to it.
 const workspace = el(
   "main",
   { class: "workspace" },
+  el("aside", { class: "side left" }, ...panels.map((p) => p.element)),
+  el("div", { class: "centre" }, viewPanel.element),
+  el("aside", { class: "side right" }, plotPanel.element),
   dialog.element,
-  el("div", { class: "panels" }, ...panels.map((p) => p.element)),
-  el("div", { class: "panels views" }, ...views.map((p) => p.element)),
 );
 document.body.append(menuBar.element, workspace, status.element, chooser.element, messages.element);
 dialog.element.hidden = true;
+for (const p of [...panels, plotPanel]) foldable(p.element);
+viewPanel.onPick((node) => plotPanel.pick(node));
 
-// A dialog wider than the window is drawn smaller (down to 60 %), so that its right column and
-// its Calculate buttons stay in view; where it fits it keeps its size.
+// A panel folds to its title when the title is clicked.
+function foldable(panel: HTMLElement): void {
+  const title = panel.querySelector("h2")!;
+  title.classList.add("fold-title");
+  title.setAttribute("role", "button");
+  title.setAttribute("aria-expanded", "true");
+  title.addEventListener("click", () => {
+    const folded = panel.classList.toggle("folded");
+    title.setAttribute("aria-expanded", String(!folded));
+  });
+}
+
+// The dialog's own place: moved by its title bar, folded by its button.
+let dialogMoved: { left: number; top: number } | null = null;
+{
+  const bar = dialog.element.querySelector<HTMLElement>(".title-bar")!;
+  const fold = el("button", { class: "window-close", "data-dialog-fold": "", title: "Fold or unfold the dialog" }, "–");
+  bar.lastElementChild!.before(fold);
+  fold.addEventListener("click", () => {
+    const folded = dialog.element.classList.toggle("folded");
+    fold.textContent = folded ? "+" : "–";
+    fitDialog();
+  });
+  let grab: { x: number; y: number; left: number; top: number } | null = null;
+  bar.addEventListener("pointerdown", (e) => {
+    if ((e.target as HTMLElement).closest("button")) return;
+    const zoom = Number(dialog.element.style.zoom || "1");
+    grab = { x: e.clientX, y: e.clientY, left: dialog.element.offsetLeft * zoom, top: dialog.element.offsetTop * zoom };
+    bar.setPointerCapture(e.pointerId);
+  });
+  bar.addEventListener("pointermove", (e) => {
+    if (!grab) return;
+    dialogMoved = { left: grab.left + e.clientX - grab.x, top: grab.top + e.clientY - grab.y };
+    placeDialog();
+  });
+  bar.addEventListener("pointerup", () => (grab = null));
+}
+
+// The dialog is drawn smaller (down to 50 %) where it would cover more than about half of the
+// view's height or be wider than the window, so that the view and its Calculate buttons are
+// in sight together; it starts at the bottom left of the workspace.
 function fitDialog(): void {
   const box = dialog.element;
   if (box.hidden) return;
   box.style.zoom = "1";
-  const padding = parseFloat(getComputedStyle(workspace).paddingLeft) * 2;
-  const room = workspace.clientWidth - padding;
   const width = box.offsetWidth;
-  box.style.zoom = width > room && width > 0 ? String(Math.max(0.6, room / width)) : "1";
+  const height = box.offsetHeight;
+  if (width === 0) return;
+  const room = workspace.clientWidth - 16;
+  const tall = box.classList.contains("folded") ? 1 : (workspace.clientHeight * 0.45) / height;
+  box.style.zoom = String(Math.max(0.5, Math.min(1, room / width, tall)));
+  placeDialog();
+}
+
+function placeDialog(): void {
+  const box = dialog.element;
+  const zoom = Number(box.style.zoom || "1");
+  const w = box.offsetWidth * zoom;
+  const h = box.offsetHeight * zoom;
+  const left = Math.min(Math.max(0, dialogMoved?.left ?? 8), Math.max(0, workspace.clientWidth - w));
+  const top = Math.min(Math.max(0, dialogMoved?.top ?? workspace.clientHeight - h - 8), Math.max(0, workspace.clientHeight - h));
+  // Positions of an element with a zoom are in its own (zoomed) pixels.
+  box.style.left = `${left / zoom}px`;
+  box.style.top = `${top / zoom}px`;
 }
 window.addEventListener("resize", fitDialog);
 window.addEventListener("pagehide", pageClosed);

@@ -1,14 +1,30 @@
 // The 3D view: the zones of one step (volume boundaries, surfaces, polylines) coloured by a
-// variable, with a colour bar, orbit/pan/zoom, zones hidden or shown, a clip plane along X, Y
-// or Z, and the values at a clicked node. Geometry and values come as binary arrays and are
-// read again when the host says that the data changed (its revision).
+// variable, with a colour bar and its range choice, orbit/pan/zoom, an axis triad and a north
+// arrow, zones hidden or shown, a clip plane along X, Y, Z or at any strike and dip with the
+// section coloured by the field and SHmax glyphs on it, the steps played in turn and the
+// values at a clicked node. Geometry and values come as binary arrays and are read again when
+// the host says that the data changed (its revision). Colours are unlit, so a face shows its
+// value's colour of the colour bar; surfaces and lines are drawn over the volume faces they
+// lie on.
 import * as THREE from "three";
 import { OrbitControls } from "three/examples/jsm/controls/OrbitControls.js";
+import { LineMaterial } from "three/examples/jsm/lines/LineMaterial.js";
+import { LineSegments2 } from "three/examples/jsm/lines/LineSegments2.js";
+import { LineSegmentsGeometry } from "three/examples/jsm/lines/LineSegmentsGeometry.js";
 import type { HostState, ZoneInfo } from "./api";
-import { ColourScale, formatValue, isDifference } from "./colormap";
+import { ColourScale, formatValue, isDifference, isNoValue, setNoValueRule, type RangeChoice } from "./colormap";
 import { clear, el } from "./dom";
 import type { Panel } from "./panels";
-import { nodeValues, zoneGeometry, zoneValues, type ZoneGeometry, type ZoneValues } from "./view_api";
+import { nodeValues, zoneGeometry, zoneSection, zoneValues, type Section, type ZoneGeometry, type ZoneValues } from "./view_api";
+
+// A node picked in the view, as the pictures' forms take it: the volume zone and its node.
+export interface PickedNode {
+  zoneName: string;
+  node: number;
+}
+
+const VOLUME_TYPES = ["FEBRICK", "FETETRAHEDRON", "FEPOLYHEDRON"];
+const LINE_WIDTH = 4; // pixels of a polyline
 
 interface Step {
   key: string;
@@ -20,7 +36,7 @@ interface Drawn {
   zone: number;
   geometry: ZoneGeometry;
   values: ZoneValues | null;
-  object: THREE.Mesh | THREE.LineSegments;
+  object: THREE.Mesh | LineSegments2;
 }
 
 // Zones grouped into steps by their solution time; zones of time 0 belong to every step.
@@ -30,7 +46,7 @@ function stepsOf(zones: ZoneInfo[]): Step[] {
   if (moving.length === 0) return [{ key: "all", label: "All zones", zones }];
   return moving.map((t) => {
     const inStep = zones.filter((z) => z.time === t || z.time === 0);
-    const volume = inStep.find((z) => z.type === "FEBRICK" || z.type === "FETETRAHEDRON" || z.type === "FEPOLYHEDRON");
+    const volume = inStep.find((z) => VOLUME_TYPES.includes(z.type));
     return { key: String(t), label: volume ? volume.name : `Time ${t}`, zones: inStep };
   });
 }
@@ -39,15 +55,25 @@ export class ViewPanel implements Panel {
   readonly title = "3D view";
   readonly element: HTMLElement;
   private readonly stepSelect = el("select", { class: "list", "data-view-step": "", "aria-label": "Step" });
+  private readonly play = el("button", { class: "button small", type: "button", "data-view-play": "", title: "Show the steps in turn" }, "Play");
   private readonly varSelect = el("select", { class: "list", "data-view-var": "", "aria-label": "Variable" });
+  private readonly rangeMode = el("select", { class: "list", "data-view-range": "", "aria-label": "Colour range" });
+  private readonly rangeLow = el("input", { type: "number", class: "field number", step: "any", "data-view-range-low": "", "aria-label": "Lowest value" });
+  private readonly rangeHigh = el("input", { type: "number", class: "field number", step: "any", "data-view-range-high": "", "aria-label": "Highest value" });
   private readonly clipAxis = el("select", { class: "list", "data-view-clip": "", "aria-label": "Clip plane" });
   private readonly clipAt = el("input", { type: "range", min: "0", max: "1000", value: "500", "data-view-clip-at": "", "aria-label": "Clip position" });
+  private readonly clipStrike = el("input", { type: "number", class: "field number", value: "0", step: "any", "data-view-clip-strike": "", "aria-label": "Strike" });
+  private readonly clipDip = el("input", { type: "number", class: "field number", value: "90", step: "any", "data-view-clip-dip": "", "aria-label": "Dip" });
+  private readonly clipWhere = el("span", { class: "clip-where", "data-view-clip-where": "" });
   private readonly clipFlip = el("input", { type: "checkbox", "data-view-clip-flip": "" });
+  private readonly sectionBox = el("input", { type: "checkbox", "data-view-section": "" });
+  private readonly glyphBox = el("input", { type: "checkbox", "data-view-glyphs": "" });
   private readonly zoneList = el("div", { class: "view-zones", "data-view-zones": "" });
   private readonly stage = el("div", { class: "view-stage", "data-view-canvas": "" });
+  private readonly triad = document.createElementNS("http://www.w3.org/2000/svg", "svg");
   private readonly status = el("div", { class: "view-status", "data-view-status": "" });
   private readonly barTitle = el("div", { class: "bar-title", "data-colorbar-var": "" });
-  private readonly barGradient = el("div", { class: "bar-gradient" });
+  private readonly barGradient = el("div", { class: "bar-gradient", "data-colorbar-gradient": "" });
   private readonly barLow = el("span", { "data-colorbar-low": "" });
   private readonly barHigh = el("span", { "data-colorbar-high": "" });
   private readonly barRange = el("div", { class: "bar-range" });
@@ -60,59 +86,88 @@ export class ViewPanel implements Panel {
   private readonly clipPlane = new THREE.Plane(new THREE.Vector3(0, 1, 0), 0);
   private readonly marker = new THREE.Mesh(new THREE.SphereGeometry(1, 12, 8), new THREE.MeshBasicMaterial({ color: 0xff2d20 }));
   private readonly box = new THREE.Box3();
+  private readonly lineMaterials: LineMaterial[] = [];
+  private sectionObjects: THREE.Object3D[] = [];
 
   private steps: Step[] = [];
   private variables: string[] = [];
+  private zones: ZoneInfo[] = [];
   private zonesKey = "";
   private revision = -1;
   private hidden = new Set<number>(); // strands (or zone numbers for strand 0) the user hid
   private drawn = new Map<number, Drawn>();
   private geometries = new Map<number, Promise<ZoneGeometry>>();
   private loading = 0; // generation of the last load; older answers are dropped
+  private sectioning = 0; // generation of the last section
   private fitted = false;
   private moved = false; // the user turned, moved or zoomed the camera since the last fit
   private loads = 0; // pictures drawn (tests and scripts wait on it)
   private picked: { zone: number; node: number; elem: number } | null = null;
+  private scale: ColourScale | null = null;
+  private north = new THREE.Vector3(0, 1, 0); // the model's north, horizontal
+  private playing: number | null = null;
+  private readonly pickListeners: ((node: PickedNode) => void)[] = [];
 
   constructor() {
     const toolbar = el(
       "div",
       { class: "view-toolbar" },
       el("label", {}, "Step ", this.stepSelect),
+      this.play,
       el("label", {}, "Variable ", this.varSelect),
-      el("label", {}, "Clip ", this.clipAxis),
-      this.clipAt,
-      el("label", { title: "Keep the other side" }, this.clipFlip, " flip"),
+      el("label", {}, "Range ", this.rangeMode),
+      this.rangeLow,
+      this.rangeHigh,
       el("button", { class: "button small", type: "button", "data-view-reset": "" }, "Reset view"),
     );
-    for (const [value, text] of [["", "none"], ["x", "X"], ["y", "Y"], ["z", "Z"]]) this.clipAxis.append(el("option", { value }, text));
+    const clipbar = el(
+      "div",
+      { class: "view-toolbar" },
+      el("label", {}, "Clip ", this.clipAxis),
+      this.clipAt,
+      el("label", { class: "strike-only", title: "Strike of the plane, degrees clockwise from north" }, "strike ", this.clipStrike),
+      el("label", { class: "strike-only", title: "Dip of the plane, degrees from horizontal" }, "dip ", this.clipDip),
+      el("label", { title: "Keep the other side" }, this.clipFlip, " flip"),
+      el("label", { title: "Draw the cut through the volume, coloured by the variable" }, this.sectionBox, " section"),
+      el("label", { title: "SHmax directions (SHx, SHy, SHz) on the section" }, this.glyphBox, " SHmax"),
+      this.clipWhere,
+    );
+    for (const [value, text] of [["", "none"], ["x", "X"], ["y", "Y"], ["z", "Z"], ["plane", "strike/dip"]]) this.clipAxis.append(el("option", { value }, text));
+    for (const [value, text] of [["auto", "automatic"], ["symmetric", "symmetric"], ["typed", "typed"]]) this.rangeMode.append(el("option", { value }, text));
+    this.sectionBox.checked = true;
     const bar = el("div", { class: "colour-bar", "data-colorbar": "" }, this.barTitle, this.barGradient, el("div", { class: "bar-ends" }, this.barLow, this.barHigh), this.barRange);
     const side = el("div", { class: "view-side" }, el("h3", {}, "Zones"), this.zoneList, bar, this.nodeBox);
+    this.triad.setAttribute("class", "view-triad");
+    this.triad.setAttribute("viewBox", "-50 -50 100 100");
+    this.triad.setAttribute("data-view-triad", "");
+    this.stage.append(this.triad);
     this.element = el(
       "section",
       { class: "panel view-panel", "data-view": "" },
       el("h2", {}, this.title),
       toolbar,
+      clipbar,
       el("div", { class: "view-body" }, this.stage, side),
       this.status,
     );
+    this.showClipControls();
     try {
       this.renderer = new THREE.WebGLRenderer({ antialias: true, preserveDrawingBuffer: true });
     } catch {
       this.status.textContent = "This browser cannot draw 3D (no WebGL).";
       return;
     }
+    // Colours go to the screen as the colour bar gives them, without a colour-space change.
+    THREE.ColorManagement.enabled = false;
+    this.renderer.outputColorSpace = THREE.LinearSRGBColorSpace;
     this.renderer.setPixelRatio(window.devicePixelRatio);
     this.renderer.setClearColor(0xf4f5f7);
     this.renderer.localClippingEnabled = true;
-    this.stage.append(this.renderer.domElement);
+    this.stage.prepend(this.renderer.domElement);
     this.camera.up.set(0, 0, 1);
-    this.scene.add(new THREE.AmbientLight(0xffffff, 1.1));
-    const sun = new THREE.DirectionalLight(0xffffff, 1.6);
-    sun.position.set(0.4, -0.6, 1);
-    this.camera.add(sun);
     this.scene.add(this.camera);
     this.marker.visible = false;
+    this.marker.renderOrder = 3;
     this.scene.add(this.marker);
     this.controls = new OrbitControls(this.camera, this.renderer.domElement);
     this.controls.addEventListener("change", () => this.render());
@@ -121,15 +176,25 @@ export class ViewPanel implements Panel {
 
     this.stepSelect.addEventListener("change", () => void this.load());
     this.varSelect.addEventListener("change", () => void this.load());
+    this.rangeMode.addEventListener("change", () => this.rangeChanged());
+    this.rangeLow.addEventListener("change", () => this.rangeChanged());
+    this.rangeHigh.addEventListener("change", () => this.rangeChanged());
     this.clipAxis.addEventListener("change", () => this.applyClip());
     this.clipAt.addEventListener("input", () => this.applyClip());
-    this.clipFlip.addEventListener("change", () => this.applyClip());
+    for (const input of [this.clipStrike, this.clipDip, this.clipFlip, this.sectionBox, this.glyphBox]) input.addEventListener("change", () => this.applyClip());
+    this.play.addEventListener("click", () => this.togglePlay());
     toolbar.querySelector("[data-view-reset]")!.addEventListener("click", () => this.fit());
     this.pickOnClick(this.renderer.domElement);
   }
 
+  // Called with the volume's node whenever the user clicks a node.
+  onPick(listener: (node: PickedNode) => void): void {
+    this.pickListeners.push(listener);
+  }
+
   update(state: HostState): void {
     const data = state.dataSet;
+    setNoValueRule(data.noValue);
     const key = JSON.stringify([data.zones, data.variables]);
     const revision = data.revision ?? 0;
     if (key === this.zonesKey && revision === this.revision) return;
@@ -138,6 +203,7 @@ export class ViewPanel implements Panel {
     this.revision = revision;
     this.geometries.clear();
     if (zonesChanged) {
+      this.zones = data.zones;
       this.steps = stepsOf(data.zones);
       this.variables = data.variables;
       const step = this.stepSelect.value;
@@ -172,10 +238,21 @@ export class ViewPanel implements Panel {
       box.addEventListener("change", () => {
         if (box.checked) this.hidden.delete(this.hideKey(z));
         else this.hidden.add(this.hideKey(z));
+        // A node of a zone no longer shown is no longer picked.
+        const picked = this.picked && this.zones.find((p) => p.number === this.picked!.zone);
+        if (picked && this.hidden.has(this.hideKey(picked))) this.clearPick();
         void this.load();
       });
       this.zoneList.append(el("label", { class: "view-zone" }, box, ` ${z.name}`));
     }
+  }
+
+  private clearPick(): void {
+    this.picked = null;
+    this.marker.visible = false;
+    clear(this.nodeBox);
+    delete this.nodeBox.dataset.node;
+    delete this.nodeBox.dataset.zone;
   }
 
   private geometry(zone: number): Promise<ZoneGeometry> {
@@ -188,11 +265,27 @@ export class ViewPanel implements Panel {
     return g;
   }
 
+  private rangeChoice(): RangeChoice {
+    const mode = this.rangeMode.value as RangeChoice["mode"];
+    return { mode, low: this.rangeLow.valueAsNumber, high: this.rangeHigh.valueAsNumber };
+  }
+
+  private rangeChanged(): void {
+    const typed = this.rangeMode.value === "typed";
+    this.rangeLow.hidden = this.rangeHigh.hidden = !typed;
+    if (typed && this.scale && Number.isNaN(this.rangeLow.valueAsNumber)) {
+      this.rangeLow.value = String(this.scale.low);
+      this.rangeHigh.value = String(this.scale.high);
+    }
+    void this.load();
+  }
+
   // Reads the geometry and values of the zones shown and draws them.
   private async load(): Promise<void> {
     if (!this.renderer) return;
     const generation = ++this.loading;
     const step = this.currentStep();
+    this.rangeLow.hidden = this.rangeHigh.hidden = this.rangeMode.value !== "typed";
     if (!step) {
       this.clearScene();
       this.status.textContent = "No data set loaded.";
@@ -206,23 +299,32 @@ export class ViewPanel implements Panel {
     this.status.textContent = "Reading ...";
     const started = performance.now();
     try {
-      const parts = await Promise.all(
-        shown.map(async (z) => {
-          const [geometry, values] = await Promise.all([this.geometry(z.number), variable > 0 ? zoneValues(z.number, variable) : Promise.resolve(null)]);
-          return { zone: z.number, geometry, values };
-        }),
-      );
+      const northVar = this.variables.indexOf("N Coordinate") + 1;
+      const volume = shown.find((z) => VOLUME_TYPES.includes(z.type));
+      const [parts, northValues] = await Promise.all([
+        Promise.all(
+          shown.map(async (z) => {
+            const [geometry, values] = await Promise.all([this.geometry(z.number), variable > 0 ? zoneValues(z.number, variable) : Promise.resolve(null)]);
+            return { zone: z.number, geometry, values };
+          }),
+        ),
+        volume && northVar > 0 ? zoneValues(volume.number, northVar).catch(() => null) : Promise.resolve(null),
+      ]);
       if (generation !== this.loading) return;
       this.clearScene();
       const name = this.variables[variable - 1] ?? "";
       const scale = this.scaleOf(parts.map((p) => p.values), name);
+      this.scale = scale;
       for (const p of parts) {
         const object = this.objectOf(p.geometry, p.values, scale);
         this.scene.add(object);
         this.drawn.set(p.zone, { ...p, object });
       }
+      const volumePart = parts.find((p) => p.zone === volume?.number);
+      if (volumePart && northValues) this.findNorth(volumePart.geometry, northValues);
       this.drawBar(name, scale, parts.map((p) => p.values));
       if (!this.fitted) this.fit();
+      this.resize();
       this.applyClip();
       const seconds = ((performance.now() - started) / 1000).toFixed(2);
       const triangles = parts.reduce((n, p) => n + p.geometry.triangles.length / 3, 0);
@@ -238,6 +340,29 @@ export class ViewPanel implements Panel {
     }
   }
 
+  // The model's north: the horizontal direction in which the N coordinate grows fastest (a
+  // least-squares plane of N over x and y at the volume's boundary vertices).
+  private findNorth(g: ZoneGeometry, n: ZoneValues): void {
+    if (!n.nodal || !n.held) return;
+    let sx = 0, sy = 0, sn = 0, sxx = 0, sxy = 0, syy = 0, sxn = 0, syn = 0, count = 0;
+    for (let v = 0; v < n.values.length; ++v) {
+      const value = n.values[v];
+      if (isNoValue(value)) continue;
+      const x = g.positions[v * 3];
+      const y = g.positions[v * 3 + 1];
+      sx += x; sy += y; sn += value; sxx += x * x; sxy += x * y; syy += y * y; sxn += x * value; syn += y * value;
+      ++count;
+    }
+    if (count < 3) return;
+    const cxx = sxx - (sx * sx) / count, cxy = sxy - (sx * sy) / count, cyy = syy - (sy * sy) / count;
+    const cxn = sxn - (sx * sn) / count, cyn = syn - (sy * sn) / count;
+    const det = cxx * cyy - cxy * cxy;
+    if (!(Math.abs(det) > 0)) return;
+    const a = (cxn * cyy - cyn * cxy) / det;
+    const b = (cyn * cxx - cxn * cxy) / det;
+    if (Math.hypot(a, b) > 0) this.north.set(a, b, 0).normalize();
+  }
+
   private scaleOf(values: (ZoneValues | null)[], name: string): ColourScale | null {
     let lo = Infinity;
     let hi = -Infinity;
@@ -246,10 +371,10 @@ export class ViewPanel implements Panel {
       lo = Math.min(lo, v.range[0]);
       hi = Math.max(hi, v.range[1]);
     }
-    return lo <= hi ? new ColourScale(lo, hi, isDifference(name)) : null;
+    return lo <= hi ? new ColourScale(lo, hi, isDifference(name), this.rangeChoice()) : null;
   }
 
-  private objectOf(g: ZoneGeometry, v: ZoneValues | null, scale: ColourScale | null): THREE.Mesh | THREE.LineSegments {
+  private objectOf(g: ZoneGeometry, v: ZoneValues | null, scale: ColourScale | null): THREE.Mesh | LineSegments2 {
     const p = g.positions;
     const colour = (value: number | undefined, out: number[], at: number) => {
       if (scale && value !== undefined) scale.rgb(value, out, at);
@@ -271,9 +396,26 @@ export class ViewPanel implements Panel {
       geometry.setAttribute("color", new THREE.Float32BufferAttribute(colours, 3));
       geometry.computeBoundingBox();
       geometry.computeBoundingSphere();
-      const material = new THREE.MeshLambertMaterial({ vertexColors: true, side: THREE.DoubleSide, flatShading: true, clippingPlanes: [this.clipPlane] });
+      // Unlit: the face shows its value's colour as the colour bar does. Volume faces are
+      // pushed back in depth so that a surface lying on them is drawn, not a speckle of both.
+      const volume = g.kind === 0;
+      const material = new THREE.MeshBasicMaterial({
+        vertexColors: true,
+        side: THREE.DoubleSide,
+        clippingPlanes: [this.clipPlane],
+        polygonOffset: volume,
+        polygonOffsetFactor: volume ? 1 : 0,
+        polygonOffsetUnits: volume ? 4 : 0,
+      });
       const mesh = new THREE.Mesh(geometry, material);
+      mesh.renderOrder = volume ? 0 : 1;
       mesh.userData = { geometry: g };
+      // Without lighting the shape shows by the volume's edges (where faces meet at an angle).
+      if (volume) {
+        const edges = new THREE.LineSegments(new THREE.EdgesGeometry(geometry, 30), new THREE.LineBasicMaterial({ color: 0x3a3a3a, clippingPlanes: [this.clipPlane] }));
+        edges.raycast = () => {};
+        mesh.add(edges);
+      }
       return mesh;
     }
     const l = g.lines;
@@ -285,23 +427,33 @@ export class ViewPanel implements Panel {
       for (let k = 0; k < 3; ++k) positions[i * 3 + k] = p[vertex * 3 + k];
       colour(v ? (v.nodal ? v.values[vertex] : v.values[offset + Math.floor(i / 2)]) : undefined, colours, i * 3);
     }
-    const geometry = new THREE.BufferGeometry();
-    geometry.setAttribute("position", new THREE.BufferAttribute(positions, 3));
-    geometry.setAttribute("color", new THREE.Float32BufferAttribute(colours, 3));
+    return this.wideLines(positions, colours, LINE_WIDTH, { geometry: g });
+  }
+
+  // Segments drawn a few pixels wide (plain WebGL lines are one pixel), over the faces.
+  private wideLines(positions: Float32Array, colours: number[], width: number, userData: object): LineSegments2 {
+    const geometry = new LineSegmentsGeometry();
+    geometry.setPositions(positions);
+    geometry.setColors(colours);
     geometry.computeBoundingBox();
     geometry.computeBoundingSphere();
-    const lines = new THREE.LineSegments(geometry, new THREE.LineBasicMaterial({ vertexColors: true, clippingPlanes: [this.clipPlane] }));
-    lines.userData = { geometry: g };
+    const material = new LineMaterial({ vertexColors: true, linewidth: width, clippingPlanes: [this.clipPlane] });
+    material.resolution.set(this.stage.clientWidth || 1, this.stage.clientHeight || 1);
+    this.lineMaterials.push(material);
+    const lines = new LineSegments2(geometry, material);
+    lines.renderOrder = 2;
+    lines.userData = userData;
     return lines;
   }
 
   private drawBar(name: string, scale: ColourScale | null, values: (ZoneValues | null)[]): void {
     this.barTitle.textContent = name;
-    const grey = values.some((v) => v && v.values.some((x) => x === -999 || x === -9999));
+    const grey = values.some((v) => v && (!v.held || v.values.some((x) => isNoValue(x))));
+    const without = values.filter((v) => v && !v.held).length;
     if (!scale) {
       this.barGradient.style.background = "#9a9a9a";
       this.barLow.textContent = this.barHigh.textContent = "";
-      this.barRange.textContent = "no values";
+      this.barRange.textContent = "no values in the zones shown";
       return;
     }
     this.barGradient.style.background = scale.gradient();
@@ -313,7 +465,7 @@ export class ViewPanel implements Panel {
       el("b", { "data-colorbar-min": "" }, formatValue(scale.min)),
       `  max `,
       el("b", { "data-colorbar-max": "" }, formatValue(scale.max)),
-      grey ? el("span", { class: "no-value" }, "  grey: no value") : "",
+      grey ? el("span", { class: "no-value", "data-colorbar-grey": "" }, without > 0 ? `  grey: no value (${without} zone${without === 1 ? "" : "s"} without ${name})` : "  grey: no value") : "",
     );
   }
 
@@ -324,6 +476,18 @@ export class ViewPanel implements Panel {
       (d.object.material as THREE.Material).dispose();
     }
     this.drawn.clear();
+    this.lineMaterials.length = 0;
+    this.clearSection();
+  }
+
+  private clearSection(): void {
+    for (const o of this.sectionObjects) {
+      this.scene.remove(o);
+      const m = o as THREE.Mesh;
+      m.geometry?.dispose();
+      (m.material as THREE.Material | undefined)?.dispose();
+    }
+    this.sectionObjects = [];
   }
 
   private bounds(): THREE.Box3 {
@@ -356,21 +520,142 @@ export class ViewPanel implements Panel {
     this.render();
   }
 
-  // The plane keeps the part at or beyond the chosen coordinate (or before it, flipped).
-  private applyClip(): void {
+  private showClipControls(): void {
+    const plane = this.clipAxis.value === "plane";
+    for (const label of Array.from(this.element.querySelectorAll<HTMLElement>(".strike-only"))) label.hidden = !plane;
+  }
+
+  // The clip plane: its unit normal and a point on it in model coordinates, or null.
+  private clipGeometry(): { normal: THREE.Vector3; point: THREE.Vector3; text: string } | null {
     const axis = this.clipAxis.value;
     const b = this.bounds();
-    if (!axis || b.isEmpty()) {
-      this.clipPlane.set(new THREE.Vector3(0, 0, 1), Infinity);
-    } else {
+    if (!axis || b.isEmpty()) return null;
+    const fraction = Number(this.clipAt.value) / 1000;
+    const flip = this.clipFlip.checked ? -1 : 1;
+    if (axis !== "plane") {
       const k = axis === "x" ? 0 : axis === "y" ? 1 : 2;
       const lo = b.min.getComponent(k);
       const hi = b.max.getComponent(k);
-      const at = lo + ((hi - lo) * Number(this.clipAt.value)) / 1000;
-      const normal = new THREE.Vector3().setComponent(k, this.clipFlip.checked ? -1 : 1);
-      this.clipPlane.set(normal, this.clipFlip.checked ? at : -at);
+      const at = lo + (hi - lo) * fraction;
+      const point = b.getCenter(new THREE.Vector3()).setComponent(k, at);
+      return { normal: new THREE.Vector3().setComponent(k, flip), point, text: `${axis.toUpperCase()} = ${formatValue(at)}` };
+    }
+    // Strike clockwise from north, dip down to the right of the strike.
+    const strike = THREE.MathUtils.degToRad(this.clipStrike.valueAsNumber || 0);
+    const dip = THREE.MathUtils.degToRad(Number.isFinite(this.clipDip.valueAsNumber) ? this.clipDip.valueAsNumber : 90);
+    const north = this.north.clone();
+    const east = new THREE.Vector3(north.y, -north.x, 0);
+    const dipDirection = north.clone().multiplyScalar(Math.cos(strike + Math.PI / 2)).addScaledVector(east, Math.sin(strike + Math.PI / 2));
+    const normal = dipDirection.multiplyScalar(Math.sin(dip)).add(new THREE.Vector3(0, 0, Math.cos(dip))).normalize();
+    // The slider moves the plane along its normal across the model.
+    const centre = b.getCenter(new THREE.Vector3());
+    let lo = Infinity;
+    let hi = -Infinity;
+    for (let c = 0; c < 8; ++c) {
+      const corner = new THREE.Vector3(c & 1 ? b.max.x : b.min.x, c & 2 ? b.max.y : b.min.y, c & 4 ? b.max.z : b.min.z);
+      const d = corner.sub(centre).dot(normal);
+      lo = Math.min(lo, d);
+      hi = Math.max(hi, d);
+    }
+    const point = centre.addScaledVector(normal, lo + (hi - lo) * fraction);
+    const xyz = [point.x, point.y, point.z].map((v) => formatValue(Number(v.toPrecision(6)))).join(", ");
+    return { normal: normal.multiplyScalar(flip), point, text: `through (${xyz})` };
+  }
+
+  // The plane keeps the part at or beyond the chosen position (or before it, flipped); the
+  // section shows the cut through the volume zones.
+  private applyClip(): void {
+    this.showClipControls();
+    const clip = this.clipGeometry();
+    if (!clip) {
+      this.clipPlane.set(new THREE.Vector3(0, 0, 1), Infinity);
+      this.clipWhere.textContent = "";
+      this.clearSection();
+    } else {
+      this.clipPlane.setFromNormalAndCoplanarPoint(clip.normal, clip.point);
+      this.clipWhere.textContent = clip.text;
+      void this.drawSection(clip.point, clip.normal);
     }
     this.render();
+  }
+
+  private async drawSection(point: THREE.Vector3, normal: THREE.Vector3): Promise<void> {
+    const generation = ++this.sectioning;
+    if (!this.sectionBox.checked) {
+      this.clearSection();
+      return;
+    }
+    const variable = Number(this.varSelect.value);
+    const volumes = [...this.drawn.values()].filter((d) => d.geometry.kind === 0);
+    document.body.dataset.sectionReady = "0";
+    try {
+      const sections = await Promise.all(volumes.map((d) => zoneSection(d.zone, variable, point.toArray(), normal.toArray(), this.glyphBox.checked)));
+      if (generation !== this.sectioning) return;
+      this.clearSection();
+      let glyphs = 0;
+      for (const s of sections) {
+        this.addSection(s);
+        glyphs += s.glyphPositions.length / 3;
+      }
+      document.body.dataset.sectionTriangles = String(sections.reduce((n, s) => n + s.positions.length / 9, 0));
+      document.body.dataset.sectionGlyphs = String(glyphs);
+      document.body.dataset.sectionReady = "1";
+      this.render();
+    } catch (e) {
+      if (generation !== this.sectioning) return;
+      this.status.textContent = e instanceof Error ? e.message : String(e);
+      document.body.dataset.sectionReady = "error";
+    }
+  }
+
+  private addSection(s: Section): void {
+    if (s.positions.length === 0) return;
+    const colours: number[] = new Array(s.values.length * 3);
+    for (let i = 0; i < s.values.length; ++i) {
+      if (this.scale) this.scale.rgb(s.values[i], colours, i * 3);
+      else colours.splice(i * 3, 3, 0.75, 0.75, 0.75);
+    }
+    const geometry = new THREE.BufferGeometry();
+    geometry.setAttribute("position", new THREE.BufferAttribute(s.positions, 3));
+    geometry.setAttribute("color", new THREE.Float32BufferAttribute(colours, 3));
+    const mesh = new THREE.Mesh(geometry, new THREE.MeshBasicMaterial({ vertexColors: true, side: THREE.DoubleSide, polygonOffset: true, polygonOffsetFactor: 1, polygonOffsetUnits: 4 }));
+    this.scene.add(mesh);
+    this.sectionObjects.push(mesh);
+    if (s.glyphPositions.length === 0) return;
+    // A bar along SHmax through the centre of each cut element, lifted off the section a
+    // little towards the kept side.
+    const b = this.bounds();
+    const length = (b.getSize(new THREE.Vector3()).length() / Math.cbrt(Math.max(1, s.glyphPositions.length / 3))) * 0.35;
+    const lift = this.clipPlane.normal.clone().multiplyScalar(length * 0.05);
+    const positions = new Float32Array(s.glyphPositions.length * 2);
+    for (let g = 0; g < s.glyphPositions.length / 3; ++g) {
+      for (let k = 0; k < 3; ++k) {
+        const c = s.glyphPositions[g * 3 + k] + lift.getComponent(k);
+        const d = s.glyphDirections[g * 3 + k] * length * 0.5;
+        positions[g * 6 + k] = c - d;
+        positions[g * 6 + 3 + k] = c + d;
+      }
+    }
+    const lines = this.wideLines(positions, new Array(positions.length).fill(0.08), 2.5, {});
+    (lines.material as LineMaterial).clippingPlanes = [];
+    this.scene.add(lines);
+    this.sectionObjects.push(lines);
+  }
+
+  private togglePlay(): void {
+    if (this.playing !== null) {
+      window.clearInterval(this.playing);
+      this.playing = null;
+      this.play.textContent = "Play";
+      return;
+    }
+    this.play.textContent = "Stop";
+    this.playing = window.setInterval(() => {
+      if (document.body.dataset.viewReady !== "1" || this.steps.length < 2) return;
+      const i = this.steps.findIndex((s) => s.key === this.stepSelect.value);
+      this.stepSelect.value = this.steps[(i + 1) % this.steps.length].key;
+      void this.load();
+    }, 1200);
   }
 
   private resize(): void {
@@ -378,6 +663,9 @@ export class ViewPanel implements Panel {
     const w = this.stage.clientWidth;
     const h = this.stage.clientHeight;
     if (w === 0 || h === 0) return;
+    const size = this.renderer.getSize(new THREE.Vector2());
+    for (const m of this.lineMaterials) m.resolution.set(w, h);
+    if (size.x === w && size.y === h) return;
     this.renderer.setSize(w, h);
     this.camera.aspect = w / h;
     this.camera.updateProjectionMatrix();
@@ -386,7 +674,26 @@ export class ViewPanel implements Panel {
   }
 
   private render(): void {
-    if (this.renderer) this.renderer.render(this.scene, this.camera);
+    if (!this.renderer) return;
+    this.renderer.render(this.scene, this.camera);
+    this.drawTriad();
+  }
+
+  // The axes X, Y, Z and north as the camera sees them, in the view's lower left corner.
+  private drawTriad(): void {
+    const view = this.camera.matrixWorldInverse;
+    const arrow = (d: THREE.Vector3, colour: string, label: string) => {
+      const v = d.clone().transformDirection(view);
+      const x = v.x * 34;
+      const y = -v.y * 34;
+      return `<line x1="0" y1="0" x2="${x.toFixed(1)}" y2="${y.toFixed(1)}" stroke="${colour}" stroke-width="3" stroke-linecap="round"/>` +
+        `<text x="${(x * 1.22).toFixed(1)}" y="${(y * 1.22 + 4).toFixed(1)}" fill="${colour}" text-anchor="middle" font-size="13" font-weight="bold">${label}</text>`;
+    };
+    this.triad.innerHTML =
+      arrow(new THREE.Vector3(1, 0, 0), "#c62828", "X") +
+      arrow(new THREE.Vector3(0, 1, 0), "#2e7d32", "Y") +
+      arrow(new THREE.Vector3(0, 0, 1), "#1565c0", "Z") +
+      arrow(this.north.clone().multiplyScalar(1.25), "#111", "N");
   }
 
   // A click (not a drag) on a face picks its nearest corner in front of the clip plane.
@@ -420,24 +727,34 @@ export class ViewPanel implements Panel {
       this.marker.position.set(g.positions[best * 3], g.positions[best * 3 + 1], g.positions[best * 3 + 2]);
       this.marker.visible = true;
       this.render();
-      void this.showNode(d.zone, g.nodes[best] + 1, g.triangleElems[t] + 1);
+      void this.showNode(d.zone, g.nodes[best] + 1, g.triangleElems[t] + 1, true);
     });
   }
 
-  private async showNode(zone: number, node: number, elem: number): Promise<void> {
+  private async showNode(zone: number, node: number, elem: number, clicked = false): Promise<void> {
     this.picked = { zone, node, elem };
     try {
       const n = await nodeValues(zone, node, elem);
       clear(this.nodeBox);
       const rows = n.values.map((v) =>
-        el("tr", { "data-node-var": v.name }, el("th", {}, v.name), el("td", { class: "number" }, formatValue(v.value)), el("td", { class: "loc" }, v.location === "cell" ? `element ${elem}` : "")),
+        el(
+          "tr",
+          { "data-node-var": v.name, ...(v.held ? {} : { class: "not-held", title: `${n.zoneName} holds no ${v.name}` }) },
+          el("th", {}, v.name),
+          el("td", { class: "number" }, formatValue(v.value)),
+          el("td", { class: "loc" }, v.location === "cell" ? `element ${elem}` : ""),
+        ),
       );
+      const volume = n.volume && n.volume.zone !== n.zone ? el("p", { class: "node-volume", "data-node-volume": String(n.volume.node) }, `nearest node of ${n.volume.zoneName}: ${n.volume.node} (${formatValue(Number(n.volume.distance.toPrecision(3)))} away)`) : "";
       this.nodeBox.append(
         el("h3", { "data-node-title": "" }, `Node ${n.node} of ${n.zoneName}`),
+        volume,
         el("table", { class: "node-values" }, el("tbody", {}, ...rows)),
+        el("p", { class: "note" }, "– : no value in this zone"),
       );
       this.nodeBox.dataset.node = String(n.node);
       this.nodeBox.dataset.zone = String(n.zone);
+      if (clicked && n.volume) for (const listener of this.pickListeners) listener({ zoneName: n.volume.zoneName, node: n.volume.node });
     } catch (e) {
       this.nodeBox.textContent = e instanceof Error ? e.message : String(e);
     }

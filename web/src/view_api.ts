@@ -1,5 +1,5 @@
 // The views' requests: binary arrays of the 3D view, the values at a node, the plot pictures.
-import { refusal } from "./api";
+import { readView } from "./api";
 
 // A block of named arrays as minihost sends it: "SBV1", the array count, then per array its
 // name (length, bytes padded to 4), type (1 float32, 2 uint32), count and elements, all
@@ -28,9 +28,7 @@ export function decodeArrays(buffer: ArrayBuffer): Arrays {
 }
 
 async function arrays(path: string): Promise<Arrays> {
-  const response = await fetch(path);
-  if (!response.ok) throw await refusal(response);
-  return decodeArrays(await response.arrayBuffer());
+  return decodeArrays(await (await readView(path)).arrayBuffer());
 }
 
 export interface ZoneGeometry {
@@ -45,6 +43,7 @@ export interface ZoneGeometry {
 
 export interface ZoneValues {
   nodal: boolean;
+  held: boolean; // the zone holds the variable (else every value is NaN)
   values: Float32Array; // per vertex (nodal), or per triangle then per segment
   range: [number, number] | null;
 }
@@ -68,6 +67,7 @@ export async function zoneValues(zone: number, variable: number): Promise<ZoneVa
   const range = a.get("range");
   return {
     nodal: (a.get("location") as Uint32Array)[0] === 1,
+    held: ((a.get("held") as Uint32Array | undefined)?.[0] ?? 1) === 1,
     values: (a.get("values") as Float32Array | undefined) ?? new Float32Array(),
     range: range && range.length === 2 ? [range[0], range[1]] : null,
   };
@@ -78,19 +78,49 @@ export interface NodeValues {
   zoneName: string;
   node: number;
   elem?: number;
-  values: { name: string; location: "node" | "cell"; value: number | null }[];
+  values: { name: string; location: "node" | "cell"; held: boolean; value: number | null }[];
+  volume?: { zone: number; zoneName: string; node: number; distance: number }; // the volume's node there
 }
 
 export async function nodeValues(zone: number, node: number, elem: number): Promise<NodeValues> {
-  const response = await fetch(`/api/view/node?zone=${zone}&node=${node}&elem=${elem}`);
-  if (!response.ok) throw await refusal(response);
-  return (await response.json()) as NodeValues;
+  return (await (await readView(`/api/view/node?zone=${zone}&node=${node}&elem=${elem}`)).json()) as NodeValues;
 }
 
 // The picture as SVG text, drawn by minihost's own plot code.
 export async function plotSvg(kind: string, args: string): Promise<string> {
   const query = new URLSearchParams({ kind, args });
-  const response = await fetch(`/api/plot?${query}`);
-  if (!response.ok) throw await refusal(response);
-  return response.text();
+  return (await readView(`/api/plot?${query}`)).text();
+}
+
+export interface Section {
+  positions: Float32Array; // three vertices per triangle
+  values: Float32Array; // per vertex
+  range: [number, number] | null;
+  glyphPositions: Float32Array;
+  glyphDirections: Float32Array;
+}
+
+// The cut of a volume zone by the plane through `point` with `normal` (model coordinates).
+export async function zoneSection(zone: number, variable: number, point: number[], normal: number[], glyphs: boolean): Promise<Section> {
+  const query = new URLSearchParams({
+    zone: String(zone),
+    var: String(variable),
+    px: String(point[0]),
+    py: String(point[1]),
+    pz: String(point[2]),
+    nx: String(normal[0]),
+    ny: String(normal[1]),
+    nz: String(normal[2]),
+    glyphs: glyphs ? "1" : "0",
+  });
+  const a = await arrays(`/api/view/section?${query}`);
+  const f = (name: string) => (a.get(name) as Float32Array | undefined) ?? new Float32Array();
+  const range = f("range");
+  return {
+    positions: f("positions"),
+    values: f("values"),
+    range: range.length === 2 ? [range[0], range[1]] : null,
+    glyphPositions: f("glyphPositions"),
+    glyphDirections: f("glyphDirections"),
+  };
 }

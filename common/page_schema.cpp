@@ -1,0 +1,211 @@
+#include "common/page_schema.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/globals.h"
+
+namespace {
+
+constexpr int kNone[2] = {0, 0};
+
+PageParam Toggle(int number, int control, const char* registryName, int section, int line,
+                 int argument) {
+  return {
+      ParamKind::Toggle, &gl_toggle[number], nullptr, control, false, registryName, section, line,
+      "[toggles]",       argument,           {0, 0}};
+}
+
+PageParam Real(ParamKind kind, double& value, double initial, int control, const char* registryName,
+               int section, int line, const char* heading, int argument,
+               const int (&onlyWith)[2] = kNone) {
+  PageParam p{kind,
+              nullptr,
+              &value,
+              control,
+              false,
+              registryName,
+              section,
+              line,
+              heading,
+              argument,
+              {onlyWith[0], onlyWith[1]}};
+  p.initial = initial;
+  return p;
+}
+
+// A zone of a page's zone pair; `registryName` null for one the settings do not hold.
+PageParam Zone(int32_t& zone, int control, const char* registryName, int section, int line,
+               const char* heading) {
+  PageParam p{ParamKind::Zone, &zone, nullptr, control, false, registryName,
+              section,         line,  heading, 0,       {0, 0}};
+  p.initial = 1;
+  return p;
+}
+
+std::vector<ParamPage> BuildPages() {
+  const char* const kStrengths = "[friction, cohesion, tensile strength]";
+  const char* const kZonePair = "[first zone, second zone]";
+  std::vector<ParamPage> pages;
+
+  ParamPage p1{1, {}};
+  p1.params = {
+      Toggle(kTogNorth, 11, "toggle11", 1, 1, 1),
+      Toggle(kTogEast, 12, "toggle12", 1, 1, 2),
+      Toggle(kTogVertical, 13, "toggle13", 1, 1, 3),
+      Real(ParamKind::AxisAngle, gl_xyz_dir[0], 90, 11, "xyz_dir00", 1, 2, "[coordinate system]",
+           0),
+      Real(ParamKind::AxisAngle, gl_xyz_dir[1], 0, 12, "xyz_dir01", 1, 2, "[coordinate system]", 0),
+      Real(ParamKind::AxisAngle, gl_xyz_dir[2], 0, 13, "xyz_dir10", 1, 2, "[coordinate system]", 0),
+      Real(ParamKind::AxisAngle, gl_xyz_dir[3], 0, 14, "xyz_dir11", 1, 2, "[coordinate system]", 0),
+      // The Z axis follows from X and Y: shown, not stored.
+      Real(ParamKind::AxisAngle, gl_xyz_dir[4], 0, 15, nullptr, 0, 0, nullptr, 0),
+      Real(ParamKind::AxisAngle, gl_xyz_dir[5], -90, 16, nullptr, 0, 0, nullptr, 0),
+      Real(ParamKind::Scale, gl_stress_scale, -1e-6, 17, "stress scale", 1, 3,
+           "[stress scaling factor]", 0),
+      Real(ParamKind::Scale, gl_deform_scale, 1, 18, "deform scale", 1, 4, "[plot scaling factor]",
+           0),
+  };
+  p1.params[7].fixed = p1.params[8].fixed = true;
+  pages.push_back(p1);
+
+  ParamPage p2{2, {}};
+  const char* const toggles2[9] = {"toggle21", "toggle22", "toggle23", "toggle24", "toggle25",
+                                   "toggle26", "toggle27", "toggle28", "toggle29"};
+  for (int i = 0; i < 9; ++i)
+    p2.params.push_back(Toggle(kTogPrincipal + i, kTogPrincipal + i, toggles2[i], 2, 1, i + 1));
+  pages.push_back(p2);
+
+  pages.push_back(
+      {3,
+       {
+           Real(ParamKind::Strength, gl_friction[kSlotFp], 30, 31, "friction0", 3, 1, kStrengths,
+                1),
+           Real(ParamKind::Strength, gl_cohesion[kSlotFp], 10, 32, "cohesion0", 3, 1, kStrengths,
+                2),
+           Real(ParamKind::Strength, gl_tension[kSlotFp], 0, 33, "tension0", 3, 1, kStrengths, 3),
+       }});
+
+  ParamPage p4{4,
+               {
+                   Toggle(kTogCfs, 41, "toggle41", 4, 1, 7),
+                   Toggle(kTogCfsStep, 42, "toggle42", 4, 1, 8),
+                   Toggle(kTogCfsCumulative, 43, "toggle43", 4, 1, 9),
+                   Real(ParamKind::Angle, gl_strike[kPlaneCoulomb], 45, 41, "strike0", 4, 2,
+                        "[strike, dip, rake]", 1),
+                   Real(ParamKind::Angle, gl_dip[kPlaneCoulomb], 45, 42, "dip0", 4, 2,
+                        "[strike, dip, rake]", 2),
+                   Real(ParamKind::Angle, gl_rake[kPlaneCoulomb], 0, 43, "rake0", 4, 2,
+                        "[strike, dip, rake]", 3),
+                   Real(ParamKind::Strength, gl_friction[kSlotCoulomb], 30, 44, "friction1", 4, 3,
+                        kStrengths, 4),
+                   Real(ParamKind::Strength, gl_cohesion[kSlotCoulomb], 10, 45, "cohesion1", 4, 3,
+                        kStrengths, 5),
+                   Real(ParamKind::Strength, gl_tension[kSlotCoulomb], 0, 46, "tension1", 4, 3,
+                        kStrengths, 6),
+               }};
+  // The cumulative range of page 4 is written in the page-5 section.
+  p4.params.push_back(Zone(gl_firstZone[kPairCoulomb], 41, "firstZone0", 5, 4, kZonePair));
+  p4.params.push_back(Zone(gl_secondZone[kPairCoulomb], 42, "secondZone0", 5, 4, kZonePair));
+  pages.push_back(p4);
+
+  ParamPage p5{
+      5,
+      {
+          Toggle(kTogTendency, 51, "toggle51", 5, 1, 5),
+          Toggle(kTogTendencyStep, 52, "toggle52", 5, 1, 6),
+          Toggle(kTogTendencyCumulative, 53, "toggle53", 5, 1, 7),
+          Real(ParamKind::Angle, gl_strike[kPlaneTendency], 45, 51, "strike1", 5, 2,
+               "[strike, dip]", 1),
+          Real(ParamKind::Angle, gl_dip[kPlaneTendency], 45, 52, "dip1", 5, 2, "[strike, dip]", 2),
+          // Kept in the registry only; the page has no rake.
+          Real(ParamKind::Angle, gl_rake[kPlaneTendency], 0, 0, "rake1", 0, 0, nullptr, 0),
+          Real(ParamKind::Strength, gl_friction[kSlotTendency], 30, 54, "friction2", 5, 3,
+               "[friction, cohesion]", 3),
+          Real(ParamKind::Strength, gl_cohesion[kSlotTendency], 10, 55, "cohesion2", 5, 3,
+               "[friction, cohesion]", 4),
+          Real(ParamKind::Strength, gl_tension[kSlotTendency], 0, 0, "tension2", 0, 0, nullptr, 0),
+      }};
+  // The cumulative range of page 5 is written in the page-6 section.
+  p5.params.push_back(Zone(gl_firstZone[kPairTendency], 51, "firstZone1", 6, 2, kZonePair));
+  p5.params.push_back(Zone(gl_secondZone[kPairTendency], 52, "secondZone1", 6, 2, kZonePair));
+  pages.push_back(p5);
+
+  ParamPage p6{6, {Toggle(kTogSurfaceStress, 61, "toggle61", 6, 1, 1)}};
+  p6.params.push_back(Zone(gl_firstZone[kPairBlocks], 61, nullptr, 0, 0, nullptr));
+  p6.params.push_back(Zone(gl_secondZone[kPairBlocks], 62, nullptr, 0, 0, nullptr));
+  pages.push_back(p6);
+
+  // Friction and cohesion are arguments when tendencies or the Coulomb failure stress are
+  // asked for, the tensile strength only with the Coulomb failure stress.
+  const int frictionUsers[2] = {kTogExtTendency, kTogExtCoulomb};
+  const int tensionUsers[2] = {kTogExtCoulomb, 0};
+  pages.push_back({7,
+                   {
+                       Toggle(kTogExtStress, 71, "toggle71", 7, 1, 1),
+                       Toggle(kTogExtTendency, 72, "toggle72", 7, 1, 2),
+                       Toggle(kTogExtCoulomb, 73, "toggle73", 7, 1, 3),
+                       Real(ParamKind::Strength, gl_friction[kSlotExtSurface], 30, 71, "friction3",
+                            7, 2, kStrengths, 4, frictionUsers),
+                       Real(ParamKind::Strength, gl_cohesion[kSlotExtSurface], 10, 72, "cohesion3",
+                            7, 2, kStrengths, 5, frictionUsers),
+                       Real(ParamKind::Strength, gl_tension[kSlotExtSurface], 0, 73, "tension3", 7,
+                            2, kStrengths, 6, tensionUsers),
+                   }});
+  return pages;
+}
+
+}  // namespace
+
+const std::vector<ParamPage>& ParameterPages() {
+  static const std::vector<ParamPage> pages = BuildPages();
+  return pages;
+}
+
+const ParamPage& ParameterPage(int number) {
+  return ParameterPages().at(static_cast<size_t>(number - 1));
+}
+
+std::vector<const PageParam*> TrailingArguments(const char* word) {
+  std::vector<const PageParam*> args;
+  for (const ParamPage& page : ParameterPages())
+    for (const PageParam& p : page.params)
+      if (p.trailingOf != nullptr && std::strcmp(p.trailingOf, word) == 0) args.push_back(&p);
+  std::stable_sort(args.begin(), args.end(), [](const PageParam* a, const PageParam* b) {
+    return a->trailing < b->trailing;
+  });
+  return args;
+}
+
+namespace {
+// The sections in file order. The first seven are the file as it has always been; a section
+// for new lines goes at the end.
+const char* const kSettingsSections[] = {"[page 1]", "[page 2]", "[page 3]", "[page 4]",
+                                         "[page 5]", "[page 6]", "[page 7]"};
+}  // namespace
+
+int NumSettingsSections() {
+  return static_cast<int>(sizeof kSettingsSections / sizeof kSettingsSections[0]);
+}
+
+const char* SettingsSectionTitle(int section) {
+  return kSettingsSections[section - 1];
+}
+
+void ApplyInitialValues() {
+  for (const ParamPage& page : ParameterPages())
+    for (const PageParam& p : page.params) {
+      if (p.integer) *p.integer = static_cast<int32_t>(p.initial);
+      if (p.real) *p.real = p.initial;
+    }
+}
+
+std::vector<const PageParam*> CommandArguments(int page) {
+  std::vector<const PageParam*> args;
+  for (const PageParam& p : ParameterPage(page).params)
+    if (p.argument > 0) args.push_back(&p);
+  std::stable_sort(args.begin(), args.end(), [](const PageParam* a, const PageParam* b) {
+    return a->argument < b->argument;
+  });
+  return args;
+}

@@ -1,0 +1,513 @@
+// Controller of the dialog. Every page has a show operation (parameters into the controls) and
+// a read operation (controls into the parameters, normalised, sensitivity rules, then show), so
+// that a page always shows what is stored.
+#include "gui/dialog_callbacks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "common/addon.h"
+#include "common/globals.h"
+#include "common/page_schema.h"
+#include "common/utilities.h"
+#include "gui/browse_file.h"
+#include "gui/computations.h"
+#include "gui/dialog_handles.h"
+#include "gui/main.h"
+#include "gui/settings_store.h"
+#include "host/tecgui.h"
+#include "host/tecutil.h"
+#include "kernels/numerics.h"
+
+namespace {
+
+const char* const kAngleFormat = "%8.3f";
+const char* const kScaleFormat = "%10.3e";
+const char* const kRunning = "Running";
+const char* const kCalculate = "Calculate";
+
+void ShowValue(int32_t field, double value) {
+  TecGUITextFieldSetDouble(field, value, kAngleFormat);
+}
+void ShowScale(int32_t field, double value) {
+  TecGUITextFieldSetDouble(field, value, kScaleFormat);
+}
+// True while the field shows exactly the text the show operation writes for value.
+bool ShowsStoredValue(int32_t field, double value, const char* format) {
+  char* text = TecGUITextFieldGetString(field);
+  char shown[128];
+  std::snprintf(shown, sizeof shown, format, value);
+  const bool same = text != nullptr && std::strcmp(text, shown) == 0;
+  TecUtilStringDealloc(&text);
+  return same;
+}
+// Only a text that the person changed is converted: the text the dialog wrote for the stored
+// value keeps that value exactly (not rounded to the shown digits). A text that is not a
+// number leaves the parameter as it is.
+void ReadValue(int32_t field, double& value, const char* format = kAngleFormat) {
+  if (ShowsStoredValue(field, value, format)) return;
+  double typed = 0;
+  if (TecGUITextFieldGetDouble(field, &typed)) value = typed;
+}
+void Sensitive(int32_t control, bool sensitive) {
+  TecGUISetSensitivity(control, sensitive);
+}
+
+// The parameters of a page into their controls, in table order; the lists are the page's own.
+void ShowPageFields(int page) {
+  for (const PageParam& p : ParameterPage(page).params) {
+    if (!p.control || p.kind == ParamKind::Zone) continue;
+    const int32_t control = ParamControl(page, p);
+    if (p.kind == ParamKind::Toggle) {
+      TecGUIToggleSet(control, *p.integer != 0);
+    } else if (p.kind == ParamKind::Scale) {
+      ShowScale(control, *p.real);
+    } else {
+      ShowValue(control, *p.real);
+    }
+    if (p.fixed) Sensitive(control, false);
+  }
+}
+
+// The text fields of a page into their parameters, in table order: axis angles reduced modulo
+// 360 (sign kept), strengths kept as absolute values. Toggles store themselves when clicked.
+// Parallel or opposite axes define no frame: the stored axes stay and are shown again.
+void ReadPageFields(int page) {
+  double axes[6];
+  std::copy(gl_xyz_dir, gl_xyz_dir + 6, axes);
+  bool axesRead = false;
+  for (const PageParam& p : ParameterPage(page).params) {
+    if (!p.control || p.kind == ParamKind::Zone || p.kind == ParamKind::Toggle) continue;
+    const int32_t control = ParamControl(page, p);
+    if (p.kind == ParamKind::AxisAngle) {
+      double& axis = axes[p.real - gl_xyz_dir];
+      ReadValue(control, axis, kAngleFormat);
+      axis = std::fmod(axis, 360.0);
+      axesRead = true;
+      continue;
+    }
+    ReadValue(control, *p.real, p.kind == ParamKind::Scale ? kScaleFormat : kAngleFormat);
+    if (p.kind == ParamKind::Strength) *p.real = std::fabs(*p.real);
+  }
+  if (!axesRead) return;
+  if (axes_parallel(axes)) {
+    ShowError(ParallelAxesMessage(axes, "") + " and define no frame. The previous axes are kept.");
+  } else {
+    std::copy(axes, axes + 6, gl_xyz_dir);
+  }
+}
+
+// Summed in 64 bits: the settings file may hold any 32-bit values.
+int64_t SumToggles(int first, int last) {
+  int64_t sum = 0;
+  for (int i = first; i <= last; ++i) sum += gl_toggle[i];
+  return sum;
+}
+// The zone pair of page 4 or page 5 within 1..gl_numZonesFEM.
+void ClampZoneSlot(int slot) {
+  const int32_t n = gl_numZonesFEM;
+  if (gl_firstZone[slot] > n) gl_firstZone[slot] = n;
+  if (gl_secondZone[slot] > n) gl_secondZone[slot] = n;
+  if (gl_firstZone[slot] < 1) gl_firstZone[slot] = 1;
+  if (gl_secondZone[slot] < 1) gl_secondZone[slot] = n;
+}
+
+// With one FE zone there are no steps to compare: the step and cumulative switches are off
+// and cannot be switched on.
+void ApplyOneZoneRule(int stepToggle, int cumulativeToggle, int32_t stepControl,
+                      int32_t cumulativeControl) {
+  if (gl_numZonesFEM == 1) {
+    gl_toggle[stepToggle] = 0;
+    gl_toggle[cumulativeToggle] = 0;
+    TecGUIToggleSet(stepControl, false);
+    TecGUIToggleSet(cumulativeControl, false);
+    Sensitive(stepControl, false);
+    Sensitive(cumulativeControl, false);
+  } else {
+    Sensitive(stepControl, true);
+    Sensitive(cumulativeControl, true);
+  }
+}
+
+void ShowAllThenReadAll() {
+  Set_Dlg_Tab1();
+  Get_Dlg_Tab1();
+  Set_Dlg_Tab2();
+  Get_Dlg_Tab2();
+  Set_Dlg_Tab3();
+  Get_Dlg_Tab3();
+  Set_Dlg_Tab4();
+  Get_Dlg_Tab4();
+  Set_Dlg_Tab5();
+  Get_Dlg_Tab5();
+  Set_Dlg_Tab6();
+  Get_Dlg_Tab6();
+  Set_Dlg_Tab7();
+  Get_Dlg_Tab7();
+}
+
+// Start and end of a computation on its "Calculate" button.
+void ButtonRunning(int32_t button, bool insensitive) {
+  TecGUIButtonSetText(button, kRunning);
+  if (insensitive) Sensitive(button, false);
+}
+void ButtonDone(int32_t button, bool sensitive) {
+  Sensitive(button, sensitive);
+  TecGUIButtonSetText(button, kCalculate);
+}
+
+// A computation on its button, run by the button's callback: "Running" while it runs, then
+// "Calculate" and sensitive (after `alsoSensitive`, when given), also when the computation
+// stops with an exception.
+class ButtonRun {
+ public:
+  ButtonRun(int32_t button, bool insensitive, int32_t alsoSensitive = kTecGUIBadId)
+      : button_(button), alsoSensitive_(alsoSensitive) {
+    ButtonRunning(button, insensitive);
+  }
+  ~ButtonRun() {
+    try {
+      if (alsoSensitive_ != kTecGUIBadId) Sensitive(alsoSensitive_, true);
+      ButtonDone(button_, true);
+    } catch (...) {
+      // The entry point's guard reports the failure.
+    }
+  }
+  ButtonRun(const ButtonRun&) = delete;
+  ButtonRun& operator=(const ButtonRun&) = delete;
+
+ private:
+  int32_t button_, alsoSensitive_;
+};
+
+}  // namespace
+
+// ---- Showing the pages ----------------------------------------------------------------------
+
+void Set_Dlg_Tab1() {
+  ShowPageFields(1);
+}
+
+void Set_Dlg_Tab2() {
+  ShowPageFields(2);
+}
+
+void Set_Dlg_Tab3() {
+  ShowPageFields(3);
+}
+
+void Set_Dlg_Tab4() {
+  ShowPageFields(4);
+  ClampZoneSlot(kPairCoulomb);
+  Zone_to_List(SL41_SLST_T4_1, gl_firstZone[kPairCoulomb]);
+  Zone_to_List(SL42_SLST_T4_1, gl_secondZone[kPairCoulomb]);
+}
+
+void Set_Dlg_Tab5() {
+  ShowPageFields(5);
+  ClampZoneSlot(kPairTendency);
+  Zone_to_List(SL51_SLST_T5_1, gl_firstZone[kPairTendency]);
+  Zone_to_List(SL52_SLST_T5_1, gl_secondZone[kPairTendency]);
+}
+
+void Set_Dlg_Tab6() {
+  ShowPageFields(6);
+  Fault_to_List(SL61_SLST_T6_1, gl_firstZone[kPairBlocks]);
+  Fault_to_List(SL62_SLST_T6_1, gl_secondZone[kPairBlocks]);
+}
+
+void Set_Dlg_Tab7() {
+  ShowPageFields(7);
+}
+
+// ---- Reading the pages ----------------------------------------------------------------------
+
+void Get_Dlg_Tab1() {
+  ReadPageFields(1);
+  Sensitive(Calculate11_BTN_T1_1, SumToggles(kTogNorth, kTogVertical) != 0);
+  Sensitive(Calculate12_BTN_T1_1, false);
+  Set_Dlg_Tab1();
+}
+
+void Get_Dlg_Tab2() {
+  Sensitive(Calculate2_BTN_T2_1, SumToggles(kTogPrincipal, kTogRatios) != 0);
+  Set_Dlg_Tab2();
+}
+
+void Get_Dlg_Tab3() {
+  ReadPageFields(3);
+  Sensitive(Calculate32_BTN_T3_1, false);
+  Sensitive(Load3_BTN_T3_1, true);
+  Sensitive(Calculate31_BTN_T3_1, true);
+  Set_Dlg_Tab3();
+}
+
+void Get_Dlg_Tab4() {
+  ReadPageFields(4);
+  gl_firstZone[kPairCoulomb] = TecGUIListGetSelectedItem(SL41_SLST_T4_1);
+  gl_secondZone[kPairCoulomb] = TecGUIListGetSelectedItem(SL42_SLST_T4_1);
+  ApplyOneZoneRule(kTogCfsStep, kTogCfsCumulative, Toggle42_TOG_T4_1, Toggle43_TOG_T4_1);
+  Sensitive(SL41_SLST_T4_1, gl_toggle[kTogCfsCumulative] == 1);
+  Sensitive(SL42_SLST_T4_1, gl_toggle[kTogCfsCumulative] == 1);
+  Sensitive(Calculate4_BTN_T4_1, SumToggles(kTogCfs, kTogCfsCumulative) != 0);
+  Set_Dlg_Tab4();
+}
+
+void Get_Dlg_Tab5() {
+  ReadPageFields(5);
+  ApplyOneZoneRule(kTogTendencyStep, kTogTendencyCumulative, Toggle52_TOG_T5_1, Toggle53_TOG_T5_1);
+  Sensitive(SL51_SLST_T5_1, gl_toggle[kTogTendencyCumulative] != 0);
+  Sensitive(SL52_SLST_T5_1, gl_toggle[kTogTendencyCumulative] != 0);
+  Sensitive(Calculate5_BTN_T5_1, SumToggles(kTogTendency, kTogTendencyCumulative) != 0);
+  Set_Dlg_Tab5();
+}
+
+// Toggle 61 is shown by Set_Dlg_Tab6 at the end.
+void Get_Dlg_Tab6() {
+  Sensitive(Calculate61_BTN_T6_1, false);
+  Sensitive(Load61_BTN_T6_1, true);
+  const bool twoSurfaces = TecGUIListGetItemCount(SL61_SLST_T6_1) >= 2;
+  Sensitive(SL61_SLST_T6_1, twoSurfaces);
+  Sensitive(SL62_SLST_T6_1, twoSurfaces);
+  Sensitive(Calculate62_BTN_T6_1, twoSurfaces);
+  if (twoSurfaces) {
+    gl_firstZone[kPairBlocks] = TecGUIListGetSelectedItem(SL61_SLST_T6_1);
+    gl_secondZone[kPairBlocks] = TecGUIListGetSelectedItem(SL62_SLST_T6_1);
+  }
+  Set_Dlg_Tab6();
+}
+
+void Get_Dlg_Tab7() {
+  ReadPageFields(7);
+  Sensitive(Calculate71_BTN_T7_1, false);
+  Sensitive(Load71_BTN_T7_1, true);
+  Sensitive(Calculate72_BTN_T7_1, false);
+  Sensitive(Load72_BTN_T7_1, true);
+  // The tension cut-off only with toggle 73; friction and cohesion with toggle 72 or 73.
+  const bool coulomb = gl_toggle[kTogExtCoulomb] != 0;
+  const bool frictionUsed = coulomb || gl_toggle[kTogExtTendency] != 0;
+  Sensitive(Edit71_TF_T7_1, frictionUsed);
+  Sensitive(Edit72_TF_T7_1, frictionUsed);
+  Sensitive(Edit73_TF_T7_1, coulomb);
+  Set_Dlg_Tab7();
+}
+
+void Zone_to_List(int32_t list, int32_t position) {
+  TecGUIListDeleteAllItems(list);
+  for (int32_t zone = 1; zone <= gl_numZonesFEM; ++zone) {
+    char* name = nullptr;
+    if (TecUtilZoneGetName(zone, &name) && name) TecGUIListAppendItem(list, name);
+    TecUtilStringDealloc(&name);
+  }
+  TecGUIListSetSelectedItem(list, position);
+  TecGUIListSetTopItemNum(list, position);
+}
+
+// ---- The dialog -----------------------------------------------------------------------------
+
+void Dialog1Init_CB() {
+  LockedEntry("the dialog", [] {
+    Read_ini();
+    Build_FE_Zone_List();
+    Adjust_Dlg(DialogRun());
+    ShowAllThenReadAll();
+  });
+}
+
+void Dialog1CloseButton_CB() {
+  LockedEntry("the dialog", [] {
+    Write_ini();
+    Release_FE_Zone_List();
+    TecGUIDialogDrop(Dialog1Manager);
+  });
+}
+
+namespace {
+// A page switch reads every page, page 1 followed by a fresh geo frame.
+void ReadAllPages() {
+  LockedEntry("the dialog", [] {
+    Get_Dlg_Tab1();
+    Adjust_Dlg(DialogRun());
+    Get_Dlg_Tab2();
+    Get_Dlg_Tab3();
+    Get_Dlg_Tab4();
+    Get_Dlg_Tab5();
+    Get_Dlg_Tab6();
+    Get_Dlg_Tab7();
+  });
+}
+}  // namespace
+
+void TAB1_TBA_D1_CB(const int32_t*) {
+  ReadAllPages();
+}
+void TAB1_TBD_D1_CB(const int32_t*) {
+  ReadAllPages();
+}
+
+// ---- Text fields: a committed edit reads the field's page ------------------------------------
+
+#define SABRE_FIELD_CB(name, page)                          \
+  int32_t name(const char*) {                               \
+    LockedEntry("the dialog", [] { Get_Dlg_Tab##page(); }); \
+    return 1;                                               \
+  }
+SABRE_FIELD_CB(Edit11_TF_T1_1_CB, 1)
+SABRE_FIELD_CB(Edit12_TF_T1_1_CB, 1)
+SABRE_FIELD_CB(Edit13_TF_T1_1_CB, 1)
+SABRE_FIELD_CB(Edit14_TF_T1_1_CB, 1)
+SABRE_FIELD_CB(Edit15_TF_T1_1_CB, 1)
+SABRE_FIELD_CB(Edit16_TF_T1_1_CB, 1)
+SABRE_FIELD_CB(Edit17_TF_T1_1_CB, 1)
+SABRE_FIELD_CB(Edit18_TF_T1_1_CB, 1)
+SABRE_FIELD_CB(Edit31_TF_T3_1_CB, 3)
+SABRE_FIELD_CB(Edit32_TF_T3_1_CB, 3)
+SABRE_FIELD_CB(Edit33_TF_T3_1_CB, 3)
+SABRE_FIELD_CB(Edit41_TF_T4_1_CB, 4)
+SABRE_FIELD_CB(Edit42_TF_T4_1_CB, 4)
+SABRE_FIELD_CB(Edit43_TF_T4_1_CB, 4)
+SABRE_FIELD_CB(Edit44_TF_T4_1_CB, 4)
+SABRE_FIELD_CB(Edit45_TF_T4_1_CB, 4)
+SABRE_FIELD_CB(Edit46_TF_T4_1_CB, 4)
+SABRE_FIELD_CB(Edit51_TF_T5_1_CB, 5)
+SABRE_FIELD_CB(Edit52_TF_T5_1_CB, 5)
+SABRE_FIELD_CB(Edit54_TF_T5_1_CB, 5)
+SABRE_FIELD_CB(Edit55_TF_T5_1_CB, 5)
+SABRE_FIELD_CB(Edit71_TF_T7_1_CB, 7)
+SABRE_FIELD_CB(Edit72_TF_T7_1_CB, 7)
+SABRE_FIELD_CB(Edit73_TF_T7_1_CB, 7)
+#undef SABRE_FIELD_CB
+
+// ---- Toggles: store the new state, then read the toggle's page -------------------------------
+
+#define SABRE_TOGGLE_CB(number, page)                              \
+  void Toggle##number##_TOG_T##page##_1_CB(const int32_t* value) { \
+    LockedEntry("the dialog", [value] {                            \
+      gl_toggle[number] = (value && *value) ? 1 : 0;               \
+      Get_Dlg_Tab##page();                                         \
+    });                                                            \
+  }
+SABRE_TOGGLE_CB(11, 1)
+SABRE_TOGGLE_CB(12, 1)
+SABRE_TOGGLE_CB(13, 1)
+SABRE_TOGGLE_CB(21, 2)
+SABRE_TOGGLE_CB(22, 2)
+SABRE_TOGGLE_CB(23, 2)
+SABRE_TOGGLE_CB(24, 2)
+SABRE_TOGGLE_CB(25, 2)
+SABRE_TOGGLE_CB(26, 2)
+SABRE_TOGGLE_CB(27, 2)
+SABRE_TOGGLE_CB(28, 2)
+SABRE_TOGGLE_CB(29, 2)
+SABRE_TOGGLE_CB(41, 4)
+SABRE_TOGGLE_CB(42, 4)
+SABRE_TOGGLE_CB(43, 4)
+SABRE_TOGGLE_CB(51, 5)
+SABRE_TOGGLE_CB(52, 5)
+SABRE_TOGGLE_CB(53, 5)
+SABRE_TOGGLE_CB(61, 6)
+SABRE_TOGGLE_CB(71, 7)
+SABRE_TOGGLE_CB(72, 7)
+SABRE_TOGGLE_CB(73, 7)
+#undef SABRE_TOGGLE_CB
+
+// ---- Lists: store the selection and scroll it to the top; no page read -----------------------
+
+#define SABRE_LIST_CB(name, list, slot)      \
+  void name(const int32_t* value) {          \
+    LockedEntry("the dialog", [value] {      \
+      if (!value) return;                    \
+      slot = *value;                         \
+      TecGUIListSetTopItemNum(list, *value); \
+    });                                      \
+  }
+SABRE_LIST_CB(SL41_SLST_T4_1_CB, SL41_SLST_T4_1, gl_firstZone[kPairCoulomb])
+SABRE_LIST_CB(SL42_SLST_T4_1_CB, SL42_SLST_T4_1, gl_secondZone[kPairCoulomb])
+SABRE_LIST_CB(SL51_SLST_T5_1_CB, SL51_SLST_T5_1, gl_firstZone[kPairTendency])
+SABRE_LIST_CB(SL52_SLST_T5_1_CB, SL52_SLST_T5_1, gl_secondZone[kPairTendency])
+SABRE_LIST_CB(SL61_SLST_T6_1_CB, SL61_SLST_T6_1, gl_firstZone[kPairBlocks])
+SABRE_LIST_CB(SL62_SLST_T6_1_CB, SL62_SLST_T6_1, gl_secondZone[kPairBlocks])
+#undef SABRE_LIST_CB
+
+// ---- Buttons ---------------------------------------------------------------------------------
+
+void Adjust1_BTN_T1_1_CB() {
+  LockedEntry("the geo frame", [] { Adjust_Dlg(DialogRun()); });
+}
+
+void Calculate11_BTN_T1_1_CB() {
+  LockedEntry("geo-coordinates", [] {
+    const ButtonRun run(Calculate11_BTN_T1_1, false);
+    Calculate_Dlg11();
+  });
+}
+
+// The topography load runs without the add-on lock.
+void Load1_BTN_T1_1_CB() {
+  Guarded("the topography file", [] { Load_Dlg1(); });
+}
+
+void Calculate12_BTN_T1_1_CB() {
+  LockedEntry("true vertical depth", [] {
+    const ButtonRun run(Calculate12_BTN_T1_1, true, Load1_BTN_T1_1);
+    Calculate_Dlg12();
+  });
+}
+
+// The remaining computations own their button: they show it running once their input tests
+// pass and leave it in its end state on every exit after that.
+void Calculate2_BTN_T2_1_CB() {
+  LockedEntry("stress attributes", [] { Calculate_Dlg2(); });
+}
+
+void Calculate31_BTN_T3_1_CB() {
+  LockedEntry("fracture potential", [] { Calculate_Dlg31(); });
+}
+
+void Load3_BTN_T3_1_CB() {
+  LockedEntry("the material file", [] { Load_Dlg3(); });
+}
+
+// A model without "Material ID" stops before the start and leaves page 3 loaded.
+void Calculate32_BTN_T3_1_CB() {
+  LockedEntry("fracture potential", [] { Calculate_Dlg32(); });
+}
+
+void Calculate4_BTN_T4_1_CB() {
+  LockedEntry("Coulomb failure stress", [] { Calculate_Dlg4(); });
+}
+
+void Calculate5_BTN_T5_1_CB() {
+  LockedEntry("slip and dilation tendency", [] { Calculate_Dlg5(); });
+}
+
+void Load61_BTN_T6_1_CB() {
+  LockedEntry("the internal surface file", [] { Load_Dlg61(); });
+}
+
+void Calculate61_BTN_T6_1_CB() {
+  LockedEntry("the internal surface", [] { Calculate_Dlg61(); });
+}
+
+void Calculate62_BTN_T6_1_CB() {
+  LockedEntry("fault slip", [] { Calculate_Dlg62(); });
+}
+
+void Load71_BTN_T7_1_CB() {
+  LockedEntry("the external surface file", [] { Load_Dlg71(); });
+}
+
+void Calculate71_BTN_T7_1_CB() {
+  LockedEntry("the external surface", [] { Calculate_Dlg71(); });
+}
+
+void Load72_BTN_T7_1_CB() {
+  LockedEntry("the external polyline file", [] { Load_Dlg72(); });
+}
+
+void Calculate72_BTN_T7_1_CB() {
+  LockedEntry("the external polyline", [] { Calculate_Dlg72(); });
+}
