@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "minihost/plot/plot_data.h"
 #include "minihost/plot/scene.h"
@@ -34,8 +35,10 @@ struct MohrData {
   double mu = 0, cohesion = 0, tension = 0;
   double envelopeStart = 0;  // max(-tension, -cohesion / mu)
   // The plane: normal and shear stress (magnitude), slip and dilation tendency of the kernels.
+  // CFS = tau - mu sn - cohesion with tau resolved along the plane's shear (the no-value
+  // marker below the tension cut-off).
   bool plane = false;
-  double sn = 0, tau = 0, ST = 0, DT = 0;
+  double sn = 0, tau = 0, ST = 0, DT = 0, CFS = 0;
 };
 
 MohrData ComputeMohr(const double c[6], const MohrOptions& o);
@@ -46,7 +49,17 @@ struct MohrLabels {
   std::string unit;   // e.g. "MPa"
   double strike = 0, dip = 0;
   double friction = 30;
+  // Names of the steps when several are drawn over each other (one per MohrData).
+  std::vector<std::string> steps;
 };
-Scene MohrScene(const MohrData& m, const MohrLabels& labels, int width, int height);
+// The circles of one or more stress states (steps of one node) in one frame, the envelope and
+// the plane's points; the legend lies below the plot area, so that it covers nothing.
+Scene MohrScene(const std::vector<MohrData>& steps, const MohrLabels& labels, int width,
+                int height);
+inline Scene MohrScene(const MohrData& m, const MohrLabels& labels, int width, int height) {
+  return MohrScene(std::vector<MohrData>{m}, labels, width, height);
+}
+// Rows of the legend MohrScene draws, so that a caller can size the picture for it.
+int MohrLegendRows(const std::vector<MohrData>& steps);
 
 }  // namespace minihost::plot

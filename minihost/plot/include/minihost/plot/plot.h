@@ -1,13 +1,14 @@
 // Pictures of results for reports and for the page: Mohr circles and a stereonet of one node,
 // depth profiles and horizontal maps, as SVG or PNG.
 //
-//   minihost plot mohr      --data R --out F --zone Z --node N [--friction DEG --cohesion C
-//                           --tension T --strike S --dip D]
+//   minihost plot mohr      --data R --out F --zone Z [--zone Z2 ...] --node N
+//                           [--friction DEG --cohesion C --tension T --strike S --dip D]
 //   minihost plot stereonet --data R --out F --zone Z --node N [--friction DEG --cohesion C
 //                           --dilation --strike S --dip D]
-//   minihost plot profile   --data R --out F --zone Z [--vars A,B,...]
+//   minihost plot profile   --data R --out F --zone Z [--vars A,B,... | --var A --var B ...]
 //                           (--polyline NAME | --x X --y Y)
-//   minihost plot map       --data R --out F --zone Z --depth D --var NAME
+//   minihost plot map       --data R --out F --zone Z (--depth D | --elevation E) --var NAME
+//                           [--range MIN,MAX]
 //   every kind also: [--scale S --axes XT,XP,YT,YP --width W --height H --unit TEXT]
 //
 // The page asks for the same pictures through RenderPlotSvg.
@@ -27,6 +28,8 @@ enum class PlotKind { Mohr, Stereonet, Profile, Map };
 struct PlotRequest {
   PlotKind kind = PlotKind::Mohr;
   std::string zone;  // zone name (a step)
+  // Mohr: further steps whose circles are drawn over those of `zone`, at the same node.
+  std::vector<std::string> moreZones;
   int64_t node = 0;  // 1-based node number in the zone (mohr, stereonet)
   // Strength and plane (mohr; friction, cohesion and the plane also stereonet).
   double friction = 30, cohesion = 0, tension = 0;
@@ -38,9 +41,13 @@ struct PlotRequest {
   std::string polyline;
   bool atXY = false;
   double x = 0, y = 0;
-  // Map: depth of the section (m, down) and the variable.
+  // Map: level of the section (m; TVD or depth below Z = 0, down, or the elevation, up), the
+  // variable and optionally the colour scale's range.
   double depth = 0;
+  bool elevation = false;
   std::string var;
+  bool fixedRange = false;
+  double range[2] = {0, 1};
   // Stress scale and model axes (trend, plunge of X and of Y), as the add-ons take them.
   double scale = -1e-6;
   double axes[4] = {90, 0, 0, 0};
