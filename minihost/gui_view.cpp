@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "minihost/gui_host.h"
 #include "minihost/plot/plot.h"
 #include "minihost/view/view_data.h"
 
@@ -13,7 +14,7 @@ namespace {
 using nlohmann::json;
 
 ViewReply Error(int status, const std::string& text) {
-  return {status, "application/json; charset=utf-8", json({{"error", text}}).dump()};
+  return {status, "application/json; charset=utf-8", JsonText(json({{"error", text}}))};
 }
 
 // A 1-based number parameter in 1..count; false with the reply for a missing or bad one.
@@ -120,7 +121,7 @@ ViewReply ViewService::Answer(const std::string& what,
     }
     json body = {{"zone", zoneNumber}, {"zoneName", z.name}, {"node", node}, {"values", values}};
     if (elem > 0) body["elem"] = elem;
-    return {200, "application/json; charset=utf-8", body.dump()};
+    return {200, "application/json; charset=utf-8", JsonText(body)};
   }
 
   std::string error;

@@ -3,6 +3,20 @@
 
 namespace platform {
 
+namespace {
+thread_local OpenFileHook threadOpenFileHook;
+}  // namespace
+
+OpenFileHook SetThreadOpenFileHook(OpenFileHook hook) {
+  OpenFileHook previous = std::move(threadOpenFileHook);
+  threadOpenFileHook = std::move(hook);
+  return previous;
+}
+
+bool OpenedByThreadHook(const std::string& path, const char* mode, std::FILE** out) {
+  return threadOpenFileHook && threadOpenFileHook(path, mode, out);
+}
+
 ReadResult ReadFileText(const std::string& path, std::string* text) {
   std::FILE* in = OpenFile(path, "rb");
   if (in == nullptr) return ReadResult::CannotOpen;

@@ -1,5 +1,5 @@
 // The views' requests: binary arrays of the 3D view, the values at a node, the plot pictures.
-import { refusal } from "./api";
+import { refusal, request } from "./api";
 
 // A block of named arrays as minihost sends it: "SBV1", the array count, then per array its
 // name (length, bytes padded to 4), type (1 float32, 2 uint32), count and elements, all
@@ -28,7 +28,7 @@ export function decodeArrays(buffer: ArrayBuffer): Arrays {
 }
 
 async function arrays(path: string): Promise<Arrays> {
-  const response = await fetch(path);
+  const response = await request(path);
   if (!response.ok) throw await refusal(response);
   return decodeArrays(await response.arrayBuffer());
 }
@@ -82,7 +82,7 @@ export interface NodeValues {
 }
 
 export async function nodeValues(zone: number, node: number, elem: number): Promise<NodeValues> {
-  const response = await fetch(`/api/view/node?zone=${zone}&node=${node}&elem=${elem}`);
+  const response = await request(`/api/view/node?zone=${zone}&node=${node}&elem=${elem}`);
   if (!response.ok) throw await refusal(response);
   return (await response.json()) as NodeValues;
 }
@@ -90,7 +90,7 @@ export async function nodeValues(zone: number, node: number, elem: number): Prom
 // The picture as SVG text, drawn by minihost's own plot code.
 export async function plotSvg(kind: string, args: string): Promise<string> {
   const query = new URLSearchParams({ kind, args });
-  const response = await fetch(`/api/plot?${query}`);
+  const response = await request(`/api/plot?${query}`);
   if (!response.ok) throw await refusal(response);
   return response.text();
 }
