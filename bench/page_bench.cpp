@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
+#include <utility>
 
 #include "minihost/demo.h"
 #include "tests/model_builder.h"
@@ -28,6 +29,7 @@ struct Gui {
   int port = 0;
   std::string token;
   fs::path dir;
+  int out_ = -1, in_ = -1;
 
   bool Start() {
     dir = fs::temp_directory_path() / ("sabre_page_bench_" + std::to_string(getpid()));
@@ -36,13 +38,16 @@ struct Gui {
     options.size = 3;
     std::string error;
     if (!minihost::WriteDemoModelFile(options, (dir / "model.dat").string(), &error)) return false;
-    int out[2];
-    if (pipe(out) != 0) return false;
+    int out[2], in[2];
+    if (pipe(out) != 0 || pipe(in) != 0) return false;
     pid = fork();
     if (pid == 0) {
       dup2(out[1], STDOUT_FILENO);
+      dup2(in[0], STDIN_FILENO);
       close(out[0]);
       close(out[1]);
+      close(in[0]);
+      close(in[1]);
       if (chdir(dir.c_str()) != 0) _exit(127);
       const std::string program = std::string(SABRE_BIN_DIR) + "/minihost";
       const char* minihost = std::getenv("MINIHOST") ? std::getenv("MINIHOST") : program.c_str();
@@ -50,15 +55,31 @@ struct Gui {
       _exit(127);
     }
     close(out[1]);
-    std::string line;
-    char ch = 0;
-    while (read(out[0], &ch, 1) == 1 && ch != '\n') line += ch;
-    std::smatch m;
-    if (!std::regex_match(line, m, std::regex(R"(.*127\.0\.0\.1:(\d+)/\?token=([0-9a-f]+))")))
-      return false;
-    port = std::stoi(m[1]);
-    token = m[2];
-    return true;
+    close(in[0]);
+    out_ = out[0];
+    in_ = in[1];
+    token = NextLineToken();
+    return !token.empty();
+  }
+  // The token of the next address line.
+  std::string NextLineToken() {
+    for (;;) {
+      std::string line;
+      char ch = 0;
+      while (read(out_, &ch, 1) == 1 && ch != '\n') line += ch;
+      if (line.empty()) return "";
+      std::smatch m;
+      if (!std::regex_match(line, m, std::regex(R"(.*127\.0\.0\.1:(\d+)/\?token=([0-9a-f]+))")))
+        continue;
+      port = std::stoi(m[1]);
+      return m[2];
+    }
+  }
+  // A token is good for one session: the first one, then one more per line on standard input.
+  std::string NextToken() {
+    if (!token.empty()) return std::exchange(token, "");
+    if (write(in_, "\n", 1) != 1) return "";
+    return NextLineToken();
   }
   ~Gui() {
     if (pid > 0) {
@@ -76,12 +97,11 @@ Gui& Server() {
   return gui;
 }
 
-// The page's credential: the cookie the token is exchanged for.
-httplib::Headers OpenSession(httplib::Client& client, const Gui& gui) {
-  auto r = client.Get(("/?token=" + gui.token).c_str());
-  if (!r || r->status != 303) return {};
-  const std::string cookie = r->get_header_value("Set-Cookie");
-  return {{"Cookie", cookie.substr(0, cookie.find(';'))}};
+// The page's credential: the session header its token starts.
+httplib::Headers OpenSession(httplib::Client& client, const std::string& token) {
+  auto r = client.Post("/api/session", {{"X-Sabre-Token", token}}, "", "text/plain");
+  if (!r || r->status != 200) return {};
+  return {{"X-Sabre-Session", nlohmann::json::parse(r->body)["session"]}};
 }
 
 void BM_EventRoundTrip(benchmark::State& state) {
@@ -90,7 +110,7 @@ void BM_EventRoundTrip(benchmark::State& state) {
   httplib::Client client("127.0.0.1", gui.port);
   client.set_keep_alive(true);
   client.set_tcp_nodelay(true);  // as a browser sends: no wait for the ack of the headers
-  const httplib::Headers session = OpenSession(client, gui);
+  const httplib::Headers session = OpenSession(client, gui.NextToken());
   int64_t version = 0;
   auto send = [&](const json& event) {
     auto r = client.Post("/api/event", session, event.dump(), "application/json");
@@ -123,11 +143,15 @@ void BM_PageOpen(benchmark::State& state) {
     httplib::Client client("127.0.0.1", gui.port);
     client.set_keep_alive(true);
     client.set_tcp_nodelay(true);
-    const httplib::Headers session = OpenSession(client, gui);
-    for (const char* file : {"/", "/app.js", "/app.css"}) {
-      auto r = client.Get(file, session);
-      if (!r || r->status != 200) return state.SkipWithError(file);
+    state.PauseTiming();
+    const std::string token = gui.NextToken();  // the user asks for another tab's address
+    state.ResumeTiming();
+    for (const std::string& file :
+         {"/?token=" + token, std::string("/app.js"), std::string("/app.css")}) {
+      auto r = client.Get(file.c_str());
+      if (!r || r->status != 200) return state.SkipWithError(file.c_str());
     }
+    const httplib::Headers session = OpenSession(client, token);
     auto s = client.Get("/api/state?since=0", session);
     if (!s || s->status != 200) return state.SkipWithError("no state");
   }
