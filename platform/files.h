@@ -17,8 +17,8 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 
 // A way of opening files that the calling thread's OpenFile asks first: it returns true when it
 // took the path, with the stream in *out (null, errno set, when it refused the file), or false
-// to leave the path to OpenFile. Installed per thread (a server confines the files a request
-// names); returns the hook it replaces.
+// to leave the path to OpenFile. Installed for the calling thread, one thread at a time (a
+// server confines the files a request names); returns the calling thread's hook it replaces.
 using OpenFileHook =
     std::function<bool(const std::string& path, const char* mode, std::FILE** out)>;
 OpenFileHook SetThreadOpenFileHook(OpenFileHook hook);
