@@ -440,6 +440,46 @@ TEST_F(GuiServerTest, ConnectionsAreCappedPerClient) {
   EXPECT_EQ(gui.Stop(SIGTERM), 0);
 }
 
+// Another local user who takes every connection it may leaves this user's own page its share.
+TEST_F(GuiServerTest, AnotherUsersConnectionsLeaveThisUsersShare) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+  GuiProcess gui;
+  StartServer(&gui);
+  int report[2], done[2];
+  ASSERT_EQ(pipe(report), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t other = fork();
+  if (other == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    std::vector<std::unique_ptr<httplib::Client>> held;
+    std::string statuses;
+    for (int i = 0; i < 33; ++i) {
+      held.push_back(std::make_unique<httplib::Client>("127.0.0.1", port));
+      held.back()->set_keep_alive(true);
+      auto r = held.back()->Get("/app.css");
+      statuses += r && r->status == 200 ? 'o' : r && r->status == 503 ? 'x' : '?';
+    }
+    (void)!write(report[1], statuses.data(), statuses.size());
+    char ch;
+    (void)!read(done[0], &ch, 1);  // holds its connections until told
+    _exit(0);
+  }
+  close(report[1]);
+  close(done[0]);
+  std::string statuses(33, ' ');
+  ASSERT_EQ(read(report[0], &statuses[0], statuses.size()), 33);
+  EXPECT_EQ(statuses, std::string(32, 'o') + "x");
+  Session s(port);
+  EXPECT_EQ(s.Start(token), 200);
+  EXPECT_EQ(s.State()["dialog"], nullptr);
+  (void)!write(done[1], "x", 1);
+  int status = 0;
+  waitpid(other, &status, 0);
+  close(report[0]);
+  close(done[1]);
+  EXPECT_EQ(gui.Stop(SIGTERM), 0);
+}
+
 TEST(ConnectionCounts, CapsEachClientAndTheTotal) {
   minihost::ConnectionCounts counts(2, 3);
   EXPECT_TRUE(counts.Admit("user 1"));
