@@ -430,6 +430,7 @@ struct Array {
   std::vector<std::string> componentNames;
   ValueVector values;
   std::vector<int64_t> ints;  // instead of values, for connectivity, offsets, types, faces
+  bool text = false;          // a string array: character codes, each string ended by 0
   size_t Count() const { return values.size() + ints.size(); }
 };
 
@@ -494,7 +495,12 @@ Array ReadArray(const pugi::xml_node& node, const FileContext& f, const std::str
   std::string where = f.name + ": " + section + " DataArray";
   if (!a.name.empty()) where += " '" + a.name + "'";
   const std::string type = node.attribute("type").value();
-  if (!ScalarFromName(type, a.scalar)) Fail(where + ": unknown type '" + type + "'");
+  if (type == "String") {
+    a.scalar = Scalar::UInt8;
+    a.text = true;
+  } else if (!ScalarFromName(type, a.scalar)) {
+    Fail(where + ": unknown type '" + type + "'");
+  }
   const pugi::xml_attribute comps = node.attribute("NumberOfComponents");
   if (comps) {
     uint64_t c = 0;
@@ -720,6 +726,10 @@ Piece ParsePiece(const char* data, size_t size, const std::string& name) {
   for (pugi::xml_node a = grid.child("FieldData").child("DataArray"); a;
        a = a.next_sibling("DataArray"))
     p.fieldData.push_back(ReadArray(a, f, "FieldData", -1));
+  // String arrays (VTK writes them as <Array>): the data set's auxiliary data among them.
+  for (pugi::xml_node a = grid.child("FieldData").child("Array"); a; a = a.next_sibling("Array"))
+    if (std::string(a.attribute("type").value()) == "String")
+      p.fieldData.push_back(ReadArray(a, f, "FieldData", -1));
   const pugi::xml_node piece = grid.child("Piece");
   if (!piece) Fail(name + ": UnstructuredGrid: no Piece element");
   if (piece.next_sibling("Piece"))
@@ -1150,6 +1160,7 @@ struct ReadZone {
   bool stressFound = false;
   bool strandRecorded = false;
   std::string title, name;  // as recorded by the writer
+  std::vector<std::pair<std::string, std::string>> auxData;
 };
 
 std::string TextOf(const Array* a) {
@@ -1223,6 +1234,17 @@ ReadZone BuildZone(Piece&& p, const std::string& file, const VtkReadOptions& opt
   r.stressFound = stress != nullptr;
   r.title = TextOf(FindField(p, kVtkTitleArray));
   r.name = TextOf(FindField(p, kVtkZoneNameArray));
+  // A string array of one string under a name a datum can have is an auxiliary datum.
+  for (const Array& a : p.fieldData) {
+    if (!a.text || !IsAuxDataName(a.name) || a.values.empty() || a.values.back() != 0) continue;
+    std::string value;
+    bool one = true;
+    for (size_t i = 0; i + 1 < a.values.size(); ++i) {
+      one = one && a.values[i] != 0;
+      value += static_cast<char>(static_cast<unsigned char>(a.values[i]));
+    }
+    if (one) r.auxData.emplace_back(a.name, value);
+  }
   // The writer's variable numbers apply when they match the variables one to one.
   if (const Array* nums = FindField(p, kVtkVariableArray);
       nums && nums->values.size() == r.vars.size()) {
@@ -1246,6 +1268,9 @@ ReadZone BuildZone(Piece&& p, const std::string& file, const VtkReadOptions& opt
 DataSet Assemble(std::vector<ReadZone>& zones) {
   DataSet ds;
   if (!zones.empty()) ds.title = zones[0].title;
+  for (const ReadZone& z : zones)
+    for (const auto& [name, value] : z.auxData)
+      if (!ds.AuxData(name)) ds.SetAuxData(name, value);
   bool numbered = true;
   std::map<int32_t, std::string> byNumber;
   for (const ReadZone& z : zones) {

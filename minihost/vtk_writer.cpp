@@ -592,6 +592,12 @@ bool WriteZoneTo(int fd, const DataSet& data, int32_t zi, const ZoneContext& con
     fieldArray("UInt8", kVtkTitleArray, AsciiList(codes(data.title)), data.title.size());
   if (!z.name.empty())
     fieldArray("UInt8", kVtkZoneNameArray, AsciiList(codes(z.name)), z.name.size());
+  // The data set's auxiliary data as string arrays: character codes, each string ended by 0.
+  for (const auto& [name, value] : data.auxData)
+    if (IsAuxDataName(name))
+      field += "      <Array type=\"String\" Name=\"" + name +
+               "\" NumberOfTuples=\"1\" format=\"ascii\">" + AsciiList(codes(value + '\0')) +
+               "</Array>\n";
   if (!z.IsFiniteElement())
     fieldArray("Int32", kVtkOrderedArray, AsciiList(std::vector<int64_t>{z.iMax, z.jMax, z.kMax}),
                3);
