@@ -2,8 +2,10 @@
 
 #include <cctype>
 #include <cmath>
+#include <vector>
 
 #include "common/numerics.h"
+#include "common/tensor_components.h"
 #include "sabre_blocks.h"
 #include "vtkCellData.h"
 #include "vtkDataArray.h"
@@ -49,10 +51,6 @@ bool vtkSabreStressFilter::BuildFrame() {
 }
 
 namespace {
-
-// Tuple position of XX, YY, ZZ, XY, YZ, ZX in a symmetric (6) or full, row-by-row (9) tensor.
-constexpr int kSymmetricOrder[6] = {0, 1, 2, 3, 4, 5};
-constexpr int kFullOrder[6] = {0, 4, 8, 1, 5, 2};
 
 bool StartsWithNoCase(const char* text, const char* prefix) {
   for (; *prefix; ++text, ++prefix)
@@ -122,10 +120,21 @@ bool vtkSabreStressFilter::FindTensor(vtkDataSet* input, Tensor& tensor, const s
     vtkErrorMacro(<< "The array '" << name << "'" << in << " is neither point nor cell data.");
     return false;
   }
+  // The component names say which component is which; without them the position does.
+  std::vector<std::string> labels;
+  for (int k = 0; k < n; ++k) {
+    const char* label = array->GetComponentName(k);
+    labels.emplace_back(label ? label : "");
+  }
+  tensor_components::ComponentSource source;
+  std::string error;
+  if (!tensor_components::MapTensorComponents(n, labels, source, error)) {
+    vtkErrorMacro(<< "The stress tensor '" << name << "'" << in << ": " << error << ".");
+    return false;
+  }
   tensor.array = array;
   tensor.association = association;
-  const int* order = n == 6 ? kSymmetricOrder : kFullOrder;
-  for (int k = 0; k < 6; ++k) tensor.order[k] = order[k];
+  for (int k = 0; k < 6; ++k) tensor.order[k] = source[static_cast<size_t>(k)];
   return true;
 }
 

@@ -1,8 +1,9 @@
 // Base of the filters that compute from one stress tensor per point or per cell: the tensor
-// array chosen in the filter (6 components XX, YY, ZZ, XY, YZ, XZ, or 9 row by row, or any
-// order its component names give), the stress scale and the geo frame from the trend and
-// plunge of the model's X and Y axes. Every data set of the input (each block of a composite
-// one) gets the results beside its own arrays, at the points or cells the tensor lives on.
+// array chosen in the filter (6 components XX, YY, ZZ, XY, YZ, XZ, or 9 row by row, or in the
+// order its component names give: common/tensor_components), the stress scale and the geo frame
+// from the trend and plunge of the model's X and Y axes. Every data set of the input (each block of
+// a composite one) gets the results beside its own arrays, at the points or cells the tensor lives
+// on.
 #ifndef vtkSabreStressFilter_h
 #define vtkSabreStressFilter_h
 
