@@ -60,7 +60,8 @@ void WriteFP(const vtkSabreStressFilter::Tensor& tensor, double scale, double* o
 }  // namespace
 
 bool vtkSabreFracturePotential::Compute(const Tensor& tensor, vtkDataSet* input, vtkDataSet*,
-                                        vtkDataSetAttributes* attributes) {
+                                        vtkDataSetAttributes* attributes,
+                                        const std::string& where) {
   const vtkIdType n = tensor.array->GetNumberOfTuples();
   vtkNew<vtkDoubleArray> fp;
   fp->SetName("FP");
@@ -94,22 +95,31 @@ bool vtkSabreFracturePotential::Compute(const Tensor& tensor, vtkDataSet* input,
   }
   vtkDataArray* ids = input->GetCellData()->GetArray(MaterialArray.c_str());
   if (!ids) {
-    vtkErrorMacro(<< "The input has no cell array '" << MaterialArray
+    vtkErrorMacro(<< "The input" << where << " has no cell array '" << MaterialArray
                   << "' of material IDs: choose the cell array that holds them.");
     return false;
   }
+  // Material number (entry + 1) of every cell; 0 for a material the table does not list: such a
+  // cell has no parameters, nor has a point of it (the no-value marker).
   const vtkIdType numCells = input->GetNumberOfCells();
   std::vector<int64_t> material(static_cast<size_t>(numCells));
+  std::vector<int64_t> unknown;
   for (vtkIdType e = 0; e < numCells; ++e) {
     const int64_t id = MaterialNumber(ids->GetComponent(e, 0));
     auto at = std::lower_bound(table.begin(), table.end(), id,
                                [](const Material& m, int64_t v) { return m.id < v; });
-    if (at == table.end() || at->id != id) {
-      vtkErrorMacro(<< "Material " << id << " of cell " << e << " ('" << MaterialArray
-                    << "') is not in the material table.");
-      return false;
-    }
-    material[static_cast<size_t>(e)] = (at - table.begin()) + 1;
+    const bool listed = at != table.end() && at->id == id;
+    material[static_cast<size_t>(e)] = listed ? (at - table.begin()) + 1 : 0;
+    if (!listed && unknown.size() < 5 &&
+        std::find(unknown.begin(), unknown.end(), id) == unknown.end())
+      unknown.push_back(id);
+  }
+  if (!unknown.empty()) {
+    std::string list;
+    for (int64_t id : unknown) list += (list.empty() ? "" : ", ") + std::to_string(id);
+    vtkWarningMacro(<< "Material " << list << " of '" << MaterialArray << "'" << where
+                    << " is not in the material table: FP is " << kNoValue
+                    << " in its cells and at their points.");
   }
   std::vector<double> friction, cohesion, tension;
   for (const Material& m : table) {
@@ -120,7 +130,9 @@ bool vtkSabreFracturePotential::Compute(const Tensor& tensor, vtkDataSet* input,
 
   if (tensor.association == vtkDataObject::FIELD_ASSOCIATION_CELLS) {
     WriteFP(tensor, StressScale, out, [&](int64_t e, FpParams& p) {
-      const size_t i = static_cast<size_t>(material[static_cast<size_t>(e)] - 1);
+      const int64_t m = material[static_cast<size_t>(e)];
+      if (m == 0) return false;
+      const size_t i = static_cast<size_t>(m - 1);
       p = {friction[i], cohesion[i], tension[i]};
       return true;
     });
@@ -128,9 +140,11 @@ bool vtkSabreFracturePotential::Compute(const Tensor& tensor, vtkDataSet* input,
     return true;
   }
 
-  // The cells of every point, ascending, each once.
+  // The cells of every point with a listed material, ascending, each once; `unlisted` marks the
+  // points of a cell whose material is not listed.
   const vtkIdType numPoints = input->GetNumberOfPoints();
   std::vector<vtkIdType> offsets(static_cast<size_t>(numPoints) + 1, 0), cells;
+  std::vector<char> unlisted(static_cast<size_t>(numPoints), 0);
   {
     std::vector<std::pair<vtkIdType, vtkIdType>> pairs;
     vtkNew<vtkIdList> points;
@@ -155,9 +169,9 @@ bool vtkSabreFracturePotential::Compute(const Tensor& tensor, vtkDataSet* input,
                                      j < offsets[static_cast<size_t>(k) + 1]; ++j)
                                   list.push_back(cells[static_cast<size_t>(j)]);
                               });
-  WriteFP(tensor, StressScale, out, [&avg](int64_t k, FpParams& p) {
+  WriteFP(tensor, StressScale, out, [&avg, &unlisted](int64_t k, FpParams& p) {
     const size_t i = static_cast<size_t>(k);
-    if (!avg.inElement[i]) return false;
+    if (!avg.inElement[i] || unlisted[i]) return false;
     p = {avg.friction[i], avg.cohesion[i], avg.tension[i]};
     return true;
   });

@@ -42,7 +42,7 @@ class SABREVANEFILTERS_EXPORT vtkSabreFracturePotential : public vtkSabreStressF
   vtkSabreFracturePotential() = default;
   ~vtkSabreFracturePotential() override = default;
   bool Compute(const Tensor& tensor, vtkDataSet* input, vtkDataSet* output,
-               vtkDataSetAttributes* attributes) override;
+               vtkDataSetAttributes* attributes, const std::string& where) override;
 
   double FrictionAngle = 30.0;
   double Cohesion = 0.0;

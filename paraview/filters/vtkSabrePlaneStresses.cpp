@@ -19,7 +19,7 @@ void vtkSabrePlaneStresses::PrintSelf(ostream& os, vtkIndent indent) {
 }
 
 bool vtkSabrePlaneStresses::Compute(const Tensor& tensor, vtkDataSet*, vtkDataSet*,
-                                    vtkDataSetAttributes* attributes) {
+                                    vtkDataSetAttributes* attributes, const std::string&) {
   PlaneFrame frame;
   plane_frame(Strike, Dip, Rot, frame);
   const double friction = std::fabs(FrictionAngle), cohesion = std::fabs(Cohesion);

@@ -35,7 +35,7 @@ class SABREVANEFILTERS_EXPORT vtkSabrePlaneStresses : public vtkSabreStressFilte
   vtkSabrePlaneStresses() = default;
   ~vtkSabrePlaneStresses() override = default;
   bool Compute(const Tensor& tensor, vtkDataSet* input, vtkDataSet* output,
-               vtkDataSetAttributes* attributes) override;
+               vtkDataSetAttributes* attributes, const std::string& where) override;
 
   double Strike = 0.0;
   double Dip = 90.0;

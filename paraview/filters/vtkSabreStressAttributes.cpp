@@ -10,7 +10,7 @@
 vtkStandardNewMacro(vtkSabreStressAttributes);
 
 bool vtkSabreStressAttributes::Compute(const Tensor& tensor, vtkDataSet*, vtkDataSet*,
-                                       vtkDataSetAttributes* attributes) {
+                                       vtkDataSetAttributes* attributes, const std::string&) {
   const vtkIdType n = tensor.array->GetNumberOfTuples();
   vtkSmartPointer<vtkDoubleArray> out[kNumStressResults];
   double* values[kNumStressResults];

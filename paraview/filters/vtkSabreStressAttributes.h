@@ -18,7 +18,7 @@ class SABREVANEFILTERS_EXPORT vtkSabreStressAttributes : public vtkSabreStressFi
   vtkSabreStressAttributes() = default;
   ~vtkSabreStressAttributes() override = default;
   bool Compute(const Tensor& tensor, vtkDataSet* input, vtkDataSet* output,
-               vtkDataSetAttributes* attributes) override;
+               vtkDataSetAttributes* attributes, const std::string& where) override;
 
  private:
   vtkSabreStressAttributes(const vtkSabreStressAttributes&) = delete;

@@ -153,7 +153,7 @@ int vtkSabreStressFilter::RequestData(vtkInformation*, vtkInformationVector** in
             tensor.association == vtkDataObject::FIELD_ASSOCIATION_CELLS
                 ? static_cast<vtkDataSetAttributes*>(out->GetCellData())
                 : static_cast<vtkDataSetAttributes*>(out->GetPointData());
-        return Compute(tensor, in, out, attributes);
+        return Compute(tensor, in, out, attributes, where.empty() ? where : " of " + where);
       });
   return ok ? 1 : 0;
 }

@@ -45,9 +45,10 @@ class SABREVANEFILTERS_EXPORT vtkSabreStressFilter : public vtkPassInputTypeAlgo
   ~vtkSabreStressFilter() override = default;
 
   // Writes the results of one data set of the input into its output copy. attributes are the
-  // output's point or cell data, as the tensor's. False after reporting an error.
+  // output's point or cell data, as the tensor's; where names the block for messages (" of block
+  // 'Step 1'", empty for a single data set). False after reporting an error.
   virtual bool Compute(const Tensor& tensor, vtkDataSet* input, vtkDataSet* output,
-                       vtkDataSetAttributes* attributes) = 0;
+                       vtkDataSetAttributes* attributes, const std::string& where) = 0;
 
   // The geo frame of AxisAngles (columns: the model axes in north, east, down components) and
   // its transpose, built before each Compute.

@@ -1,0 +1,81 @@
+"""The plug-in under MPI: pvbatch on 4 ranks over a 4-piece .pvtu gives, piece for piece, the
+values of one process (run by pvpython).
+
+usage: pvpython --force-offscreen-rendering paraview_mpi_test.py MINIHOST PLUGIN PVBATCH MPIEXEC WORKDIR
+
+minihost writes the demo's last step as four pieces (convert --pieces 4); every rank reads its
+piece and runs the filters; the arrays of rank r must be bit for bit those of piece r in the
+one-process run over the whole grid, which appends the pieces in order."""
+import glob
+import os
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import numpy as np  # noqa: E402
+from paraview_support import array, bit_equal, readable_pvtu, run  # noqa: E402
+
+minihost, plugin, pvbatch, mpiexec, work = sys.argv[1:6]
+shutil.rmtree(work, ignore_errors=True)
+os.makedirs(work)
+demo = os.path.join(work, "demo")
+run([minihost, "demo", demo])
+pvtu = os.path.join(work, "step3.pvtu")
+run([minihost, "convert", os.path.join(demo, "result.dat"), pvtu, "--pieces", "4"])
+pvtu = readable_pvtu(pvtu, os.path.join(work, "readable"))
+
+ARRAYS = ["S1", "S1tr", "S3pl", "SHmax", "SHazi", "RSR", "SH", "CFS", "ST", "DT", "ST_rake",
+          "Normal Stress", "Shear Stress", "FP", "Node UserID"]
+PIPELINE = f"""
+from paraview.simple import *
+LoadPlugin({plugin!r}, remote=False, ns=globals())
+reader = XMLPartitionedUnstructuredGridReader(FileName={pvtu!r})
+a = StressAttributes(Input=reader)
+p = StressesOnPlane(Input=a, Strike=15, Dip=60, Rake=-90, FrictionAngle=30, Cohesion=5)
+f = FracturePotential(Input=p, FrictionAngle=30, Cohesion=10, TensileStrength=1)
+f.UpdatePipeline()
+data = f.GetClientSideObject().GetOutputDataObject(0)
+from vtkmodules.util.numpy_support import vtk_to_numpy
+values = {{n: vtk_to_numpy(data.GetPointData().GetArray(n)) for n in {ARRAYS!r}}}
+"""
+with open(os.path.join(work, "ranks.py"), "w") as f:
+    f.write(PIPELINE + f"""
+import numpy as np
+from paraview import servermanager
+rank = servermanager.vtkProcessModule.GetProcessModule().GetPartitionId()
+np.savez({os.path.join(work, 'rank')!r} + str(rank) + ".npz", **values)
+""")
+# pvpython runs as an MPI process of its own: its MPI settings must not reach mpiexec.
+env = {k: v for k, v in os.environ.items() if not k.startswith(("OMPI_", "PMIX_", "OPAL_"))}
+r = subprocess.run([mpiexec, "--allow-run-as-root", "--oversubscribe", "-np", "4", pvbatch,
+                    "--symmetric", "--force-offscreen-rendering", os.path.join(work, "ranks.py")],
+                   capture_output=True, text=True, timeout=300, env=env)
+if r.returncode != 0:
+    sys.exit(f"pvbatch under mpiexec failed ({r.returncode}):\n{r.stdout}{r.stderr}")
+
+# One process over the whole grid: the pieces one after another.
+from paraview.simple import LoadPlugin  # noqa: E402
+namespace = {}
+exec(PIPELINE, namespace)
+serial = namespace["values"]
+
+failures = []
+ranks = [dict(np.load(os.path.join(work, f"rank{k}.npz"))) for k in range(4)]
+if sorted(glob.glob(os.path.join(work, "rank*.npz"))) != [os.path.join(work, f"rank{k}.npz")
+                                                         for k in range(4)]:
+    failures.append("not every rank wrote its values")
+sizes = [len(v["S1"]) for v in ranks]
+if sum(sizes) != len(serial["S1"]) or min(sizes) == 0:
+    failures.append(f"the ranks hold {sizes} points, the whole grid {len(serial['S1'])}")
+start = 0
+for k, values in enumerate(ranks):
+    for name in ARRAYS:
+        want = serial[name][start:start + sizes[k]]
+        if not bit_equal(values[name], want):
+            failures.append(f"rank {k}: {name} differs from the one-process run")
+    start += sizes[k]
+if failures:
+    print("\n".join(failures))
+    sys.exit(1)
+print(f"4 ranks, pieces of {sizes} points: {len(ARRAYS)} arrays bit for bit the one-process values")
