@@ -21,8 +21,8 @@ from paraview_support import (array, bit_equal, largest_difference, leaves, read
 from paraview.simple import LoadPlugin, PVDReader, PVTrivialProducer  # noqa: E402
 
 minihost, plugin, work = sys.argv[1:4]
-# The plug-in's filters: FracturePotential, StepAndCumulativeDifferences, StressAttributes,
-# StressesOnPlane.
+# The plug-in's filters: FracturePotential, PorePressure, StepAndCumulativeDifferences,
+# StressAttributes, StressesOnPlane.
 LoadPlugin(plugin, remote=False, ns=globals())
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
@@ -130,6 +130,43 @@ for t in times:
     out = model_block(sdt_changes, t)
     for name in ["D_ST_S", "D_DT_S", "D_ST_C", "D_DT_C"]:
         compare("Step And Cumulative Differences", name, array(out, name), want[name])
+
+# ---- Pore pressure, on the last step, against a direct evaluation (hydrostatic from TVD) --------
+alpha, over, mu, c0, phi = 0.8, 1.0, np.tan(np.radians(30.0)), 5.0, np.radians(30.0)
+pore = PorePressure(Input=reader, Strike=15, Dip=60, Rake=-90, FrictionAngle=30, Cohesion=c0,
+                    TensileStrength=0, Biot=alpha, Overpressure=over)
+want = stored[times[-1]].point_data
+out = model_block(pore, times[-1])
+P = 1000.0 * 9.81 * np.asarray(want["TVD"]) * 1e-6 + over
+c = -1e-6 * np.asarray(want["Stress"])
+S = np.stack([c[:, [0, 3, 5]], c[:, [3, 1, 4]], c[:, [5, 4, 2]]], axis=1)
+size = np.abs(c).max()
+principal = np.linalg.eigvalsh(S)[:, ::-1]
+compare("Pore Pressure", "Pp", array(out, "Pp"), P, False, 1e-12 * size)
+for k, name in enumerate(["S1_eff", "S2_eff", "S3_eff"]):
+    compare("Pore Pressure", name, array(out, name), principal[:, k] - alpha * P, False,
+            1e-12 * size)
+traction = S @ n
+sn = traction @ n - alpha * P
+tau = np.sqrt(np.maximum((traction * traction).sum(axis=1) - (traction @ n) ** 2, 0.0))
+compare("Pore Pressure", "ST_eff", array(out, "ST_eff"),
+        np.where(sn < 1e-20, -999.0, (tau - c0) / sn / mu), False, 1e-6)
+compare("Pore Pressure", "dPc", array(out, "dPc"),
+        np.where(sn < 0.0, -999.0, (sn - (tau - c0) / mu) / alpha), False, 1e-6 * size)
+centre = 0.5 * (principal[:, 0] + principal[:, 2]) - alpha * P
+radius = 0.5 * (principal[:, 0] - principal[:, 2])
+compare("Pore Pressure", "dPc_opt", array(out, "dPc_opt"),
+        np.where(centre < 0.0, -999.0,
+                 (centre - (radius - c0 * np.cos(phi)) / np.sin(phi)) / alpha), False, 1e-9 * size)
+# Effective CFS - total CFS = mu alpha P wherever both are values (the add-ons' CFS).
+both = (np.asarray(want["CFS"]) != -999.0) & (array(out, "CFS_eff") != -999.0)
+compare("Pore Pressure", "CFS_eff", array(out, "CFS_eff")[both] - np.asarray(want["CFS"])[both],
+        mu * alpha * P[both], False, 1e-9 * size)
+dpc_changes = StepAndCumulativeDifferences(Input=pore, Arrays=["dPc"])
+out = model_block(dpc_changes, times[-1])
+for name, other in [("D_dPc_S", times[-2]), ("D_dPc_C", times[0])]:
+    compare("Pore Pressure", name, array(out, name),
+            array(model_block(dpc_changes, times[-1]), "dPc") - array(model_block(pore, other), "dPc"))
 
 # ---- Other forms of the tensor, on the last step's values ---------------------------------------
 from vtkmodules.util.numpy_support import numpy_to_vtk  # noqa: E402
