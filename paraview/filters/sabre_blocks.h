@@ -14,6 +14,23 @@
 
 namespace sabre_pv {
 
+// The name of each leaf: its own, or that of the block it belongs to (a readers' block of one
+// piece names the block, not the piece); empty where none is given.
+inline std::vector<std::string> LeafNames(vtkCompositeDataSet* composite) {
+  std::vector<std::string> names;
+  vtkSmartPointer<vtkCompositeDataIterator> it;
+  it.TakeReference(composite->NewIterator());
+  auto* tree = vtkDataObjectTreeIterator::SafeDownCast(it);
+  if (tree) tree->VisitOnlyLeavesOff();
+  std::string current;
+  for (it->InitTraversal(); !it->IsDoneWithTraversal(); it->GoToNextItem()) {
+    if (it->HasCurrentMetaData() && it->GetCurrentMetaData()->Has(vtkCompositeDataSet::NAME()))
+      current = it->GetCurrentMetaData()->Get(vtkCompositeDataSet::NAME());
+    if (!vtkCompositeDataSet::SafeDownCast(it->GetCurrentDataObject())) names.push_back(current);
+  }
+  return names;
+}
+
 // Calls visit(in, out, name, index) for each data set of `input`; `output` (a new object of the
 // type of `input`) receives a shallow copy of each, which visit may add arrays to. name is the
 // block's name where the composite data set gives one, else "block N"; empty for a single data
@@ -30,6 +47,7 @@ bool ForEachDataSet(vtkDataObject* input, vtkDataObject* output, Visit visit) {
   auto* outComposite = vtkCompositeDataSet::SafeDownCast(output);
   if (!inComposite || !outComposite) return false;
   outComposite->CopyStructure(inComposite);
+  const std::vector<std::string> names = LeafNames(inComposite);
   vtkSmartPointer<vtkCompositeDataIterator> it;
   it.TakeReference(inComposite->NewIterator());
   if (auto* tree = vtkDataObjectTreeIterator::SafeDownCast(it)) tree->VisitOnlyLeavesOn();
@@ -37,10 +55,10 @@ bool ForEachDataSet(vtkDataObject* input, vtkDataObject* output, Visit visit) {
   for (it->InitTraversal(); !it->IsDoneWithTraversal(); it->GoToNextItem()) {
     ++number;
     vtkDataObject* leaf = it->GetCurrentDataObject();
-    std::string name = "block " + std::to_string(number);
-    if (it->HasCurrentMetaData() && it->GetCurrentMetaData()->Has(vtkCompositeDataSet::NAME()))
-      name =
-          std::string("block '") + it->GetCurrentMetaData()->Get(vtkCompositeDataSet::NAME()) + "'";
+    const size_t i = static_cast<size_t>(number - 1);
+    const std::string name = i < names.size() && !names[i].empty()
+                                 ? "block '" + names[i] + "'"
+                                 : "block " + std::to_string(number);
     vtkSmartPointer<vtkDataObject> copy;
     copy.TakeReference(leaf->NewInstance());
     copy->ShallowCopy(leaf);
