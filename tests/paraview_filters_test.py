@@ -79,6 +79,11 @@ fp_material = FracturePotential(Input=reader, PerMaterial=1, MaterialArray="Mate
 fp_uniform = FracturePotential(Input=reader, FrictionAngle=28, Cohesion=7, TensileStrength=3)
 cfs_changes = StepAndCumulativeDifferences(Input=cfs, Arrays=["CFS"], ReferenceStep=0,
                                            LastStep=2)
+# The demo's porepressure command: hydrostatic, Biot 1, the cfs plane and strengths.
+pore_demo = PorePressure(Input=reader, Strike=15, Dip=60, Rake=-90, FrictionAngle=30, Cohesion=5,
+                         TensileStrength=0, PressureSource=0, Density=1000, Gravity=9.81, Biot=1)
+pore_demo_changes = StepAndCumulativeDifferences(Input=pore_demo, Arrays=["dPc"])
+PORE_ARRAYS = ["Pp", "S1_eff", "S2_eff", "S3_eff", "CFS_eff", "ST_eff", "dPc", "dPc_opt"]
 sdt_changes = StepAndCumulativeDifferences(Input=sdt, Arrays=["ST", "DT"])
 
 R = np.array([[0.0, 1.0, 0.0], [1.0, 0.0, 0.0], [0.0, 0.0, -1.0]])  # the default geo frame
@@ -131,7 +136,16 @@ for t in times:
     for name in ["D_ST_S", "D_DT_S", "D_ST_C", "D_DT_C"]:
         compare("Step And Cumulative Differences", name, array(out, name), want[name])
 
-# ---- Pore pressure, on the last step, against a direct evaluation (hydrostatic from TVD) --------
+    # The add-ons' porepressure results, where the demo job has that command.
+    if "Pp" in want:
+        out = model_block(pore_demo_changes, t)
+        for name in PORE_ARRAYS + ["D_dPc_S", "D_dPc_C"]:
+            compare("Pore Pressure (porepressure)", name, array(out, name), want[name])
+    elif t == times[0]:
+        print("the demo has no porepressure results: Pore Pressure is checked against the "
+              "formulas only")
+
+# ---- Pore pressure with other parameters, on the last step, against a direct evaluation -------
 alpha, over, mu, c0, phi = 0.8, 1.0, np.tan(np.radians(30.0)), 5.0, np.radians(30.0)
 pore = PorePressure(Input=reader, Strike=15, Dip=60, Rake=-90, FrictionAngle=30, Cohesion=c0,
                     TensileStrength=0, Biot=alpha, Overpressure=over)
@@ -162,11 +176,6 @@ compare("Pore Pressure", "dPc_opt", array(out, "dPc_opt"),
 both = (np.asarray(want["CFS"]) != -999.0) & (array(out, "CFS_eff") != -999.0)
 compare("Pore Pressure", "CFS_eff", array(out, "CFS_eff")[both] - np.asarray(want["CFS"])[both],
         mu * alpha * P[both], False, 1e-9 * size)
-dpc_changes = StepAndCumulativeDifferences(Input=pore, Arrays=["dPc"])
-out = model_block(dpc_changes, times[-1])
-for name, other in [("D_dPc_S", times[-2]), ("D_dPc_C", times[0])]:
-    compare("Pore Pressure", name, array(out, name),
-            array(model_block(dpc_changes, times[-1]), "dPc") - array(model_block(pore, other), "dPc"))
 
 # ---- Other forms of the tensor, on the last step's values ---------------------------------------
 from vtkmodules.util.numpy_support import numpy_to_vtk  # noqa: E402

@@ -1,6 +1,8 @@
 #include "vtkSabrePorePressure.h"
 
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "common/pore_pressure_kernels.h"
 #include "vtkCellData.h"
@@ -9,9 +11,11 @@
 #include "vtkDataSet.h"
 #include "vtkDataSetAttributes.h"
 #include "vtkDoubleArray.h"
+#include "vtkFieldData.h"
 #include "vtkObjectFactory.h"
 #include "vtkPointData.h"
 #include "vtkSmartPointer.h"
+#include "vtkStringArray.h"
 
 vtkStandardNewMacro(vtkSabrePorePressure);
 
@@ -24,7 +28,7 @@ void vtkSabrePorePressure::PrintSelf(ostream& os, vtkIndent indent) {
   os << indent << "DepthArray: " << DepthArray << "\n";
   os << indent << "PressureArray: " << PressureArray << "\n";
   os << indent << "PressureScale: " << PressureScale << "\n" << indent << "Biot: " << Biot << "\n";
-  os << indent << "StressIsEffective: " << StressIsEffective << "\n";
+  os << indent << "StressKind: " << StressKind << "\n";
 }
 
 bool vtkSabrePorePressure::Compute(const Tensor& tensor, vtkDataSet* input, vtkDataSet*,
@@ -59,6 +63,15 @@ bool vtkSabrePorePressure::Compute(const Tensor& tensor, vtkDataSet* input, vtkD
     return false;
   }
 
+  bool effective = StressKind == 2;
+  if (StressKind == 0) {
+    auto* kind =
+        vtkStringArray::SafeDownCast(input->GetFieldData()->GetAbstractArray("StressKind"));
+    std::string text = kind && kind->GetNumberOfValues() > 0 ? kind->GetValue(0) : "";
+    for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    effective = text == "effective";
+  }
+
   PlaneFrame frame;
   plane_frame(Strike, Dip, Rot, frame);
   const double friction = std::fabs(FrictionAngle), cohesion = std::fabs(Cohesion);
@@ -85,7 +98,7 @@ bool vtkSabrePorePressure::Compute(const Tensor& tensor, vtkDataSet* input, vtkD
     tensor.Read(i, c);
     const double value = source->GetComponent(i, 0);
     const double p = pore_pressure(fromArray ? 0.0 : value, fromArray ? value : 0.0, k);
-    const double offset = effective_offset(p, Biot, StressIsEffective);
+    const double offset = effective_offset(p, Biot, effective);
     principal_values(c, scale, s);
     const PlaneStress plane = plane_stress(c, scale, frame);
     const double tau = std::sqrt(plane.ts * plane.ts + plane.td * plane.td);

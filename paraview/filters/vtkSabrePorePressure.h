@@ -41,10 +41,11 @@ class SABREVANEFILTERS_EXPORT vtkSabrePorePressure : public vtkSabrePlaneStresse
   // Biot's coefficient alpha, 0 < alpha <= 1.
   vtkSetMacro(Biot, double);
   vtkGetMacro(Biot, double);
-  // On: the tensor is already effective stress (P is not taken off again).
-  vtkSetMacro(StressIsEffective, bool);
-  vtkGetMacro(StressIsEffective, bool);
-  vtkBooleanMacro(StressIsEffective, bool);
+  // What the tensor holds: 0 as the data set says (a field-data string array "StressKind" of
+  // "total" or "effective", any letter case; total without it), 1 total stress, 2 effective
+  // stress (P is not taken off again).
+  vtkSetClampMacro(StressKind, int, 0, 2);
+  vtkGetMacro(StressKind, int);
 
  protected:
   vtkSabrePorePressure() = default;
@@ -61,7 +62,7 @@ class SABREVANEFILTERS_EXPORT vtkSabrePorePressure : public vtkSabrePlaneStresse
   std::string PressureArray = "Pore Pressure";
   double PressureScale = 1e-6;
   double Biot = 1.0;
-  bool StressIsEffective = false;
+  int StressKind = 0;
 
  private:
   vtkSabrePorePressure(const vtkSabrePorePressure&) = delete;
