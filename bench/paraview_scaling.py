@@ -2,8 +2,8 @@
 """Parallel efficiency of the ParaView plug-in under MPI: pvbatch on 1, 2, 4 and 8 processes
 reads the size-80 demo's last step, a .pvtu of 8 pieces written by minihost convert --pieces,
 and computes the stress attributes. The time is the wall time from a barrier before the read to
-a barrier after the filter (reading included), the best of --repeat runs; efficiency =
-T1 / (N TN). Goal: at least 70 % at 4 processes.
+a barrier after the filter (reading included; the filter alone also shown), the best of
+--repeat runs; efficiency = T1 / (N TN). Goal: at least 70 % at 4 processes.
 
 usage: bench/paraview_scaling.py [--build build] [--size 80] [--pieces 8] [--ranks 1,2,4,8]
                                  [--repeat 3] [--work DIR]"""
@@ -26,12 +26,16 @@ controller = servermanager.vtkProcessModule.GetProcessModule().GetGlobalControll
 controller.Barrier()
 start = time.perf_counter()
 grid = XMLPartitionedUnstructuredGridReader(FileName=sys.argv[2])
+grid.UpdatePipeline()
+controller.Barrier()
+read = time.perf_counter()
 attributes = StressAttributes(Input=grid)
 attributes.UpdatePipeline()
 controller.Barrier()
+end = time.perf_counter()
 if controller.GetLocalProcessId() == 0:
     points = attributes.GetDataInformation().GetNumberOfPoints()
-    print(f"seconds {time.perf_counter() - start:.4f} points {points}")
+    print(f"seconds {end - start:.4f} filter {end - read:.4f} points {points}")
 """
 
 
@@ -73,17 +77,21 @@ def main():
             r = subprocess.run(["mpiexec", "--allow-run-as-root", "--oversubscribe", "-np", str(n),
                                 "pvbatch", "--symmetric", script, plugin, pvtu],
                                capture_output=True, text=True, timeout=1800)
-            m = re.search(r"seconds (\S+) points (\d+)", r.stdout)
+            m = re.search(r"seconds (\S+) filter (\S+) points (\d+)", r.stdout)
             if r.returncode != 0 or not m:
                 sys.exit(f"pvbatch on {n} processes failed:\n{r.stdout}{r.stderr}")
-            t = float(m.group(1))
-            best = t if best is None else min(best, t)
+            t = (float(m.group(1)), float(m.group(2)))
+            best = t if best is None else (min(best[0], t[0]), min(best[1], t[1]))
         times[n] = best
-        print(f"{n} processes: {best:.3f} s ({m.group(2)} points)", flush=True)
-    t1 = times[min(times)] * min(times)
-    print("\n| processes | seconds | speed-up | efficiency |\n|---|---|---|---|")
-    for n, t in times.items():
-        print(f"| {n} | {t:.3f} | {t1 / t:.2f} | {100 * t1 / (n * t):.0f} % |")
+        print(f"{n} processes: {best[0]:.3f} s, of which the filter {best[1]:.3f} s "
+              f"({m.group(3)} points on process 0)", flush=True)
+    first = min(times)
+    t1, f1 = times[first][0] * first, times[first][1] * first
+    print("\n| processes | read + stress attributes, s | speed-up | efficiency | "
+          "stress attributes alone, s | efficiency |\n|---|---|---|---|---|---|")
+    for n, (t, f) in times.items():
+        print(f"| {n} | {t:.3f} | {t1 / t:.2f} | {100 * t1 / (n * t):.0f} % | {f:.3f} | "
+              f"{100 * f1 / (n * f):.0f} % |")
 
 
 if __name__ == "__main__":

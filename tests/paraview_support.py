@@ -29,7 +29,7 @@ def readable_vtu(src, dst):
     """src as a .vtu ParaView opens: a base64 copy at dst when src is raw appended, else src."""
     if not raw_appended(src):
         return src
-    meshio.write(dst, meshio.read(src), binary=True)
+    meshio.write(dst, meshio.read(src), binary=True, compression=None)
     return dst
 
 
