@@ -239,7 +239,8 @@ for what in sorted({w for w, _ in largest}):
         print(f"{what}: {name} largest difference {largest[(what, name)]:.3g}")
 
 # ---- Bad input: an error in ParaView's output, no crash -----------------------------------------
-# Each case runs in a process of its own, which must end normally with the message on its output.
+# Each case runs in a process of its own, which must end normally with the message on its output;
+# in composite data a block without the tensor is passed on with a warning.
 BAD = os.path.join(work, "bad_input.py")
 with open(BAD, "w") as f:
     f.write(f"""
@@ -261,7 +262,25 @@ add("Five", 5)
 add("T", 6)
 src = PVTrivialProducer()
 src.GetClientSideObject().SetOutput(grid)
-if case == "none":
+def grid_with(name, n):
+    g = vtkUnstructuredGrid()
+    q = vtkPoints(); q.SetNumberOfPoints(4); g.SetPoints(q)
+    a = numpy_to_vtk(np.ones((4, n)), deep=1)
+    a.SetName(name)
+    g.GetPointData().AddArray(a)
+    return g
+if case in ("blocks", "noblock"):
+    from vtkmodules.vtkCommonDataModel import vtkMultiBlockDataSet
+    mb = vtkMultiBlockDataSet()
+    mb.SetBlock(0, grid_with("Stress", 6) if case == "blocks" else grid_with("Other", 1))
+    mb.SetBlock(1, grid_with("Other", 1))
+    src.GetClientSideObject().SetOutput(mb)
+    f = StressAttributes(Input=src)
+    f.UpdatePipeline()
+    out = f.GetClientSideObject().GetOutputDataObject(0)
+    print("S1 in block 1:", out.GetNumberOfBlocks() == 2 and
+          out.GetBlock(0).GetPointData().GetArray("S1") is not None)
+elif case == "none":
     f = StressAttributes(Input=src)
     f.Stress = ["POINTS", ""]
 elif case == "five":
@@ -276,7 +295,9 @@ for case, message in [
         ("none", "No stress tensor chosen, and the input has no point or cell array of 6 or 9 "
                  "components named Stress"),
         ("five", "The array 'Five' has 5 components; a stress tensor has 6"),
-        ("other", "The input has no point or cell array 'Stress'")]:
+        ("other", "The input has no point or cell array 'Stress'"),
+        ("blocks", "No stress tensor in block 2: passed on without results"),
+        ("noblock", "No block of the input has the stress tensor (block 1 and 1 other block(s))")]:
     r = subprocess.run([pvpython, "--force-offscreen-rendering", BAD, case], capture_output=True,
                        text=True, timeout=120)
     text = r.stdout + r.stderr
@@ -284,6 +305,8 @@ for case, message in [
         failures.append(f"bad input '{case}': exit {r.returncode}\n{text[-2000:]}")
     elif message not in text:
         failures.append(f"bad input '{case}': no message {message!r} in\n{text[-2000:]}")
+    elif case == "blocks" and "S1 in block 1: True" not in text:
+        failures.append(f"the block with the tensor got no results:\n{text[-2000:]}")
 
 if failures:
     print("\n".join(failures))

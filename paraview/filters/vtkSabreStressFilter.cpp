@@ -81,7 +81,9 @@ vtkDataArray* DefaultTensor(vtkDataSet* input, int& association) {
 
 }  // namespace
 
-bool vtkSabreStressFilter::FindTensor(vtkDataSet* input, Tensor& tensor, const std::string& where) {
+bool vtkSabreStressFilter::FindTensor(vtkDataSet* input, Tensor& tensor, const std::string& where,
+                                      bool& missing) {
+  missing = false;
   vtkInformation* info = GetInputArrayInformation(0);
   const char* name = info && info->Has(vtkDataObject::FIELD_NAME())
                          ? info->Get(vtkDataObject::FIELD_NAME())
@@ -91,21 +93,23 @@ bool vtkSabreStressFilter::FindTensor(vtkDataSet* input, Tensor& tensor, const s
   vtkDataArray* array = nullptr;
   if (name && *name) {
     array = GetInputArrayToProcess(0, input, association);
-    if (!array) {
+    missing = !array;
+    if (!array && where.empty()) {
       vtkErrorMacro(<< "The input" << in << " has no point or cell array '" << name
                     << "': choose the stress tensor (6 or 9 components) among its arrays.");
-      return false;
     }
+    if (!array) return false;
   } else {
     // None chosen: the first point or cell array of 6 or 9 components whose name begins with
     // "stress" or "sigma" (any letter case), as minihost's VTK reader takes it.
     array = DefaultTensor(input, association);
-    if (!array) {
+    missing = !array;
+    if (!array && where.empty()) {
       vtkErrorMacro(<< "No stress tensor chosen, and the input" << in
                     << " has no point or cell array of 6 or 9 components named Stress... or "
                        "Sigma...: choose the array that holds the stress.");
-      return false;
     }
+    if (!array) return false;
     name = array->GetName();
   }
   const int n = array->GetNumberOfComponents();
@@ -144,16 +148,37 @@ int vtkSabreStressFilter::RequestData(vtkInformation*, vtkInformationVector** in
   vtkDataObject* output = vtkDataObject::GetData(outputVector, 0);
   if (!input || !output) return 0;
   if (!BuildFrame()) return 0;
+  // In composite data a block without the tensor is passed on without results (a warning says
+  // so); none with it is an error.
+  int computed = 0, without = 0;
+  std::string firstWithout;
   const bool ok = sabre_pv::ForEachDataSet(
-      input, output, [this](vtkDataSet* in, vtkDataSet* out, const std::string& where, int) {
+      input, output, [&](vtkDataSet* in, vtkDataSet* out, const std::string& where, int) {
         if (in->GetNumberOfPoints() == 0 && in->GetNumberOfCells() == 0) return true;
         Tensor tensor;
-        if (!FindTensor(in, tensor, where)) return false;
+        bool missing = false;
+        if (!FindTensor(in, tensor, where, missing)) {
+          if (!missing || where.empty()) return false;
+          if (without++ == 0) firstWithout = where;
+          return true;
+        }
+        ++computed;
         vtkDataSetAttributes* attributes =
             tensor.association == vtkDataObject::FIELD_ASSOCIATION_CELLS
                 ? static_cast<vtkDataSetAttributes*>(out->GetCellData())
                 : static_cast<vtkDataSetAttributes*>(out->GetPointData());
         return Compute(tensor, in, out, attributes, where.empty() ? where : " of " + where);
       });
+  if (ok && without > 0) {
+    const std::string which =
+        without == 1 ? firstWithout
+                     : firstWithout + " and " + std::to_string(without - 1) + " other block(s)";
+    if (computed == 0) {
+      vtkErrorMacro(<< "No block of the input has the stress tensor (" << which
+                    << "): choose the point or cell array of 6 or 9 components that holds it.");
+      return 0;
+    }
+    vtkWarningMacro(<< "No stress tensor in " << which << ": passed on without results.");
+  }
   return ok ? 1 : 0;
 }

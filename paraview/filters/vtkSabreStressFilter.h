@@ -62,7 +62,9 @@ class SABREVANEFILTERS_EXPORT vtkSabreStressFilter : public vtkPassInputTypeAlgo
 
  private:
   bool BuildFrame();
-  bool FindTensor(vtkDataSet* input, Tensor& tensor, const std::string& where);
+  // The tensor of one data set; false after an error. `missing` is set when the data set has no
+  // such array at all; the error is then left to the caller.
+  bool FindTensor(vtkDataSet* input, Tensor& tensor, const std::string& where, bool& missing);
 
   vtkSabreStressFilter(const vtkSabreStressFilter&) = delete;
   void operator=(const vtkSabreStressFilter&) = delete;
