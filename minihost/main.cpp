@@ -6,7 +6,7 @@
 //   minihost ui SCRIPT [--data MODEL]
 //   minihost gui [--data MODEL] [--root DIR] [--port N] [--open]
 //   minihost plot mohr|stereonet|profile|map --data RESULT --out FILE.svg|FILE.png [options]
-//   minihost convert IN OUT [format options]
+//   minihost convert IN OUT [format options] [--pieces N]
 //   minihost --help | COMMAND --help | --version
 //
 // MODEL, RESULT, IN and OUT are .dat, .vtu, .pvd or .vtm files, chosen by extension; the format
@@ -159,6 +159,21 @@ struct DemoArgs {
   std::vector<std::string> folders;
   std::string size;
 };
+
+// convert IN OUT: --pieces N, a whole number of at least 1, for a .pvtu.
+int RunConvertCommand(const std::vector<std::string>& files,
+                      const minihost::DataFormatOptions& format, const std::string& pieces,
+                      const std::function<int(const std::string&)>& usage) {
+  int n = 0;
+  if (!pieces.empty()) {
+    char* end = nullptr;
+    const long v = std::strtol(pieces.c_str(), &end, 10);
+    if (end == pieces.c_str() || *end != '\0' || v < 1 || v > 4096)
+      return usage("--pieces expects a whole number from 1 to 4096, not '" + pieces + "'");
+    n = static_cast<int>(v);
+  }
+  return minihost::RunConvert(files[0], files[1], format, n);
+}
 
 int RunDemo(const DemoArgs& a, const std::function<int(const std::string&)>& usage) {
   const std::string dir = a.folders.empty() ? "demo" : a.folders[0];
@@ -519,14 +534,21 @@ int main(int argc, char** rawArgv) {
 
   std::vector<std::string> convertFiles;
   minihost::DataFormatOptions convertFormat;
+  std::string convertPieces;
   cli.Add("convert",
           "convert IN OUT [--zone NAME] [--compress] [--vtk-encoding base64|raw] [--stress NAME] "
-          "[--displacement NAME] [--pore-pressure NAME] [--stress-kind KIND] [--nodal]",
-          "Write a data set in another format (.dat, .vtu, .pvd, .vtm, chosen by extension)")
+          "[--displacement NAME] [--pore-pressure NAME] [--stress-kind KIND] [--nodal] "
+          "[--pieces N]",
+          "Write a data set in another format (.dat, .vtu, .pvd, .vtm, .pvtu, chosen by "
+          "extension)")
       .Positionals("IN OUT", &convertFiles, "the data set read and the one written", 2, 2,
                    "convert expects an input and an output file")
       .FormatOptions(&convertFormat)
-      .Runs([&] { return minihost::RunConvert(convertFiles[0], convertFiles[1], convertFormat); });
+      .Value("--pieces", &convertPieces, "N", "a .pvtu of N pieces for parallel readers")
+      .Runs([&] {
+        return RunConvertCommand(convertFiles, convertFormat, convertPieces,
+                                 [&](const std::string& p) { return cli.Usage(p); });
+      });
 
   return cli.Run(argc, argv);
 }

@@ -16,6 +16,9 @@ std::string WrittenText(const std::string& in, const std::string& out, const Dat
 // Reads IN and writes OUT, each in the format of its name; says on standard error what was
 // written. Returns 0, or 2 with the message
 // on standard error when IN cannot be read or OUT cannot be written (OUT is then untouched).
-int RunConvert(const std::string& in, const std::string& out, const DataFormatOptions& options);
+// An OUT named .pvtu is written in `pieces` pieces (0: one; minihost/vtk_pieces.h); pieces
+// other than 0 need such an OUT.
+int RunConvert(const std::string& in, const std::string& out, const DataFormatOptions& options,
+               int pieces = 0);
 
 }  // namespace minihost
