@@ -14,6 +14,7 @@
 
 #include "common/no_value.h"
 #include "common/numerics.h"
+#include "common/pore_pressure_kernels.h"
 #include "common/stress_kernels.h"
 
 namespace {
@@ -213,9 +214,7 @@ void node_principal_stress(const double c[6], double scale, const double rot[3][
   Mat_Transpose(rot, rot_t);
   StressAttributes a;
   stress_attributes(c, scale, rot, rot_t, a);
-  out.principal[0] = a.S1;
-  out.principal[1] = a.S2;
-  out.principal[2] = a.S3;
+  principal_values(c, scale, out.principal);
   const double trend[3] = {a.S1tr, a.S2tr, a.S3tr}, plunge[3] = {a.S1pl, a.S2pl, a.S3pl};
   for (int j = 0; j < 3; ++j) {
     double v[3];
@@ -304,13 +303,16 @@ void SlipSampler::sample_node(const NodeStress& s, NodeKey key, double* planeOut
         }
         tau = std::sqrt(std::max(0.0, t2 - sn * sn));
       }
-      const double dpc = critical_pressure_change(sn, tau, P, alpha, mu, cohesion, tension);
+      const double dpc =
+          critical_pressure_change(sn - alpha * P, tau, mu, cohesion, tension, alpha);
       planeOut[i] = IsNoValue(dpc) ? -kInf : dpc;
     }
     if (optOut) {
       const double s1 = std::max(sp[0], std::max(sp[1], sp[2]));
       const double s3 = std::min(sp[0], std::min(sp[1], sp[2]));
-      optOut[i] = critical_pressure_change_optimal(s1, s3, P, alpha, cosPhi, sinPhi, cohesion);
+      const double dpc = optimal_critical_pressure_change(s1 - alpha * P, s3 - alpha * P, cohesion,
+                                                          cosPhi, sinPhi, tension, alpha);
+      optOut[i] = IsNoValue(dpc) ? -kInf : dpc;
     }
   }
 }
@@ -409,17 +411,4 @@ void parallel_chunks(int64_t count, int64_t chunk, int workers,
   for (std::thread& t : pool) t.join();
   if (failure) std::rethrow_exception(failure);
   if (progress) progress(done.load());
-}
-
-double critical_pressure_change(double sn, double tau, double P, double alpha, double mu,
-                                double cohesion, double tension) {
-  const double snEff = sn - alpha * P;
-  if (snEff < -tension) return kNoValue;
-  return (snEff - (tau - cohesion) / mu) / alpha;
-}
-
-double critical_pressure_change_optimal(double s1, double s3, double P, double alpha, double cosPhi,
-                                        double sinPhi, double cohesion) {
-  const double centre = 0.5 * (s1 + s3) - alpha * P, radius = 0.5 * (s1 - s3);
-  return (centre - (radius - cohesion * cosPhi) / sinPhi) / alpha;
 }

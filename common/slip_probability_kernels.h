@@ -145,7 +145,9 @@ struct NodeStress {
   double P;            // pore pressure
 };
 // Builds principal and axes from the six components (XX, YY, ZZ, XY, YZ, ZX, model axes)
-// times scale, with the geo frame rot (columns: the model axes in geo components).
+// times scale, with the geo frame rot (columns: the model axes in geo components): the values
+// as principal_values gives them (common/pore_pressure_kernels), the axes of
+// stress_attributes.
 void node_principal_stress(const double c[6], double scale, const double rot[3][3],
                            NodeStress& out);
 
@@ -166,7 +168,10 @@ struct SlipEstimate {
   double percentile[kNumPercentiles];
 };
 
-// Which targets to estimate.
+// Which targets to estimate. dPc of a sample is that of common/pore_pressure_kernels:
+// critical_pressure_change on the plane, optimal_critical_pressure_change on the most unstable
+// plane; where either is the no-value marker (beyond the tension cut-off) the sample counts as
+// slipped.
 struct SlipTargets {
   bool plane = true;    // the plane of the node's strike and dip
   bool optimal = true;  // the most unstable plane (Mohr circle of S1', S3')
@@ -217,13 +222,3 @@ int worker_threads(int threads);
 void parallel_chunks(int64_t count, int64_t chunk, int workers,
                      const std::function<void(int64_t, int64_t, int)>& work,
                      const std::function<void(int64_t)>& progress);
-
-// The critical pore-pressure change on a plane of normal stress sn and shear stress tau:
-// (sn' - (tau - c) / mu) / alpha with sn' = sn - alpha P, mu = tan(friction); the no-value
-// marker where sn' < -tension.
-double critical_pressure_change(double sn, double tau, double P, double alpha, double mu,
-                                double cohesion, double tension);
-// The same for the most unstable plane from S1 and S3: (C' - (R - c cos phi) / sin phi) / alpha
-// with C' = (S1 + S3) / 2 - alpha P and R = (S1 - S3) / 2.
-double critical_pressure_change_optimal(double s1, double s3, double P, double alpha, double cosPhi,
-                                        double sinPhi, double cohesion);

@@ -10,6 +10,7 @@
 
 #include "common/no_value.h"
 #include "common/numerics.h"
+#include "common/pore_pressure_kernels.h"
 #include "common/slip_probability_kernels.h"
 #include "common/stress_kernels.h"
 
@@ -256,10 +257,12 @@ TEST(SlipProbability, ZeroSpreadIsDeterministicExactly) {
   s.P = P;
   node_principal_stress(c6, scale, rot, s);
   const double mu = std::tan(kPi * phi / 180.0);
-  const double planeDpc = critical_pressure_change(s.sn, s.tau, P, alpha, mu, c, 0);
-  const double optDpc =
-      critical_pressure_change_optimal(s.principal[0], s.principal[2], P, alpha,
-                                       std::cos(kPi * phi / 180.0), std::sin(kPi * phi / 180.0), c);
+  const double planeDpc = critical_pressure_change(s.sn - alpha * P, s.tau, mu, c, 0, alpha);
+  double principal[3];
+  principal_values(c6, scale, principal);
+  const double optDpc = optimal_critical_pressure_change(
+      principal[0] - alpha * P, principal[2] - alpha * P, c, std::cos(kPi * phi / 180.0),
+      std::sin(kPi * phi / 180.0), 0, alpha);
   ASSERT_FALSE(IsNoValue(planeDpc));
   EXPECT_LE(optDpc, planeDpc);
 
@@ -326,8 +329,8 @@ TEST(SlipProbability, FixedGeometryChangesMatchTheChangedTensor) {
     double g6[6];
     stress_components_from_tensor(G2, g6);
     const PlaneStress ps = plane_stress(g6, 1.0, frame);
-    const double expected = critical_pressure_change(ps.sn, std::hypot(ps.ts, ps.td), P, alpha,
-                                                     std::tan(phi * kDeg), 0, 0);
+    const double expected = critical_pressure_change(ps.sn - alpha * P, std::hypot(ps.ts, ps.td),
+                                                     std::tan(phi * kDeg), 0, 0, alpha);
 
     SlipModel m = FixedModel(phi, 0, alpha, 4, {0});
     m.inputs[kInAzimuth] = {Spread::Fixed, cs.azimuth, 0};
