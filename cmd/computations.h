@@ -8,5 +8,6 @@
 #include "compute/general.h"
 #include "compute/intsurface.h"
 #include "compute/slip.h"
+#include "compute/slip_probability.h"
 #include "compute/stress.h"
 #include "compute/tvd.h"

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "common/globals.h"
 #include "common/numerics.h"
 #include "common/parameter_pages.h"
+#include "common/slip_probability_settings.h"
 #include "common/utilities.h"
 #include "host/tecutil.h"
 #include "platform/files.h"
@@ -205,6 +208,18 @@ class ArgReader {
   }
   bool Path() { return Text(gl_FileName, sizeof gl_FileName, "input file: ", "Input file name"); }
 
+  // The next token as it stands (null when there is none), for arguments with a reader of
+  // their own; such a command stores its values through Later().
+  const char* Token() { return Next(); }
+  // Rejects the command with a line that says why.
+  bool Fail(const std::string& why) {
+    ConsoleLine(why);
+    failed_ = true;
+    return false;
+  }
+  // Work done by Commit() after the values read.
+  void Later(std::function<void()> store) { later_.push_back(std::move(store)); }
+
   double PendingReal(const double* field) const {
     double v = *field;
     for (const auto& p : reals_)
@@ -232,6 +247,7 @@ class ArgReader {
       std::memcpy(t.field, t.value.c_str(), t.value.size() + 1);
       ConsoleLine(std::string(t.label) + "'" + t.value + "'");
     }
+    for (const auto& store : later_) store();
   }
 
  private:
@@ -254,6 +270,7 @@ class ArgReader {
   std::vector<PendingValue<double>> reals_;
   std::vector<PendingValue<int32_t>> ints_;
   std::vector<PendingText> texts_;
+  std::vector<std::function<void()>> later_;
 };
 
 // The named input file must open for reading before any reader runs.
@@ -355,6 +372,95 @@ bool RunExtPolyline() {
   return InputFileReadable() && CmdLoad_Dlg72() && CmdCalculate_Dlg72();
 }
 
+// slipprob: axes, stress scale, then the plane, tensile strength, Biot coefficient and the
+// pore-pressure variable, the eight uncertain inputs (each "30", "uniform 25 35" or
+// "normal 30 2") with the stress-factor mode after the stress factor, the pressure increases
+// (blank-separated); optional after them: samples, seed, the switches of the plane, optimal
+// plane and surface results, threads.
+bool ArgsSlipProbability(ArgReader& a) {
+  if (!(a.Axes() && a.Real(&gl_stress_scale))) return false;
+  SlipProbabilitySettings s;
+  {
+    // The initial values, for the optional arguments left out.
+    const SlipProbabilitySettings kept = gl_slipProbability;
+    ResetSlipProbabilitySettings();
+    s = gl_slipProbability;
+    gl_slipProbability = kept;
+  }
+  const std::string where = " of command slipprob";
+  auto real = [&](const char* what, double& out) {
+    const char* t = a.Token();
+    if (t == nullptr) return false;
+    double v;
+    if (!ParseReal(t, &v) || !std::isfinite(v))
+      return a.Fail(std::string("The ") + what + where + " is not a number: '" + trim(t) + "'!");
+    out = v;
+    return true;
+  };
+  auto integer = [&](const char* what, int32_t& out, bool optional) {
+    const char* t = a.Token();
+    if (t == nullptr) return optional;
+    if (!ParseInt(t, &out))
+      return a.Fail(std::string("The ") + what + where + " is not an integer: '" + trim(t) + "'!");
+    return true;
+  };
+  auto uncertain = [&](int slot) {
+    const char* t = a.Token();
+    if (t == nullptr) return false;
+    std::string why;
+    if (!parse_uncertain_input(t, s.model.inputs[slot], &why))
+      return a.Fail(std::string(kUncertainSlots[slot].name) + where + ": " + why + "!");
+    return true;
+  };
+  if (!(real("strike", s.strike) && real("dip", s.dip) &&
+        real("tensile strength", s.model.tension) && real("Biot coefficient", s.model.alpha)))
+    return false;
+  const char* pore = a.Token();
+  if (pore == nullptr) return false;
+  const std::string poreName = trim(pore);
+  if (poreName.empty() || poreName.size() >= sizeof s.poreVariable)
+    return a.Fail("The pore-pressure variable" + where + " must have 1 to " +
+                  std::to_string(sizeof s.poreVariable - 1) + " characters!");
+  std::memcpy(s.poreVariable, poreName.c_str(), poreName.size() + 1);
+  int32_t mode = 0;
+  if (!(uncertain(kInFriction) && uncertain(kInCohesion) && uncertain(kInPFactor) &&
+        uncertain(kInPShift) && uncertain(kInStressFactor) &&
+        integer("stress-factor mode", mode, false)))
+    return false;
+  if (mode != 0 && mode != 1) return a.Fail("The stress-factor mode" + where + " is 0 or 1!");
+  s.model.deviatoric = mode == 1;
+  if (!(uncertain(kInAzimuth) && uncertain(kInStrike) && uncertain(kInDip))) return false;
+  const char* list = a.Token();
+  if (list == nullptr) return false;
+  {
+    std::istringstream words(list);
+    s.model.pressureIncreases.clear();
+    for (std::string w; words >> w;) {
+      double v;
+      if (!ParseReal(w.c_str(), &v) || !std::isfinite(v))
+        return a.Fail("The pressure increase" + where + " is not a number: '" + w + "'!");
+      s.model.pressureIncreases.push_back(v);
+    }
+  }
+  int32_t samples = static_cast<int32_t>(s.model.samples), seed = 1;
+  if (!(integer("number of samples", samples, true) && integer("seed", seed, true) &&
+        integer("switch of the plane results", s.planeResults, true) &&
+        integer("switch of the optimal-plane results", s.optimalResults, true) &&
+        integer("switch of the surface results", s.surfaceResults, true) &&
+        integer("thread count", s.threads, true)))
+    return false;
+  s.model.samples = samples;
+  s.model.seed = static_cast<uint32_t>(seed);
+  if (a.Token() != nullptr) return a.Fail("Too many arguments for command slipprob!");
+  const std::string fault = check_slip_model(s.model);
+  if (!fault.empty()) return a.Fail(fault);
+  a.Later([s] { gl_slipProbability = s; });
+  return true;
+}
+bool RunSlipProbability() {
+  return CmdCalculate_SlipProbability();
+}
+
 struct Command {
   const char* word;
   const char* work;  // what the command computes, for its messages
@@ -374,6 +480,7 @@ const Command kCommands[] = {
     {"intsurfaceslip", "fault slip", ArgsIntSurfaceSlip, RunIntSurfaceSlip},
     {"extsurface", "the external surface", ArgsExtSurface, RunExtSurface},
     {"extpolyline", "the external polyline", ArgsExtPolyline, RunExtPolyline},
+    {"slipprob", "the probability of slip", ArgsSlipProbability, RunSlipProbability},
 };
 
 // The model check that precedes every command; the FE zone list is rebuilt whether or not it

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/slip_probability_settings.h"
+
 int32_t gl_toggle[74];
 double gl_xyz_dir[6];
 double gl_stress_scale;
@@ -33,6 +35,8 @@ int32_t gl_numZonesFEM;
 int32_t* gl_numZonesFEM_arr;
 double gl_rot[3][3];
 double gl_rot_t[3][3];
+// Defined here, before the initial values below are set.
+SlipProbabilitySettings gl_slipProbability;
 
 void ResetParameterSet() {
   std::memset(gl_toggle, 0, sizeof gl_toggle);
@@ -61,6 +65,7 @@ void ResetParameterSet() {
   gl_numZonesFEM_arr = nullptr;
   std::memset(gl_rot, 0, sizeof gl_rot);
   std::memset(gl_rot_t, 0, sizeof gl_rot_t);
+  ResetSlipProbabilitySettings();
 }
 
 namespace {
