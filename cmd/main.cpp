@@ -376,7 +376,7 @@ bool RunExtPolyline() {
 // pore-pressure variable, the eight uncertain inputs (each "30", "uniform 25 35" or
 // "normal 30 2") with the stress-factor mode after the stress factor, the pressure increases
 // (blank-separated); optional after them: samples, seed, the switches of the plane, optimal
-// plane and surface results, threads.
+// plane and surface results, threads, independent draws per node.
 bool ArgsSlipProbability(ArgReader& a) {
   if (!(a.Axes() && a.Real(&gl_stress_scale))) return false;
   SlipProbabilitySettings s;
@@ -442,13 +442,17 @@ bool ArgsSlipProbability(ArgReader& a) {
       s.model.pressureIncreases.push_back(v);
     }
   }
-  int32_t samples = static_cast<int32_t>(s.model.samples), seed = 1;
+  int32_t samples = static_cast<int32_t>(s.model.samples), seed = 1, independent = 0;
   if (!(integer("number of samples", samples, true) && integer("seed", seed, true) &&
         integer("switch of the plane results", s.planeResults, true) &&
         integer("switch of the optimal-plane results", s.optimalResults, true) &&
         integer("switch of the surface results", s.surfaceResults, true) &&
-        integer("thread count", s.threads, true)))
+        integer("thread count", s.threads, true) &&
+        integer("switch of independent draws per node", independent, true)))
     return false;
+  if (independent != 0 && independent != 1)
+    return a.Fail("The switch of independent draws per node" + where + " is 0 or 1!");
+  s.model.independentNodes = independent == 1;
   s.model.samples = samples;
   s.model.seed = static_cast<uint32_t>(seed);
   if (a.Token() != nullptr) return a.Fail("Too many arguments for command slipprob!");

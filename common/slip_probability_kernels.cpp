@@ -33,8 +33,8 @@ double normal_cdf(double x) {
   return 0.5 * std::erfc(-x * 0.70710678118654752440);
 }
 
-// Acklam's rational approximations (relative error below 1.2e-9), then one Halley step on the
-// exact CDF.
+// Acklam's rational approximations: relative error below 1.2e-9, far below the resolution of
+// any sample count, and without the cost of a step on the exact CDF.
 double normal_quantile(double p) {
   if (!(p > 0.0)) return -kInf;
   if (!(p < 1.0)) return kInf;
@@ -60,9 +60,7 @@ double normal_quantile(double p) {
     x = (((((a[0] * r + a[1]) * r + a[2]) * r + a[3]) * r + a[4]) * r + a[5]) * q /
         (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1.0);
   }
-  const double e = normal_cdf(x) - p;
-  const double u = e * 2.50662827463100050242 * std::exp(0.5 * x * x);
-  return x - u / (1.0 + 0.5 * x * u);
+  return x;
 }
 
 // ---- Uncertain inputs ---------------------------------------------------------------------------
@@ -198,8 +196,8 @@ std::string check_slip_model(const SlipModel& m) {
   }
   if (!(m.alpha > 0.0 && m.alpha <= 1.0)) return "The Biot coefficient must lie within (0, 1].";
   if (!std::isfinite(m.tension)) return "The tensile strength is not a finite number.";
-  if (m.samples < 1 || m.samples > 10000000)
-    return "The number of samples must lie within 1 to 10000000.";
+  if (m.samples < 1 || m.samples > 1000000)
+    return "The number of samples must lie within 1 to 1000000.";
   if (m.pressureIncreases.empty() ||
       m.pressureIncreases.size() > static_cast<size_t>(kMaxPressureIncreases))
     return "Give 1 to " + std::to_string(kMaxPressureIncreases) + " pressure increases.";
@@ -236,67 +234,96 @@ SlipSampler::SlipSampler(const SlipModel& m) : model_(m) {
                       samplers_[kInPFactor].fixed() && samplers_[kInPShift].fixed());
   blockNeeded_[1] = !(samplers_[kInStressFactor].fixed() && samplers_[kInAzimuth].fixed());
   blockNeeded_[2] = !(samplers_[kInStrike].fixed() && samplers_[kInDip].fixed());
+  if (!m.independentNodes) {
+    shared_.resize(static_cast<size_t>(std::max<int64_t>(m.samples, 0)));
+    for (int64_t i = 0; i < m.samples; ++i) shared_[i] = draw({0, 0}, i);
+  }
 }
 
 // Random words per sample: block 0 friction, cohesion, P factor, P shift; block 1 the three
 // stress factors and the azimuth; block 2 strike and dip. A block is drawn only when one of its
-// inputs varies, and an input's word does not depend on which others vary.
-void SlipSampler::sample_node(const NodeStress& s, NodeKey key, double* planeOut,
-                              double* optOut) const {
+// inputs varies, and an input's word does not depend on which others vary. Counter: sample
+// number, node number (low, high word), domain and block; key: the seed.
+SampleDraw SlipSampler::draw(NodeKey key, int64_t i) const {
   const SlipModel& m = model_;
+  if (!m.independentNodes) key = {0, 0};
   const PhiloxKey pk = {static_cast<uint32_t>(m.seed), static_cast<uint32_t>(m.seed >> 32)};
-  const double alpha = m.alpha, tension = m.tension;
+  double u[12] = {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5};
+  for (int blk = 0; blk < 3; ++blk) {
+    if (!blockNeeded_[blk]) continue;
+    const PhiloxCounter w = philox4x32_10(
+        {static_cast<uint32_t>(i), static_cast<uint32_t>(key.number),
+         static_cast<uint32_t>(key.number >> 32), (key.domain << 2) | static_cast<uint32_t>(blk)},
+        pk);
+    for (int j = 0; j < 4; ++j) u[4 * blk + j] = uniform_open01(w[j]);
+  }
+  SampleDraw d;
   const InputSampler& friction = samplers_[kInFriction];
-  const double fixedPhi = Radians(friction.fixed_value());
-  const double fixedMu = std::tan(fixedPhi), fixedCos = std::cos(fixedPhi),
-               fixedSin = std::sin(fixedPhi);
+  if (friction.fixed()) {
+    const double phi = Radians(friction.fixed_value());
+    d.mu = std::tan(phi);
+    d.cosPhi = std::cos(phi);
+    d.sinPhi = std::sin(phi);
+  } else {
+    // One tangent for the three: phi lies within (0, 90) degrees.
+    d.mu = std::tan(Radians(friction.value(u[0])));
+    d.cosPhi = 1.0 / std::sqrt(1.0 + d.mu * d.mu);
+    d.sinPhi = d.mu * d.cosPhi;
+  }
+  d.cohesion = samplers_[kInCohesion].value(u[1]);
+  d.pFactor = samplers_[kInPFactor].value(u[2]);
+  d.pShift = samplers_[kInPShift].value(u[3]);
+  const InputSampler& f = samplers_[kInStressFactor];
+  for (int j = 0; j < 3; ++j) d.factor[j] = f.value(u[4 + (m.deviatoric ? 0 : j)]);
+  // A rotation of the stress by the azimuth change about the vertical is the opposite rotation
+  // of the plane: its strike turns by the strike change less the azimuth change.
+  const double turn = Radians(samplers_[kInStrike].value(u[8]) - samplers_[kInAzimuth].value(u[7]));
+  const double dip = Radians(samplers_[kInDip].value(u[9]));
+  d.cosTurn = std::cos(turn);
+  d.sinTurn = std::sin(turn);
+  d.cosDip = std::cos(dip);
+  d.sinDip = std::sin(dip);
+  return d;
+}
+
+void SlipSampler::sample_node(const NodeStress& s, NodeKey key, SampleScratch& scratch,
+                              double* planeOut, double* optOut) const {
+  const SlipModel& m = model_;
+  const int64_t n = m.samples;
+  const SampleDraw* draws = shared_.data();
+  if (m.independentNodes) {
+    scratch.draws.resize(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i) scratch.draws[i] = draw(key, i);
+    draws = scratch.draws.data();
+  }
+  const double alpha = m.alpha, tension = m.tension;
   const bool stressUnchanged =
       samplers_[kInStressFactor].fixed() && samplers_[kInStressFactor].fixed_value() == 1.0;
   const double mean = (s.principal[0] + s.principal[1] + s.principal[2]) / 3.0;
-  for (int64_t i = 0; i < m.samples; ++i) {
-    double u[12];
-    for (int blk = 0; blk < 3; ++blk) {
-      if (!blockNeeded_[blk]) continue;
-      const PhiloxCounter w = philox4x32_10(
-          {static_cast<uint32_t>(i), static_cast<uint32_t>(key.number),
-           static_cast<uint32_t>(key.number >> 32), (key.domain << 2) | static_cast<uint32_t>(blk)},
-          pk);
-      for (int j = 0; j < 4; ++j) u[4 * blk + j] = uniform_open01(w[j]);
-    }
-    double mu = fixedMu, cosPhi = fixedCos, sinPhi = fixedSin;
-    if (!friction.fixed()) {
-      const double phi = Radians(friction.value(u[0]));
-      cosPhi = std::cos(phi);
-      sinPhi = std::sin(phi);
-      mu = sinPhi / cosPhi;
-    }
-    const double cohesion = samplers_[kInCohesion].value(u[1]);
-    const double P = samplers_[kInPFactor].value(u[2]) * s.P + samplers_[kInPShift].value(u[3]);
-
+  const double cs = std::cos(Radians(s.strike)), ss = std::sin(Radians(s.strike));
+  const double cd = std::cos(Radians(s.dip)), sd = std::sin(Radians(s.dip));
+  for (int64_t i = 0; i < n; ++i) {
+    const SampleDraw& d = draws[i];
+    const double P = d.pFactor * s.P + d.pShift;
     double sp[3] = {s.principal[0], s.principal[1], s.principal[2]};
     if (!stressUnchanged) {
-      const InputSampler& f = samplers_[kInStressFactor];
       if (m.deviatoric) {
-        const double k = f.value(u[4]);
-        for (double& v : sp) v = mean + k * (v - mean);
+        for (double& v : sp) v = mean + d.factor[0] * (v - mean);
       } else {
-        for (int j = 0; j < 3; ++j) sp[j] *= f.value(u[4 + j]);
+        for (int j = 0; j < 3; ++j) sp[j] *= d.factor[j];
       }
     }
     if (planeOut) {
       double sn = s.sn, tau = s.tau;
       if (!geometryFixed_) {
-        // A rotation of the stress by the azimuth change about the vertical is the opposite
-        // rotation of the plane: its strike less the change.
-        const double strike = Radians(s.strike + samplers_[kInStrike].value(u[8]) -
-                                      samplers_[kInAzimuth].value(u[7]));
-        const double dip = Radians(s.dip + samplers_[kInDip].value(u[9]));
-        const double n[3] = {std::sin(strike) * std::sin(dip), -std::cos(strike) * std::sin(dip),
-                             std::cos(dip)};
+        // Strike and dip of the sample's plane by the angle sums; its normal in geo components.
+        const double sst = ss * d.cosTurn + cs * d.sinTurn, cst = cs * d.cosTurn - ss * d.sinTurn;
+        const double sdp = sd * d.cosDip + cd * d.sinDip, cdp = cd * d.cosDip - sd * d.sinDip;
+        const double nv[3] = {sst * sdp, -cst * sdp, cdp};
         sn = 0.0;
         double t2 = 0.0;
         for (int j = 0; j < 3; ++j) {
-          const double p = s.axes[0][j] * n[0] + s.axes[1][j] * n[1] + s.axes[2][j] * n[2];
+          const double p = s.axes[0][j] * nv[0] + s.axes[1][j] * nv[1] + s.axes[2][j] * nv[2];
           const double t = sp[j] * p;
           sn += t * p;
           t2 += t * t;
@@ -304,58 +331,159 @@ void SlipSampler::sample_node(const NodeStress& s, NodeKey key, double* planeOut
         tau = std::sqrt(std::max(0.0, t2 - sn * sn));
       }
       const double dpc =
-          critical_pressure_change(sn - alpha * P, tau, mu, cohesion, tension, alpha);
+          critical_pressure_change(sn - alpha * P, tau, d.mu, d.cohesion, tension, alpha);
       planeOut[i] = IsNoValue(dpc) ? -kInf : dpc;
     }
     if (optOut) {
       const double s1 = std::max(sp[0], std::max(sp[1], sp[2]));
       const double s3 = std::min(sp[0], std::min(sp[1], sp[2]));
-      const double dpc = optimal_critical_pressure_change(s1 - alpha * P, s3 - alpha * P, cohesion,
-                                                          cosPhi, sinPhi, tension, alpha);
+      const double dpc = optimal_critical_pressure_change(
+          s1 - alpha * P, s3 - alpha * P, d.cohesion, d.cosPhi, d.sinPhi, tension, alpha);
       optOut[i] = IsNoValue(dpc) ? -kInf : dpc;
     }
   }
 }
 
 void SlipSampler::estimate(const NodeStress& s, NodeKey key, const SlipTargets& targets,
-                           double* scratch, SlipEstimate* plane, SlipEstimate* optimal) const {
-  const int64_t n = model_.samples;
-  double* planeValues = targets.plane ? scratch : nullptr;
-  double* optValues = targets.optimal ? scratch + n : nullptr;
-  sample_node(s, key, planeValues, optValues);
-  if (planeValues) summarise_samples(planeValues, n, model_.pressureIncreases, *plane);
-  if (optValues) summarise_samples(optValues, n, model_.pressureIncreases, *optimal);
+                           SampleScratch& scratch, SlipEstimate* plane,
+                           SlipEstimate* optimal) const {
+  const size_t n = static_cast<size_t>(model_.samples);
+  if (scratch.plane.size() < n) {
+    scratch.plane.resize(n);
+    scratch.optimal.resize(n);
+    scratch.bucket.resize(n);
+  }
+  double* planeValues = targets.plane ? scratch.plane.data() : nullptr;
+  double* optValues = targets.optimal ? scratch.optimal.data() : nullptr;
+  sample_node(s, key, scratch, planeValues, optValues);
+  if (planeValues)
+    summarise_samples(planeValues, model_.samples, model_.pressureIncreases, *plane,
+                      scratch.bucket.data());
+  if (optValues)
+    summarise_samples(optValues, model_.samples, model_.pressureIncreases, *optimal,
+                      scratch.bucket.data());
 }
 
+namespace {
+
+constexpr int kBuckets = 256;
+
+// The order statistics of the given ranks (count of them, each below n, at most
+// 2 kNumPercentiles) of n values that hold no
+// not-a-number, reordered in place. The -inf values come first; the finite ones are spread
+// over kBuckets buckets of equal width between their least and greatest value, and only the
+// buckets that hold a wanted rank are ordered, so that the cost is a few passes over the
+// values, not a sort. bucket: n entries of working memory.
+void OrderStatistics(double* values, int64_t n, const int64_t* ranks, int count, double* out,
+                     uint16_t* bucket) {
+  int64_t negInf = 0;
+  double lo = kInf, hi = -kInf;
+  for (int64_t i = 0; i < n; ++i) {
+    const double v = values[i];
+    if (v == -kInf) {
+      ++negInf;
+    } else {
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+  }
+  if (negInf > 0 && negInf < n)
+    std::partition(values, values + n, [](double v) { return v == -kInf; });
+  double* finite = values + negInf;
+  const int64_t m = n - negInf;
+  uint32_t hist[kBuckets + 1] = {};
+  const double width = hi - lo;
+  const double scale = width > 0 && std::isfinite(width) ? kBuckets / width : 0.0;
+  const auto index = [&](double v) {
+    return static_cast<uint16_t>(std::min(kBuckets - 1, static_cast<int>((v - lo) * scale)));
+  };
+  if (width > 0) {
+    for (int64_t i = 0; i < m; ++i) {
+      bucket[i] = index(finite[i]);
+      ++hist[bucket[i] + 1];
+    }
+    for (int b = 0; b < kBuckets; ++b) hist[b + 1] += hist[b];  // hist[b]: values below b
+  }
+  // The buckets gathered so far, each at [first, last) of the front of the finite values.
+  struct Gathered {
+    int bucket;
+    int64_t first, last;
+  };
+  Gathered gathered[2 * kNumPercentiles];
+  int numGathered = 0;
+  int64_t done = 0;  // the end of the gathered part
+  for (int r = 0; r < count; ++r) {
+    const int64_t rank = ranks[r];
+    if (rank < negInf) {
+      out[r] = -kInf;
+      continue;
+    }
+    const int64_t k = rank - negInf;
+    if (!(width > 0)) {  // one value only
+      out[r] = lo;
+      continue;
+    }
+    const int b = static_cast<int>(std::upper_bound(hist, hist + kBuckets + 1, k) - hist) - 1;
+    int g = 0;
+    while (g < numGathered && gathered[g].bucket != b) ++g;
+    if (g == numGathered) {
+      const int64_t first = done;
+      for (int64_t i = done; i < m; ++i)
+        if (bucket[i] == b) {
+          std::swap(finite[i], finite[done]);
+          std::swap(bucket[i], bucket[done]);
+          ++done;
+        }
+      gathered[numGathered++] = {b, first, done};
+    }
+    double* part = finite + gathered[g].first;
+    const int64_t pos = k - hist[b];
+    std::nth_element(part, part + pos, finite + gathered[g].last);
+    out[r] = part[pos];
+  }
+}
+
+}  // namespace
+
 void summarise_samples(double* values, int64_t n, const std::vector<double>& pressureIncreases,
-                       SlipEstimate& out) {
+                       SlipEstimate& out, uint16_t* bucket) {
   const size_t m = pressureIncreases.size();
   int64_t below[kMaxPressureIncreases] = {};
-  for (int64_t i = 0; i < n; ++i)
+  bool nan = false;
+  for (int64_t i = 0; i < n; ++i) {
+    nan |= values[i] != values[i];
     for (size_t j = 0; j < m; ++j) below[j] += values[i] <= pressureIncreases[j];
-  for (size_t j = 0; j < m; ++j)
-    out.probability[j] = static_cast<double>(below[j]) / static_cast<double>(n);
-  for (size_t j = m; j < static_cast<size_t>(kMaxPressureIncreases); ++j) out.probability[j] = 0;
-
+  }
+  for (size_t j = 0; j < static_cast<size_t>(kMaxPressureIncreases); ++j)
+    out.probability[j] = j < m ? static_cast<double>(below[j]) / static_cast<double>(n) : 0.0;
+  if (nan) {  // from a stress that is not a number
+    for (size_t j = 0; j < m; ++j) out.probability[j] = kNoValue;
+    for (double& p : out.percentile) p = kNoValue;
+    return;
+  }
   // Percentile q: h = (n - 1) q, the order statistics floor(h) and floor(h) + 1 joined by a
-  // straight line. Found from the highest level down, each within the part below the last.
-  int64_t end = n;
-  for (int k = kNumPercentiles - 1; k >= 0; --k) {
+  // straight line.
+  int64_t ranks[2 * kNumPercentiles];
+  double frac[kNumPercentiles];
+  int count = 0;
+  for (int k = 0; k < kNumPercentiles; ++k) {
     const double h = static_cast<double>(n - 1) * kPercentileLevels[k];
     const int64_t lo = static_cast<int64_t>(std::floor(h));
-    const double frac = h - static_cast<double>(lo);
-    std::nth_element(values, values + lo, values + end);
-    const double xlo = values[lo];
-    double x = xlo;
-    if (frac > 0.0 && lo + 1 < n) {
-      // The next order statistic: the smallest value above position lo (the part up to end,
-      // then the value at end that the previous level placed there).
-      double next = *std::min_element(values + lo + 1, values + std::min<int64_t>(end + 1, n));
-      if (end < n) next = std::min(next, values[end]);
-      x = xlo + frac * (next - xlo);
-    }
+    frac[k] = h - static_cast<double>(lo);
+    ranks[count++] = lo;
+    ranks[count++] = std::min(lo + 1, n - 1);
+  }
+  std::vector<uint16_t> own;
+  if (bucket == nullptr) {
+    own.resize(n);
+    bucket = own.data();
+  }
+  double stat[2 * kNumPercentiles];
+  OrderStatistics(values, n, ranks, count, stat, bucket);
+  for (int k = 0; k < kNumPercentiles; ++k) {
+    const double x0 = stat[2 * k], x1 = stat[2 * k + 1];
+    const double x = frac[k] > 0.0 ? x0 + frac[k] * (x1 - x0) : x0;
     out.percentile[k] = std::isfinite(x) ? x : kNoValue;
-    end = lo;
   }
 }
 

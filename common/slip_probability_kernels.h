@@ -39,8 +39,8 @@ inline double uniform_open01(uint32_t u) {
 
 // Standard normal cumulative distribution function.
 double normal_cdf(double x);
-// Its inverse for p in (0, 1) (rational approximation with one Newton step on erfc: relative
-// error near 1e-15); -inf for p <= 0, +inf for p >= 1.
+// Its inverse for p in (0, 1) (Acklam's rational approximation: relative error below 1.2e-9);
+// -inf for p <= 0, +inf for p >= 1.
 double normal_quantile(double p);
 
 // ---- Uncertain inputs ---------------------------------------------------------------------------
@@ -117,6 +117,10 @@ struct SlipModel {
   double tension = 0.0;     // tensile strength T: sn' < -T is beyond the tension cut-off
   int64_t samples = 1000;
   uint64_t seed = 1;
+  // false: sample i of every node takes the same draw of the inputs (one realization of the
+  // uncertain field, keyed by seed and sample number); true: each node draws its own (keyed by
+  // seed, node identity and sample number).
+  bool independentNodes = false;
   std::vector<double> pressureIncreases;  // the dP at which the probability is given
 };
 // Up to this many pressure increases per run.
@@ -126,7 +130,7 @@ constexpr int kNumPercentiles = 3;
 constexpr double kPercentileLevels[kNumPercentiles] = {0.10, 0.50, 0.90};
 
 // An empty text when the model is sound (each input within its bounds, 0 < alpha <= 1,
-// 1 <= samples <= 10^7, 1 to kMaxPressureIncreases finite increases), otherwise the first
+// 1 <= samples <= 10^6, 1 to kMaxPressureIncreases finite increases), otherwise the first
 // fault found.
 std::string check_slip_model(const SlipModel& m);
 
@@ -177,7 +181,26 @@ struct SlipTargets {
   bool optimal = true;  // the most unstable plane (Mohr circle of S1', S3')
 };
 
-// The model prepared for sampling: samplers, flags, the random blocks needed.
+// The inputs of one sample: friction (tangent, cosine and sine of the angle), cohesion, the
+// pore-pressure factor and shift, the stress factors (the first only, on the deviatoric part),
+// the turn of the plane's strike (strike change less azimuth change) and the dip change as
+// cosine and sine.
+struct SampleDraw {
+  double mu, cosPhi, sinPhi;
+  double cohesion, pFactor, pShift;
+  double factor[3];
+  double cosTurn, sinTurn, cosDip, sinDip;
+};
+
+// Working memory of one thread for SlipSampler::estimate, sized on first use.
+struct SampleScratch {
+  std::vector<double> plane, optimal;
+  std::vector<uint16_t> bucket;
+  std::vector<SampleDraw> draws;
+};
+
+// The model prepared for sampling: samplers, flags, the random blocks needed, and the draws of
+// every sample where they are shared by all nodes.
 class SlipSampler {
  public:
   explicit SlipSampler(const SlipModel& m);
@@ -186,23 +209,28 @@ class SlipSampler {
   // fixed: the samples take the node's sn and tau as they are.
   bool geometry_fixed() const { return geometryFixed_; }
 
-  // The samples of one node: dPc of every sample for each target asked (planeOut, optOut:
-  // samples values each, or null), then the estimates. scratch: at least 2 * samples doubles.
-  void estimate(const NodeStress& s, NodeKey key, const SlipTargets& targets, double* scratch,
-                SlipEstimate* plane, SlipEstimate* optimal) const;
+  // The draw of sample i for a node (the key matters only with independent nodes).
+  SampleDraw draw(NodeKey key, int64_t i) const;
+  // The samples of one node for each target asked, then their estimates.
+  void estimate(const NodeStress& s, NodeKey key, const SlipTargets& targets,
+                SampleScratch& scratch, SlipEstimate* plane, SlipEstimate* optimal) const;
   // dPc of each sample on each target asked (null skips it); the tension cut-off gives -inf.
-  void sample_node(const NodeStress& s, NodeKey key, double* planeOut, double* optOut) const;
+  void sample_node(const NodeStress& s, NodeKey key, SampleScratch& scratch, double* planeOut,
+                   double* optOut) const;
 
  private:
   SlipModel model_;
   InputSampler samplers_[kNumUncertain];
   bool geometryFixed_;
   bool blockNeeded_[3];
+  std::vector<SampleDraw> shared_;  // the draws of all nodes, unless independent
 };
 
-// The probabilities and percentiles of n values (reordered in place), as SlipEstimate says.
+// The probabilities and percentiles of n values (reordered in place), as SlipEstimate says;
+// every result is the no-value marker when a value is not a number (a stress that is not a
+// number). bucket: n entries of working memory, or null to allocate them.
 void summarise_samples(double* values, int64_t n, const std::vector<double>& pressureIncreases,
-                       SlipEstimate& out);
+                       SlipEstimate& out, uint16_t* bucket = nullptr);
 
 // Standard error of a probability p estimated from n samples: sqrt(p (1 - p) / n).
 double probability_standard_error(double p, int64_t n);

@@ -71,19 +71,17 @@ void EstimateItems(const SlipSampler& sampler, int64_t count, const SlipTargets&
   plane.assign(targets.plane ? count : 0, SlipEstimate{});
   optimal.assign(targets.optimal ? count : 0, SlipEstimate{});
   const int workers = worker_threads(gl_slipProbability.threads);
-  std::vector<std::vector<double>> scratch(workers);
-  const int64_t samples = sampler.model().samples;
+  std::vector<SampleScratch> scratch(workers);
   const surface::StatusLine status(true);
   parallel_chunks(
       count, kChunk, workers,
       [&](int64_t begin, int64_t end, int worker) {
-        std::vector<double>& s = scratch[worker];
-        if (s.empty()) s.resize(2 * samples);
         for (int64_t i = begin; i < end; ++i) {
           NodeStress stress;
           NodeKey key;
           item(i, stress, key);
-          sampler.estimate(stress, key, targets, s.data(), targets.plane ? &plane[i] : nullptr,
+          sampler.estimate(stress, key, targets, scratch[worker],
+                           targets.plane ? &plane[i] : nullptr,
                            targets.optimal ? &optimal[i] : nullptr);
         }
       },

@@ -161,24 +161,31 @@ TEST_F(SlipProbabilityCommand, ZeroSpreadGivesTheDeterministicDpc) {
   EXPECT_EQ(Values("Pslip_1", 1)[0], dpc <= 1 ? 1.0 : 0.0);
 }
 
+// Shared draws (the default) give every node of the same stress the same values; independent
+// draws give each node its own. Either way the thread count changes no bit.
 TEST_F(SlipProbabilityCommand, SameValuesForAnyThreadCount) {
   const std::string inputs =
       "slipprob, 90, 0, 0, 0, -1e-6, 45, 60, 0, 0.9, Pp, normal 30 3, uniform 0 1, normal 1 0.1, "
       "normal 0 0.5, normal 1 0.05, 1, normal 0 10, uniform -5 5, normal 0 5, 0 1 2, 400, 3, 1, 1, "
       "1, ";
-  std::vector<std::vector<double>> first;
-  for (int threads : {1, 2, 8}) {
-    Ok(RunCommands({inputs + std::to_string(threads)}));
-    std::vector<std::vector<double>> got;
-    for (const char* v : {"Pslip_1", "dPc_P10", "dPc_opt_P90", "Slip_Prob_2", "Surf_dPc_P50"})
-      for (int zone : {1, 3}) got.push_back(Values(v, zone));
-    if (first.empty())
-      first = got;
+  for (int independent : {0, 1}) {
+    std::vector<std::vector<double>> first;
+    for (int threads : {1, 2, 8}) {
+      Ok(RunCommands({inputs + std::to_string(threads) + ", " + std::to_string(independent)}));
+      std::vector<std::vector<double>> got;
+      for (const char* v : {"Pslip_1", "dPc_P10", "dPc_opt_P90", "Slip_Prob_2", "Surf_dPc_P50"})
+        for (int zone : {1, 3}) got.push_back(Values(v, zone));
+      if (first.empty())
+        first = got;
+      else
+        EXPECT_EQ(got, first) << threads << " threads, independent " << independent;
+    }
+    const std::vector<double>& p10 = first[2];  // dPc_P10 of the nodes of step 1
+    if (independent)
+      EXPECT_NE(p10[0], p10[1]);
     else
-      EXPECT_EQ(got, first) << threads << " threads";
+      EXPECT_EQ(p10, std::vector<double>(p10.size(), p10[0]));
   }
-  // The geometry varies: not all nodes agree.
-  EXPECT_NE(first[2][0], first[2][1]);
 }
 
 TEST_F(SlipProbabilityCommand, OptionalArgumentsAndSwitches) {
@@ -205,7 +212,10 @@ TEST_F(SlipProbabilityCommand, Rejections) {
       {Command("uniform 25 95", "1", ""),
        "The friction angle: the range 25 to 95 must lie within 1e-06 to 90."},
       {Command("30", "1 x", ""), "The pressure increase of command slipprob is not a number: 'x'!"},
-      {Command("30", "1", ", 100, 1, 1, 1, 1, 0, 5"), "Too many arguments for command slipprob!"},
+      {Command("30", "1", ", 100, 1, 1, 1, 1, 0, 0, 5"),
+       "Too many arguments for command slipprob!"},
+      {Command("30", "1", ", 100, 1, 1, 1, 1, 0, 2"),
+       "The switch of independent draws per node of command slipprob is 0 or 1!"},
       {"slipprob, 90, 0, 0, 0, -1e-6, 45, 60, 0, 1, Pore, 30, 0, 1, 0, 1, 0, 0, 0, 0, 1",
        "The pore-pressure variable 'Pore' does not exist: compute the pore pressure first."},
       {"slipprob, 90, 0, 0, 0, -1e-6, 45, 60, 0, 1, Pp, 30",

@@ -4,6 +4,7 @@
 // rotated by hand, and the same bits for any thread count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -70,7 +71,8 @@ TEST(NormalDistribution, QuantileAgainstTabulatedValues) {
                         {0.9, 1.2815515655446004},
                         {0.001, -3.090232306167813},
                         {1e-10, -6.361340902404056}};
-  for (const Case& c : cases) EXPECT_NEAR(normal_quantile(c.p), c.x, 1e-12 * (1 + std::fabs(c.x)));
+  for (const Case& c : cases)
+    EXPECT_NEAR(normal_quantile(c.p), c.x, 1.2e-9 * std::fabs(c.x) + 1e-15);
   EXPECT_NEAR(normal_cdf(1.959963984540054), 0.975, 1e-15);
   EXPECT_EQ(normal_quantile(0.0), -INFINITY);
   EXPECT_EQ(normal_quantile(1.0), INFINITY);
@@ -163,7 +165,7 @@ TEST(SlipModel, Checks) {
   m.alpha = 0;
   EXPECT_EQ(check_slip_model(m), "The Biot coefficient must lie within (0, 1].");
   m = FixedModel(30, 0, 1, 0, {1});
-  EXPECT_EQ(check_slip_model(m), "The number of samples must lie within 1 to 10000000.");
+  EXPECT_EQ(check_slip_model(m), "The number of samples must lie within 1 to 1000000.");
   m = FixedModel(30, 0, 1, 10, {});
   EXPECT_EQ(check_slip_model(m), "Give 1 to 8 pressure increases.");
 }
@@ -182,9 +184,9 @@ NodeStress PlaneNode(double sn, double tau, double P) {
 
 SlipEstimate EstimatePlane(const SlipModel& m, const NodeStress& s) {
   const SlipSampler sampler(m);
-  std::vector<double> scratch(2 * m.samples);
+  SampleScratch scratch;
   SlipEstimate plane{}, opt{};
-  sampler.estimate(s, {0, 7}, {true, false}, scratch.data(), &plane, &opt);
+  sampler.estimate(s, {0, 7}, {true, false}, scratch, &plane, &opt);
   return plane;
 }
 
@@ -277,9 +279,9 @@ TEST(SlipProbability, ZeroSpreadIsDeterministicExactly) {
   m.inputs[kInDip] = {Spread::Normal, 0, 0};
   const SlipSampler sampler(m);
   ASSERT_TRUE(sampler.geometry_fixed());
-  std::vector<double> scratch(2 * m.samples);
+  SampleScratch scratch;
   SlipEstimate plane{}, opt{};
-  sampler.estimate(s, {0, 3}, {true, true}, scratch.data(), &plane, &opt);
+  sampler.estimate(s, {0, 3}, {true, true}, scratch, &plane, &opt);
   for (int k = 0; k < kNumPercentiles; ++k) {
     EXPECT_EQ(plane.percentile[k], planeDpc);
     EXPECT_EQ(opt.percentile[k], optDpc);
@@ -346,7 +348,8 @@ TEST(SlipProbability, FixedGeometryChangesMatchTheChangedTensor) {
     const SlipSampler sampler(m);
     EXPECT_FALSE(sampler.geometry_fixed());
     double out[4];
-    sampler.sample_node(s, {0, 1}, out, nullptr);
+    SampleScratch scratch;
+    sampler.sample_node(s, {0, 1}, scratch, out, nullptr);
     EXPECT_NEAR(out[0], expected, 1e-9 * std::fabs(expected))
         << cs.azimuth << " " << cs.strikeChange << " " << cs.dipChange << " " << cs.factor;
   }
@@ -376,6 +379,38 @@ TEST(SlipProbability, PercentilesBetweenOrderStatistics) {
   EXPECT_EQ(e.probability[1], 0.5);
 }
 
+// The percentiles against a full sort, on values with ties, -inf (beyond the tension cut-off),
+// outliers far from the rest, all equal values, and sizes 1, 2 and odd counts.
+TEST(SlipProbability, PercentilesAgainstSorting) {
+  uint32_t x = 99;
+  const auto next = [&] { return (x = x * 1664525u + 1013904223u) >> 8; };
+  for (int trial = 0; trial < 400; ++trial) {
+    const int64_t n = 1 + static_cast<int64_t>(next() % 600);
+    std::vector<double> v(n);
+    const int kind = trial % 4;
+    for (double& d : v) {
+      const uint32_t r = next();
+      d = kind == 0   ? static_cast<double>(r % 7)                     // ties
+          : kind == 1 ? (r % 10 == 0 ? -INFINITY : (r % 1000) * 0.01)  // cut-off samples
+          : kind == 2 ? (r % 50 == 0 ? 1e12 : (r % 1000) * 1e-3)  // an outlier stretches the range
+                      : 3.25;                                     // one value
+    }
+    std::vector<double> sorted = v;
+    std::sort(sorted.begin(), sorted.end());
+    SlipEstimate e{};
+    summarise_samples(v.data(), n, {0.5}, e);
+    for (int k = 0; k < kNumPercentiles; ++k) {
+      const double h = (n - 1) * kPercentileLevels[k];
+      const int64_t lo = static_cast<int64_t>(std::floor(h));
+      const double f = h - lo;
+      const double a = sorted[lo], b = sorted[std::min(lo + 1, n - 1)];
+      double expected = f > 0 ? a + f * (b - a) : a;
+      if (!std::isfinite(expected)) expected = kNoValue;
+      ASSERT_EQ(e.percentile[k], expected) << "trial " << trial << " level " << k;
+    }
+  }
+}
+
 // Many nodes with every input uncertain, estimated on 1, 2 and 8 workers and in reverse node
 // order: the same bits.
 TEST(SlipProbability, SameBitsForAnyThreadCountAndOrder) {
@@ -388,7 +423,6 @@ TEST(SlipProbability, SameBitsForAnyThreadCountAndOrder) {
   m.inputs[kInAzimuth] = {Spread::Normal, 0, 10};
   m.inputs[kInStrike] = {Spread::Uniform, -5, 5};
   m.inputs[kInDip] = {Spread::Normal, 0, 5};
-  const SlipSampler sampler(m);
   const int64_t n = 500;
   std::vector<NodeStress> nodes(n);
   const double rot[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -399,32 +433,36 @@ TEST(SlipProbability, SameBitsForAnyThreadCountAndOrder) {
     nodes[k].P = 18;
     node_principal_stress(c6, -1e-6, rot, nodes[k]);
   }
-  const auto run = [&](int workers, bool reverse) {
+  const auto run = [&](const SlipSampler& sampler, int workers, bool reverse) {
     std::vector<SlipEstimate> plane(n), opt(n);
-    std::vector<std::vector<double>> scratch(workers, std::vector<double>(2 * m.samples));
+    std::vector<SampleScratch> scratch(workers);
     parallel_chunks(
         n, 16, workers,
         [&](int64_t begin, int64_t end, int w) {
           for (int64_t i = begin; i < end; ++i) {
             const int64_t k = reverse ? n - 1 - i : i;
-            sampler.estimate(nodes[k], {0, static_cast<uint64_t>(k) + 1}, {true, true},
-                             scratch[w].data(), &plane[k], &opt[k]);
+            sampler.estimate(nodes[k], {0, static_cast<uint64_t>(k) + 1}, {true, true}, scratch[w],
+                             &plane[k], &opt[k]);
           }
         },
         nullptr);
     plane.insert(plane.end(), opt.begin(), opt.end());
     return plane;
   };
-  const std::vector<SlipEstimate> one = run(1, false);
-  for (int workers : {2, 8})
-    for (bool reverse : {false, true}) {
-      const std::vector<SlipEstimate> other = run(workers, reverse);
-      EXPECT_EQ(std::memcmp(one.data(), other.data(), one.size() * sizeof(SlipEstimate)), 0)
-          << workers << " workers";
-    }
-  // Something varies: not every node has the same median.
-  EXPECT_NE(one[0].percentile[1], one[n - 1].percentile[1]);
-  EXPECT_GT(one[0].percentile[2], one[0].percentile[0]);
+  for (bool independent : {false, true}) {
+    m.independentNodes = independent;
+    const SlipSampler sampler(m);
+    const std::vector<SlipEstimate> one = run(sampler, 1, false);
+    for (int workers : {2, 8})
+      for (bool reverse : {false, true}) {
+        const std::vector<SlipEstimate> other = run(sampler, workers, reverse);
+        EXPECT_EQ(std::memcmp(one.data(), other.data(), one.size() * sizeof(SlipEstimate)), 0)
+            << workers << " workers, independent " << independent;
+      }
+    // Something varies: not every node has the same median.
+    EXPECT_NE(one[0].percentile[1], one[n - 1].percentile[1]);
+    EXPECT_GT(one[0].percentile[2], one[0].percentile[0]);
+  }
 }
 
 TEST(ParallelChunks, RethrowsTheFirstFailure) {
