@@ -7,6 +7,7 @@
 #include "compute/fp.h"
 #include "compute/general.h"
 #include "compute/intsurface.h"
+#include "compute/pore_pressure.h"
 #include "compute/slip.h"
 #include "compute/slip_probability.h"
 #include "compute/stress.h"

@@ -175,6 +175,29 @@ class ArgReader {
     return true;
   }
 
+  // Trailing arguments that older macros leave out: each is read when the command goes on, and
+  // once one is missing the rest are missing too. A switch that is left out, or is not a
+  // number, is 0; a value left out keeps what is stored.
+  bool OptionalSwitch(int32_t* field) {
+    const char* token = ended_ ? nullptr : Next();
+    int32_t v = 0;
+    if (token == nullptr)
+      ended_ = true;
+    else if (!ParseInt(token, &v))
+      v = 0;
+    ints_.push_back({field, v});
+    return true;
+  }
+  bool OptionalReal(double* field) {
+    const char* token = ended_ ? nullptr : Next();
+    double v;
+    if (token == nullptr)
+      ended_ = true;
+    else if (ParseReal(token, &v))
+      reals_.push_back({field, v});
+    return true;
+  }
+
   // The trend and plunge of the model X and Y axes; parallel or opposite axes define no frame
   // and reject the command.
   bool Axes() {
@@ -267,6 +290,7 @@ class ArgReader {
   char** state_;
   std::string command_;
   bool failed_ = false;
+  bool ended_ = false;
   std::vector<PendingValue<double>> reals_;
   std::vector<PendingValue<int32_t>> ints_;
   std::vector<PendingText> texts_;
@@ -342,8 +366,22 @@ bool RunSdt() {
   return CmdCalculate_Dlg5();
 }
 
+// The trailing arguments of the surface commands: the switch of the effective results on the
+// surface, the Biot coefficient and, where the surface has no strengths of its own, the
+// friction angle, cohesion and tensile strength of the pore-pressure page.
+bool SurfacePoreArgs(ArgReader& a, bool strengths) {
+  a.OptionalSwitch(&gl_toggle[kTogSurfacePore]);
+  a.OptionalReal(&gl_biot);
+  if (strengths) {
+    a.OptionalReal(&gl_friction[kSlotPore]);
+    a.OptionalReal(&gl_cohesion[kSlotPore]);
+    a.OptionalReal(&gl_tension[kSlotPore]);
+  }
+  return true;
+}
+
 bool ArgsIntSurface(ArgReader& a) {
-  return a.Real(&gl_stress_scale) && a.PageArgs(6) && a.Path();
+  return a.Real(&gl_stress_scale) && a.PageArgs(6) && a.Path() && SurfacePoreArgs(a, true);
 }
 bool RunIntSurface() {
   return InputFileReadable() && CmdLoad_Dlg61() && CmdCalculate_Dlg61();
@@ -359,17 +397,32 @@ bool RunIntSurfaceSlip() {
 }
 
 bool ArgsExtSurface(ArgReader& a) {
-  return a.Real(&gl_stress_scale) && a.Real(&gl_deform_scale) && a.PageArgs(7) && a.Path();
+  return a.Real(&gl_stress_scale) && a.Real(&gl_deform_scale) && a.PageArgs(7) && a.Path() &&
+         SurfacePoreArgs(a, false);
 }
 bool RunExtSurface() {
   return InputFileReadable() && CmdLoad_Dlg71() && CmdCalculate_Dlg71();
 }
 
 bool ArgsExtPolyline(ArgReader& a) {
-  return a.Real(&gl_stress_scale) && a.Real(&gl_deform_scale) && a.Path();
+  return a.Real(&gl_stress_scale) && a.Real(&gl_deform_scale) && a.Path() &&
+         SurfacePoreArgs(a, true);
 }
 bool RunExtPolyline() {
   return InputFileReadable() && CmdLoad_Dlg72() && CmdCalculate_Dlg72();
+}
+
+// The model variable of the pore pressure follows the switches when the source is 2.
+bool ArgsPorePressure(ArgReader& a) {
+  if (!(a.Axes() && a.Real(&gl_stress_scale) && a.PageArgs(8))) return false;
+  if (a.Pending(&gl_pore_source) == 2 &&
+      !a.Text(gl_PoreVarName, sizeof gl_PoreVarName,
+              "pore-pressure variable: ", "Pore-pressure variable name"))
+    return false;
+  return ZoneRange(a, &gl_toggle[kTogCriticalCumulative]);
+}
+bool RunPorePressure() {
+  return CmdCalculate_Dlg8();
 }
 
 // slipprob: axes, stress scale, then the plane, tensile strength, Biot coefficient and the
@@ -484,6 +537,7 @@ const Command kCommands[] = {
     {"intsurfaceslip", "fault slip", ArgsIntSurfaceSlip, RunIntSurfaceSlip},
     {"extsurface", "the external surface", ArgsExtSurface, RunExtSurface},
     {"extpolyline", "the external polyline", ArgsExtPolyline, RunExtPolyline},
+    {"porepressure", "pore pressure", ArgsPorePressure, RunPorePressure},
     {"slipprob", "the probability of slip", ArgsSlipProbability, RunSlipProbability},
 };
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Output switches; element ij belongs to toggle j of dialog page i.
-extern int32_t gl_toggle[74];
+extern int32_t gl_toggle[90];
 // Page 1: geo-coordinates.
 constexpr int kTogNorth = 11, kTogEast = 12, kTogVertical = 13;
 // Page 2: the groups of stress attributes.
@@ -26,25 +26,50 @@ constexpr int kTogTendency = 51, kTogTendencyStep = 52, kTogTendencyCumulative =
 constexpr int kTogSurfaceStress = 61;
 // Page 7: stresses, tendencies and Coulomb failure stress on external surfaces.
 constexpr int kTogExtStress = 71, kTogExtTendency = 72, kTogExtCoulomb = 73;
+// Page 8: pore pressure and effective stress.
+constexpr int kTogPorePressure = 81;        // Pp
+constexpr int kTogEffectivePrincipal = 82;  // S1_eff, S2_eff, S3_eff
+constexpr int kTogEffectiveCfs = 83;        // CFS_eff
+constexpr int kTogEffectiveSt = 84;         // ST_eff
+constexpr int kTogCriticalChange = 85;      // dPc
+constexpr int kTogCriticalStep = 86;        // D_dPc_S
+constexpr int kTogCriticalCumulative = 87;  // D_dPc_C
+constexpr int kTogOptimalChange = 88;       // dPc_opt
+// Effective results on the internal and external surfaces and polylines.
+constexpr int kTogSurfacePore = 89;
 
 // Trend and plunge of the model X, Y and Z axes, degrees.
 extern double gl_xyz_dir[6];
 extern double gl_stress_scale;
 extern double gl_deform_scale;
 // Material parameters, one slot per page.
-extern double gl_cohesion[4];
-extern double gl_friction[4];
-extern double gl_tension[4];
-constexpr int kSlotFp = 0, kSlotCoulomb = 1, kSlotTendency = 2, kSlotExtSurface = 3;
-// Fault plane of pages 4 and 5.
-extern double gl_strike[2];
-extern double gl_dip[2];
-extern double gl_rake[2];
-constexpr int kPlaneCoulomb = 0, kPlaneTendency = 1;
-// Zone pair: the cumulative range of pages 4 and 5, the blocks of the fault slip on page 6.
-extern int32_t gl_firstZone[3];
-extern int32_t gl_secondZone[3];
-constexpr int kPairCoulomb = 0, kPairTendency = 1, kPairBlocks = 2;
+extern double gl_cohesion[5];
+extern double gl_friction[5];
+extern double gl_tension[5];
+constexpr int kSlotFp = 0, kSlotCoulomb = 1, kSlotTendency = 2, kSlotExtSurface = 3, kSlotPore = 4;
+// Fault plane of pages 4, 5 and 8.
+extern double gl_strike[3];
+extern double gl_dip[3];
+extern double gl_rake[3];
+constexpr int kPlaneCoulomb = 0, kPlaneTendency = 1, kPlanePore = 2;
+// Zone pair: the cumulative range of pages 4, 5 and 8, the blocks of the fault slip on page 6.
+extern int32_t gl_firstZone[4];
+extern int32_t gl_secondZone[4];
+constexpr int kPairCoulomb = 0, kPairTendency = 1, kPairBlocks = 2, kPairPore = 3;
+
+// Page 8: where the pore pressure comes from (0 hydrostatic, 1 gradient, 2 a model variable,
+// PoreSource of common/pore_pressure_kernels.h), the kind of the model's stress (0 as the data
+// set says, else total; 1 total; 2 effective), the water density (kg/m^3), gravity (m/s^2),
+// gradient (MPa/km), overpressure (stress unit), the model variable's scale factor and the
+// Biot coefficient.
+extern int32_t gl_pore_source;
+extern int32_t gl_stress_kind;
+extern double gl_water_density;
+extern double gl_gravity;
+extern double gl_pore_gradient;
+extern double gl_overpressure;
+extern double gl_pore_var_scale;
+extern double gl_biot;
 
 constexpr int kFileNameSize = 1024;
 constexpr int kSurfaceNameSize = 24;
@@ -52,6 +77,8 @@ constexpr int kZoneNameSize = 100;
 extern char gl_FileName[kFileNameSize];
 extern char gl_FaultName[kSurfaceNameSize];
 extern char gl_PolylineName[kSurfaceNameSize];
+// The model variable of the pore pressure (page 8, source 2).
+extern char gl_PoreVarName[kZoneNameSize];
 // Command add-on only: names given by macro commands.
 extern char gl_firstZoneName[kZoneNameSize];
 extern char gl_secondZoneName[kZoneNameSize];

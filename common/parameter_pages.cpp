@@ -30,6 +30,12 @@ PageParam Real(ParamKind kind, double& value, int control, const char* registryN
           {onlyWith[0], onlyWith[1]}};
 }
 
+PageParam Choice(int32_t& value, int control, const char* registryName, int section, int line,
+                 const char* heading, int argument) {
+  return {ParamKind::Choice, &value, nullptr, control,  false, registryName,
+          section,           line,   heading, argument, {0, 0}};
+}
+
 // A zone of a page's zone pair; `registryName` null for one the settings do not hold.
 PageParam Zone(int32_t& zone, int control, const char* registryName, int section, int line,
                const char* heading) {
@@ -141,6 +147,47 @@ std::vector<ParamPage> BuildPages() {
                        Real(ParamKind::Strength, gl_tension[kSlotExtSurface], 73, "tension3", 7, 2,
                             kStrengths, 6, tensionUsers),
                    }});
+
+  // Page 8: the toggles are the last arguments of the "porepressure" command, after the
+  // source, its parameters, the Biot coefficient, the stress kind, the plane and the strengths.
+  // Toggle 89 belongs to the surface commands (their trailing arguments), not to this one.
+  const char* const kPoreHeading =
+      "[water density, gravity, gradient, overpressure, variable scale, Biot coefficient]";
+  ParamPage p8{8, {}};
+  const char* const toggles8[9] = {"toggle81", "toggle82", "toggle83", "toggle84", "toggle85",
+                                   "toggle86", "toggle87", "toggle88", "toggle89"};
+  for (int i = 0; i < 9; ++i)
+    p8.params.push_back(
+        Toggle(kTogPorePressure + i, kTogPorePressure + i, toggles8[i], 8, 1, i < 8 ? 15 + i : 0));
+  p8.params.push_back(
+      Choice(gl_pore_source, 81, "poreSource", 8, 2, "[pore-pressure source, stress kind]", 1));
+  p8.params.push_back(
+      Choice(gl_stress_kind, 82, "stressKind", 8, 2, "[pore-pressure source, stress kind]", 8));
+  p8.params.push_back(
+      Real(ParamKind::Number, gl_water_density, 81, "waterDensity", 8, 3, kPoreHeading, 2));
+  p8.params.push_back(Real(ParamKind::Number, gl_gravity, 82, "gravity", 8, 3, kPoreHeading, 3));
+  p8.params.push_back(
+      Real(ParamKind::Number, gl_pore_gradient, 83, "poreGradient", 8, 3, kPoreHeading, 4));
+  p8.params.push_back(
+      Real(ParamKind::Number, gl_overpressure, 84, "overpressure", 8, 3, kPoreHeading, 5));
+  p8.params.push_back(
+      Real(ParamKind::Scale, gl_pore_var_scale, 85, "poreVarScale", 8, 3, kPoreHeading, 6));
+  p8.params.push_back(Real(ParamKind::Number, gl_biot, 86, "biot", 8, 3, kPoreHeading, 7));
+  p8.params.push_back(
+      Real(ParamKind::Angle, gl_strike[kPlanePore], 87, "strike2", 8, 4, "[strike, dip, rake]", 9));
+  p8.params.push_back(
+      Real(ParamKind::Angle, gl_dip[kPlanePore], 88, "dip2", 8, 4, "[strike, dip, rake]", 10));
+  p8.params.push_back(
+      Real(ParamKind::Angle, gl_rake[kPlanePore], 89, "rake2", 8, 4, "[strike, dip, rake]", 11));
+  p8.params.push_back(
+      Real(ParamKind::Strength, gl_friction[kSlotPore], 90, "friction4", 8, 5, kStrengths, 12));
+  p8.params.push_back(
+      Real(ParamKind::Strength, gl_cohesion[kSlotPore], 91, "cohesion4", 8, 5, kStrengths, 13));
+  p8.params.push_back(
+      Real(ParamKind::Strength, gl_tension[kSlotPore], 92, "tension4", 8, 5, kStrengths, 14));
+  p8.params.push_back(Zone(gl_firstZone[kPairPore], 83, "firstZone3", 8, 6, kZonePair));
+  p8.params.push_back(Zone(gl_secondZone[kPairPore], 84, "secondZone3", 8, 6, kZonePair));
+  pages.push_back(p8);
   return pages;
 }
 

@@ -1,4 +1,4 @@
-// The parameters of the seven dialog pages, one table per page: where each is stored, the
+// The parameters of the eight dialog pages, one table per page: where each is stored, the
 // control that shows it, its line in the settings file, its registry value name and its place
 // among the arguments of the page's macro command. The command argument reader (cmd/main.cpp),
 // the settings store (gui/read_write_ini.cpp) and the dialog's show and read functions
@@ -15,6 +15,8 @@ enum class ParamKind {
   Scale,      // a scaling factor, shown in exponent form
   Strength,   // friction angle, cohesion or tensile strength; kept as its absolute value
   Zone,       // an item of a list; the page's own rules show and read it
+  Choice,     // an item of a fixed list of choices, as an integer; shown and read as a zone
+  Number,     // a plain number (density, gravity, gradient, pressure, coefficient)
 };
 
 struct PageParam {
@@ -43,13 +45,13 @@ struct PageParam {
 };
 
 struct ParamPage {
-  int number;  // 1 to 7
+  int number;  // 1 to 8
   std::vector<PageParam> params;
 };
 
-// The tables of pages 1 to 7, in page order.
+// The tables of pages 1 to 8, in page order.
 const std::vector<ParamPage>& ParameterPages();
-// The table of one page (1 to 7).
+// The table of one page (1 to 8).
 const ParamPage& ParameterPage(int number);
 // A page's command arguments in argument order.
 std::vector<const PageParam*> CommandArguments(int page);

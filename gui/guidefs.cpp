@@ -148,11 +148,59 @@ const std::vector<LayoutItem> kLayout = {
     Label(7, 2642, 1458, "Tension cut off", &Tension73_LBL_T7_1),
     Label(7, 2763, 1080, "Friction angle", &Friction71_LBL_T7_1),
     Label(7, 3126, 1269, "Cohesion   ", &Cohesion72_LBL_T7_1),
+    Frame(8, 310, 100, 8118, 720, "Pore pressure P"),
+    Label(8, 450, 190, "Source", &Source8_LBL_T8_1),
+    List(8, 1150, 170, 1900, 290, &SL81_SLST_T8_1, SL81_SLST_T8_1_CB),
+    Label(8, 3250, 190, "Stress", &Kind8_LBL_T8_1),
+    List(8, 3850, 170, 1700, 290, &SL82_SLST_T8_1, SL82_SLST_T8_1_CB),
+    Label(8, 5750, 190, "Variable", &Variable8_LBL_T8_1),
+    Field(8, 6500, 170, 1800, 145, &Edit93_TF_T8_1, Edit93_TF_T8_1_CB),
+    Label(8, 450, 522, "Water density", &Density8_LBL_T8_1),
+    Field(8, 1700, 500, 1000, 145, &Edit81_TF_T8_1, Edit81_TF_T8_1_CB),
+    Label(8, 3000, 522, "Gravity", &Gravity8_LBL_T8_1),
+    Field(8, 3850, 500, 1000, 145, &Edit82_TF_T8_1, Edit82_TF_T8_1_CB),
+    Label(8, 5150, 522, "Gradient (MPa/km)", &Gradient8_LBL_T8_1),
+    Field(8, 7100, 500, 1000, 145, &Edit83_TF_T8_1, Edit83_TF_T8_1_CB),
+    Label(8, 450, 682, "Overpressure", &Overpressure8_LBL_T8_1),
+    Field(8, 1700, 660, 1000, 145, &Edit84_TF_T8_1, Edit84_TF_T8_1_CB),
+    Label(8, 3000, 682, "Var. scale", &VarScale8_LBL_T8_1),
+    Field(8, 3850, 660, 1200, 145, &Edit85_TF_T8_1, Edit85_TF_T8_1_CB),
+    Label(8, 5150, 682, "Biot coefficient", &Biot8_LBL_T8_1),
+    Field(8, 7100, 660, 1000, 145, &Edit86_TF_T8_1, Edit86_TF_T8_1_CB),
+    Frame(8, 310, 870, 8118, 400, "Fault plane parameters"),
+    Label(8, 450, 962, "Strike", &Strike8_LBL_T8_1),
+    Field(8, 1700, 940, 1000, 145, &Edit87_TF_T8_1, Edit87_TF_T8_1_CB),
+    Label(8, 3000, 962, "Dip", &Dip8_LBL_T8_1),
+    Field(8, 3850, 940, 1000, 145, &Edit88_TF_T8_1, Edit88_TF_T8_1_CB),
+    Label(8, 5150, 962, "Rake", &Rake8_LBL_T8_1),
+    Field(8, 7100, 940, 1000, 145, &Edit89_TF_T8_1, Edit89_TF_T8_1_CB),
+    Label(8, 450, 1122, "Friction angle", &Friction8_LBL_T8_1),
+    Field(8, 1700, 1100, 1000, 145, &Edit90_TF_T8_1, Edit90_TF_T8_1_CB),
+    Label(8, 3000, 1122, "Cohesion", &Cohesion8_LBL_T8_1),
+    Field(8, 3850, 1100, 1000, 145, &Edit91_TF_T8_1, Edit91_TF_T8_1_CB),
+    Label(8, 5150, 1122, "Tensile strength", &Tensile8_LBL_T8_1),
+    Field(8, 7100, 1100, 1000, 145, &Edit92_TF_T8_1, Edit92_TF_T8_1_CB),
+    Frame(8, 310, 1320, 8118, 700, "Results"),
+    Toggle(8, 450, 1390, 3700, 123, "Pore pressure (Pp)", &Toggle81_TOG_T8_1, Toggle81_TOG_T8_1_CB),
+    Toggle(8, 450, 1530, 3700, 123, "Effective principal stress (S1_eff, S2_eff, S3_eff)", &Toggle82_TOG_T8_1, Toggle82_TOG_T8_1_CB),
+    Toggle(8, 450, 1670, 3700, 123, "Effective CFS (CFS_eff)", &Toggle83_TOG_T8_1, Toggle83_TOG_T8_1_CB),
+    Toggle(8, 450, 1810, 3700, 123, "Effective slip tendency (ST_eff)", &Toggle84_TOG_T8_1, Toggle84_TOG_T8_1_CB),
+    Toggle(8, 450, 1950, 3700, 123, "On surfaces and polylines (pages 6, 7)", &Toggle89_TOG_T8_1, Toggle89_TOG_T8_1_CB),
+    Toggle(8, 4350, 1390, 3950, 123, "Critical pore-pressure change (dPc)", &Toggle85_TOG_T8_1, Toggle85_TOG_T8_1_CB),
+    Toggle(8, 4350, 1530, 3950, 123, "Most unstable plane (dPc_opt)", &Toggle88_TOG_T8_1, Toggle88_TOG_T8_1_CB),
+    Toggle(8, 4350, 1670, 3950, 123, "Between each step (D_dPc_S)", &Toggle86_TOG_T8_1, Toggle86_TOG_T8_1_CB),
+    Toggle(8, 4350, 1810, 3950, 123, "Cumulative (D_dPc_C)", &Toggle87_TOG_T8_1, Toggle87_TOG_T8_1_CB),
+    Label(8, 4350, 1972, "First", &First8_LBL_T8_1),
+    List(8, 4850, 1950, 1450, 200, &SL83_SLST_T8_1, SL83_SLST_T8_1_CB),
+    Label(8, 6400, 1972, "Second", &Second8_LBL_T8_1),
+    List(8, 7000, 1950, 1300, 200, &SL84_SLST_T8_1, SL84_SLST_T8_1_CB),
+    Button(8, 1600, 2060, 1157, 145, "Calculate", &Calculate8_BTN_T8_1, Calculate8_BTN_T8_1_CB),
 };
 // clang-format on
 
-const char* const kPageTitles[7] = {
-    "General", "Stress", "FP", "CFS", "ST/DT", "Int. surfaces", "Ext. surfaces/polylines"};
+const char* const kPageTitles[8] = {
+    "General",      "Stress", "FP", "CFS", "ST/DT", "Int. surfaces", "Ext. surfaces/polylines",
+    "Pore pressure"};
 
 // Creates the page and its items, unless it exists.
 void BuildPage(int page, int32_t tab) {
@@ -199,8 +247,8 @@ const char* PageTitle(int page) {
 }
 
 int32_t* PageHandle(int page) {
-  int32_t* const pages[7] = {&Tab1_1Manager, &Tab2_1Manager, &Tab3_1Manager, &Tab4_1Manager,
-                             &Tab5_1Manager, &Tab6_1Manager, &Tab7_1Manager};
+  int32_t* const pages[8] = {&Tab1_1Manager, &Tab2_1Manager, &Tab3_1Manager, &Tab4_1Manager,
+                             &Tab5_1Manager, &Tab6_1Manager, &Tab7_1Manager, &Tab8_1Manager};
   return pages[page - 1];
 }
 
@@ -216,6 +264,7 @@ void BuildDialog1(int32_t parentDialog) {
   BuildTab5_1(TAB1_TB_D1);
   BuildTab6_1(TAB1_TB_D1);
   BuildTab7_1(TAB1_TB_D1);
+  BuildTab8_1(TAB1_TB_D1);
 }
 
 void BuildTab1_1(int32_t tab) {
@@ -238,4 +287,7 @@ void BuildTab6_1(int32_t tab) {
 }
 void BuildTab7_1(int32_t tab) {
   BuildPage(7, tab);
+}
+void BuildTab8_1(int32_t tab) {
+  BuildPage(8, tab);
 }

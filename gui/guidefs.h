@@ -1,4 +1,4 @@
-// The dialog's layout: one modeless dialog with a tab control of seven pages, and one table of
+// The dialog's layout: one modeless dialog with a tab control of eight pages, and one table of
 // every item of the pages in creation order. Each builder creates its items once; later calls
 // return at once and leave every handle as it is.
 #pragma once
@@ -21,9 +21,9 @@ struct LayoutItem {
   int32_t (*edited)(const char* text);   // text fields
 };
 
-// Every item of the seven pages, page by page, each page in creation order.
+// Every item of the eight pages, page by page, each page in creation order.
 const std::vector<LayoutItem>& DialogLayout();
-// The tab text of a page (1 to 7) and the variable that holds the page's handle.
+// The tab text of a page (1 to 8) and the variable that holds the page's handle.
 const char* PageTitle(int page);
 int32_t* PageHandle(int page);
 
@@ -35,3 +35,4 @@ void BuildTab4_1(int32_t tab);
 void BuildTab5_1(int32_t tab);
 void BuildTab6_1(int32_t tab);
 void BuildTab7_1(int32_t tab);
+void BuildTab8_1(int32_t tab);

@@ -68,9 +68,9 @@ std::vector<Line> Layout() {
   static const std::string title =
       std::string("['Sabrevane' configuration file (") + TimeStamp() + ")]";
   std::vector<Line> lines = {{title.c_str(), {}}};
-  static const char* const kSections[7] = {"[page 1]", "[page 2]", "[page 3]", "[page 4]",
-                                           "[page 5]", "[page 6]", "[page 7]"};
-  for (int section = 1; section <= 7; ++section) {
+  static const char* const kSections[8] = {"[page 1]", "[page 2]", "[page 3]", "[page 4]",
+                                           "[page 5]", "[page 6]", "[page 7]", "[page 8]"};
+  for (int section = 1; section <= 8; ++section) {
     lines.push_back({"", {}});
     lines.push_back({kSections[section - 1], {}});
     for (int line = 1;; ++line) {
