@@ -87,8 +87,8 @@ void BM_DeterministicDpc(benchmark::State& state) {
     for (size_t k = 0; k < n.stress.size(); ++k) {
       const PlaneStress p = plane_stress(n.stress[k].data(), kScale, frame);
       const double off = effective_offset(n.pore[k], 1.0, false);
-      sum += critical_pressure_change(effective_stress(p.sn, off), std::hypot(p.ts, p.td), mu, 0, 0,
-                                      1.0);
+      sum += critical_pressure_change(effective_stress(p.sn, off),
+                                      std::sqrt(p.ts * p.ts + p.td * p.td), mu, 0, 0, 1.0);
     }
     benchmark::DoNotOptimize(sum);
   }
@@ -135,7 +135,7 @@ void BM_SlipSamples(benchmark::State& state) {
             NodeStress s;
             const PlaneStress p = plane_stress(n.stress[k].data(), kScale, frame);
             s.sn = p.sn;
-            s.tau = std::hypot(p.ts, p.td);
+            s.tau = std::sqrt(p.ts * p.ts + p.td * p.td);
             s.strike = kStrike;
             s.dip = kDip;
             s.P = n.pore[k];

@@ -297,6 +297,7 @@ void SlipSampler::sample_node(const NodeStress& s, NodeKey key, SampleScratch& s
     draws = scratch.draws.data();
   }
   const double alpha = m.alpha, tension = m.tension;
+  const bool effective = m.stressIsEffective;
   const bool stressUnchanged =
       samplers_[kInStressFactor].fixed() && samplers_[kInStressFactor].fixed_value() == 1.0;
   const double mean = (s.principal[0] + s.principal[1] + s.principal[2]) / 3.0;
@@ -304,7 +305,7 @@ void SlipSampler::sample_node(const NodeStress& s, NodeKey key, SampleScratch& s
   const double cd = std::cos(Radians(s.dip)), sd = std::sin(Radians(s.dip));
   for (int64_t i = 0; i < n; ++i) {
     const SampleDraw& d = draws[i];
-    const double P = d.pFactor * s.P + d.pShift;
+    const double offset = effective_offset(d.pFactor * s.P + d.pShift, alpha, effective);
     double sp[3] = {s.principal[0], s.principal[1], s.principal[2]};
     if (!stressUnchanged) {
       if (m.deviatoric) {
@@ -330,15 +331,16 @@ void SlipSampler::sample_node(const NodeStress& s, NodeKey key, SampleScratch& s
         }
         tau = std::sqrt(std::max(0.0, t2 - sn * sn));
       }
-      const double dpc =
-          critical_pressure_change(sn - alpha * P, tau, d.mu, d.cohesion, tension, alpha);
+      const double dpc = critical_pressure_change(effective_stress(sn, offset), tau, d.mu,
+                                                  d.cohesion, tension, alpha);
       planeOut[i] = IsNoValue(dpc) ? -kInf : dpc;
     }
     if (optOut) {
       const double s1 = std::max(sp[0], std::max(sp[1], sp[2]));
       const double s3 = std::min(sp[0], std::min(sp[1], sp[2]));
-      const double dpc = optimal_critical_pressure_change(
-          s1 - alpha * P, s3 - alpha * P, d.cohesion, d.cosPhi, d.sinPhi, tension, alpha);
+      const double dpc = optimal_critical_pressure_change(effective_stress(s1, offset),
+                                                          effective_stress(s3, offset), d.cohesion,
+                                                          d.cosPhi, d.sinPhi, tension, alpha);
       optOut[i] = IsNoValue(dpc) ? -kInf : dpc;
     }
   }

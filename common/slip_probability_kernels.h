@@ -112,9 +112,10 @@ extern const UncertainSlotInfo kUncertainSlots[kNumUncertain];
 
 struct SlipModel {
   UncertainInput inputs[kNumUncertain];
-  bool deviatoric = false;  // the stress factor scales the deviatoric part, not each stress
-  double alpha = 1.0;       // Biot coefficient, (0, 1]
-  double tension = 0.0;     // tensile strength T: sn' < -T is beyond the tension cut-off
+  bool deviatoric = false;         // the stress factor scales the deviatoric part, not each stress
+  double alpha = 1.0;              // Biot coefficient, (0, 1]
+  bool stressIsEffective = false;  // the model's stress is effective already: sn' = sn
+  double tension = 0.0;            // tensile strength T: sn' < -T is beyond the tension cut-off
   int64_t samples = 1000;
   uint64_t seed = 1;
   // false: sample i of every node takes the same draw of the inputs (one realization of the

@@ -14,6 +14,7 @@
 #include "common/slip_probability_settings.h"
 #include "common/stress_kernels.h"
 #include "common/utilities.h"
+#include "compute/pore_pressure.h"
 #include "compute/surface_common.h"
 #include "host/tecutil.h"
 
@@ -126,7 +127,7 @@ void ModelNodes(const SlipSampler& sampler, const int32_t stressVar[6], int32_t 
           const double comp[6] = {c[0][i], c[1][i], c[2][i], c[3][i], c[4][i], c[5][i]};
           const PlaneStress ps = plane_stress(comp, scale, frame);
           ns.sn = ps.sn;
-          ns.tau = std::hypot(ps.ts, ps.td);
+          ns.tau = std::sqrt(ps.ts * ps.ts + ps.td * ps.td);
           ns.strike = s.strike;
           ns.dip = s.dip;
           ns.P = pore[i];
@@ -155,8 +156,9 @@ std::vector<int32_t> SurfaceZones() {
 
 // Every element of the surface zones for its own plane: the mean of its nodes' tensors and pore
 // pressures, the plane of its first three nodes (positions less the plot scaling factor times
-// the displacement, where the zone has displacements), normal and shear stress as the surface
-// commands resolve them.
+// the displacement, where the zone has displacements), and its normal and shear stress as the
+// surface command stored them ("Normal Stress", "Shear Stress"), or resolved here the same way
+// where it stored none.
 void SurfaceElements(const SlipSampler& sampler, const int32_t stressVar[6], int32_t poreVar) {
   if (gl_slipProbability.surfaceResults != 1) return;
   const std::vector<int32_t> zones = SurfaceZones();
@@ -169,6 +171,8 @@ void SurfaceElements(const SlipSampler& sampler, const int32_t stressVar[6], int
   const int32_t dispVar[3] = {TecUtilVarGetNumByName("X Displacement"),
                               TecUtilVarGetNumByName("Y Displacement"),
                               TecUtilVarGetNumByName("Z Displacement")};
+  const int32_t normalVar = TecUtilVarGetNumByName(surface::kNormalStress);
+  const int32_t shearVar = TecUtilVarGetNumByName(surface::kShearStress);
   for (int32_t z : zones) {
     int64_t numNodes = 0, numElems = 0, corners = 0;
     TecUtilZoneGetInfo(z, &numNodes, &numElems, &corners);
@@ -183,6 +187,14 @@ void SurfaceElements(const SlipSampler& sampler, const int32_t stressVar[6], int
         for (int64_t k = 0; k < numNodes; ++k) xyz[j][k] -= gl_deform_scale * d[k];
       }
     }
+    // The element's normal and shear stress as the surface command stored them, where it did.
+    const bool stored = normalVar > 0 && shearVar > 0 &&
+                        TecUtilDataValueGetLocation(z, normalVar) == ValueLocation_CellCentered &&
+                        TecUtilDataValueGetLocation(z, shearVar) == ValueLocation_CellCentered;
+    const std::vector<double> storedSn =
+        stored ? CopyValues(z, normalVar, numElems) : std::vector<double>();
+    const std::vector<double> storedTau =
+        stored ? CopyValues(z, shearVar, numElems) : std::vector<double>();
     std::vector<int64_t> conn(numElems * corners);
     NodeMap_pa map = TecUtilDataNodeGetReadableRef(z);
     for (int64_t e = 0; e < numElems; ++e)
@@ -206,6 +218,10 @@ void SurfaceElements(const SlipSampler& sampler, const int32_t stressVar[6], int
             for (int j = 0; j < 3; ++j) points[j][k] = xyz[j][nodes[k] - 1];
           double normal[3], traction[3];
           Normal_Shear_Stress_Tri_New(tensor, points, scale, normal, traction, ns.sn, ns.tau);
+          if (stored) {
+            ns.sn = storedSn[e];
+            ns.tau = storedTau[e];
+          }
           // Strike and dip of the plane from its normal in geo components, taken downward.
           double g[3];
           Mat_Mult_Vec(gl_rot, normal, g);
@@ -252,6 +268,7 @@ bool Slip_Probability(const RunContext& run) {
     return false;
   }
   Adjust_Dlg(run);
+  s.model.stressIsEffective = StressIsEffective();
   const SlipSampler sampler(s.model);
   ModelNodes(sampler, stressVar, poreVar);
   SurfaceElements(sampler, stressVar, poreVar);

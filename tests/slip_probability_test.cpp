@@ -253,7 +253,7 @@ TEST(SlipProbability, ZeroSpreadIsDeterministicExactly) {
   const PlaneStress ps = plane_stress(c6, scale, frame);
   NodeStress s{};
   s.sn = ps.sn;
-  s.tau = std::hypot(ps.ts, ps.td);
+  s.tau = std::sqrt(ps.ts * ps.ts + ps.td * ps.td);
   s.strike = strike;
   s.dip = dip;
   s.P = P;
@@ -331,8 +331,9 @@ TEST(SlipProbability, FixedGeometryChangesMatchTheChangedTensor) {
     double g6[6];
     stress_components_from_tensor(G2, g6);
     const PlaneStress ps = plane_stress(g6, 1.0, frame);
-    const double expected = critical_pressure_change(ps.sn - alpha * P, std::hypot(ps.ts, ps.td),
-                                                     std::tan(phi * kDeg), 0, 0, alpha);
+    const double expected =
+        critical_pressure_change(ps.sn - alpha * P, std::sqrt(ps.ts * ps.ts + ps.td * ps.td),
+                                 std::tan(phi * kDeg), 0, 0, alpha);
 
     SlipModel m = FixedModel(phi, 0, alpha, 4, {0});
     m.inputs[kInAzimuth] = {Spread::Fixed, cs.azimuth, 0};
