@@ -221,6 +221,20 @@ void node_principal_stress(const double c[6], double scale, const double rot[3][
   }
 }
 
+void surface_element_stress(const double tensor[6], const double points[3][3], double scale,
+                            const double rot[3][3], double P, NodeStress& out) {
+  double normal[3], traction[3];
+  Normal_Shear_Stress_Tri_New(tensor, points, scale, normal, traction, out.sn, out.tau);
+  double g[3];
+  Mat_Mult_Vec(rot, normal, g);
+  if (g[2] < 0)
+    for (double& v : g) v = -v;
+  out.dip = std::acos(std::min(1.0, g[2])) * 180.0 / kPi;
+  out.strike = std::atan2(g[0], -g[1]) * 180.0 / kPi;
+  out.P = P;
+  node_principal_stress(tensor, scale, rot, out);
+}
+
 SlipSampler::SlipSampler(const SlipModel& m) : model_(m) {
   for (int i = 0; i < kNumUncertain; ++i)
     samplers_[i] = InputSampler(m.inputs[i], kUncertainSlots[i].lo, kUncertainSlots[i].hi);

@@ -156,6 +156,13 @@ struct NodeStress {
 void node_principal_stress(const double c[6], double scale, const double rot[3][3],
                            NodeStress& out);
 
+// The same for a surface element: tensor the mean of its nodes' components, points (points[c][k]:
+// coordinate c of node k) three of its nodes, P the mean pore pressure of its nodes. Normal and
+// shear stress as the surface commands resolve them (Normal_Shear_Stress_Tri_New), the strike
+// and dip of the element's plane (normal taken downward) for its changes.
+void surface_element_stress(const double tensor[6], const double points[3][3], double scale,
+                            const double rot[3][3], double P, NodeStress& out);
+
 // Identity of a node for the generator: a domain (0 volume nodes, others for surfaces) and a
 // number within it.
 struct NodeKey {

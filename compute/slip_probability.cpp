@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int64_t kChunk = 64;
-// Generator domains: model nodes, then one per surface zone (its zone number).
+// Generator domain of the model nodes (surface zones: SurfaceDomain).
 constexpr uint32_t kDomainModel = 0;
 
 // The result variables of one target: one per pressure increase, then the three percentiles.
@@ -140,6 +140,17 @@ void ModelNodes(const SlipSampler& sampler, const int32_t stressVar[6], int32_t 
   }
 }
 
+// The generator domain of a surface zone, from its name (so that it does not depend on the
+// zone's place in the data set): 1 + the name's FNV-1a hash modulo 2^30 - 1.
+uint32_t SurfaceDomain(int32_t zone) {
+  char* name = nullptr;
+  uint32_t h = 2166136261u;
+  if (TecUtilZoneGetName(zone, &name) && name != nullptr)
+    for (const char* c = name; *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 16777619u;
+  TecUtilStringDealloc(&name);
+  return 1 + h % ((1u << 30) - 1);
+}
+
 // The surface zones: triangle and quadrilateral zones beyond the FE zones.
 std::vector<int32_t> SurfaceZones() {
   std::vector<int32_t> zones;
@@ -200,6 +211,7 @@ void SurfaceElements(const SlipSampler& sampler, const int32_t stressVar[6], int
     for (int64_t e = 0; e < numElems; ++e)
       for (int64_t k = 0; k < corners; ++k)
         conn[e * corners + k] = TecUtilDataNodeGetByRef(map, e + 1, static_cast<int32_t>(k + 1));
+    const uint32_t domain = SurfaceDomain(z);
     std::vector<SlipEstimate> plane, unused;
     EstimateItems(
         sampler, numElems, targets,
@@ -216,22 +228,12 @@ void SurfaceElements(const SlipSampler& sampler, const int32_t stressVar[6], int
           double points[3][3];
           for (int k = 0; k < 3; ++k)
             for (int j = 0; j < 3; ++j) points[j][k] = xyz[j][nodes[k] - 1];
-          double normal[3], traction[3];
-          Normal_Shear_Stress_Tri_New(tensor, points, scale, normal, traction, ns.sn, ns.tau);
+          surface_element_stress(tensor, points, scale, gl_rot, p / static_cast<double>(n), ns);
           if (stored) {
             ns.sn = storedSn[e];
             ns.tau = storedTau[e];
           }
-          // Strike and dip of the plane from its normal in geo components, taken downward.
-          double g[3];
-          Mat_Mult_Vec(gl_rot, normal, g);
-          if (g[2] < 0)
-            for (double& v : g) v = -v;
-          ns.dip = std::acos(std::min(1.0, g[2])) * 180.0 / kPi;
-          ns.strike = std::atan2(g[0], -g[1]) * 180.0 / kPi;
-          ns.P = p / static_cast<double>(n);
-          node_principal_stress(tensor, scale, gl_rot, ns);
-          key = {static_cast<uint32_t>(z), static_cast<uint64_t>(e + 1)};
+          key = {domain, static_cast<uint64_t>(e + 1)};
         },
         plane, unused);
     WriteEstimates(z, vars, plane);
