@@ -166,10 +166,8 @@ std::vector<int32_t> SurfaceZones() {
 }
 
 // Every element of the surface zones for its own plane: the mean of its nodes' tensors and pore
-// pressures, the plane of its first three nodes (positions less the plot scaling factor times
-// the displacement, where the zone has displacements), and its normal and shear stress as the
-// surface command stored them ("Normal Stress", "Shear Stress"), or resolved here the same way
-// where it stored none.
+// pressures, the plane of its first three nodes at the zone's positions (surface_element_stress:
+// normal and shear stress resolved as the surface commands resolve them).
 void SurfaceElements(const SlipSampler& sampler, const int32_t stressVar[6], int32_t poreVar) {
   if (gl_slipProbability.surfaceResults != 1) return;
   const std::vector<int32_t> zones = SurfaceZones();
@@ -179,11 +177,6 @@ void SurfaceElements(const SlipSampler& sampler, const int32_t stressVar[6], int
   const double scale = gl_stress_scale;
   const int32_t xyzVar[3] = {TecUtilVarGetNumByName("X"), TecUtilVarGetNumByName("Y"),
                              TecUtilVarGetNumByName("Z")};
-  const int32_t dispVar[3] = {TecUtilVarGetNumByName("X Displacement"),
-                              TecUtilVarGetNumByName("Y Displacement"),
-                              TecUtilVarGetNumByName("Z Displacement")};
-  const int32_t normalVar = TecUtilVarGetNumByName(surface::kNormalStress);
-  const int32_t shearVar = TecUtilVarGetNumByName(surface::kShearStress);
   for (int32_t z : zones) {
     int64_t numNodes = 0, numElems = 0, corners = 0;
     TecUtilZoneGetInfo(z, &numNodes, &numElems, &corners);
@@ -191,21 +184,7 @@ void SurfaceElements(const SlipSampler& sampler, const int32_t stressVar[6], int
     std::vector<double> c[6], xyz[3];
     for (int j = 0; j < 6; ++j) c[j] = CopyValues(z, stressVar[j], numNodes);
     const std::vector<double> pore = CopyValues(z, poreVar, numNodes);
-    for (int j = 0; j < 3; ++j) {
-      xyz[j] = CopyValues(z, xyzVar[j], numNodes);
-      if (dispVar[j] > 0) {
-        const std::vector<double> d = CopyValues(z, dispVar[j], numNodes);
-        for (int64_t k = 0; k < numNodes; ++k) xyz[j][k] -= gl_deform_scale * d[k];
-      }
-    }
-    // The element's normal and shear stress as the surface command stored them, where it did.
-    const bool stored = normalVar > 0 && shearVar > 0 &&
-                        TecUtilDataValueGetLocation(z, normalVar) == ValueLocation_CellCentered &&
-                        TecUtilDataValueGetLocation(z, shearVar) == ValueLocation_CellCentered;
-    const std::vector<double> storedSn =
-        stored ? CopyValues(z, normalVar, numElems) : std::vector<double>();
-    const std::vector<double> storedTau =
-        stored ? CopyValues(z, shearVar, numElems) : std::vector<double>();
+    for (int j = 0; j < 3; ++j) xyz[j] = CopyValues(z, xyzVar[j], numNodes);
     std::vector<int64_t> conn(numElems * corners);
     NodeMap_pa map = TecUtilDataNodeGetReadableRef(z);
     for (int64_t e = 0; e < numElems; ++e)
@@ -229,10 +208,6 @@ void SurfaceElements(const SlipSampler& sampler, const int32_t stressVar[6], int
           for (int k = 0; k < 3; ++k)
             for (int j = 0; j < 3; ++j) points[j][k] = xyz[j][nodes[k] - 1];
           surface_element_stress(tensor, points, scale, gl_rot, p / static_cast<double>(n), ns);
-          if (stored) {
-            ns.sn = storedSn[e];
-            ns.tau = storedTau[e];
-          }
           key = {domain, static_cast<uint64_t>(e + 1)};
         },
         plane, unused);
