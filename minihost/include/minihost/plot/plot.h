@@ -8,6 +8,11 @@
 //   minihost plot profile   --data R --out F --zone Z [--vars A,B,...]
 //                           (--polyline NAME | --x X --y Y)
 //   minihost plot map       --data R --out F --zone Z --depth D --var NAME
+//   minihost plot slipprob  --data R --out F --zone Z [--surfaces A,B,...] [the inputs]
+//   minihost plot dpc-cdf   --data R --out F --zone Z [--surfaces A,B,...] [the inputs]
+//     inputs: --friction --cohesion --pore-factor --pore-shift --stress-factor --azimuth
+//     --strike-change --dip-change (each "30", "uniform 25 35" or "normal 30 2"), --deviatoric,
+//     --biot, --tension, --samples, --seed, --independent, --pore-var NAME
 //   every kind also: [--scale S --axes XT,XP,YT,YP --width W --height H --unit TEXT]
 //
 // The page asks for the same pictures through RenderPlotSvg.
@@ -17,12 +22,18 @@
 #include <string>
 #include <vector>
 
+#include "common/slip_probability_kernels.h"
 #include "minihost/dataset.h"
 #include "minihost/plot/scene.h"
 
 namespace minihost::plot {
 
-enum class PlotKind { Mohr, Stereonet, Profile, Map };
+enum class PlotKind { Mohr, Stereonet, Profile, Map, SlipProbability, DpcDistribution };
+
+// The inputs of the slip pictures when no option names them: friction normal, mean 30, sd 3
+// degrees, every other input fixed (cohesion 0, pore pressure as it is, no changes), Biot 1,
+// 1000 samples, seed 1.
+SlipModel DefaultSlipModel();
 
 struct PlotRequest {
   PlotKind kind = PlotKind::Mohr;
@@ -41,6 +52,11 @@ struct PlotRequest {
   // Map: depth of the section (m, down) and the variable.
   double depth = 0;
   std::string var;
+  // Slip probability and dPc distribution: the surfaces (every surface of the step when
+  // empty), the model of the samples and the pore-pressure variable.
+  std::vector<std::string> surfaces;
+  SlipModel slip = DefaultSlipModel();
+  std::string poreVar = "Pp";
   // Stress scale and model axes (trend, plunge of X and of Y), as the add-ons take them.
   double scale = -1e-6;
   double axes[4] = {90, 0, 0, 0};
