@@ -27,7 +27,7 @@ double Radians(double deg) {
 
 }  // namespace
 
-// ---- Normal distribution ------------------------------------------------------------------------
+// ---- Normal distribution -----------------------------------------------------------------------
 
 double normal_cdf(double x) {
   return 0.5 * std::erfc(-x * 0.70710678118654752440);
@@ -63,7 +63,7 @@ double normal_quantile(double p) {
   return x;
 }
 
-// ---- Uncertain inputs ---------------------------------------------------------------------------
+// ---- Uncertain inputs --------------------------------------------------------------------------
 
 bool parse_uncertain_input(const std::string& text, UncertainInput& out, std::string* error) {
   std::istringstream words(text);
@@ -178,8 +178,7 @@ std::string check_uncertain_input(const UncertainInput& in, double lo, double hi
   return why.str();
 }
 
-// ---- The model of one run
-// -------------------------------------------------------------------------
+// ---- The model of one run ----------------------------------------------------------------------
 
 const UncertainSlotInfo kUncertainSlots[kNumUncertain] = {
     {1e-6, 90.0 - 1e-6, "The friction angle"}, {0.0, kInf, "The cohesion"},
@@ -507,8 +506,14 @@ double probability_standard_error(double p, int64_t n) {
   return std::sqrt(p * (1.0 - p) / static_cast<double>(n));
 }
 
-// ---- The threads
-// ------------------------------------------------------------------------------------
+// ---- Result names ------------------------------------------------------------------------------
+std::string slip_result_name(const char* prefix, double pressureIncrease) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%g", pressureIncrease);
+  return std::string(prefix) + text;
+}
+
+// ---- The threads -------------------------------------------------------------------------------
 
 int worker_threads(int threads) {
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

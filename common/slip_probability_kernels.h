@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-// ---- Counter-based generator ------------------------------------------------------------------
+// ---- Counter-based generator -------------------------------------------------------------------
 
 // Philox 4x32 with 10 rounds (Salmon, Moraes, Dror, Shaw 2011): four 32-bit words from a
 // 128-bit counter and a 64-bit key.
@@ -35,7 +35,7 @@ inline double uniform_open01(uint32_t u) {
   return (static_cast<double>(u) + 0.5) * (1.0 / 4294967296.0);
 }
 
-// ---- Normal distribution ------------------------------------------------------------------------
+// ---- Normal distribution -----------------------------------------------------------------------
 
 // Standard normal cumulative distribution function.
 double normal_cdf(double x);
@@ -43,7 +43,7 @@ double normal_cdf(double x);
 // -inf for p <= 0, +inf for p >= 1.
 double normal_quantile(double p);
 
-// ---- Uncertain inputs ---------------------------------------------------------------------------
+// ---- Uncertain inputs --------------------------------------------------------------------------
 
 enum class Spread { Fixed, Uniform, Normal };
 
@@ -88,8 +88,7 @@ class InputSampler {
 std::string check_uncertain_input(const UncertainInput& in, double lo, double hi,
                                   const std::string& name);
 
-// ---- The model of one run
-// -------------------------------------------------------------------------
+// ---- The model of one run ----------------------------------------------------------------------
 
 // The uncertain inputs, in the order of the command's arguments.
 enum UncertainSlot {
@@ -243,8 +242,19 @@ void summarise_samples(double* values, int64_t n, const std::vector<double>& pre
 // Standard error of a probability p estimated from n samples: sqrt(p (1 - p) / n).
 double probability_standard_error(double p, int64_t n);
 
-// ---- The threads
-// ------------------------------------------------------------------------------------
+// ---- Result names ------------------------------------------------------------------------------
+// Result names: prefix followed by the pressure increase as "%g" writes it ("Pslip_2",
+// "Pslip_0.5"), or by the percentile ("dPc_P10").
+std::string slip_result_name(const char* prefix, double pressureIncrease);
+constexpr const char* kPslipPlane = "Pslip_";        // nodal, the given plane
+constexpr const char* kPslipOptimal = "Pslip_opt_";  // nodal, the most unstable plane
+constexpr const char* kPslipSurface = "Slip_Prob_";  // cell-centred, surface elements
+constexpr const char* kDpcPlane = "dPc_";
+constexpr const char* kDpcOptimal = "dPc_opt_";
+constexpr const char* kDpcSurface = "Surf_dPc_";
+constexpr const char* kPercentileNames[3] = {"P10", "P50", "P90"};
+
+// ---- The threads -------------------------------------------------------------------------------
 
 // Worker count for a request: threads > 0 as asked; 0: the environment variable
 // SABRE_ADDON_THREADS when it holds a positive number, otherwise the machine's cores; never

@@ -32,7 +32,7 @@ struct TargetVars {
 TargetVars CreateTargetVars(const char* probPrefix, const char* dpcPrefix, bool cell) {
   TargetVars t;
   for (double dp : gl_slipProbability.model.pressureIncreases) {
-    const std::string name = Slip_Probability_Name(probPrefix, dp);
+    const std::string name = slip_result_name(probPrefix, dp);
     t.vars.push_back(cell ? Require_Var_Double_Cell(name.c_str())
                           : Require_Var_Double(name.c_str()));
   }
@@ -217,12 +217,6 @@ void SurfaceElements(const SlipSampler& sampler, const int32_t stressVar[6], int
 
 }  // namespace
 
-std::string Slip_Probability_Name(const char* prefix, double pressureIncrease) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%g", pressureIncrease);
-  return std::string(prefix) + text;
-}
-
 bool Slip_Probability(const RunContext& run) {
   SlipProbabilitySettings& s = gl_slipProbability;
   const std::string fault = check_slip_model(s.model);
@@ -252,7 +246,7 @@ bool Slip_Probability(const RunContext& run) {
   std::vector<int32_t> changed;
   for (double dp : s.model.pressureIncreases)
     for (const char* prefix : {kPslipPlane, kPslipOptimal, kPslipSurface}) {
-      const int32_t v = TecUtilVarGetNumByName(Slip_Probability_Name(prefix, dp).c_str());
+      const int32_t v = TecUtilVarGetNumByName(slip_result_name(prefix, dp).c_str());
       if (v > 0) changed.push_back(v);
     }
   for (const char* p : kPercentileNames)

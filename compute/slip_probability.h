@@ -8,17 +8,7 @@
 #include <string>
 
 #include "common/run_context.h"
-
-// Result names: prefix followed by the pressure increase as "%g" writes it ("Pslip_2",
-// "Pslip_0.5"), or by the percentile ("dPc_P10").
-std::string Slip_Probability_Name(const char* prefix, double pressureIncrease);
-constexpr const char* kPslipPlane = "Pslip_";        // nodal, the given plane
-constexpr const char* kPslipOptimal = "Pslip_opt_";  // nodal, the most unstable plane
-constexpr const char* kPslipSurface = "Slip_Prob_";  // cell-centred, surface elements
-constexpr const char* kDpcPlane = "dPc_";
-constexpr const char* kDpcOptimal = "dPc_opt_";
-constexpr const char* kDpcSurface = "Surf_dPc_";
-constexpr const char* kPercentileNames[3] = {"P10", "P50", "P90"};
+#include "common/slip_probability_kernels.h"
 
 // The run with the parameters of gl_slipProbability; false (with a message) when an input is
 // missing or out of its bounds.

@@ -160,7 +160,12 @@ bool IsStressVariable(const std::string& name) {
                                                 "Normal CStress",
                                                 "Shear CStress",
                                                 "Coulomb_FS"};
-  return kStress.count(name) > 0;
+  if (kStress.count(name) > 0) return true;
+  // The percentiles of the critical pore-pressure change (slipprob).
+  for (const char* prefix : {kDpcPlane, kDpcOptimal, kDpcSurface})
+    for (const char* p : kPercentileNames)
+      if (name == std::string(prefix) + p) return true;
+  return false;
 }
 
 std::string WithUnit(const std::string& name, const std::string& unit) {
