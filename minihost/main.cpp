@@ -5,9 +5,8 @@
 //   minihost info MODEL
 //   minihost ui SCRIPT [--data MODEL]
 //   minihost gui [--data MODEL] [--root DIR] [--port N] [--open]
-//   minihost plot mohr|stereonet|profile|map --data RESULT --out FILE.svg|FILE.png [options]
-//   minihost convert IN OUT [format options]
-//   minihost --help | COMMAND --help | --version
+//   minihost plot mohr|stereonet|profile|map|slipprob|dpc-cdf --data RESULT --out FILE.svg|FILE.png
+//   [options] minihost convert IN OUT [format options] minihost --help | COMMAND --help | --version
 //
 // MODEL, RESULT, IN and OUT are .dat, .vtu or .pvd files, chosen by extension; the format
 // options are --zone NAME (the zone a .vtu holds), --compress (zlib blocks in VTK files) and
@@ -469,7 +468,9 @@ int main(int argc, char** rawArgv) {
 #if SABRE_PICTURES
   // Reads its own options: the kind of picture and the kind's options.
   std::vector<std::string> plot;
-  cli.Add("plot", "plot mohr|stereonet|profile|map --data RESULT --out FILE.svg|FILE.png [options]",
+  cli.Add("plot",
+          "plot mohr|stereonet|profile|map|slipprob|dpc-cdf --data RESULT --out FILE.svg|FILE.png "
+          "[options]",
           "Draw a picture of a result as SVG or PNG (minihost plot --help for the kinds)")
       .Rest(&plot)
       .Runs([&] { return minihost::plot::RunPlot(plot, ReadDataInto); });
