@@ -218,8 +218,9 @@ bool CmdCalculate_Dlg8() {
 
 // ---- Surfaces and polylines ------------------------------------------------------------------
 
-SurfacePoreResults::SurfacePoreResults(double frictionDeg, double cohesion, double tension)
-    : on_(gl_toggle[kTogSurfacePore] == 1),
+SurfacePoreResults::SurfacePoreResults(int toggle, double frictionDeg, double cohesion,
+                                       double tension)
+    : on_(gl_toggle[toggle] == 1),
       mu_(std::tan(kPi * std::fabs(frictionDeg) / 180.0)),
       cohesion_(std::fabs(cohesion)),
       tension_(std::fabs(tension)),
@@ -265,7 +266,7 @@ void SurfacePoreResults::Element(int64_t e, const int64_t* nodes, int n, double 
 
 void Recalculate_Effective(int32_t zone, int64_t numNodes) {
   const int32_t ppVar = TecUtilVarGetNumByName(pore::kPorePressure);
-  if (gl_toggle[kTogSurfacePore] != 1 || ppVar == 0) return;
+  if (gl_toggle[kTogPolylinePore] != 1 || ppVar == 0) return;
   FieldData_pa principalOut[3], optOut = nullptr;
   bool any = false;
   for (int i = 0; i < 3; ++i) {

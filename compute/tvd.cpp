@@ -11,12 +11,13 @@
 #include "common/load_attempt.h"
 #include "common/node_lookup.h"
 #include "common/numerics.h"
+#include "common/result_catalogue.h"
 #include "common/utilities.h"
 #include "host/tecutil.h"
 
 namespace {
 
-const char* const kTvd = "TVD";
+const char* const kTvd = ResultName(ResultId::Tvd);
 
 bool CountTopography() {
   int64_t count = 0;

@@ -183,7 +183,7 @@ TEST_F(PorePressureCommand, FaultSurfaceMatchesTheVolumeResult) {
   EXPECT_NE(RunCommands({"extsurface, -1e-6, 1, 1, 1, 1, 30, 0, 0, " + path + ", 1"}).status,
             RunStatus::Ok);
   const cmdtest::Outcome o =
-      RunCommands({Command(), "extsurface, -1e-6, 1, 1, 1, 1, 30, 0, 0, " + path + ", 1, 1"});
+      RunCommands({Command(), "extsurface, -1e-6, 1, 1, 1, 1, 30, 0, 0, " + path + ", 1"});
   ASSERT_EQ(o.status, RunStatus::Ok) << o.out << o.err;
   const DataSet& d = Host().data;
   int surface = -1;

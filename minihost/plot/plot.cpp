@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 
 #include "common/numerics.h"
+#include "common/result_catalogue.h"
 #include "minihost/plot/layout.h"
 #include "minihost/plot/mohr.h"
 #include "minihost/plot/plot_data.h"
@@ -120,26 +120,10 @@ std::string UnitOf(const PlotRequest& r) {
   return "";
 }
 
-// Result variables that hold scaled stresses.
+// Result variables that hold scaled stresses, by the result catalogue.
 bool IsStressVariable(const std::string& name) {
-  static const std::set<std::string> kStress = {"S1",
-                                                "S2",
-                                                "S3",
-                                                "(S1+S2+S3)/3",
-                                                "S1-S3",
-                                                "SHmax",
-                                                "Shmin",
-                                                "SV",
-                                                "SHmax-Shmin",
-                                                "CFS",
-                                                "D_CFS_S",
-                                                "D_CFS_C",
-                                                "Normal Stress",
-                                                "Shear Stress",
-                                                "Normal CStress",
-                                                "Shear CStress",
-                                                "Coulomb_FS"};
-  return kStress.count(name) > 0;
+  const ResultVariable* r = FindResult(name.c_str());
+  return r != nullptr && r->unit == ResultUnit::Stress;
 }
 
 std::string WithUnit(const std::string& name, const std::string& unit) {

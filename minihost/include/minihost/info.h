@@ -22,6 +22,9 @@ std::string InfoText(const std::string& path, const DataSet& data);
 std::vector<VarRange> AllZoneRanges(const DataSet& data);
 
 // A table of ranges under `title` (the demo's and info's).
-std::string RangesText(const std::vector<VarRange>& ranges, const std::string& title);
+// `units`: a last column with the unit of each result variable of the result catalogue
+// ("stress" is the model's stress times the scaling factor of the command that wrote it).
+std::string RangesText(const std::vector<VarRange>& ranges, const std::string& title,
+                       bool units = false);
 
 }  // namespace minihost
