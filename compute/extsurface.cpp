@@ -211,7 +211,9 @@ bool RunExternal(const RunContext& run, bool surfaceRun) {
     return false;
   Geometry g;
   g.surface = surfaceRun;
-  if (!ReadGeometry(g)) return false;
+  if (!ReadGeometry(g) ||
+      !Check_Node_Located({"X Displacement", "Y Displacement", "Z Displacement"}, "displacement"))
+    return false;
   run.Running(surfaceRun ? Work::ExtSurface : Work::Polyline);
   surface::EnsureGeoFrame(run);
   {

@@ -162,6 +162,8 @@ bool RunIntSurface(const RunContext& run) {
     ShowError("Node UserID is missing in the data set!");
     return false;
   }
+  if (!Check_Node_Located({"X Displacement", "Y Displacement", "Z Displacement"}, "displacement"))
+    return false;
   const bool stresses = gl_toggle[kTogSurfaceStress] == 1;
   ContactVars contact;
   if (stresses) {

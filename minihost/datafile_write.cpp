@@ -126,6 +126,8 @@ class Writer {
 
   void Write() {
     if (!ds_.title.empty()) out_.Text("TITLE = " + Escaped(ds_.title) + "\n");
+    for (const auto& [name, value] : ds_.auxData)
+      if (IsAuxDataName(name)) out_.Text("DATASETAUXDATA " + name + "=" + Escaped(value) + "\n");
     std::string vars = "VARIABLES =";
     for (size_t v = 0; v < ds_.varNames.size(); ++v) {
       vars += (v == 0 ? " " : ", ") + Escaped(ds_.varNames[v]);

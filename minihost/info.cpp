@@ -132,10 +132,10 @@ std::vector<VarRange> AllZoneRanges(const DataSet& data) {
   return ranges;
 }
 
-int RunInfo(const std::string& path, bool ranges) {
+int RunInfo(const std::string& path, bool ranges, const DataFormatOptions& options) {
   DataSet data;
   std::string error;
-  if (!ReadDataSetFile(path, data, error)) {
+  if (!ReadDataSetFile(path, data, error, options)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
