@@ -1,5 +1,6 @@
 #include "compute/pore_pressure.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -85,8 +86,18 @@ int32_t ResultIf(int toggle, const char* name) {
 }  // namespace
 
 bool StressIsEffective() {
-  // The data set does not say otherwise: the stress is total.
-  return gl_stress_kind == 2;
+  if (gl_stress_kind != 0) return gl_stress_kind == 2;
+  // As the data set says ("StressKind": "total" or "effective", letter case ignored); total
+  // when it says nothing.
+  char* value = nullptr;
+  bool effective = false;
+  if (TecUtilAuxDataDataSetGetStr("StressKind", &value) && value) {
+    std::string kind = value;
+    for (char& ch : kind) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    effective = kind == "effective";
+  }
+  TecUtilStringDealloc(&value);
+  return effective;
 }
 
 bool Pore_Pressure(const RunContext& run) {
