@@ -51,6 +51,7 @@ const char kPlotUsage[] =
     "usage:\n"
     "  minihost plot mohr --data RESULT --out FILE.svg|FILE.png --zone NAME --node N\n"
     "      [--friction DEG] [--cohesion C] [--tension T] [--strike S --dip D]\n"
+    "      [--pore-pressure P|VARIABLE [--biot A]]\n"
     "  minihost plot stereonet --data RESULT --out FILE --zone NAME --node N\n"
     "      [--friction DEG] [--cohesion C] [--dilation] [--strike S --dip D]\n"
     "  minihost plot profile --data RESULT --out FILE --zone NAME [--vars A,B,...]\n"
@@ -158,13 +159,18 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
     const char* name;
     const char* kinds;  // letters M, S, P, A (map); "*" for every kind
   };
-  static const Option kOptions[] = {{"--data", "*"},      {"--out", "*"},       {"--zone", "*"},
-                                    {"--scale", "*"},     {"--axes", "*"},      {"--width", "*"},
-                                    {"--height", "*"},    {"--unit", "*"},      {"--node", "MS"},
-                                    {"--friction", "MS"}, {"--cohesion", "MS"}, {"--tension", "M"},
-                                    {"--strike", "MS"},   {"--dip", "MS"},      {"--dilation", "S"},
-                                    {"--vars", "P"},      {"--polyline", "P"},  {"--x", "P"},
-                                    {"--y", "P"},         {"--depth", "A"},     {"--var", "A"}};
+  static const Option kOptions[] = {{"--data", "*"},      {"--out", "*"},
+                                    {"--zone", "*"},      {"--scale", "*"},
+                                    {"--axes", "*"},      {"--width", "*"},
+                                    {"--height", "*"},    {"--unit", "*"},
+                                    {"--node", "MS"},     {"--friction", "MS"},
+                                    {"--cohesion", "MS"}, {"--tension", "M"},
+                                    {"--strike", "MS"},   {"--dip", "MS"},
+                                    {"--dilation", "S"},  {"--vars", "P"},
+                                    {"--polyline", "P"},  {"--x", "P"},
+                                    {"--y", "P"},         {"--depth", "A"},
+                                    {"--var", "A"},       {"--pore-pressure", "M"},
+                                    {"--biot", "M"}};
   const char letter = "MSPA"[static_cast<int>(kind)];
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -206,6 +212,14 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
       r->polyline = v;
     } else if (a == "--var") {
       r->var = v;
+    } else if (a == "--pore-pressure") {
+      r->porePressure = v;
+    } else if (a == "--biot") {
+      ok = ParseNumber(a, v, &r->biot, error);
+      if (ok && !(r->biot > 0 && r->biot <= 1)) {
+        *error = "--biot expects a coefficient greater than 0 and at most 1, not '" + v + "'";
+        return false;
+      }
     } else if (a == "--vars") {
       r->vars = SplitList(v);
       for (const std::string& name : r->vars) {
@@ -339,6 +353,23 @@ bool BuildPlotScene(const PlotRequest& request, const DataSet& data, Scene* scen
       o.strike = r.strike;
       o.dip = r.dip;
       o.frame = frame;
+      if (!r.porePressure.empty()) {
+        // A number, or the node's value of the variable of that name.
+        o.effective = true;
+        o.biot = r.biot;
+        char* end = nullptr;
+        o.porePressure = std::strtod(r.porePressure.c_str(), &end);
+        if (end == r.porePressure.c_str() || *end != '\0') {
+          Field pp;
+          if (!FindField(data, zone, r.porePressure, &pp, error)) return false;
+          if (pp.cellCentred) {
+            *error = "variable '" + r.porePressure +
+                     "' is cell-centred; --pore-pressure needs a node-located variable";
+            return false;
+          }
+          o.porePressure = (*pp.values)[r.node - 1];
+        }
+      }
       MohrLabels labels;
       labels.title = "Mohr circles, " + NodeTitle(data, zone, r.node);
       labels.unit = unit;
