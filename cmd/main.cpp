@@ -1,7 +1,8 @@
 // The command add-on SabrevaneCmd: registration with the host and the handler of its macro
 // commands. A command is a comma-separated text: the command word, then its arguments in a
-// fixed order. The handler checks the model, stores the arguments in the parameter set, checks
-// a named input file, and runs the load step and the computation of the command.
+// fixed order, then the optional trailing arguments added since (common/parameter_pages.h). The
+// handler checks the model, stores the arguments in the parameter set, checks a named input file,
+// and runs the load step and the computation of the command.
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -175,26 +176,28 @@ class ArgReader {
     return true;
   }
 
-  // Trailing arguments that older macros leave out: each is read when the command goes on, and
-  // once one is missing the rest are missing too. A switch that is left out, or is not a
-  // number, is 0; a value left out keeps what is stored.
-  bool OptionalSwitch(int32_t* field) {
-    const char* token = ended_ ? nullptr : Next();
-    int32_t v = 0;
-    if (token == nullptr)
-      ended_ = true;
-    else if (!ParseInt(token, &v))
-      v = 0;
-    ints_.push_back({field, v});
-    return true;
-  }
-  bool OptionalReal(double* field) {
-    const char* token = ended_ ? nullptr : Next();
-    double v;
-    if (token == nullptr)
-      ended_ = true;
-    else if (ParseReal(token, &v))
-      reals_.push_back({field, v});
+  // The optional trailing arguments of the command: those the macro gives are read like the
+  // others, those it leaves out take their initial values (not the values of an earlier
+  // command), so a macro written before an argument was added runs as it always did.
+  bool Trailing(const char* word) {
+    bool ended = false;
+    for (const PageParam* p : TrailingArguments(word)) {
+      bool wanted = p->onlyWith[0] == 0;
+      for (int toggle : p->onlyWith)
+        if (toggle != 0 && Pending(&gl_toggle[toggle]) == 1) wanted = true;
+      if (!wanted) continue;
+      const char* token = ended ? nullptr : Next();
+      ended = token == nullptr;
+      if (p->integer) {
+        int32_t v = static_cast<int32_t>(p->initial);
+        if (!ended && !ParseInt(token, &v)) continue;
+        ints_.push_back({p->integer, v});
+      } else {
+        double v = p->initial;
+        if (!ended && !ParseReal(token, &v)) continue;
+        reals_.push_back({p->real, v});
+      }
+    }
     return true;
   }
 
@@ -290,7 +293,6 @@ class ArgReader {
   char** state_;
   std::string command_;
   bool failed_ = false;
-  bool ended_ = false;
   std::vector<PendingValue<double>> reals_;
   std::vector<PendingValue<int32_t>> ints_;
   std::vector<PendingText> texts_;
@@ -366,22 +368,8 @@ bool RunSdt() {
   return CmdCalculate_Dlg5();
 }
 
-// The trailing arguments of the surface commands: the switch of the effective results on the
-// surface, the Biot coefficient and, where the surface has no strengths of its own, the
-// friction angle, cohesion and tensile strength of the pore-pressure page.
-bool SurfacePoreArgs(ArgReader& a, bool strengths) {
-  a.OptionalSwitch(&gl_toggle[kTogSurfacePore]);
-  a.OptionalReal(&gl_biot);
-  if (strengths) {
-    a.OptionalReal(&gl_friction[kSlotPore]);
-    a.OptionalReal(&gl_cohesion[kSlotPore]);
-    a.OptionalReal(&gl_tension[kSlotPore]);
-  }
-  return true;
-}
-
 bool ArgsIntSurface(ArgReader& a) {
-  return a.Real(&gl_stress_scale) && a.PageArgs(6) && a.Path() && SurfacePoreArgs(a, true);
+  return a.Real(&gl_stress_scale) && a.PageArgs(6) && a.Path();
 }
 bool RunIntSurface() {
   return InputFileReadable() && CmdLoad_Dlg61() && CmdCalculate_Dlg61();
@@ -397,16 +385,14 @@ bool RunIntSurfaceSlip() {
 }
 
 bool ArgsExtSurface(ArgReader& a) {
-  return a.Real(&gl_stress_scale) && a.Real(&gl_deform_scale) && a.PageArgs(7) && a.Path() &&
-         SurfacePoreArgs(a, false);
+  return a.Real(&gl_stress_scale) && a.Real(&gl_deform_scale) && a.PageArgs(7) && a.Path();
 }
 bool RunExtSurface() {
   return InputFileReadable() && CmdLoad_Dlg71() && CmdCalculate_Dlg71();
 }
 
 bool ArgsExtPolyline(ArgReader& a) {
-  return a.Real(&gl_stress_scale) && a.Real(&gl_deform_scale) && a.Path() &&
-         SurfacePoreArgs(a, true);
+  return a.Real(&gl_stress_scale) && a.Real(&gl_deform_scale) && a.Path();
 }
 bool RunExtPolyline() {
   return InputFileReadable() && CmdLoad_Dlg72() && CmdCalculate_Dlg72();
@@ -585,7 +571,7 @@ bool HandleCommand(char* commandString) {
 
   return Guarded(command->work, false, [&] {
     ArgReader args(&state, word);
-    if (!command->args(args)) {
+    if (!command->args(args) || !args.Trailing(command->word)) {
       args.ReportMissing();
       return false;
     }

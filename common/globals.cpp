@@ -2,9 +2,10 @@
 
 #include <cstring>
 
+#include "common/parameter_pages.h"
 #include "common/slip_probability_settings.h"
 
-int32_t gl_toggle[90];
+int32_t gl_toggle[kSwitchCount];
 double gl_xyz_dir[6];
 double gl_stress_scale;
 double gl_deform_scale;
@@ -48,30 +49,9 @@ double gl_rot_t[3][3];
 SlipProbabilitySettings gl_slipProbability;
 
 void ResetParameterSet() {
+  // The user's parameters take the initial values of their rows in the page tables.
   std::memset(gl_toggle, 0, sizeof gl_toggle);
-  const double axes[6] = {90, 0, 0, 0, 0, -90};
-  std::memcpy(gl_xyz_dir, axes, sizeof axes);
-  gl_stress_scale = -1e-06;
-  gl_deform_scale = 1;
-  for (int i = 0; i < 5; ++i) {
-    gl_cohesion[i] = 10;
-    gl_friction[i] = 30;
-    gl_tension[i] = 0;
-  }
-  for (int i = 0; i < 3; ++i) {
-    gl_strike[i] = 45;
-    gl_dip[i] = 45;
-    gl_rake[i] = 0;
-  }
-  for (int i = 0; i < 4; ++i) gl_firstZone[i] = gl_secondZone[i] = 1;
-  gl_pore_source = 0;
-  gl_stress_kind = 0;
-  gl_water_density = 1000;
-  gl_gravity = 9.81;
-  gl_pore_gradient = 10;
-  gl_overpressure = 0;
-  gl_pore_var_scale = 1e-06;
-  gl_biot = 1;
+  ApplyInitialValues();
   gl_FileName[0] = gl_FaultName[0] = gl_PolylineName[0] = gl_PoreVarName[0] = '\0';
   gl_firstZoneName[0] = gl_secondZoneName[0] = gl_movBlock[0] = gl_refBlock[0] = '\0';
   gl_numNodesDEM = gl_numMat = 0;

@@ -4,39 +4,10 @@
 
 #include <cstdint>
 
-// Output switches; element ij belongs to toggle j of dialog page i.
-extern int32_t gl_toggle[90];
-// Page 1: geo-coordinates.
-constexpr int kTogNorth = 11, kTogEast = 12, kTogVertical = 13;
-// Page 2: the groups of stress attributes.
-constexpr int kTogPrincipal = 21;             // S1, S2, S3 with trend and plunge
-constexpr int kTogMean = 22;                  // (S1+S2+S3)/3
-constexpr int kTogDifferential = 23;          // S1-S3
-constexpr int kTogStressRatio = 24;           // (S2-S3)/(S1-S3)
-constexpr int kTogRegimeRatio = 25;           // RSR
-constexpr int kTogHorizontal = 26;            // SHmax, SHazi, Shmin, SV
-constexpr int kTogShmaxDirection = 27;        // SHx, SHy, SHz
-constexpr int kTogHorizontalDifference = 28;  // SHmax-Shmin
-constexpr int kTogRatios = 29;                // the four stress ratios
-// Page 4: Coulomb failure stress, its step and cumulative changes.
-constexpr int kTogCfs = 41, kTogCfsStep = 42, kTogCfsCumulative = 43;
-// Page 5: slip and dilation tendency, their step and cumulative changes.
-constexpr int kTogTendency = 51, kTogTendencyStep = 52, kTogTendencyCumulative = 53;
-// Page 6: normal and shear stress on internal surfaces.
-constexpr int kTogSurfaceStress = 61;
-// Page 7: stresses, tendencies and Coulomb failure stress on external surfaces.
-constexpr int kTogExtStress = 71, kTogExtTendency = 72, kTogExtCoulomb = 73;
-// Page 8: pore pressure and effective stress.
-constexpr int kTogPorePressure = 81;        // Pp
-constexpr int kTogEffectivePrincipal = 82;  // S1_eff, S2_eff, S3_eff
-constexpr int kTogEffectiveCfs = 83;        // CFS_eff
-constexpr int kTogEffectiveSt = 84;         // ST_eff
-constexpr int kTogCriticalChange = 85;      // dPc
-constexpr int kTogCriticalStep = 86;        // D_dPc_S
-constexpr int kTogCriticalCumulative = 87;  // D_dPc_C
-constexpr int kTogOptimalChange = 88;       // dPc_opt
-// Effective results on the internal and external surfaces and polylines.
-constexpr int kTogSurfacePore = 89;
+#include "common/switches.h"
+
+// Output switches: gl_toggle[kTog...] (the numbers in common/switches.h).
+extern int32_t gl_toggle[kSwitchCount];
 
 // Trend and plunge of the model X, Y and Z axes, degrees.
 extern double gl_xyz_dir[6];

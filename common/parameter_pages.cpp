@@ -1,6 +1,7 @@
 #include "common/parameter_pages.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/globals.h"
 
@@ -15,32 +16,40 @@ PageParam Toggle(int number, int control, const char* registryName, int section,
       "[toggles]",       argument,           {0, 0}};
 }
 
-PageParam Real(ParamKind kind, double& value, int control, const char* registryName, int section,
-               int line, const char* heading, int argument, const int (&onlyWith)[2] = kNone) {
-  return {kind,
-          nullptr,
-          &value,
-          control,
-          false,
-          registryName,
-          section,
-          line,
-          heading,
-          argument,
-          {onlyWith[0], onlyWith[1]}};
+PageParam Real(ParamKind kind, double& value, double initial, int control, const char* registryName,
+               int section, int line, const char* heading, int argument,
+               const int (&onlyWith)[2] = kNone) {
+  PageParam p{kind,
+              nullptr,
+              &value,
+              control,
+              false,
+              registryName,
+              section,
+              line,
+              heading,
+              argument,
+              {onlyWith[0], onlyWith[1]}};
+  p.initial = initial;
+  return p;
 }
 
-PageParam Choice(int32_t& value, int control, const char* registryName, int section, int line,
-                 const char* heading, int argument) {
-  return {ParamKind::Choice, &value, nullptr, control,  false, registryName,
-          section,           line,   heading, argument, {0, 0}};
+// An item of a fixed list of choices, stored as its value (0 = the first item).
+PageParam Choice(int32_t& value, int initial, int control, const char* registryName, int section,
+                 int line, const char* heading, int argument) {
+  PageParam p{ParamKind::Choice, &value, nullptr, control,  false, registryName,
+              section,           line,   heading, argument, {0, 0}};
+  p.initial = initial;
+  return p;
 }
 
 // A zone of a page's zone pair; `registryName` null for one the settings do not hold.
 PageParam Zone(int32_t& zone, int control, const char* registryName, int section, int line,
                const char* heading) {
-  return {ParamKind::Zone, &zone, nullptr, control, false, registryName,
-          section,         line,  heading, 0,       {0, 0}};
+  PageParam p{ParamKind::Zone, &zone, nullptr, control, false, registryName,
+              section,         line,  heading, 0,       {0, 0}};
+  p.initial = 1;
+  return p;
 }
 
 std::vector<ParamPage> BuildPages() {
@@ -53,16 +62,18 @@ std::vector<ParamPage> BuildPages() {
       Toggle(kTogNorth, 11, "toggle11", 1, 1, 1),
       Toggle(kTogEast, 12, "toggle12", 1, 1, 2),
       Toggle(kTogVertical, 13, "toggle13", 1, 1, 3),
-      Real(ParamKind::AxisAngle, gl_xyz_dir[0], 11, "xyz_dir00", 1, 2, "[coordinate system]", 0),
-      Real(ParamKind::AxisAngle, gl_xyz_dir[1], 12, "xyz_dir01", 1, 2, "[coordinate system]", 0),
-      Real(ParamKind::AxisAngle, gl_xyz_dir[2], 13, "xyz_dir10", 1, 2, "[coordinate system]", 0),
-      Real(ParamKind::AxisAngle, gl_xyz_dir[3], 14, "xyz_dir11", 1, 2, "[coordinate system]", 0),
-      // The Z axis follows from X and Y: shown, not stored.
-      Real(ParamKind::AxisAngle, gl_xyz_dir[4], 15, nullptr, 0, 0, nullptr, 0),
-      Real(ParamKind::AxisAngle, gl_xyz_dir[5], 16, nullptr, 0, 0, nullptr, 0),
-      Real(ParamKind::Scale, gl_stress_scale, 17, "stress scale", 1, 3, "[stress scaling factor]",
+      Real(ParamKind::AxisAngle, gl_xyz_dir[0], 90, 11, "xyz_dir00", 1, 2, "[coordinate system]",
            0),
-      Real(ParamKind::Scale, gl_deform_scale, 18, "deform scale", 1, 4, "[plot scaling factor]", 0),
+      Real(ParamKind::AxisAngle, gl_xyz_dir[1], 0, 12, "xyz_dir01", 1, 2, "[coordinate system]", 0),
+      Real(ParamKind::AxisAngle, gl_xyz_dir[2], 0, 13, "xyz_dir10", 1, 2, "[coordinate system]", 0),
+      Real(ParamKind::AxisAngle, gl_xyz_dir[3], 0, 14, "xyz_dir11", 1, 2, "[coordinate system]", 0),
+      // The Z axis follows from X and Y: shown, not stored.
+      Real(ParamKind::AxisAngle, gl_xyz_dir[4], 0, 15, nullptr, 0, 0, nullptr, 0),
+      Real(ParamKind::AxisAngle, gl_xyz_dir[5], -90, 16, nullptr, 0, 0, nullptr, 0),
+      Real(ParamKind::Scale, gl_stress_scale, -1e-6, 17, "stress scale", 1, 3,
+           "[stress scaling factor]", 0),
+      Real(ParamKind::Scale, gl_deform_scale, 1, 18, "deform scale", 1, 4, "[plot scaling factor]",
+           0),
   };
   p1.params[7].fixed = p1.params[8].fixed = true;
   pages.push_back(p1);
@@ -77,28 +88,31 @@ std::vector<ParamPage> BuildPages() {
   pages.push_back(
       {3,
        {
-           Real(ParamKind::Strength, gl_friction[kSlotFp], 31, "friction0", 3, 1, kStrengths, 1),
-           Real(ParamKind::Strength, gl_cohesion[kSlotFp], 32, "cohesion0", 3, 1, kStrengths, 2),
-           Real(ParamKind::Strength, gl_tension[kSlotFp], 33, "tension0", 3, 1, kStrengths, 3),
+           Real(ParamKind::Strength, gl_friction[kSlotFp], 30, 31, "friction0", 3, 1, kStrengths,
+                1),
+           Real(ParamKind::Strength, gl_cohesion[kSlotFp], 10, 32, "cohesion0", 3, 1, kStrengths,
+                2),
+           Real(ParamKind::Strength, gl_tension[kSlotFp], 0, 33, "tension0", 3, 1, kStrengths, 3),
        }});
 
-  ParamPage p4{
-      4,
-      {
-          Toggle(kTogCfs, 41, "toggle41", 4, 1, 7),
-          Toggle(kTogCfsStep, 42, "toggle42", 4, 1, 8),
-          Toggle(kTogCfsCumulative, 43, "toggle43", 4, 1, 9),
-          Real(ParamKind::Angle, gl_strike[kPlaneCoulomb], 41, "strike0", 4, 2,
-               "[strike, dip, rake]", 1),
-          Real(ParamKind::Angle, gl_dip[kPlaneCoulomb], 42, "dip0", 4, 2, "[strike, dip, rake]", 2),
-          Real(ParamKind::Angle, gl_rake[kPlaneCoulomb], 43, "rake0", 4, 2, "[strike, dip, rake]",
-               3),
-          Real(ParamKind::Strength, gl_friction[kSlotCoulomb], 44, "friction1", 4, 3, kStrengths,
-               4),
-          Real(ParamKind::Strength, gl_cohesion[kSlotCoulomb], 45, "cohesion1", 4, 3, kStrengths,
-               5),
-          Real(ParamKind::Strength, gl_tension[kSlotCoulomb], 46, "tension1", 4, 3, kStrengths, 6),
-      }};
+  ParamPage p4{4,
+               {
+                   Toggle(kTogCfs, 41, "toggle41", 4, 1, 7),
+                   Toggle(kTogCfsStep, 42, "toggle42", 4, 1, 8),
+                   Toggle(kTogCfsCumulative, 43, "toggle43", 4, 1, 9),
+                   Real(ParamKind::Angle, gl_strike[kPlaneCoulomb], 45, 41, "strike0", 4, 2,
+                        "[strike, dip, rake]", 1),
+                   Real(ParamKind::Angle, gl_dip[kPlaneCoulomb], 45, 42, "dip0", 4, 2,
+                        "[strike, dip, rake]", 2),
+                   Real(ParamKind::Angle, gl_rake[kPlaneCoulomb], 0, 43, "rake0", 4, 2,
+                        "[strike, dip, rake]", 3),
+                   Real(ParamKind::Strength, gl_friction[kSlotCoulomb], 30, 44, "friction1", 4, 3,
+                        kStrengths, 4),
+                   Real(ParamKind::Strength, gl_cohesion[kSlotCoulomb], 10, 45, "cohesion1", 4, 3,
+                        kStrengths, 5),
+                   Real(ParamKind::Strength, gl_tension[kSlotCoulomb], 0, 46, "tension1", 4, 3,
+                        kStrengths, 6),
+               }};
   // The cumulative range of page 4 is written in the page-5 section.
   p4.params.push_back(Zone(gl_firstZone[kPairCoulomb], 41, "firstZone0", 5, 4, kZonePair));
   p4.params.push_back(Zone(gl_secondZone[kPairCoulomb], 42, "secondZone0", 5, 4, kZonePair));
@@ -110,16 +124,16 @@ std::vector<ParamPage> BuildPages() {
           Toggle(kTogTendency, 51, "toggle51", 5, 1, 5),
           Toggle(kTogTendencyStep, 52, "toggle52", 5, 1, 6),
           Toggle(kTogTendencyCumulative, 53, "toggle53", 5, 1, 7),
-          Real(ParamKind::Angle, gl_strike[kPlaneTendency], 51, "strike1", 5, 2, "[strike, dip]",
-               1),
-          Real(ParamKind::Angle, gl_dip[kPlaneTendency], 52, "dip1", 5, 2, "[strike, dip]", 2),
+          Real(ParamKind::Angle, gl_strike[kPlaneTendency], 45, 51, "strike1", 5, 2,
+               "[strike, dip]", 1),
+          Real(ParamKind::Angle, gl_dip[kPlaneTendency], 45, 52, "dip1", 5, 2, "[strike, dip]", 2),
           // Kept in the registry only; the page has no rake.
-          Real(ParamKind::Angle, gl_rake[kPlaneTendency], 0, "rake1", 0, 0, nullptr, 0),
-          Real(ParamKind::Strength, gl_friction[kSlotTendency], 54, "friction2", 5, 3,
+          Real(ParamKind::Angle, gl_rake[kPlaneTendency], 0, 0, "rake1", 0, 0, nullptr, 0),
+          Real(ParamKind::Strength, gl_friction[kSlotTendency], 30, 54, "friction2", 5, 3,
                "[friction, cohesion]", 3),
-          Real(ParamKind::Strength, gl_cohesion[kSlotTendency], 55, "cohesion2", 5, 3,
+          Real(ParamKind::Strength, gl_cohesion[kSlotTendency], 10, 55, "cohesion2", 5, 3,
                "[friction, cohesion]", 4),
-          Real(ParamKind::Strength, gl_tension[kSlotTendency], 0, "tension2", 0, 0, nullptr, 0),
+          Real(ParamKind::Strength, gl_tension[kSlotTendency], 0, 0, "tension2", 0, 0, nullptr, 0),
       }};
   // The cumulative range of page 5 is written in the page-6 section.
   p5.params.push_back(Zone(gl_firstZone[kPairTendency], 51, "firstZone1", 6, 2, kZonePair));
@@ -140,54 +154,72 @@ std::vector<ParamPage> BuildPages() {
                        Toggle(kTogExtStress, 71, "toggle71", 7, 1, 1),
                        Toggle(kTogExtTendency, 72, "toggle72", 7, 1, 2),
                        Toggle(kTogExtCoulomb, 73, "toggle73", 7, 1, 3),
-                       Real(ParamKind::Strength, gl_friction[kSlotExtSurface], 71, "friction3", 7,
-                            2, kStrengths, 4, frictionUsers),
-                       Real(ParamKind::Strength, gl_cohesion[kSlotExtSurface], 72, "cohesion3", 7,
-                            2, kStrengths, 5, frictionUsers),
-                       Real(ParamKind::Strength, gl_tension[kSlotExtSurface], 73, "tension3", 7, 2,
-                            kStrengths, 6, tensionUsers),
+                       Real(ParamKind::Strength, gl_friction[kSlotExtSurface], 30, 71, "friction3",
+                            7, 2, kStrengths, 4, frictionUsers),
+                       Real(ParamKind::Strength, gl_cohesion[kSlotExtSurface], 10, 72, "cohesion3",
+                            7, 2, kStrengths, 5, frictionUsers),
+                       Real(ParamKind::Strength, gl_tension[kSlotExtSurface], 0, 73, "tension3", 7,
+                            2, kStrengths, 6, tensionUsers),
                    }});
 
-  // Page 8: the toggles are the last arguments of the "porepressure" command, after the
+  // Page 8: the switches are the last arguments of the "porepressure" command, after the
   // source, its parameters, the Biot coefficient, the stress kind, the plane and the strengths.
-  // Toggle 89 belongs to the surface commands (their trailing arguments), not to this one.
   const char* const kPoreHeading =
       "[water density, gravity, gradient, overpressure, variable scale, Biot coefficient]";
+  const char* const kSourceHeading = "[pore-pressure source, stress kind]";
+  const char* const kPlaneHeading = "[strike, dip, rake]";
   ParamPage p8{8, {}};
-  const char* const toggles8[9] = {"toggle81", "toggle82", "toggle83", "toggle84", "toggle85",
-                                   "toggle86", "toggle87", "toggle88", "toggle89"};
-  for (int i = 0; i < 9; ++i)
-    p8.params.push_back(
-        Toggle(kTogPorePressure + i, kTogPorePressure + i, toggles8[i], 8, 1, i < 8 ? 15 + i : 0));
+  const char* const toggles8[8] = {"toggle81", "toggle82", "toggle83", "toggle84",
+                                   "toggle85", "toggle86", "toggle87", "toggle88"};
+  for (int i = 0; i < 8; ++i)
+    p8.params.push_back(Toggle(kTogPorePressure + i, 81 + i, toggles8[i], 8, 1, 15 + i));
+  p8.params.push_back(Choice(gl_pore_source, 0, 81, "poreSource", 8, 2, kSourceHeading, 1));
+  p8.params.push_back(Choice(gl_stress_kind, 0, 82, "stressKind", 8, 2, kSourceHeading, 8));
   p8.params.push_back(
-      Choice(gl_pore_source, 81, "poreSource", 8, 2, "[pore-pressure source, stress kind]", 1));
+      Real(ParamKind::Number, gl_water_density, 1000, 81, "waterDensity", 8, 3, kPoreHeading, 2));
   p8.params.push_back(
-      Choice(gl_stress_kind, 82, "stressKind", 8, 2, "[pore-pressure source, stress kind]", 8));
+      Real(ParamKind::Number, gl_gravity, 9.81, 82, "gravity", 8, 3, kPoreHeading, 3));
   p8.params.push_back(
-      Real(ParamKind::Number, gl_water_density, 81, "waterDensity", 8, 3, kPoreHeading, 2));
-  p8.params.push_back(Real(ParamKind::Number, gl_gravity, 82, "gravity", 8, 3, kPoreHeading, 3));
+      Real(ParamKind::Number, gl_pore_gradient, 10, 83, "poreGradient", 8, 3, kPoreHeading, 4));
   p8.params.push_back(
-      Real(ParamKind::Number, gl_pore_gradient, 83, "poreGradient", 8, 3, kPoreHeading, 4));
+      Real(ParamKind::Number, gl_overpressure, 0, 84, "overpressure", 8, 3, kPoreHeading, 5));
   p8.params.push_back(
-      Real(ParamKind::Number, gl_overpressure, 84, "overpressure", 8, 3, kPoreHeading, 5));
+      Real(ParamKind::Scale, gl_pore_var_scale, 1e-6, 85, "poreVarScale", 8, 3, kPoreHeading, 6));
+  p8.params.push_back(Real(ParamKind::Number, gl_biot, 1, 86, "biot", 8, 3, kPoreHeading, 7));
   p8.params.push_back(
-      Real(ParamKind::Scale, gl_pore_var_scale, 85, "poreVarScale", 8, 3, kPoreHeading, 6));
-  p8.params.push_back(Real(ParamKind::Number, gl_biot, 86, "biot", 8, 3, kPoreHeading, 7));
+      Real(ParamKind::Angle, gl_strike[kPlanePore], 45, 87, "strike2", 8, 4, kPlaneHeading, 9));
   p8.params.push_back(
-      Real(ParamKind::Angle, gl_strike[kPlanePore], 87, "strike2", 8, 4, "[strike, dip, rake]", 9));
+      Real(ParamKind::Angle, gl_dip[kPlanePore], 45, 88, "dip2", 8, 4, kPlaneHeading, 10));
   p8.params.push_back(
-      Real(ParamKind::Angle, gl_dip[kPlanePore], 88, "dip2", 8, 4, "[strike, dip, rake]", 10));
+      Real(ParamKind::Angle, gl_rake[kPlanePore], 0, 89, "rake2", 8, 4, kPlaneHeading, 11));
   p8.params.push_back(
-      Real(ParamKind::Angle, gl_rake[kPlanePore], 89, "rake2", 8, 4, "[strike, dip, rake]", 11));
+      Real(ParamKind::Strength, gl_friction[kSlotPore], 30, 90, "friction4", 8, 5, kStrengths, 12));
   p8.params.push_back(
-      Real(ParamKind::Strength, gl_friction[kSlotPore], 90, "friction4", 8, 5, kStrengths, 12));
+      Real(ParamKind::Strength, gl_cohesion[kSlotPore], 10, 91, "cohesion4", 8, 5, kStrengths, 13));
   p8.params.push_back(
-      Real(ParamKind::Strength, gl_cohesion[kSlotPore], 91, "cohesion4", 8, 5, kStrengths, 13));
-  p8.params.push_back(
-      Real(ParamKind::Strength, gl_tension[kSlotPore], 92, "tension4", 8, 5, kStrengths, 14));
+      Real(ParamKind::Strength, gl_tension[kSlotPore], 0, 92, "tension4", 8, 5, kStrengths, 14));
   p8.params.push_back(Zone(gl_firstZone[kPairPore], 83, "firstZone3", 8, 6, kZonePair));
   p8.params.push_back(Zone(gl_secondZone[kPairPore], 84, "secondZone3", 8, 6, kZonePair));
   pages.push_back(p8);
+
+  // The effective results of the surface runs: a switch at the end of pages 6 and 7, the one
+  // optional trailing argument of its command, written on the last line of the page-8 section.
+  const char* const kSurfaceHeading = "[effective results: internal, external surface, polyline]";
+  struct SurfaceSwitch {
+    int page, number, control;
+    const char* registryName;
+    const char* command;
+  } const surfaceSwitches[3] = {{6, kTogIntSurfacePore, 62, "toggle62", "intsurface"},
+                                {7, kTogExtSurfacePore, 74, "toggle74", "extsurface"},
+                                {7, kTogPolylinePore, 75, "toggle75", "extpolyline"}};
+  for (const SurfaceSwitch& w : surfaceSwitches) {
+    PageParam p = Toggle(w.number, w.control, w.registryName, 8, 7, 0);
+    p.settingsHeading = kSurfaceHeading;
+    p.trailingOf = w.command;
+    p.trailing = 1;
+    p.since = "1.3.0";
+    pages[static_cast<size_t>(w.page - 1)].params.push_back(p);
+  }
   return pages;
 }
 
@@ -200,6 +232,40 @@ const std::vector<ParamPage>& ParameterPages() {
 
 const ParamPage& ParameterPage(int number) {
   return ParameterPages().at(static_cast<size_t>(number - 1));
+}
+
+std::vector<const PageParam*> TrailingArguments(const char* word) {
+  std::vector<const PageParam*> args;
+  for (const ParamPage& page : ParameterPages())
+    for (const PageParam& p : page.params)
+      if (p.trailingOf != nullptr && std::strcmp(p.trailingOf, word) == 0) args.push_back(&p);
+  std::stable_sort(args.begin(), args.end(), [](const PageParam* a, const PageParam* b) {
+    return a->trailing < b->trailing;
+  });
+  return args;
+}
+
+namespace {
+// The sections in file order. The first seven are the file as it has always been; a section
+// for new lines goes at the end.
+const char* const kSettingsSections[] = {"[page 1]", "[page 2]", "[page 3]", "[page 4]",
+                                         "[page 5]", "[page 6]", "[page 7]", "[page 8]"};
+}  // namespace
+
+int NumSettingsSections() {
+  return static_cast<int>(sizeof kSettingsSections / sizeof kSettingsSections[0]);
+}
+
+const char* SettingsSectionTitle(int section) {
+  return kSettingsSections[section - 1];
+}
+
+void ApplyInitialValues() {
+  for (const ParamPage& page : ParameterPages())
+    for (const PageParam& p : page.params) {
+      if (p.integer) *p.integer = static_cast<int32_t>(p.initial);
+      if (p.real) *p.real = p.initial;
+    }
 }
 
 std::vector<const PageParam*> CommandArguments(int page) {

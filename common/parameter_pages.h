@@ -1,8 +1,21 @@
-// The parameters of the eight dialog pages, one table per page: where each is stored, the
-// control that shows it, its line in the settings file, its registry value name and its place
-// among the arguments of the page's macro command. The command argument reader (cmd/main.cpp),
-// the settings store (gui/read_write_ini.cpp) and the dialog's show and read functions
-// (gui/guicb.cpp) all walk these tables, so a parameter is added in one row.
+// The schema of the dialog pages, one table per page: where each parameter is stored, its
+// initial value, the control that shows it, its line in the settings file, its registry value
+// name and its place among the arguments of a macro command. The command argument reader
+// (cmd/main.cpp), the settings store (gui/read_write_ini.cpp), the parameter set's reset
+// (common/globals.cpp) and the dialog's show and read functions (gui/guicb.cpp) all walk these
+// tables, so a parameter is added in one row.
+//
+// The tables only ever grow at the end, so that what users keep goes on working:
+//  - a new parameter is a new row at the end of its page's table, with its initial value;
+//  - in the settings file it gets a new line in a section after every existing one (the file
+//    is read by line position, and a file that ends early gives the missing lines their
+//    initial values; a file with more lines than this build knows is read as far as it goes);
+//  - of a command it is an optional trailing argument (`trailingOf`, `trailing`, `since`): read
+//    after every argument the command always had, and given its initial value when a macro
+//    ends before it, so every existing macro parses as before;
+//  - a new switch takes the next free element of gl_toggle (kSwitchCount grows) and a control
+//    number of its own on its page (for example 210 for the tenth switch of page 2); the
+//    stored numbers of the existing switches (registry "toggleNN", control NN) stay.
 #pragma once
 
 #include <cstdint>
@@ -42,16 +55,33 @@ struct PageParam {
   int argument;
   // An argument given only when one of these switches (0: none) is 1 in the same command.
   int onlyWith[2];
+  // The value of a fresh parameter set, and of a parameter that a settings file or a macro
+  // leaves out.
+  double initial = 0;
+  // An optional trailing argument of the command with this word (null: none), at place
+  // `trailing` among its trailing arguments (1 = first); `since` is the version that added it.
+  const char* trailingOf = nullptr;
+  int trailing = 0;
+  const char* since = nullptr;
 };
 
 struct ParamPage {
-  int number;  // 1 to 8
+  int number;  // 1, 2, ...
   std::vector<PageParam> params;
 };
 
-// The tables of pages 1 to 8, in page order.
+// The tables of every page, in page order.
 const std::vector<ParamPage>& ParameterPages();
-// The table of one page (1 to 8).
+// The table of one page (1 to the number of pages).
 const ParamPage& ParameterPage(int number);
 // A page's command arguments in argument order.
 std::vector<const PageParam*> CommandArguments(int page);
+// The optional trailing arguments of the command with this word, in argument order.
+std::vector<const PageParam*> TrailingArguments(const char* word);
+
+// The sections of the settings file in file order (1 = first): their titles, "[page 1]" ...
+int NumSettingsSections();
+const char* SettingsSectionTitle(int section);
+
+// Gives every parameter of the tables its initial value.
+void ApplyInitialValues();

@@ -67,11 +67,10 @@ struct StressAttributes {
 };
 
 // The 25 result variables of the stress attributes in creation order: the page-2 switch that
-// creates each, its slot in the existence table of the stress-field preparation (10 g + 1 on
-// for group g), its name and the attribute it receives.
+// creates each, its name and the attribute it receives. The stress-field preparation keeps
+// one element of its existence table per entry, in this order.
 struct StressResult {
   int toggle;
-  int slot;
   const char* name;
   double StressAttributes::*value;
 };

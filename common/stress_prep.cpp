@@ -7,9 +7,9 @@
 
 int Get_exist_var_(int32_t table[kExistTableSize]) {
   int count = 0;
-  for (const StressResult& a : kStressResults) {
-    table[a.slot] = TecUtilVarGetNumByName(a.name) != 0 ? 1 : 0;
-    count += table[a.slot];
+  for (int i = 0; i < kNumStressResults; ++i) {
+    table[i] = TecUtilVarGetNumByName(kStressResults[i].name) != 0 ? 1 : 0;
+    count += table[i];
   }
   return count;
 }
@@ -32,7 +32,7 @@ void Recalculate_Stress(int32_t zone, int64_t numNodes, const int32_t table[kExi
   FieldData_pa out[kNumStressResults] = {};
   bool any = false;
   for (int a = 0; a < kNumStressResults; ++a) {
-    if (table[kStressResults[a].slot] <= 0) continue;
+    if (table[a] <= 0) continue;
     out[a] =
         TecUtilDataValueGetWritableNativeRef(zone, TecUtilVarGetNumByName(kStressResults[a].name));
     any = any || out[a];

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "common/addon.h"
@@ -35,6 +36,70 @@ bool Check_Model() {
       ShowError("At least one displacement component is missing in the data set! ");
       return false;
     }
+  }
+  return Check_Node_Located(
+      {"XX Stress", "YY Stress", "ZZ Stress", "XY Stress", "YZ Stress", "ZX Stress"}, "stress");
+}
+
+namespace {
+
+const char* LocationName(ValueLocation_e location) {
+  switch (location) {
+    case ValueLocation_Nodal:
+      return "node-located";
+    case ValueLocation_CellCentered:
+      return "cell-centred";
+    default:
+      return "of no known location";
+  }
+}
+
+std::string ZoneLabel(int32_t zone) {
+  char* name = nullptr;
+  std::string label = "zone " + std::to_string(zone);
+  if (TecUtilZoneGetName(zone, &name) && name) label += " (\"" + std::string(name) + "\")";
+  TecUtilStringDealloc(&name);
+  return label;
+}
+
+}  // namespace
+
+bool Check_Node_Located(std::initializer_list<const char*> names, const char* what) {
+  const int32_t numZones = TecUtilDataSetGetNumZones();
+  if (numZones < 1) return true;
+  int64_t numNodes = 0, numElems = 0;
+  Zone_Counts(1, &numNodes, &numElems);
+  for (int32_t zone = 1; zone <= numZones; ++zone) {
+    int64_t nodes = 0, elems = 0;
+    Zone_Counts(zone, &nodes, &elems);
+    if (nodes != numNodes || elems != numElems) continue;
+    const char* nodal = nullptr;
+    const char* other = nullptr;
+    ValueLocation_e otherLocation = ValueLocation_Nodal;
+    for (const char* name : names) {
+      const ValueLocation_e location =
+          TecUtilDataValueGetLocation(zone, TecUtilVarGetNumByName(name));
+      if (location == ValueLocation_Nodal) {
+        if (!nodal) nodal = name;
+      } else if (!other) {
+        other = name;
+        otherLocation = location;
+      }
+    }
+    if (!other) continue;
+    const std::string where = ZoneLabel(zone);
+    if (nodal)
+      ShowError("The " + std::string(what) + " components have mixed locations in " + where +
+                ": \"" + nodal + "\" is node-located, \"" + other + "\" " +
+                LocationName(otherLocation) +
+                ". They are read node by node and must all be "
+                "node-located.");
+    else
+      ShowError("\"" + std::string(other) + "\" is " + LocationName(otherLocation) + " in " +
+                where + ", but the " + what +
+                " components are read node by node: they must be node-located (average the "
+                "cell values to the nodes first).");
+    return false;
   }
   return true;
 }

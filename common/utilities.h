@@ -22,8 +22,15 @@ class ScopedSet {
   Set_pa set_;
 };
 
-// The five checks of a usable model, in order; shows the message of the first that fails.
+// The five checks of a usable model, in order, and then that the stress components are
+// node-located (Check_Node_Located); shows the message of the first that fails.
 bool Check_Model();
+
+// Whether the named variables are node-located in every zone with the node and element counts
+// of zone 1 (the steps the computations read node by node). Otherwise shows a message that
+// names the variable, its location and the zone, mixed locations included, and returns false.
+// `what` names the quantity in the message ("stress", "displacement").
+bool Check_Node_Located(std::initializer_list<const char*> names, const char* what);
 
 // Rebuilds gl_numNodesFEM, gl_numElemsFEM, gl_numZonesFEM and gl_numZonesFEM_arr from the
 // data set: every zone with the node and element counts of zone 1. Without a data set the

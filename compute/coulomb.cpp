@@ -6,6 +6,7 @@
 #include "common/geo_frame.h"
 #include "common/globals.h"
 #include "common/numerics.h"
+#include "common/result_catalogue.h"
 #include "common/stress_kernels.h"
 #include "common/utilities.h"
 #include "compute/zone_passes.h"
@@ -32,13 +33,13 @@ bool Coulomb_Failure_Stress(const RunContext& run) {
   for (int c = 0; c < 6; ++c) stressVar[c] = TecUtilVarGetNumByName(kStressComponentNames[c]);
   int32_t cfsVar = 0, stepVar = 0, cumVar = 0;
   if (gl_toggle[kTogCfs] == 1) {
-    cfsVar = Require_Var_Double("CFS");
+    cfsVar = Require_Var_Double(ResultName(ResultId::Cfs));
   }
   if (gl_toggle[kTogCfsStep] == 1) {
-    stepVar = Require_Var_Double("D_CFS_S");
+    stepVar = Require_Var_Double(ResultName(ResultId::CfsStep));
   }
   if (gl_toggle[kTogCfsCumulative] == 1) {
-    cumVar = Require_Var_Double("D_CFS_C");
+    cumVar = Require_Var_Double(ResultName(ResultId::CfsCumulative));
   }
   // Scratch: the CFS of every node and zone, for the passes that combine zones; "CFS" receives
   // the scratch values as stored.

@@ -9,6 +9,7 @@
 #include "common/globals.h"
 #include "common/load_attempt.h"
 #include "common/numerics.h"
+#include "common/result_catalogue.h"
 #include "common/stress_kernels.h"
 #include "common/stress_prep.h"
 #include "common/surface_files.h"
@@ -109,11 +110,12 @@ void TriangleResults(const std::vector<int32_t>& zoneMap, const std::vector<doub
   const std::vector<int32_t> stressVars = surface::VarsByName(kStressComponentNames, 6);
   // Result variables of the switches that are on; a variable the host refuses has no
   // reference below and is not written.
-  const std::vector<std::pair<bool, const char*>> results = {{stresses, surface::kNormalStress},
-                                                             {stresses, surface::kShearStress},
-                                                             {tendencies, "Slip_T"},
-                                                             {tendencies, "Dilation_T"},
-                                                             {coulomb, "Coulomb_FS"}};
+  const std::vector<std::pair<bool, const char*>> results = {
+      {stresses, surface::kNormalStress},
+      {stresses, surface::kShearStress},
+      {tendencies, ResultName(ResultId::SlipTendency)},
+      {tendencies, ResultName(ResultId::DilationTendency)},
+      {coulomb, ResultName(ResultId::CoulombFs)}};
   for (const auto& r : results)
     if (r.first) Create_Var_Double_Cell(r.second);
   std::vector<int32_t> outVars;
@@ -201,13 +203,17 @@ bool ReadGeometry(Geometry& g) {
 }
 
 bool RunExternal(const RunContext& run, bool surfaceRun) {
-  // The surface takes its own strengths, the polyline those of the pore-pressure page.
-  SurfacePoreResults pore(gl_friction[kSlotExtSurface], gl_cohesion[kSlotExtSurface],
+  // The surface takes its own strengths; the polyline's nodes those of the pore-pressure page.
+  SurfacePoreResults pore(surfaceRun ? kTogExtSurfacePore : kTogPolylinePore,
+                          gl_friction[kSlotExtSurface], gl_cohesion[kSlotExtSurface],
                           gl_tension[kSlotExtSurface]);
-  if (gl_toggle[kTogSurfacePore] == 1 && !PoreInputsReady()) return false;
+  if (gl_toggle[surfaceRun ? kTogExtSurfacePore : kTogPolylinePore] == 1 && !PoreInputsReady())
+    return false;
   Geometry g;
   g.surface = surfaceRun;
-  if (!ReadGeometry(g)) return false;
+  if (!ReadGeometry(g) ||
+      !Check_Node_Located({"X Displacement", "Y Displacement", "Z Displacement"}, "displacement"))
+    return false;
   run.Running(surfaceRun ? Work::ExtSurface : Work::Polyline);
   surface::EnsureGeoFrame(run);
   {

@@ -9,13 +9,14 @@
 #include "common/load_attempt.h"
 #include "common/material_file.h"
 #include "common/numerics.h"
+#include "common/result_catalogue.h"
 #include "common/stress_kernels.h"
 #include "common/utilities.h"
 #include "host/tecutil.h"
 
 namespace {
 
-const char* const kFp = "FP";
+const char* const kFp = ResultName(ResultId::Fp);
 
 // Whether the last count of the material file succeeded; the command variant computes only
 // then (a failed count leaves no table size to read with).

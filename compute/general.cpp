@@ -6,6 +6,7 @@
 #include "common/geo_frame.h"
 #include "common/globals.h"
 #include "common/numerics.h"
+#include "common/result_catalogue.h"
 #include "common/utilities.h"
 #include "host/tecutil.h"
 
@@ -19,9 +20,9 @@ struct GeoCoordinate {
   const char* failure;
 };
 constexpr GeoCoordinate kGeoCoordinates[3] = {
-    {kTogNorth, "N Coordinate", "Geo-coordinate N could not created!"},
-    {kTogEast, "E Coordinate", "Geo-coordinate E could not created!"},
-    {kTogVertical, "V Coordinate", "Geo-coordinate V could not created!"},
+    {kTogNorth, ResultName(ResultId::NCoordinate), "Geo-coordinate N could not created!"},
+    {kTogEast, ResultName(ResultId::ECoordinate), "Geo-coordinate E could not created!"},
+    {kTogVertical, ResultName(ResultId::VCoordinate), "Geo-coordinate V could not created!"},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "common/globals.h"
 #include "common/load_attempt.h"
 #include "common/node_lookup.h"
+#include "common/result_catalogue.h"
 #include "common/stress_kernels.h"
 #include "common/surface_files.h"
 #include "common/surface_zones.h"
@@ -20,11 +21,13 @@ namespace {
 
 using surface::VarsByName;
 
-const char* const kSlipNames[6] = {"X Slip",   "Y Slip",      "Z Slip",
-                                   "Dip Slip", "Strike Slip", "Slip Rake"};
+const char* const kSlipNames[6] = {
+    ResultName(ResultId::XSlip),      ResultName(ResultId::YSlip),
+    ResultName(ResultId::ZSlip),      ResultName(ResultId::DipSlip),
+    ResultName(ResultId::StrikeSlip), ResultName(ResultId::SlipRake)};
 const char* const kScratchNames[3] = {"X Disp", "Y Disp", "Z Disp"};
-constexpr const char* kNormalContact = "Normal CStress";
-constexpr const char* kShearContact = "Shear CStress";
+constexpr const char* kNormalContact = ResultName(ResultId::NormalContactStress);
+constexpr const char* kShearContact = ResultName(ResultId::ShearContactStress);
 
 // Contact output of the model: the X and Y traction under either of their names, the pressure.
 struct ContactVars {
@@ -159,6 +162,8 @@ bool RunIntSurface(const RunContext& run) {
     ShowError("Node UserID is missing in the data set!");
     return false;
   }
+  if (!Check_Node_Located({"X Displacement", "Y Displacement", "Z Displacement"}, "displacement"))
+    return false;
   const bool stresses = gl_toggle[kTogSurfaceStress] == 1;
   ContactVars contact;
   if (stresses) {
@@ -169,7 +174,8 @@ bool RunIntSurface(const RunContext& run) {
           "created.");
   }
 
-  SurfacePoreResults pore(gl_friction[kSlotPore], gl_cohesion[kSlotPore], gl_tension[kSlotPore]);
+  SurfacePoreResults pore(kTogIntSurfacePore, gl_friction[kSlotPore], gl_cohesion[kSlotPore],
+                          gl_tension[kSlotPore]);
   if (pore.On() && !PoreInputsReady()) return false;
 
   const int64_t numNodes = gl_numNodesFault, numElems = gl_numElemsFault;

@@ -1,5 +1,6 @@
 #include "compute/pore_pressure.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -85,8 +86,18 @@ int32_t ResultIf(int toggle, const char* name) {
 }  // namespace
 
 bool StressIsEffective() {
-  // The data set does not say otherwise: the stress is total.
-  return gl_stress_kind == 2;
+  if (gl_stress_kind != 0) return gl_stress_kind == 2;
+  // As the data set says ("StressKind": "total" or "effective", letter case ignored); total
+  // when it says nothing.
+  char* value = nullptr;
+  bool effective = false;
+  if (TecUtilAuxDataDataSetGetStr("StressKind", &value) && value) {
+    std::string kind = value;
+    for (char& ch : kind) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    effective = kind == "effective";
+  }
+  TecUtilStringDealloc(&value);
+  return effective;
 }
 
 bool Pore_Pressure(const RunContext& run) {
@@ -218,8 +229,9 @@ bool CmdCalculate_Dlg8() {
 
 // ---- Surfaces and polylines ------------------------------------------------------------------
 
-SurfacePoreResults::SurfacePoreResults(double frictionDeg, double cohesion, double tension)
-    : on_(gl_toggle[kTogSurfacePore] == 1),
+SurfacePoreResults::SurfacePoreResults(int toggle, double frictionDeg, double cohesion,
+                                       double tension)
+    : on_(gl_toggle[toggle] == 1),
       mu_(std::tan(kPi * std::fabs(frictionDeg) / 180.0)),
       cohesion_(std::fabs(cohesion)),
       tension_(std::fabs(tension)),
@@ -265,7 +277,7 @@ void SurfacePoreResults::Element(int64_t e, const int64_t* nodes, int n, double 
 
 void Recalculate_Effective(int32_t zone, int64_t numNodes) {
   const int32_t ppVar = TecUtilVarGetNumByName(pore::kPorePressure);
-  if (gl_toggle[kTogSurfacePore] != 1 || ppVar == 0) return;
+  if (gl_toggle[kTogPolylinePore] != 1 || ppVar == 0) return;
   FieldData_pa principalOut[3], optOut = nullptr;
   bool any = false;
   for (int i = 0; i < 3; ++i) {

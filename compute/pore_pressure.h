@@ -8,33 +8,36 @@
 // gl_firstZone[kPairPore] up to gl_secondZone[kPairPore] "D_dPc_C" (kTogCriticalCumulative),
 // and the critical change of the most unstable plane "dPc_opt" (kTogOptimalChange).
 //
-// On surfaces (the switch kTogSurfacePore of the surface runs): the effective normal stress,
-// Coulomb failure stress, slip tendency and critical change per element from the element's
-// own normal and shear stress and the mean "Pp" of its nodes; on polylines the effective
-// principal stresses and "dPc_opt" at the nodes, from the interpolated stress and "Pp".
+// On surfaces (the switches kTogIntSurfacePore, kTogExtSurfacePore of the surface runs): the
+// effective normal stress, Coulomb failure stress, slip tendency and critical change per element
+// from the element's own normal and shear stress and the mean "Pp" of its nodes; on polylines the
+// effective principal stresses and "dPc_opt" at the nodes, from the interpolated stress and "Pp"
+// (kTogPolylinePore).
 #pragma once
 
 #include <cstdint>
 
 #include "common/pore_pressure_kernels.h"
+#include "common/result_catalogue.h"
 #include "common/run_context.h"
 #include "host/tecutil.h"
 
-// Result names, written once.
+// Result names, from the catalogue.
 namespace pore {
-constexpr const char* kPorePressure = "Pp";
-constexpr const char* kEffectivePrincipal[3] = {"S1_eff", "S2_eff", "S3_eff"};
-constexpr const char* kEffectiveCfs = "CFS_eff";
-constexpr const char* kEffectiveSt = "ST_eff";
-constexpr const char* kCriticalChange = "dPc";
-constexpr const char* kCriticalStep = "D_dPc_S";
-constexpr const char* kCriticalCumulative = "D_dPc_C";
-constexpr const char* kOptimalChange = "dPc_opt";
+constexpr const char* kPorePressure = ResultName(ResultId::PorePressure);
+constexpr const char* kEffectivePrincipal[3] = {
+    ResultName(ResultId::S1Eff), ResultName(ResultId::S2Eff), ResultName(ResultId::S3Eff)};
+constexpr const char* kEffectiveCfs = ResultName(ResultId::CfsEff);
+constexpr const char* kEffectiveSt = ResultName(ResultId::StEff);
+constexpr const char* kCriticalChange = ResultName(ResultId::CriticalChange);
+constexpr const char* kCriticalStep = ResultName(ResultId::CriticalChangeStep);
+constexpr const char* kCriticalCumulative = ResultName(ResultId::CriticalChangeCumulative);
+constexpr const char* kOptimalChange = ResultName(ResultId::OptimalCriticalChange);
 // Per element of a surface.
-constexpr const char* kSurfaceNormal = "Normal Stress_eff";
-constexpr const char* kSurfaceCoulomb = "Coulomb_FS_eff";
-constexpr const char* kSurfaceSlip = "Slip_T_eff";
-constexpr const char* kSurfaceCritical = "dPc_Surf";
+constexpr const char* kSurfaceNormal = ResultName(ResultId::NormalStressEff);
+constexpr const char* kSurfaceCoulomb = ResultName(ResultId::CoulombFsEff);
+constexpr const char* kSurfaceSlip = ResultName(ResultId::SlipTendencyEff);
+constexpr const char* kSurfaceCritical = ResultName(ResultId::CriticalChangeSurface);
 }  // namespace pore
 
 // The computation: the command variant takes friction, cohesion and tension as absolute values
@@ -54,10 +57,10 @@ bool PoreInputsReady();
 
 // Effective results on the elements of the surface zones of one surface run, with page 8's
 // Biot coefficient and stress kind and the strengths given. Off (nothing created, nothing
-// written) unless gl_toggle[kTogSurfacePore] is 1.
+// written) unless the run's switch gl_toggle[toggle] is 1.
 class SurfacePoreResults {
  public:
-  SurfacePoreResults(double frictionDeg, double cohesion, double tension);
+  SurfacePoreResults(int toggle, double frictionDeg, double cohesion, double tension);
   // With the switch on: creates the cell-centred results (PoreInputsReady checked before).
   void Prepare();
   bool On() const { return on_; }
@@ -75,7 +78,7 @@ class SurfacePoreResults {
   FieldData_pa pp_ = nullptr, out_[4] = {};
 };
 
-// Polyline nodes (gl_toggle[kTogSurfacePore] on): "S1_eff", "S2_eff", "S3_eff" and
+// Polyline nodes (gl_toggle[kTogPolylinePore] on): "S1_eff", "S2_eff", "S3_eff" and
 // "dPc_opt", where they exist, from the zone's stress and "Pp" with page 8's parameters
 // (PoreInputsReady checked before).
 void Recalculate_Effective(int32_t zone, int64_t numNodes);

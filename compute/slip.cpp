@@ -6,6 +6,7 @@
 #include "common/geo_frame.h"
 #include "common/globals.h"
 #include "common/numerics.h"
+#include "common/result_catalogue.h"
 #include "common/stress_kernels.h"
 #include "common/utilities.h"
 #include "compute/zone_passes.h"
@@ -39,17 +40,17 @@ bool Slip_Dilation_Tendency(const RunContext& run) {
   int32_t stVar = 0, dtVar = 0, rakeVar = 0, stStepVar = 0, dtStepVar = 0, stCumVar = 0,
           dtCumVar = 0;
   if (gl_toggle[kTogTendency] == 1) {
-    stVar = Require_Var_Double("ST");
-    dtVar = Require_Var_Double("DT");
-    rakeVar = Require_Var_Double("ST_rake");
+    stVar = Require_Var_Double(ResultName(ResultId::St));
+    dtVar = Require_Var_Double(ResultName(ResultId::Dt));
+    rakeVar = Require_Var_Double(ResultName(ResultId::StRake));
   }
   if (gl_toggle[kTogTendencyStep] == 1) {
-    stStepVar = Require_Var_Double("D_ST_S");
-    dtStepVar = Require_Var_Double("D_DT_S");
+    stStepVar = Require_Var_Double(ResultName(ResultId::StStep));
+    dtStepVar = Require_Var_Double(ResultName(ResultId::DtStep));
   }
   if (gl_toggle[kTogTendencyCumulative] == 1) {
-    stCumVar = Require_Var_Double("D_ST_C");
-    dtCumVar = Require_Var_Double("D_DT_C");
+    stCumVar = Require_Var_Double(ResultName(ResultId::StCumulative));
+    dtCumVar = Require_Var_Double(ResultName(ResultId::DtCumulative));
   }
 
   run.Running(Work::Tendency);

@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "common/globals.h"
+#include "common/result_catalogue.h"
 #include "common/run_context.h"
 #include "host/tecutil.h"
 
 namespace surface {
 
 // Per-element results shared by internal and external surfaces.
-constexpr const char* kNormalStress = "Normal Stress";
-constexpr const char* kShearStress = "Shear Stress";
+constexpr const char* kNormalStress = ResultName(ResultId::NormalStress);
+constexpr const char* kShearStress = ResultName(ResultId::ShearStress);
 
 // The host's status line "Running ..." for the lifetime of the object.
 class StatusLine {

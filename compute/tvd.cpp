@@ -11,12 +11,13 @@
 #include "common/load_attempt.h"
 #include "common/node_lookup.h"
 #include "common/numerics.h"
+#include "common/result_catalogue.h"
 #include "common/utilities.h"
 #include "host/tecutil.h"
 
 namespace {
 
-const char* const kTvd = "TVD";
+const char* const kTvd = ResultName(ResultId::Tvd);
 
 bool CountTopography() {
   int64_t count = 0;
@@ -31,6 +32,8 @@ bool RunTVD(const RunContext& run) {
     ShowError("Node UserID is missing in the data set! Cannot proceed.");
     return false;
   }
+  if (!Check_Node_Located({"X Displacement", "Y Displacement", "Z Displacement"}, "displacement"))
+    return false;
   // Without a successful count there is nothing to read; the load has said why.
   const int64_t m = gl_numNodesDEM;
   if (m <= 0) return false;

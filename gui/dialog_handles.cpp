@@ -39,12 +39,12 @@
   /* Page 6 "Int. surfaces" */                                                                \
   X(Tab6_1Manager) X(Calculate62_BTN_T6_1) X(Load61_BTN_T6_1) X(Calculate61_BTN_T6_1)         \
   X(Toggle61_TOG_T6_1) X(LBL9_LBL_T6_1) X(SL62_SLST_T6_1) X(SL61_SLST_T6_1)                   \
-  X(Reference_LBL_T6_1) X(Moving_LBL_T6_1)                                                    \
+  X(Reference_LBL_T6_1) X(Moving_LBL_T6_1) X(Toggle62_TOG_T6_1)                                                    \
   /* Page 7 "Ext. surfaces/polylines" */                                                      \
   X(Tab7_1Manager) X(Load71_BTN_T7_1) X(Calculate71_BTN_T7_1) X(Load72_BTN_T7_1)              \
   X(Calculate72_BTN_T7_1) X(Toggle73_TOG_T7_1) X(Toggle71_TOG_T7_1) X(Toggle72_TOG_T7_1)      \
   X(Edit73_TF_T7_1) X(Edit71_TF_T7_1) X(Edit72_TF_T7_1) X(Tension73_LBL_T7_1)                 \
-  X(Friction71_LBL_T7_1) X(Cohesion72_LBL_T7_1)                                              \
+  X(Friction71_LBL_T7_1) X(Cohesion72_LBL_T7_1) X(Toggle74_TOG_T7_1) X(Toggle75_TOG_T7_1)                                              \
   /* Page 8 "Pore pressure" */                                                                \
   X(Tab8_1Manager) X(Source8_LBL_T8_1) X(SL81_SLST_T8_1) X(Kind8_LBL_T8_1) X(SL82_SLST_T8_1)  \
   X(Variable8_LBL_T8_1) X(Edit93_TF_T8_1) X(Density8_LBL_T8_1) X(Edit81_TF_T8_1)              \
@@ -54,7 +54,7 @@
   X(Dip8_LBL_T8_1) X(Edit88_TF_T8_1) X(Rake8_LBL_T8_1) X(Edit89_TF_T8_1)                      \
   X(Friction8_LBL_T8_1) X(Edit90_TF_T8_1) X(Cohesion8_LBL_T8_1) X(Edit91_TF_T8_1)             \
   X(Tensile8_LBL_T8_1) X(Edit92_TF_T8_1) X(Toggle81_TOG_T8_1) X(Toggle82_TOG_T8_1)            \
-  X(Toggle83_TOG_T8_1) X(Toggle84_TOG_T8_1) X(Toggle89_TOG_T8_1) X(Toggle85_TOG_T8_1)         \
+  X(Toggle83_TOG_T8_1) X(Toggle84_TOG_T8_1) X(Toggle85_TOG_T8_1)         \
   X(Toggle88_TOG_T8_1) X(Toggle86_TOG_T8_1) X(Toggle87_TOG_T8_1) X(First8_LBL_T8_1)           \
   X(SL83_SLST_T8_1) X(Second8_LBL_T8_1) X(SL84_SLST_T8_1) X(Calculate8_BTN_T8_1)
 // clang-format on

@@ -113,6 +113,7 @@ extern int32_t SL62_SLST_T6_1;
 extern int32_t SL61_SLST_T6_1;
 extern int32_t Reference_LBL_T6_1;
 extern int32_t Moving_LBL_T6_1;
+extern int32_t Toggle62_TOG_T6_1;
 
 // Page 7 "Ext. surfaces/polylines"
 extern int32_t Tab7_1Manager;
@@ -129,6 +130,8 @@ extern int32_t Edit72_TF_T7_1;
 extern int32_t Tension73_LBL_T7_1;
 extern int32_t Friction71_LBL_T7_1;
 extern int32_t Cohesion72_LBL_T7_1;
+extern int32_t Toggle74_TOG_T7_1;
+extern int32_t Toggle75_TOG_T7_1;
 
 // Page 8 "Pore pressure"
 extern int32_t Tab8_1Manager;
@@ -166,7 +169,6 @@ extern int32_t Toggle81_TOG_T8_1;
 extern int32_t Toggle82_TOG_T8_1;
 extern int32_t Toggle83_TOG_T8_1;
 extern int32_t Toggle84_TOG_T8_1;
-extern int32_t Toggle89_TOG_T8_1;
 extern int32_t Toggle85_TOG_T8_1;
 extern int32_t Toggle88_TOG_T8_1;
 extern int32_t Toggle86_TOG_T8_1;

@@ -360,9 +360,11 @@ void Get_Dlg_Tab8() {
   Sensitive(Edit87_TF_T8_1, plane);
   Sensitive(Edit88_TF_T8_1, plane);
   Sensitive(Edit89_TF_T8_1, cfs);
-  Sensitive(Edit90_TF_T8_1, plane || optimal || gl_toggle[kTogSurfacePore] != 0);
-  Sensitive(Edit91_TF_T8_1, plane || optimal || gl_toggle[kTogSurfacePore] != 0);
-  Sensitive(Edit92_TF_T8_1, cfs || critical || optimal || gl_toggle[kTogSurfacePore] != 0);
+  // The internal surfaces and the polylines take the strengths of this page.
+  const bool surfaces = gl_toggle[kTogIntSurfacePore] != 0 || gl_toggle[kTogPolylinePore] != 0;
+  Sensitive(Edit90_TF_T8_1, plane || optimal || surfaces);
+  Sensitive(Edit91_TF_T8_1, plane || optimal || surfaces);
+  Sensitive(Edit92_TF_T8_1, cfs || critical || optimal || surfaces);
   Sensitive(SL83_SLST_T8_1, gl_toggle[kTogCriticalCumulative] == 1);
   Sensitive(SL84_SLST_T8_1, gl_toggle[kTogCriticalCumulative] == 1);
   Sensitive(Calculate8_BTN_T8_1, SumToggles(kTogPorePressure, kTogOptimalChange) != 0);
@@ -500,16 +502,28 @@ SABRE_TOGGLE_CB(61, 6)
 SABRE_TOGGLE_CB(71, 7)
 SABRE_TOGGLE_CB(72, 7)
 SABRE_TOGGLE_CB(73, 7)
-SABRE_TOGGLE_CB(81, 8)
-SABRE_TOGGLE_CB(82, 8)
-SABRE_TOGGLE_CB(83, 8)
-SABRE_TOGGLE_CB(84, 8)
-SABRE_TOGGLE_CB(85, 8)
-SABRE_TOGGLE_CB(86, 8)
-SABRE_TOGGLE_CB(87, 8)
-SABRE_TOGGLE_CB(88, 8)
-SABRE_TOGGLE_CB(89, 8)
 #undef SABRE_TOGGLE_CB
+
+// The switches added later: control number and element of gl_toggle apart.
+#define SABRE_SWITCH_CB(control, page, number)                      \
+  void Toggle##control##_TOG_T##page##_1_CB(const int32_t* value) { \
+    LockedEntry("the dialog", [value] {                             \
+      gl_toggle[number] = (value && *value) ? 1 : 0;                \
+      Get_Dlg_Tab##page();                                          \
+    });                                                             \
+  }
+SABRE_SWITCH_CB(62, 6, kTogIntSurfacePore)
+SABRE_SWITCH_CB(74, 7, kTogExtSurfacePore)
+SABRE_SWITCH_CB(75, 7, kTogPolylinePore)
+SABRE_SWITCH_CB(81, 8, kTogPorePressure + 0)
+SABRE_SWITCH_CB(82, 8, kTogPorePressure + 1)
+SABRE_SWITCH_CB(83, 8, kTogPorePressure + 2)
+SABRE_SWITCH_CB(84, 8, kTogPorePressure + 3)
+SABRE_SWITCH_CB(85, 8, kTogPorePressure + 4)
+SABRE_SWITCH_CB(86, 8, kTogPorePressure + 5)
+SABRE_SWITCH_CB(87, 8, kTogPorePressure + 6)
+SABRE_SWITCH_CB(88, 8, kTogPorePressure + 7)
+#undef SABRE_SWITCH_CB
 
 // ---- Lists: store the selection and scroll it to the top; no page read -----------------------
 

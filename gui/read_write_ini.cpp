@@ -29,16 +29,8 @@ struct Field {
   int32_t* integer = nullptr;
   double* real = nullptr;
   bool toggle = false;
+  double initial = 0;  // what a file without the field's line gives it
 };
-Field I(int32_t& v) {
-  return Field{&v, nullptr, false};
-}
-Field T(int32_t& v) {
-  return Field{&v, nullptr, true};
-}
-Field D(double& v) {
-  return Field{nullptr, &v, false};
-}
 // A stored integer that the field accepts: a switch only takes 0 or 1, since any other value
 // would show as on while counting as off.
 bool Accepts(const Field& f, long v) {
@@ -47,8 +39,7 @@ bool Accepts(const Field& f, long v) {
 
 // The field of a parameter of the page tables.
 Field FieldOf(const PageParam& p) {
-  if (p.kind == ParamKind::Toggle) return T(*p.integer);
-  return p.integer ? I(*p.integer) : D(*p.real);
+  return Field{p.integer, p.real, p.kind == ParamKind::Toggle, p.initial};
 }
 
 // A line of the settings file: a fixed text, or the values written on it.
@@ -58,21 +49,20 @@ struct Line {
 };
 
 const char* TimeStamp() {
-  // The time stamp of the build, in the form "Thu Feb 20 13:38:09 2020".
+  // When this source file was last modified, in the form "Thu Feb 20 13:38:09 2020".
   return __TIMESTAMP__;
 }
 
-// The file's lines from the page tables: the title, then every page section ("[page N]", its
-// lines, each a heading and the values written on it), sections apart by an empty line.
+// The file's lines from the page tables: the title, then every section ("[page N]", its
+// lines, each a heading and the values written on it), sections apart by an empty line. A
+// line keeps its place for good: new lines only ever come after the last section.
 std::vector<Line> Layout() {
   static const std::string title =
       std::string("['Sabrevane' configuration file (") + TimeStamp() + ")]";
   std::vector<Line> lines = {{title.c_str(), {}}};
-  static const char* const kSections[8] = {"[page 1]", "[page 2]", "[page 3]", "[page 4]",
-                                           "[page 5]", "[page 6]", "[page 7]", "[page 8]"};
-  for (int section = 1; section <= 8; ++section) {
+  for (int section = 1; section <= NumSettingsSections(); ++section) {
     lines.push_back({"", {}});
-    lines.push_back({kSections[section - 1], {}});
+    lines.push_back({SettingsSectionTitle(section), {}});
     for (int line = 1;; ++line) {
       Line values{nullptr, {}};
       const char* heading = nullptr;
@@ -188,9 +178,17 @@ void read_txt_ini(const std::string& path) {
   if (!in.IsOpen()) return;
   const std::vector<Line> layout = Layout();
   std::string text;
-  for (size_t line = 0; line < layout.size() && in.Next(text); ++line) {
+  size_t line = 0;
+  for (; line < layout.size() && in.Next(text); ++line) {
     if (!layout[line].fields.empty()) ReadFields(text, layout[line].fields);
   }
+  // A file of an earlier build ends before the lines added since: those take their initial
+  // values. Lines past the layout (a later build's) are not read.
+  for (; line < layout.size(); ++line)
+    for (const Field& f : layout[line].fields) {
+      if (f.integer) *f.integer = static_cast<int32_t>(f.initial);
+      if (f.real) *f.real = f.initial;
+    }
 }
 
 std::string SettingsText() {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "common/result_catalogue.h"
 #include "minihost/data_formats.h"
 #include "minihost/datafile.h"
 #include "minihost/demo.h"
@@ -87,22 +88,30 @@ std::string InfoText(const std::string& path, const DataSet& data) {
   return out;
 }
 
-std::string RangesText(const std::vector<VarRange>& ranges, const std::string& title) {
+std::string RangesText(const std::vector<VarRange>& ranges, const std::string& title, bool units) {
   std::string out = title + " (values -999 and -9999 left out):\n";
   char line[512];
-  std::snprintf(line, sizeof line, "  %-30s %14s %14s  %s\n", "variable", "min", "max", "zones");
-  out += line;
+  std::snprintf(line, sizeof line, "  %-30s %14s %14s  %s", "variable", "min", "max", "zones");
+  out += line + std::string(units ? "            unit\n" : "\n");
   for (const VarRange& r : ranges) {
     const std::string where = std::to_string(r.zones) + (r.allZones  ? ""
                                                          : r.onSteps ? " steps"
                                                                      : " surface zones");
     if (r.any)
-      std::snprintf(line, sizeof line, "  %-30s %14.6g %14.6g  %s\n", r.name.c_str(), r.min, r.max,
+      std::snprintf(line, sizeof line, "  %-30s %14.6g %14.6g  %s", r.name.c_str(), r.min, r.max,
                     where.c_str());
     else
-      std::snprintf(line, sizeof line, "  %-30s %14s %14s  %s\n", r.name.c_str(), "-", "-",
+      std::snprintf(line, sizeof line, "  %-30s %14s %14s  %s", r.name.c_str(), "-", "-",
                     where.c_str());
     out += line;
+    const ResultVariable* result = units ? FindResult(r.name.c_str()) : nullptr;
+    if (result != nullptr) {
+      char unit[64];
+      std::snprintf(unit, sizeof unit, "%*s%s", std::max(1, 17 - static_cast<int>(where.size())),
+                    "", UnitLabel(result->unit, "stress"));
+      out += unit;
+    }
+    out += '\n';
   }
   return out;
 }
@@ -123,15 +132,15 @@ std::vector<VarRange> AllZoneRanges(const DataSet& data) {
   return ranges;
 }
 
-int RunInfo(const std::string& path, bool ranges) {
+int RunInfo(const std::string& path, bool ranges, const DataFormatOptions& options) {
   DataSet data;
   std::string error;
-  if (!ReadDataSetFile(path, data, error)) {
+  if (!ReadDataSetFile(path, data, error, options)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
   std::string text = InfoText(path, data);
-  if (ranges) text += RangesText(AllZoneRanges(data), "Ranges over every zone");
+  if (ranges) text += RangesText(AllZoneRanges(data), "Ranges over every zone", true);
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
   return 0;

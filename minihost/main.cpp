@@ -9,8 +9,10 @@
 //   [options] minihost convert IN OUT [format options] minihost --help | COMMAND --help | --version
 //
 // MODEL, RESULT, IN and OUT are .dat, .vtu or .pvd files, chosen by extension; the format
-// options are --zone NAME (the zone a .vtu holds), --compress (zlib blocks in VTK files) and
-// --stress NAME (the tensor array read as the stress components).
+// options are --zone NAME (the zone a .vtu holds), --compress (zlib blocks in VTK files),
+// --stress NAME, --displacement NAME|A,B,C and --pore-pressure NAME (the VTK arrays read as the
+// stress, displacement and pore pressure), --stress-kind total|effective and --nodal (cell
+// values averaged to the nodes).
 //
 // Exit codes: 0 done; 1 an add-on command failed (no result written); 2 a usage error, a file
 // that cannot be read or written, or a model too large for the memory.
@@ -300,12 +302,34 @@ class CommandLine {
       app_->add_flag(name, *into, description);
       return *this;
     }
-    // The options of the VTK files read and written: --zone, --compress, --stress.
+    // The options of the VTK files read and written: --zone, --compress, and those of the
+    // files read (ReadOptions).
     Subcommand& FormatOptions(minihost::DataFormatOptions* into) {
       return Value("--zone", &into->write.zone, "NAME",
                    "the zone a .vtu holds (default: last step)")
           .Flag("--compress", &into->write.compress, "zlib-compressed arrays in VTK files")
-          .Value("--stress", &into->read.stressArray, "NAME", "the VTK array read as the stress");
+          .ReadOptions(into);
+    }
+    // What a data set read is taken as: --stress, --displacement, --pore-pressure (VTK arrays),
+    // --stress-kind and --nodal (every format). What the reader chose goes to standard error.
+    Subcommand& ReadOptions(minihost::DataFormatOptions* into) {
+      into->read.note = [](const std::string& line) {
+        std::fprintf(stderr, "minihost: %s\n", line.c_str());
+      };
+      checks_.push_back([into] {
+        const std::string& kind = into->stressKind;
+        return kind.empty() || kind == "total" || kind == "effective"
+                   ? std::string()
+                   : "--stress-kind expects total or effective, not '" + kind + "'";
+      });
+      return Value("--stress", &into->read.stressArray, "NAME", "the VTK array read as the stress")
+          .Value("--displacement", &into->read.displacementArray, "NAME|A,B,C",
+                 "the VTK vector (or three scalars) read as the displacement")
+          .Value("--pore-pressure", &into->read.porePressureArray, "NAME",
+                 "the VTK array read as the pore pressure")
+          .Value("--stress-kind", &into->stressKind, "total|effective",
+                 "whether the stresses read are total or effective")
+          .Flag("--nodal", &into->nodal, "average cell-centred variables to the nodes");
     }
     // Every word after the subcommand, for a subcommand that reads its own options (its help
     // included).
@@ -411,7 +435,8 @@ int main(int argc, char** rawArgv) {
 
   RunArgs run;
   cli.Add("run",
-          "run JOB.mcr [--data MODEL] [--out RESULT] [--zone NAME] [--compress] [--stress NAME]",
+          "run JOB.mcr [--data MODEL] [--out RESULT] [--zone NAME] [--compress] [--stress NAME] "
+          "[--displacement NAME] [--pore-pressure NAME] [--stress-kind KIND] [--nodal]",
           "Run a macro against the data set")
       .Positionals("JOB.mcr", &run.files, "the macro file", 1, 1, "run expects one macro file")
       .Value("--data", &run.data, "MODEL", "read this data set (.dat, .vtu, .pvd) first")
@@ -429,12 +454,17 @@ int main(int argc, char** rawArgv) {
 
   std::vector<std::string> infoFiles;
   bool infoRanges = false;
-  cli.Add("info", "info MODEL [--ranges]", "List the zones and variables of a data file")
+  minihost::DataFormatOptions infoFormat;
+  cli.Add("info",
+          "info MODEL [--ranges] [--stress NAME] [--displacement NAME] [--pore-pressure NAME] "
+          "[--stress-kind KIND] [--nodal]",
+          "List the zones and variables of a data file")
       .Positionals("MODEL", &infoFiles, "the data file (.dat, .vtu, .pvd)", 1, 1,
                    "info expects one data file")
       .Flag("--ranges", &infoRanges,
             "also the minimum and maximum of every variable (-999 and -9999 left out)")
-      .Runs([&] { return minihost::RunInfo(infoFiles[0], infoRanges); });
+      .ReadOptions(&infoFormat)
+      .Runs([&] { return minihost::RunInfo(infoFiles[0], infoRanges, infoFormat); });
 
   UiArgs ui;
   cli.Add("ui", "ui SCRIPT [--data MODEL]",
@@ -478,7 +508,9 @@ int main(int argc, char** rawArgv) {
 
   std::vector<std::string> convertFiles;
   minihost::DataFormatOptions convertFormat;
-  cli.Add("convert", "convert IN OUT [--zone NAME] [--compress] [--stress NAME]",
+  cli.Add("convert",
+          "convert IN OUT [--zone NAME] [--compress] [--stress NAME] [--displacement NAME] "
+          "[--pore-pressure NAME] [--stress-kind KIND] [--nodal]",
           "Write a data set in another format (.dat, .vtu, .pvd, chosen by extension)")
       .Positionals("IN OUT", &convertFiles, "the data set read and the one written", 2, 2,
                    "convert expects an input and an output file")

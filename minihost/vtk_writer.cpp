@@ -592,6 +592,12 @@ bool WriteZoneTo(int fd, const DataSet& data, int32_t zi, const ZoneContext& con
     fieldArray("UInt8", kVtkTitleArray, AsciiList(codes(data.title)), data.title.size());
   if (!z.name.empty())
     fieldArray("UInt8", kVtkZoneNameArray, AsciiList(codes(z.name)), z.name.size());
+  // The data set's auxiliary data as string arrays: character codes, each string ended by 0.
+  for (const auto& [name, value] : data.auxData)
+    if (IsAuxDataName(name))
+      field += "      <Array type=\"String\" Name=\"" + name +
+               "\" NumberOfTuples=\"1\" format=\"ascii\">" + AsciiList(codes(value + '\0')) +
+               "</Array>\n";
   if (!z.IsFiniteElement())
     fieldArray("Int32", kVtkOrderedArray, AsciiList(std::vector<int64_t>{z.iMax, z.jMax, z.kMax}),
                3);
@@ -778,9 +784,11 @@ bool WriteVtuFile(const std::string& path, const DataSet& data, const VtkWriteOp
 
 // Writes the parts and the collection into the temporary folder `tmp`, then swaps them in;
 // removes `tmp` when it returns.
+// The parts of a collection (every zone) or of a multi-block file (the one zone `only`) and
+// the file that lists them.
 bool WritePvdParts(const std::string& path, const DataSet& data, const VtkWriteOptions& options,
                    const std::string& folder, const std::string& base, const std::string& stem,
-                   const std::string& tmp, std::string& error) {
+                   const std::string& tmp, int32_t only, std::string& error) {
   ::chmod(tmp.c_str(), 0755);
   const std::string parts = tmp + "/" + stem;
   bool ok = ::mkdir(parts.c_str(), 0755) == 0;
@@ -791,6 +799,7 @@ bool WritePvdParts(const std::string& path, const DataSet& data, const VtkWriteO
   int nextPart = 1;
   std::string list;
   for (size_t z = 0; ok && z < data.zones.size(); ++z) {
+    if (only >= 0 && z != static_cast<size_t>(only)) continue;
     const Zone& zone = data.zones[z];
     int part = 0;
     if (!Is3D(zone.type)) {
@@ -824,16 +833,21 @@ bool WritePvdParts(const std::string& path, const DataSet& data, const VtkWriteO
         },
         what);
     if (!ok) error = path + ": " + what;
-    list += "    <DataSet timestep=\"" + Number(zone.solutionTime) + "\" part=\"" +
-            std::to_string(part) + "\" name=\"" + Escape(zone.name) + "\" file=\"" +
-            Escape(stem + "/" + file) + "\"/>\n";
+    if (only >= 0)
+      list += "    <DataSet index=\"0\" name=\"" + Escape(zone.name) + "\" file=\"" +
+              Escape(stem + "/" + file) + "\"/>\n";
+    else
+      list += "    <DataSet timestep=\"" + Number(zone.solutionTime) + "\" part=\"" +
+              std::to_string(part) + "\" name=\"" + Escape(zone.name) + "\" file=\"" +
+              Escape(stem + "/" + file) + "\"/>\n";
   }
   if (ok) {
-    const std::string text =
-        "<?xml version=\"1.0\"?>\n"
-        "<VTKFile type=\"Collection\" version=\"1.0\" byte_order=\"LittleEndian\" "
-        "header_type=\"UInt64\">\n  <Collection>\n" +
-        list + "  </Collection>\n</VTKFile>\n";
+    const char* element = only >= 0 ? "vtkMultiBlockDataSet" : "Collection";
+    const std::string text = std::string("<?xml version=\"1.0\"?>\n<VTKFile type=\"") +
+                             (only >= 0 ? "vtkMultiBlockDataSet" : "Collection") +
+                             "\" version=\"1.0\" byte_order=\"LittleEndian\" "
+                             "header_type=\"UInt64\">\n  <" +
+                             element + ">\n" + list + "  </" + element + ">\n</VTKFile>\n";
     std::string what;
     ok = WriteFile(
         tmp + "/" + base, true,
@@ -877,8 +891,10 @@ bool WritePvdParts(const std::string& path, const DataSet& data, const VtkWriteO
   return ok;
 }
 
-bool WritePvdFile(const std::string& path, const DataSet& data, const VtkWriteOptions& options,
-                  std::string& error) {
+namespace {
+
+bool WriteListedParts(const std::string& path, const DataSet& data, const VtkWriteOptions& options,
+                      int32_t only, std::string& error) {
   const std::string folder = Folder(path);
   const std::string base = BaseName(path);
   const size_t dot = base.rfind('.');
@@ -893,12 +909,29 @@ bool WritePvdFile(const std::string& path, const DataSet& data, const VtkWriteOp
     return false;
   }
   try {
-    return WritePvdParts(path, data, options, folder, base, stem, tmp, error);
+    return WritePvdParts(path, data, options, folder, base, stem, tmp, only, error);
   } catch (...) {
     // Out of memory on the way: neither the temporary folder nor a part stays behind.
     RemoveTree(tmp);
     throw;
   }
+}
+
+}  // namespace
+
+bool WritePvdFile(const std::string& path, const DataSet& data, const VtkWriteOptions& options,
+                  std::string& error) {
+  return WriteListedParts(path, data, options, -1, error);
+}
+
+bool WriteVtmFile(const std::string& path, const DataSet& data, const VtkWriteOptions& options,
+                  std::string& error) {
+  const int32_t zone = VtuZoneIndex(data, options.zone, error);
+  if (zone < 0) {
+    error = path + ": " + error;
+    return false;
+  }
+  return WriteListedParts(path, data, options, zone, error);
 }
 
 }  // namespace minihost

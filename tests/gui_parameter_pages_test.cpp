@@ -26,7 +26,7 @@ TEST(ParameterPages, RegistryHoldsEachValueOnce) {
   // The names added with the pore-pressure page.
   const std::set<std::string> added = {
       "toggle81",     "toggle82",     "toggle83", "toggle84",     "toggle85",
-      "toggle86",     "toggle87",     "toggle88", "toggle89",     "poreSource",
+      "toggle86",     "toggle87",     "toggle88", "toggle62",     "toggle74",     "toggle75",     "poreSource",
       "stressKind",   "waterDensity", "gravity",  "poreGradient", "overpressure",
       "poreVarScale", "biot",         "strike2",  "dip2",         "rake2",
       "friction4",    "cohesion4",    "tension4", "firstZone3",   "secondZone3"};

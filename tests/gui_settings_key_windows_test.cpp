@@ -2,6 +2,9 @@
 // value per saved parameter (REG_DWORD integers, REG_BINARY doubles of 8 bytes), restored
 // value for value, with missing and malformed values leaving their parameters alone.
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "gui/read_write_ini.h"
@@ -129,6 +132,50 @@ TEST_F(SettingsKeyTest, MissingAndMalformedValuesKeepTheirParameters) {
   ASSERT_TRUE(settingskey::Get(L"toggle42", &s));
   EXPECT_EQ(s.type, DWORD(REG_DWORD));
   EXPECT_EQ(s.bytes.size(), 4u);
+}
+
+// The key as version 1.2.0 left it (tests/data/settings/registry-1.2.0.txt): every later
+// build restores the same values from it.
+TEST_F(SettingsKeyTest, StoredKeyOfAnEarlierVersionRestores) {
+  std::ifstream in(std::string(SABRE_TEST_DATA) + "/settings/registry-1.2.0.txt");
+  ASSERT_TRUE(in) << "fixture missing";
+  std::string line;
+  int values = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string name, type, value;
+    ASSERT_TRUE(std::getline(fields, name, '\t') && std::getline(fields, type, '\t') &&
+                std::getline(fields, value))
+        << line;
+    const std::wstring wide(name.begin(), name.end());
+    if (type == "dword") {
+      const int32_t v = std::stoi(value);
+      ASSERT_TRUE(settingskey::Set(wide.c_str(), REG_DWORD, &v, 4));
+    } else {
+      ASSERT_EQ(value.size(), 16u) << line;
+      unsigned char bytes[8];
+      for (int i = 0; i < 8; ++i)
+        bytes[i] = static_cast<unsigned char>(std::stoi(value.substr(2 * i, 2), nullptr, 16));
+      ASSERT_TRUE(settingskey::Set(wide.c_str(), REG_BINARY, bytes, 8));
+    }
+    ++values;
+  }
+  const std::vector<Expected> expected = SetDistinctParameters();
+  EXPECT_EQ(values, static_cast<int>(expected.size()));
+  ResetParameterSet();
+  Read_ini();
+  // Each parameter now holds what SetDistinctParameters gives it, bit for bit.
+  const std::vector<double> restored = {
+      gl_xyz_dir[0],   gl_xyz_dir[1],   gl_xyz_dir[2], gl_xyz_dir[3],  gl_tension[2],
+      gl_stress_scale, gl_deform_scale, gl_rake[1],    gl_cohesion[3], gl_friction[0]};
+  const std::vector<double> wanted = {10.5,    11.5,  12.5, 13.5, 0.1 * 3,
+                                      -3.5e-6, 250.0, 36,   4.25, 21.0};
+  EXPECT_EQ(restored, wanted);
+  EXPECT_EQ(gl_secondZone[1], 5);
+  EXPECT_EQ(gl_toggle[73], 1);
+  EXPECT_EQ(gl_toggle[72], 0);
+  EXPECT_EQ(gl_toggle[12], 1);
 }
 
 TEST_F(SettingsKeyTest, TheDialogSavesOnClosingAndRestoresOnOpening) {

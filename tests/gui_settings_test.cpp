@@ -72,7 +72,7 @@ const char* const kPage8Body =
     "\n"
     "[page 8]\n"
     "[toggles]\n"
-    "   0    0    0    0    0    0    0    0    0\n"
+    "   0    0    0    0    0    0    0    0\n"
     "[pore-pressure source, stress kind]\n"
     "   0    0\n"
     "[water density, gravity, gradient, overpressure, variable scale, Biot coefficient]\n"
@@ -83,7 +83,9 @@ const char* const kPage8Body =
     "[friction, cohesion, tensile strength]\n"
     "  3.00000000e+01   1.00000000e+01   0.00000000e+00\n"
     "[first zone, second zone]\n"
-    "   1    1";
+    "   1    1\n"
+    "[effective results: internal, external surface, polyline]\n"
+    "   0    0    0";
 
 class SettingsTest : public guitest::DialogFixture {};
 
@@ -102,27 +104,25 @@ TEST_F(SettingsTest, InitialParametersGiveTheLayoutByteForByte) {
   EXPECT_NE(text.back(), '\n');
 }
 
-// A file written before the pore-pressure page reads back as before, and the page keeps its
-// defaults; the page's own values go through the file.
-TEST_F(SettingsTest, FileWithoutThePorePressurePageKeepsItsDefaults) {
+// A file written before the pore-pressure page gives the page its initial values; the page's
+// own values go through the file.
+TEST_F(SettingsTest, FileWithoutThePorePressurePageGivesItsInitialValues) {
   const std::string old = (dir / "old.ini").string();
   WriteFile(old, std::string("['Sabrevane' configuration file (Thu Feb 20 13:38:09 2020)]") +
                      kInitialBody);
   gl_biot = 0.5;
+  gl_water_density = 1025;
   gl_toggle[kTogCriticalChange] = 1;
-  read_txt_ini(old);
-  EXPECT_EQ(gl_biot, 0.5);
-  EXPECT_EQ(gl_toggle[kTogCriticalChange], 1);
-  ResetParameterSet();
   read_txt_ini(old);
   EXPECT_EQ(gl_biot, 1);
   EXPECT_EQ(gl_water_density, 1000);
+  EXPECT_EQ(gl_toggle[kTogCriticalChange], 0);
 
   gl_pore_source = 2, gl_stress_kind = 1, gl_water_density = 1025, gl_gravity = 9.80665;
   gl_pore_gradient = 10.5, gl_overpressure = 2.5, gl_pore_var_scale = -1e-6, gl_biot = 0.8;
   gl_strike[kPlanePore] = 15, gl_dip[kPlanePore] = 60, gl_rake[kPlanePore] = -90;
   gl_friction[kSlotPore] = 25, gl_cohesion[kSlotPore] = 2, gl_tension[kSlotPore] = 1;
-  gl_toggle[kTogCriticalCumulative] = gl_toggle[kTogSurfacePore] = 1;
+  gl_toggle[kTogCriticalCumulative] = gl_toggle[kTogPolylinePore] = 1;
   gl_firstZone[kPairPore] = 2, gl_secondZone[kPairPore] = 3;
   const std::string path = (dir / "p8.ini").string();
   write_txt_ini(path);
@@ -140,19 +140,22 @@ TEST_F(SettingsTest, FileWithoutThePorePressurePageKeepsItsDefaults) {
   EXPECT_EQ(gl_rake[kPlanePore], -90);
   EXPECT_EQ(gl_tension[kSlotPore], 1);
   EXPECT_EQ(gl_toggle[kTogCriticalCumulative], 1);
-  EXPECT_EQ(gl_toggle[kTogSurfacePore], 1);
+  EXPECT_EQ(gl_toggle[kTogPolylinePore], 1);
+  EXPECT_EQ(gl_toggle[kTogExtSurfacePore], 0);
   EXPECT_EQ(gl_toggle[kTogCriticalChange], 0);
   EXPECT_EQ(gl_secondZone[kPairPore], 3);
 }
 
-TEST_F(SettingsTest, WrittenFileReadsBackUnchanged) {
-  // Every saved parameter gets a value of its own.
-  const int toggles[] = {11, 12, 13, 21, 22, 23, 24, 25, 26, 27, 28,
-                         29, 41, 42, 43, 51, 52, 53, 61, 71, 72, 73};
+// Every saved parameter with a value of its own: the values of the stored file of version
+// 1.2.0 (tests/data/settings/Sabrevane-1.2.0.ini, written by that build).
+const int kSavedToggles[] = {11, 12, 13, 21, 22, 23, 24, 25, 26, 27, 28,
+                             29, 41, 42, 43, 51, 52, 53, 61, 71, 72, 73};
+const double kSavedAxes[] = {123.456789012345, -12.5, 1e-9, -0.333333333333};
+
+void SetDistinctValues() {
   int k = 0;
-  for (int t : toggles) gl_toggle[t] = (k++ % 2) ? 1 : 0;
-  const double xyz[] = {123.456789012345, -12.5, 1e-9, -0.333333333333};
-  for (int i = 0; i < 4; ++i) gl_xyz_dir[i] = xyz[i];
+  for (int t : kSavedToggles) gl_toggle[t] = (k++ % 2) ? 1 : 0;
+  for (int i = 0; i < 4; ++i) gl_xyz_dir[i] = kSavedAxes[i];
   gl_stress_scale = -2.5e-7;
   gl_deform_scale = 1234.5;
   for (int s = 0; s < 4; ++s) {
@@ -169,18 +172,23 @@ TEST_F(SettingsTest, WrittenFileReadsBackUnchanged) {
   gl_secondZone[0] = 7;
   gl_firstZone[1] = 3;
   gl_secondZone[1] = 11;
-  const std::string path = (dir / "a.ini").string();
-  write_txt_ini(path);
-  const std::string written = ReadFile(path);
-  ResetParameterSet();
-  read_txt_ini(path);
-  k = 0;
-  for (int t : toggles) EXPECT_EQ(gl_toggle[t], (k++ % 2) ? 1 : 0) << t;
+}
+
+// The values of SetDistinctValues after a write and a read (`page7`: those of page 7 too).
+void ExpectDistinctValues(bool page7 = true) {
+  int k = 0;
+  for (int t : kSavedToggles) {
+    const int expected = (k++ % 2) ? 1 : 0;
+    if (page7 || t < 70) {
+      EXPECT_EQ(gl_toggle[t], expected) << t;
+    }
+  }
   // Eight decimals in exponent form: nine significant digits survive.
-  for (int i = 0; i < 4; ++i) EXPECT_NEAR(gl_xyz_dir[i], xyz[i], std::fabs(xyz[i]) * 1e-8);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NEAR(gl_xyz_dir[i], kSavedAxes[i], std::fabs(kSavedAxes[i]) * 1e-8);
   EXPECT_DOUBLE_EQ(gl_stress_scale, -2.5e-7);
   EXPECT_DOUBLE_EQ(gl_deform_scale, 1234.5);
-  for (int s = 0; s < 4; ++s) {
+  for (int s = 0; s < (page7 ? 4 : 3); ++s) {
     EXPECT_DOUBLE_EQ(gl_friction[s], 20 + s);
     EXPECT_DOUBLE_EQ(gl_cohesion[s], 5.25 + s);
     if (s != 2) {
@@ -197,9 +205,69 @@ TEST_F(SettingsTest, WrittenFileReadsBackUnchanged) {
   EXPECT_EQ(gl_secondZone[0], 7);
   EXPECT_EQ(gl_firstZone[1], 3);
   EXPECT_EQ(gl_secondZone[1], 11);
+}
+
+TEST_F(SettingsTest, WrittenFileReadsBackUnchanged) {
+  SetDistinctValues();
+  const std::string path = (dir / "a.ini").string();
+  write_txt_ini(path);
+  const std::string written = ReadFile(path);
+  ResetParameterSet();
+  read_txt_ini(path);
+  ExpectDistinctValues();
   // And writing again gives the same bytes.
   write_txt_ini(path);
   EXPECT_EQ(ReadFile(path), written);
+}
+
+// The file of version 1.2.0 as stored by users: every later build reads it back to the same
+// values, and gives the lines added since their initial values.
+TEST_F(SettingsTest, StoredFileOfAnEarlierVersionReadsBack) {
+  const std::string stored =
+      ReadFile(guitest::fs::path(SABRE_TEST_DATA) / "settings" / "Sabrevane-1.2.0.ini");
+  const guitest::fs::path file = dir / "stored.ini";
+  WriteFile(file, stored);
+  read_txt_ini(file.string());
+  ExpectDistinctValues();
+  // This build writes the stored file's lines again as they were, the title aside; whatever
+  // follows them is what a fresh parameter set writes there.
+  const std::string again = SettingsText();
+  const size_t titleEnd = stored.find('\n');
+  ASSERT_GE(again.size(), stored.size() - titleEnd);
+  EXPECT_EQ(again.substr(again.find('\n'), stored.size() - titleEnd), stored.substr(titleEnd));
+  const std::string tail = again.substr(again.find('\n') + stored.size() - titleEnd);
+  ResetParameterSet();
+  const std::string fresh = SettingsText();
+  EXPECT_EQ(fresh.substr(fresh.size() - tail.size()), tail);
+}
+
+// A file of a later build has more lines after the last section this build knows: they are
+// not read, and the rest reads as before. A file that ends early (an earlier build's, or one
+// cut short) gives the lines it lacks their initial values.
+TEST_F(SettingsTest, LaterFilesReadAsFarAsKnownAndShortOnesTakeInitialValues) {
+  const std::string stored =
+      ReadFile(guitest::fs::path(SABRE_TEST_DATA) / "settings" / "Sabrevane-1.2.0.ini");
+  const guitest::fs::path file = dir / "later.ini";
+  SetDistinctValues();
+  const std::string expected = SettingsText();
+  WriteFile(file, expected + "\n\n[page 99]\n[something new]\n   1  2.50000000e+00");
+  ResetParameterSet();
+  read_txt_ini(file.string());
+  ExpectDistinctValues();
+  EXPECT_EQ(SettingsText(), expected);
+
+  // Cut after the page-6 section: page 7 takes its initial values.
+  const size_t page7 = stored.find("\n\n[page 7]");
+  ASSERT_NE(page7, std::string::npos);
+  WriteFile(file, stored.substr(0, page7));
+  SetDistinctValues();
+  gl_tension[2] = 0;  // not stored in the file
+  read_txt_ini(file.string());
+  ExpectDistinctValues(false);
+  for (int t : {71, 72, 73}) EXPECT_EQ(gl_toggle[t], 0) << t;
+  EXPECT_EQ(gl_friction[kSlotExtSurface], 30);
+  EXPECT_EQ(gl_cohesion[kSlotExtSurface], 10);
+  EXPECT_EQ(gl_tension[kSlotExtSurface], 0);
 }
 
 TEST_F(SettingsTest, ReadingGoesByLinePositionAndKeepsWhatDoesNotConvert) {

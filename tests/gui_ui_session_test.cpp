@@ -79,8 +79,9 @@ TEST_F(UiSessionTest, EventsAndDumpEndToEnd) {
       "dump\n"
       "close\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  // One line per control: 117 of the first seven pages, 47 of the pore-pressure page.
-  EXPECT_EQ(r.lines.size(), 117u + 47u);
+  // One line per control: 117 of the first seven pages, three switches added to pages 6 and 7,
+  // 46 of the pore-pressure page.
+  EXPECT_EQ(r.lines.size(), 117u + 3u + 46u);
   EXPECT_EQ(Line(r, 1, 15),
             "{\"page\": 1, \"number\": 15, \"kind\": \"textfield\", \"text\": \"  10.000\", "
             "\"sensitive\": true, \"value\": null, \"items\": [], \"selection\": 0, \"x\": 1865, "

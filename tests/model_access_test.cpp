@@ -30,7 +30,7 @@ TEST(ParameterSet, InitialValues) {
   gl_toggle[42] = 1, gl_xyz_dir[5] = 7, gl_friction[3] = -1, gl_secondZone[2] = 9;
   gl_FileName[0] = 'x', gl_rot[1][1] = 1, gl_numMat = 4;
   ResetParameterSet();
-  for (int i = 0; i < 90; ++i) EXPECT_EQ(gl_toggle[i], 0) << i;
+  for (int i = 0; i < kSwitchCount; ++i) EXPECT_EQ(gl_toggle[i], 0) << i;
   const double axes[6] = {90, 0, 0, 0, 0, -90};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(gl_xyz_dir[i], axes[i]) << i;
   EXPECT_EQ(gl_stress_scale, -0.000001);
@@ -60,7 +60,8 @@ TEST(ParameterSet, InitialValues) {
   EXPECT_EQ(gl_pore_var_scale, 1e-6);
   EXPECT_EQ(gl_biot, 1);
   EXPECT_STREQ(gl_PoreVarName, "");
-  EXPECT_EQ(sizeof gl_toggle / sizeof gl_toggle[0], 90u);
+  // The 74 elements of the seven pages, then the pore-pressure and surface switches.
+  EXPECT_EQ(sizeof gl_toggle / sizeof gl_toggle[0], 85u);
   EXPECT_EQ(sizeof gl_FileName, 1024u);
   EXPECT_EQ(sizeof gl_FaultName, 24u);
   EXPECT_EQ(sizeof gl_PolylineName, 24u);

@@ -134,6 +134,17 @@ TEST_F(PorePressureCommand, TensionCutOffAndStressAlreadyEffective) {
   ASSERT_EQ(RunCommands({e}).status, RunStatus::Ok);
   EXPECT_NEAR(At("S1_eff"), 50, 1e-9);
   EXPECT_NEAR(At("dPc"), 35 - 15, 1e-9);
+  // Kind 0 follows the data set's "StressKind"; kind 1 says total whatever the data set says.
+  Host().data.SetAuxData("StressKind", "effective");
+  ASSERT_EQ(RunCommands({Command()}).status, RunStatus::Ok);
+  EXPECT_NEAR(At("S1_eff"), 50, 1e-9);
+  std::string t = Command();
+  t.replace(t.find(", 0, 0, 60,"), 11, ", 1, 0, 60,");
+  ASSERT_EQ(RunCommands({t}).status, RunStatus::Ok);
+  EXPECT_NEAR(At("S1_eff"), 50 - 19.62, 1e-9);
+  Host().data.SetAuxData("StressKind", "total");
+  ASSERT_EQ(RunCommands({Command()}).status, RunStatus::Ok);
+  EXPECT_NEAR(At("S1_eff"), 50 - 19.62, 1e-9);
 }
 
 TEST_F(PorePressureCommand, InputsOutOfRangeOrMissingStopWithTheirMessage) {
@@ -183,7 +194,7 @@ TEST_F(PorePressureCommand, FaultSurfaceMatchesTheVolumeResult) {
   EXPECT_NE(RunCommands({"extsurface, -1e-6, 1, 1, 1, 1, 30, 0, 0, " + path + ", 1"}).status,
             RunStatus::Ok);
   const cmdtest::Outcome o =
-      RunCommands({Command(), "extsurface, -1e-6, 1, 1, 1, 1, 30, 0, 0, " + path + ", 1, 1"});
+      RunCommands({Command(), "extsurface, -1e-6, 1, 1, 1, 1, 30, 0, 0, " + path + ", 1"});
   ASSERT_EQ(o.status, RunStatus::Ok) << o.out << o.err;
   const DataSet& d = Host().data;
   int surface = -1;

@@ -904,11 +904,18 @@ TEST(StressPrep, ExistenceTableAndMembership) {
   int32_t table[kExistTableSize];
   std::fill(table, table + kExistTableSize, 7);
   EXPECT_EQ(Get_exist_var_(table), 2);
-  EXPECT_EQ(table[62], 1);
-  EXPECT_EQ(table[91], 1);
-  EXPECT_EQ(table[11], 0);
-  EXPECT_EQ(table[94], 0);
-  EXPECT_EQ(table[10], 7);  // not a slot
+  // Element i belongs to the i-th stress attribute.
+  const auto element = [&](const char* name) {
+    for (int i = 0; i < kNumStressResults; ++i)
+      if (std::string(kStressResults[i].name) == name) return table[i];
+    ADD_FAILURE() << name;
+    return -1;
+  };
+  EXPECT_EQ(element("SHazi"), 1);
+  EXPECT_EQ(element("SHmax/Shmin"), 1);
+  EXPECT_EQ(element("S1"), 0);
+  EXPECT_EQ(element("0.5(SHmax-Shmin)/SV"), 0);
+  for (int i = 0; i < kExistTableSize; ++i) EXPECT_TRUE(table[i] == 0 || table[i] == 1);
   EXPECT_TRUE(Index_exist(Var("SHmax/Shmin")));
   EXPECT_FALSE(Index_exist(Var("XX Stress")));
   EXPECT_FALSE(Index_exist(0));

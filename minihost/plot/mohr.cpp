@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/pore_pressure_kernels.h"
 #include "common/stress_kernels.h"
 #include "minihost/plot/layout.h"
 
@@ -38,6 +39,23 @@ MohrData ComputeMohr(const double c[6], const MohrOptions& o) {
     m.ST = t.ST;
     m.DT = t.DT;
   }
+  if (o.effective) {
+    m.effective = true;
+    m.porePressure = o.porePressure;
+    m.biot = o.biot;
+    m.offset = effective_offset(o.porePressure, o.biot, false);
+    for (int k = 0; k < 3; ++k)
+      m.effectiveCircles[k] = {effective_stress(m.circles[k].centre, m.offset),
+                               m.circles[k].radius};
+    const double phi = kPi * o.friction / 180.0;
+    m.dPcOpt = optimal_critical_pressure_change(effective_stress(m.S1, m.offset),
+                                                effective_stress(m.S3, m.offset), o.cohesion,
+                                                std::cos(phi), std::sin(phi), o.tension, o.biot);
+    if (m.plane) {
+      m.snEff = effective_stress(m.sn, m.offset);
+      m.dPc = critical_pressure_change(m.snEff, m.tau, m.mu, o.cohesion, o.tension, o.biot);
+    }
+  }
   return m;
 }
 
@@ -65,12 +83,14 @@ Scene MohrScene(const MohrData& m, const MohrLabels& labels, int width, int heig
 
   // Data box: the origin, the circles, the start of the envelope and the plane point.
   double x0 = std::min({0.0, m.S3, m.envelopeStart});
+  if (m.effective) x0 = std::min(x0, m.S3 - m.offset);
   double x1 = std::max({0.0, m.S1});
   double yTop = std::max(m.circles[0].radius, 1e-12);
   if (m.plane && std::isfinite(m.tau)) {
     x0 = std::min(x0, m.sn);
     x1 = std::max(x1, m.sn);
     yTop = std::max(yTop, m.tau);
+    if (m.effective && std::isfinite(m.snEff)) x0 = std::min(x0, m.snEff);
   }
   // A state with (nearly) no differential stress still gets a readable range: a tenth of its
   // magnitude, or one unit when everything is zero.
@@ -166,6 +186,57 @@ Scene MohrScene(const MohrData& m, const MohrLabels& labels, int width, int heig
   if (m.cohesion + m.mu * (-m.tension) > 0)
     legend.push_back(
         {"Tension cut-off T = " + ValueLabel(m.tension) + u, {red, 2.0, {6, 4}}, false, {}});
+
+  // Effective circles, dashed, and the critical pore-pressure change of the plane as the
+  // horizontal distance from its effective point to the envelope (alpha dPc on this axis).
+  const Colour green{0.05, 0.5, 0.25, 1};
+  if (m.effective) {
+    const Stroke effectiveInk{green, 1.8, {7, 4}};
+    for (const MohrCircle& c : m.effectiveCircles) {
+      ArcShape a;
+      a.centre = f.At(c.centre, 0);
+      a.radius = c.radius * k;
+      a.a0 = 0;
+      a.a1 = kPi;
+      a.stroke = effectiveInk;
+      scene.Add(a);
+    }
+    const std::string opt = IsMarkerOrInvalid(m.dPcOpt) ? "\xE2\x80\x93" : ValueLabel(m.dPcOpt) + u;
+    legend.push_back({"Effective circles, P = " + ValueLabel(m.porePressure) + u +
+                          ", \xCE\xB1 = " + ValueLabel(m.biot) + "; \xCE\x94Pc,opt = " + opt,
+                      effectiveInk,
+                      false,
+                      {}});
+  }
+  if (m.plane && m.effective && std::isfinite(m.snEff) && std::isfinite(m.tau)) {
+    const Point p = f.At(m.snEff, m.tau);
+    ArcShape dot;
+    dot.centre = p;
+    dot.radius = 5;
+    dot.fill = green;
+    dot.stroke = {{0, 0, 0, 1}, 1.0, {}};
+    scene.Add(dot);
+    std::string text;
+    if (!IsMarkerOrInvalid(m.dPc) && m.mu > 0) {
+      // The envelope at the plane's shear stress, where the plane fails.
+      const double onEnvelope = (m.tau - m.cohesion) / m.mu;
+      const Point q = f.At(onEnvelope, m.tau);
+      const Stroke arrow{green, 2.2, {}};
+      scene.Line(p, q, arrow);
+      const double dir = q.x < p.x ? 1 : -1;  // the head points at the envelope
+      scene.Line(q, {q.x + 8 * dir, q.y - 4}, arrow);
+      scene.Line(q, {q.x + 8 * dir, q.y + 4}, arrow);
+      text = "\xCE\x94Pc = " + ValueLabel(m.dPc) + u;
+      if (m.biot != 1) text += " (\xCE\xB1\xCE\x94Pc on this axis)";
+      scene.Text({(p.x + q.x) / 2, p.y - 6}, text, 12, HAlign::Centre, VAlign::Bottom, 0, true);
+    } else {
+      text = "\xCE\x94Pc = \xE2\x80\x93 (tension cut-off)";
+    }
+    legend.push_back({"effective plane: \xCF\x83n' = " + ValueLabel(m.snEff) + u + ", " + text,
+                      {{0, 0, 0, 1}, 1.0, {}},
+                      true,
+                      green});
+  }
 
   if (m.plane) {
     const Colour orange{0.95, 0.55, 0.05, 1};

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 
 #include "common/numerics.h"
+#include "common/result_catalogue.h"
 #include "minihost/plot/layout.h"
 #include "minihost/plot/mohr.h"
 #include "minihost/plot/plot_data.h"
@@ -66,6 +66,7 @@ const char kPlotUsage[] =
     "usage:\n"
     "  minihost plot mohr --data RESULT --out FILE.svg|FILE.png --zone NAME --node N\n"
     "      [--friction DEG] [--cohesion C] [--tension T] [--strike S --dip D]\n"
+    "      [--pore-pressure P|VARIABLE [--biot A]]\n"
     "  minihost plot stereonet --data RESULT --out FILE --zone NAME --node N\n"
     "      [--friction DEG] [--cohesion C] [--dilation] [--strike S --dip D]\n"
     "  minihost plot profile --data RESULT --out FILE --zone NAME [--vars A,B,...]\n"
@@ -141,26 +142,10 @@ std::string UnitOf(const PlotRequest& r) {
   return "";
 }
 
-// Result variables that hold scaled stresses.
+// Result variables that hold scaled stresses, by the result catalogue.
 bool IsStressVariable(const std::string& name) {
-  static const std::set<std::string> kStress = {"S1",
-                                                "S2",
-                                                "S3",
-                                                "(S1+S2+S3)/3",
-                                                "S1-S3",
-                                                "SHmax",
-                                                "Shmin",
-                                                "SV",
-                                                "SHmax-Shmin",
-                                                "CFS",
-                                                "D_CFS_S",
-                                                "D_CFS_C",
-                                                "Normal Stress",
-                                                "Shear Stress",
-                                                "Normal CStress",
-                                                "Shear CStress",
-                                                "Coulomb_FS"};
-  if (kStress.count(name) > 0) return true;
+  const ResultVariable* r = FindResult(name.c_str());
+  if (r != nullptr) return r->unit == ResultUnit::Stress;
   // The percentiles of the critical pore-pressure change (slipprob).
   for (const char* prefix : {kDpcPlane, kDpcOptimal, kDpcSurface})
     for (const char* p : kPercentileNames)
@@ -212,6 +197,7 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
                                     {"--friction", "MS"},
                                     {"--cohesion", "MS"},
                                     {"--tension", "M"},
+                                    {"--pore-pressure", "M"},
                                     {"--strike", "MS"},
                                     {"--dip", "MS"},
                                     {"--dilation", "S"},
@@ -229,7 +215,7 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
                                     {"--azimuth", "LC"},
                                     {"--strike-change", "LC"},
                                     {"--dip-change", "LC"},
-                                    {"--biot", "LC"},
+                                    {"--biot", "MLC"},
                                     {"--samples", "LC"},
                                     {"--seed", "LC"},
                                     {"--independent", "LC"},
@@ -315,6 +301,14 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
       r->polyline = v;
     } else if (a == "--var") {
       r->var = v;
+    } else if (a == "--pore-pressure") {
+      r->porePressure = v;
+    } else if (a == "--biot") {
+      ok = ParseNumber(a, v, &r->biot, error);
+      if (ok && !(r->biot > 0 && r->biot <= 1)) {
+        *error = "--biot expects a coefficient greater than 0 and at most 1, not '" + v + "'";
+        return false;
+      }
     } else if (a == "--vars") {
       r->vars = SplitList(v);
       for (const std::string& name : r->vars) {
@@ -457,6 +451,23 @@ bool BuildPlotScene(const PlotRequest& request, const DataSet& data, Scene* scen
       o.strike = r.strike;
       o.dip = r.dip;
       o.frame = frame;
+      if (!r.porePressure.empty()) {
+        // A number, or the node's value of the variable of that name.
+        o.effective = true;
+        o.biot = r.biot;
+        char* end = nullptr;
+        o.porePressure = std::strtod(r.porePressure.c_str(), &end);
+        if (end == r.porePressure.c_str() || *end != '\0') {
+          Field pp;
+          if (!FindField(data, zone, r.porePressure, &pp, error)) return false;
+          if (pp.cellCentred) {
+            *error = "variable '" + r.porePressure +
+                     "' is cell-centred; --pore-pressure needs a node-located variable";
+            return false;
+          }
+          o.porePressure = (*pp.values)[r.node - 1];
+        }
+      }
       MohrLabels labels;
       labels.title = "Mohr circles, " + NodeTitle(data, zone, r.node);
       labels.unit = unit;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "minihost/data_formats.h"
 #include "minihost/dataset.h"
 #include "minihost/demo.h"
 
@@ -13,7 +14,7 @@ namespace minihost {
 // variables of a data file to stdout. Returns 0, or 2 with the reader's message on stderr when
 // the file cannot be read.
 // With `ranges`, the table of variable ranges of RangesText follows.
-int RunInfo(const std::string& path, bool ranges = false);
+int RunInfo(const std::string& path, bool ranges = false, const DataFormatOptions& options = {});
 
 // The summary text of a data set read from `path`.
 std::string InfoText(const std::string& path, const DataSet& data);
@@ -22,6 +23,9 @@ std::string InfoText(const std::string& path, const DataSet& data);
 std::vector<VarRange> AllZoneRanges(const DataSet& data);
 
 // A table of ranges under `title` (the demo's and info's).
-std::string RangesText(const std::vector<VarRange>& ranges, const std::string& title);
+// `units`: a last column with the unit of each result variable of the result catalogue
+// ("stress" is the model's stress times the scaling factor of the command that wrote it).
+std::string RangesText(const std::vector<VarRange>& ranges, const std::string& title,
+                       bool units = false);
 
 }  // namespace minihost

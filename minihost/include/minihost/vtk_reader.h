@@ -10,7 +10,9 @@
 // Each .vtu becomes one zone: its points are "X", "Y", "Z", point data nodal and cell data
 // cell-centred variables, one-component arrays under their own names, a symmetric stress
 // tensor (6 or 9 components) the six variables "XX Stress" ... "ZX Stress", other vectors
-// "X NAME", "Y NAME", "Z NAME" (or their ComponentName attributes), other arrays "NAME 1" ...
+// "X NAME", "Y NAME", "Z NAME" (or their ComponentName attributes), other arrays "NAME 1" ...;
+// the displacement vector "X Displacement" ... and the pore pressure "Pore Pressure". String
+// arrays of the field data with one string are the data set's auxiliary data.
 // A piece holds one kind of cell; wedges, pyramids and tetrahedra beside hexahedra become
 // bricks with repeated corners, triangles beside quadrilaterals quadrilaterals with a repeated
 // corner. The field-data arrays the writer adds (solution time, strand, variable order, shared
@@ -18,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "minihost/dataset.h"
@@ -25,9 +28,21 @@
 namespace minihost {
 
 struct VtkReadOptions {
-  // Array read as the stress tensor; empty: the first array of 6 or 9 components whose name
-  // starts with "stress" or "sigma" in any letter case.
+  // Array read as the stress tensor (the six variables "XX Stress" ... "ZX Stress", its
+  // components by their ComponentName labels, without labels in VTK's order). Empty: the one
+  // array of 6 or 9 components whose name holds "stress" or "sigma" in any letter case; several
+  // such arrays are an error that lists them; none, or the six variables already in the file,
+  // need no choice.
   std::string stressArray;
+  // Array read as "X Displacement" ... : a 3-vector NAME or three scalars "A,B,C". Empty: the
+  // one 3-vector named "displacement" (in any letter case, as part of its name), "u" or "disp".
+  std::string displacementArray;
+  // One-component array read as "Pore Pressure". Empty: the one array named "pressure",
+  // "pore pressure", "porepressure", "pore_pressure", "pp" or "por" in any letter case.
+  std::string porePressureArray;
+  // Told, one line each, what the reader chose ("FILE: stress tensor 'NAME' (...)"); may be
+  // empty.
+  std::function<void(const std::string&)> note;
 };
 
 // Reads a .vtu (one zone "Step 1") or a .pvd (a zone per data set of the collection, in its

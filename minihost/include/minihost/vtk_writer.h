@@ -47,4 +47,10 @@ bool WriteVtuFile(const std::string& path, const DataSet& data, const VtkWriteOp
 bool WritePvdFile(const std::string& path, const DataSet& data, const VtkWriteOptions& options,
                   std::string& error);
 
+// Writes the zone a .vtu would hold (`options.zone`) as a multi-block file of one block: the
+// .vtu in the folder named after the file (model.vtm -> model/model_03.vtu for zone 3), made and
+// renamed as a collection is.
+bool WriteVtmFile(const std::string& path, const DataSet& data, const VtkWriteOptions& options,
+                  std::string& error);
+
 }  // namespace minihost

@@ -44,6 +44,10 @@ struct PlotRequest {
   bool plane = false;
   double strike = 0, dip = 0;
   bool dilation = false;  // stereonet: also the net of dilation tendency
+  // Mohr: the pore pressure, a number (scaled stress unit) or a node variable's name ("Pp"),
+  // and the Biot coefficient; empty: total stresses only.
+  std::string porePressure;
+  double biot = 1;
   // Profile: the variables, and a polyline or a vertical line at model X, Y.
   std::vector<std::string> vars = {"S1", "S2", "S3", "SV", "SHmax", "Shmin"};
   std::string polyline;
