@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -507,10 +508,13 @@ double probability_standard_error(double p, int64_t n) {
 }
 
 // ---- Result names ------------------------------------------------------------------------------
-std::string slip_result_name(const char* prefix, double pressureIncrease) {
+std::string slip_result_name(ResultId id, double pressureIncrease) {
+  std::string name = ResultName(id);
+  const size_t at = name.find(kPressureIncreaseField);
+  if (at == std::string::npos) return name;
   char text[40];
   std::snprintf(text, sizeof text, "%g", pressureIncrease);
-  return std::string(prefix) + text;
+  return name.replace(at, std::strlen(kPressureIncreaseField), text);
 }
 
 // ---- The threads -------------------------------------------------------------------------------

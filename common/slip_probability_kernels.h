@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/result_catalogue.h"
+
 // ---- Counter-based generator -------------------------------------------------------------------
 
 // Philox 4x32 with 10 rounds (Salmon, Moraes, Dror, Shaw 2011): four 32-bit words from a
@@ -242,17 +244,26 @@ void summarise_samples(double* values, int64_t n, const std::vector<double>& pre
 // Standard error of a probability p estimated from n samples: sqrt(p (1 - p) / n).
 double probability_standard_error(double p, int64_t n);
 
-// ---- Result names ------------------------------------------------------------------------------
-// Result names: prefix followed by the pressure increase as "%g" writes it ("Pslip_2",
-// "Pslip_0.5"), or by the percentile ("dPc_P10").
-std::string slip_result_name(const char* prefix, double pressureIncrease);
-constexpr const char* kPslipPlane = "Pslip_";        // nodal, the given plane
-constexpr const char* kPslipOptimal = "Pslip_opt_";  // nodal, the most unstable plane
-constexpr const char* kPslipSurface = "Slip_Prob_";  // cell-centred, surface elements
-constexpr const char* kDpcPlane = "dPc_";
-constexpr const char* kDpcOptimal = "dPc_opt_";
-constexpr const char* kDpcSurface = "Surf_dPc_";
-constexpr const char* kPercentileNames[3] = {"P10", "P50", "P90"};
+// ---- Result names ---------------------------------------------------------------------------
+
+// The name of a result of the catalogue for a pressure increase: its kPressureIncreaseField
+// replaced by the increase as "%g" writes it ("Pslip_<dP>" gives "Pslip_2" for 2).
+std::string slip_result_name(ResultId id, double pressureIncrease);
+
+// The results of one target: the probability of slip at each pressure increase and the three
+// percentiles of dPc.
+struct SlipResults {
+  ResultId probability;
+  ResultId percentile[kNumPercentiles];
+};
+constexpr SlipResults kPlaneResults = {ResultId::SlipProbability,
+                                       {ResultId::DpcP10, ResultId::DpcP50, ResultId::DpcP90}};
+constexpr SlipResults kOptimalResults = {
+    ResultId::SlipProbabilityOptimal,
+    {ResultId::DpcOptimalP10, ResultId::DpcOptimalP50, ResultId::DpcOptimalP90}};
+constexpr SlipResults kSurfaceResults = {
+    ResultId::SlipProbabilitySurface,
+    {ResultId::DpcSurfaceP10, ResultId::DpcSurfaceP50, ResultId::DpcSurfaceP90}};
 
 // ---- The threads -------------------------------------------------------------------------------
 

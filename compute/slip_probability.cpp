@@ -29,18 +29,14 @@ struct TargetVars {
   std::vector<int32_t> vars;
 };
 
-TargetVars CreateTargetVars(const char* probPrefix, const char* dpcPrefix, bool cell) {
+TargetVars CreateTargetVars(const SlipResults& results, bool cell) {
   TargetVars t;
-  for (double dp : gl_slipProbability.model.pressureIncreases) {
-    const std::string name = slip_result_name(probPrefix, dp);
-    t.vars.push_back(cell ? Require_Var_Double_Cell(name.c_str())
-                          : Require_Var_Double(name.c_str()));
-  }
-  for (const char* p : kPercentileNames) {
-    const std::string name = std::string(dpcPrefix) + p;
-    t.vars.push_back(cell ? Require_Var_Double_Cell(name.c_str())
-                          : Require_Var_Double(name.c_str()));
-  }
+  const auto create = [cell](const std::string& name) {
+    return cell ? Require_Var_Double_Cell(name.c_str()) : Require_Var_Double(name.c_str());
+  };
+  for (double dp : gl_slipProbability.model.pressureIncreases)
+    t.vars.push_back(create(slip_result_name(results.probability, dp)));
+  for (ResultId id : results.percentile) t.vars.push_back(create(ResultName(id)));
   return t;
 }
 
@@ -109,8 +105,8 @@ void ModelNodes(const SlipSampler& sampler, const int32_t stressVar[6], int32_t 
   const SlipTargets targets{s.planeResults == 1, s.optimalResults == 1};
   if (!targets.plane && !targets.optimal) return;
   TargetVars planeVars, optimalVars;
-  if (targets.plane) planeVars = CreateTargetVars(kPslipPlane, kDpcPlane, false);
-  if (targets.optimal) optimalVars = CreateTargetVars(kPslipOptimal, kDpcOptimal, false);
+  if (targets.plane) planeVars = CreateTargetVars(kPlaneResults, false);
+  if (targets.optimal) optimalVars = CreateTargetVars(kOptimalResults, false);
   PlaneFrame frame;
   plane_frame(s.strike, s.dip, gl_rot, frame);
   const double scale = gl_stress_scale;
@@ -172,7 +168,7 @@ void SurfaceElements(const SlipSampler& sampler, const int32_t stressVar[6], int
   if (gl_slipProbability.surfaceResults != 1) return;
   const std::vector<int32_t> zones = SurfaceZones();
   if (zones.empty()) return;
-  const TargetVars vars = CreateTargetVars(kPslipSurface, kDpcSurface, true);
+  const TargetVars vars = CreateTargetVars(kSurfaceResults, true);
   const SlipTargets targets{true, false};
   const double scale = gl_stress_scale;
   const int32_t xyzVar[3] = {TecUtilVarGetNumByName("X"), TecUtilVarGetNumByName("Y"),
@@ -244,16 +240,16 @@ bool Slip_Probability(const RunContext& run) {
   ModelNodes(sampler, stressVar, poreVar);
   SurfaceElements(sampler, stressVar, poreVar);
   std::vector<int32_t> changed;
-  for (double dp : s.model.pressureIncreases)
-    for (const char* prefix : {kPslipPlane, kPslipOptimal, kPslipSurface}) {
-      const int32_t v = TecUtilVarGetNumByName(slip_result_name(prefix, dp).c_str());
+  for (const SlipResults* r : {&kPlaneResults, &kOptimalResults, &kSurfaceResults}) {
+    std::vector<std::string> names;
+    for (double dp : s.model.pressureIncreases)
+      names.push_back(slip_result_name(r->probability, dp));
+    for (ResultId id : r->percentile) names.push_back(ResultName(id));
+    for (const std::string& name : names) {
+      const int32_t v = TecUtilVarGetNumByName(name.c_str());
       if (v > 0) changed.push_back(v);
     }
-  for (const char* p : kPercentileNames)
-    for (const char* prefix : {kDpcPlane, kDpcOptimal, kDpcSurface}) {
-      const int32_t v = TecUtilVarGetNumByName((std::string(prefix) + p).c_str());
-      if (v > 0) changed.push_back(v);
-    }
+  }
   Notify_Vars_Altered(changed.data(), static_cast<int>(changed.size()));
   return true;
 }

@@ -466,6 +466,28 @@ TEST(SlipProbability, SameBitsForAnyThreadCountAndOrder) {
   }
 }
 
+// The names with a pressure increase: written as "%g" writes it, and found in the catalogue
+// by the number in place of the field.
+TEST(SlipResultNames, PressureIncreaseInTheName) {
+  EXPECT_EQ(slip_result_name(ResultId::SlipProbability, 2), "Pslip_2");
+  EXPECT_EQ(slip_result_name(ResultId::SlipProbabilityOptimal, 0.5), "Pslip_opt_0.5");
+  EXPECT_EQ(slip_result_name(ResultId::SlipProbabilitySurface, -1.25), "Slip_Prob_-1.25");
+  EXPECT_EQ(slip_result_name(ResultId::DpcP50, 2), "dPc_P50");
+  struct Case {
+    const char* name;
+    const ResultVariable* row;
+  };
+  const Case cases[] = {{"Pslip_2", &Result(ResultId::SlipProbability)},
+                        {"Pslip_1e+06", &Result(ResultId::SlipProbability)},
+                        {"Pslip_opt_0.5", &Result(ResultId::SlipProbabilityOptimal)},
+                        {"Slip_Prob_-3", &Result(ResultId::SlipProbabilitySurface)},
+                        {"dPc_opt_P90", &Result(ResultId::DpcOptimalP90)},
+                        {"Pslip_", nullptr},
+                        {"Pslip_x", nullptr},
+                        {"Pslip_2MPa", nullptr}};
+  for (const Case& c : cases) EXPECT_EQ(FindResult(c.name), c.row) << c.name;
+}
+
 TEST(ParallelChunks, RethrowsTheFirstFailure) {
   EXPECT_THROW(parallel_chunks(
                    100, 10, 4,

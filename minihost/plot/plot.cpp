@@ -145,12 +145,7 @@ std::string UnitOf(const PlotRequest& r) {
 // Result variables that hold scaled stresses, by the result catalogue.
 bool IsStressVariable(const std::string& name) {
   const ResultVariable* r = FindResult(name.c_str());
-  if (r != nullptr) return r->unit == ResultUnit::Stress;
-  // The percentiles of the critical pore-pressure change (slipprob).
-  for (const char* prefix : {kDpcPlane, kDpcOptimal, kDpcSurface})
-    for (const char* p : kPercentileNames)
-      if (name == std::string(prefix) + p) return true;
-  return false;
+  return r != nullptr && r->unit == ResultUnit::Stress;
 }
 
 std::string WithUnit(const std::string& name, const std::string& unit) {
