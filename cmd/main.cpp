@@ -426,13 +426,13 @@ bool ArgsSlipProbability(ArgReader& a) {
     s = gl_slipProbability;
     gl_slipProbability = kept;
   }
-  const std::string where = " of command slipprob";
   auto real = [&](const char* what, double& out) {
     const char* t = a.Token();
     if (t == nullptr) return false;
     double v;
     if (!ParseReal(t, &v) || !std::isfinite(v))
-      return a.Fail(std::string("The ") + what + where + " is not a number: '" + trim(t) + "'!");
+      return a.Fail(std::string("The ") + what + " of command slipprob is not a number: '" +
+                    trim(t) + "'!");
     out = v;
     return true;
   };
@@ -440,7 +440,8 @@ bool ArgsSlipProbability(ArgReader& a) {
     const char* t = a.Token();
     if (t == nullptr) return optional;
     if (!ParseInt(t, &out))
-      return a.Fail(std::string("The ") + what + where + " is not an integer: '" + trim(t) + "'!");
+      return a.Fail(std::string("The ") + what + " of command slipprob is not an integer: '" +
+                    trim(t) + "'!");
     return true;
   };
   auto uncertain = [&](int slot) {
@@ -448,7 +449,7 @@ bool ArgsSlipProbability(ArgReader& a) {
     if (t == nullptr) return false;
     std::string why;
     if (!parse_uncertain_input(t, s.model.inputs[slot], &why))
-      return a.Fail(std::string(kUncertainSlots[slot].name) + where + ": " + why + "!");
+      return a.Fail(std::string(kUncertainSlots[slot].name) + " of command slipprob: " + why + "!");
     return true;
   };
   if (!(real("strike", s.strike) && real("dip", s.dip) &&
@@ -458,7 +459,7 @@ bool ArgsSlipProbability(ArgReader& a) {
   if (pore == nullptr) return false;
   const std::string poreName = trim(pore);
   if (poreName.empty() || poreName.size() >= sizeof s.poreVariable)
-    return a.Fail("The pore-pressure variable" + where + " must have 1 to " +
+    return a.Fail("The pore-pressure variable of command slipprob must have 1 to " +
                   std::to_string(sizeof s.poreVariable - 1) + " characters!");
   std::memcpy(s.poreVariable, poreName.c_str(), poreName.size() + 1);
   int32_t mode = 0;
@@ -466,7 +467,8 @@ bool ArgsSlipProbability(ArgReader& a) {
         uncertain(kInPShift) && uncertain(kInStressFactor) &&
         integer("stress-factor mode", mode, false)))
     return false;
-  if (mode != 0 && mode != 1) return a.Fail("The stress-factor mode" + where + " is 0 or 1!");
+  if (mode != 0 && mode != 1)
+    return a.Fail("The stress-factor mode of command slipprob is 0 or 1!");
   s.model.deviatoric = mode == 1;
   if (!(uncertain(kInAzimuth) && uncertain(kInStrike) && uncertain(kInDip))) return false;
   const char* list = a.Token();
@@ -477,7 +479,7 @@ bool ArgsSlipProbability(ArgReader& a) {
     for (std::string w; words >> w;) {
       double v;
       if (!ParseReal(w.c_str(), &v) || !std::isfinite(v))
-        return a.Fail("The pressure increase" + where + " is not a number: '" + w + "'!");
+        return a.Fail("The pressure increase of command slipprob is not a number: '" + w + "'!");
       s.model.pressureIncreases.push_back(v);
     }
   }
@@ -490,7 +492,7 @@ bool ArgsSlipProbability(ArgReader& a) {
         integer("switch of independent draws per node", independent, true)))
     return false;
   if (independent != 0 && independent != 1)
-    return a.Fail("The switch of independent draws per node" + where + " is 0 or 1!");
+    return a.Fail("The switch of independent draws per node of command slipprob is 0 or 1!");
   s.model.independentNodes = independent == 1;
   s.model.samples = samples;
   s.model.seed = static_cast<uint32_t>(seed);

@@ -147,23 +147,17 @@ std::string check_uncertain_input(const UncertainInput& in, double lo, double hi
   std::ostringstream why;
   why << name << ": ";
   const auto outside = [&](double v) { return !(v >= lo && v <= hi); };
-  const auto bounds = [&] {
-    std::ostringstream b;
-    b << "within " << lo << " to " << hi;
-    return b.str();
-  };
   switch (in.kind) {
     case Spread::Fixed:
-      if (outside(in.a))
-        why << "the value " << in.a << " must lie " << bounds() << ".";
-      else
-        return "";
+      if (!outside(in.a)) return "";
+      why << "the value " << in.a << " must lie within " << lo << " to " << hi << ".";
       break;
     case Spread::Uniform:
       if (!(in.a <= in.b))
         why << "the lower bound " << in.a << " lies above the upper bound " << in.b << ".";
       else if (outside(in.a) || outside(in.b))
-        why << "the range " << in.a << " to " << in.b << " must lie " << bounds() << ".";
+        why << "the range " << in.a << " to " << in.b << " must lie within " << lo << " to " << hi
+            << ".";
       else
         return "";
       break;
@@ -171,7 +165,7 @@ std::string check_uncertain_input(const UncertainInput& in, double lo, double hi
       if (!(in.b >= 0.0))
         why << "the standard deviation " << in.b << " is negative.";
       else if (outside(in.a))
-        why << "the mean " << in.a << " must lie " << bounds() << ".";
+        why << "the mean " << in.a << " must lie within " << lo << " to " << hi << ".";
       else
         return "";
       break;
@@ -189,6 +183,7 @@ const UncertainSlotInfo kUncertainSlots[kNumUncertain] = {
 };
 
 std::string check_slip_model(const SlipModel& m) {
+  static_assert(kMaxPressureIncreases == 8, "the message names the count");
   for (int i = 0; i < kNumUncertain; ++i) {
     const std::string why = check_uncertain_input(m.inputs[i], kUncertainSlots[i].lo,
                                                   kUncertainSlots[i].hi, kUncertainSlots[i].name);
@@ -200,7 +195,7 @@ std::string check_slip_model(const SlipModel& m) {
     return "The number of samples must lie within 1 to 1000000.";
   if (m.pressureIncreases.empty() ||
       m.pressureIncreases.size() > static_cast<size_t>(kMaxPressureIncreases))
-    return "Give 1 to " + std::to_string(kMaxPressureIncreases) + " pressure increases.";
+    return "Give 1 to 8 pressure increases.";
   for (double dp : m.pressureIncreases)
     if (!std::isfinite(dp)) return "A pressure increase is not a finite number.";
   return "";
