@@ -4,7 +4,7 @@
 // thread over the deterministic kernel's cost per node (goal <= 3), and the parallel
 // efficiency on 8 threads, T1 / (8 T8) (goal >= 0.7).
 //
-// The nodes: every SABRE_BENCH_STRIDE-th node (default 8) of every model zone, so that one
+// The nodes: every SABRE_BENCH_STRIDE-th node (default 16) of every model zone, so that one
 // thread finishes in seconds. SABRE_BENCH_DEMO_SIZE (default 80) scales the model.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ struct Nodes {
     options.size = EnvInt("SABRE_BENCH_DEMO_SIZE", 80);
     DataSet data;
     BuildDemoDataSet(options, &data);
-    const int stride = EnvInt("SABRE_BENCH_STRIDE", 8);
+    const int stride = EnvInt("SABRE_BENCH_STRIDE", 16);
     const char* names[6] = {"XX Stress", "YY Stress", "ZZ Stress",
                             "XY Stress", "YZ Stress", "ZX Stress"};
     for (size_t z = 0; z < data.zones.size(); ++z) {
@@ -127,7 +128,9 @@ void BM_SlipSamples(benchmark::State& state) {
   const int64_t count = static_cast<int64_t>(n.stress.size());
   std::vector<SlipEstimate> plane(count), opt(count);
   std::vector<SampleScratch> scratch(threads);
+  double cpu = 0;
   for (auto _ : state) {
+    const std::clock_t start = std::clock();
     parallel_chunks(
         count, 64, threads,
         [&](int64_t begin, int64_t end, int w) {
@@ -145,26 +148,41 @@ void BM_SlipSamples(benchmark::State& state) {
           }
         },
         nullptr);
+    cpu += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     benchmark::DoNotOptimize(plane.data());
   }
   state.counters["per_node_sample"] = bench::PerNodeCounter(count * 1000);
+  // The processor time of all threads per node-sample: above the one-thread figure by what
+  // the threads cost beyond their share of the work.
+  state.counters["cpu_ns"] =
+      cpu / static_cast<double>(state.iterations()) / static_cast<double>(count * 1000) * 1e9;
 }
-BENCHMARK(BM_DeterministicDpc)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_DeterministicDpc)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3);
 BENCHMARK(BM_SlipSamples)
     ->ArgsProduct({{1, 2, 4, 8}, {0, 1}})
     ->ArgNames({"threads", "all_uncertain"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
+    ->Repetitions(3)
     ->UseRealTime();
 
-// Keeps the real time per iteration of each run for the ratios.
+// Keeps the least real time per iteration and processor time per node-sample of each
+// benchmark over its repetitions (the machine is shared: the least is the least disturbed).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> seconds;
+  std::map<std::string, double> seconds, cpu;
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      seconds[r.benchmark_name()] =
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration) continue;
+      const std::string name =
+          r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
+      const double t =
           r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1e-3 : 1e-9);
+      if (!seconds.count(name) || t < seconds[name]) seconds[name] = t;
+      const auto c = r.counters.find("cpu_ns");
+      if (c != r.counters.end() && (!cpu.count(name) || c->second.value < cpu[name]))
+        cpu[name] = c->second.value;
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -174,7 +192,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   std::printf("nodes: %zu (every %d-th of the model zones), 1000 samples each\n",
-              TheNodes().stress.size(), EnvInt("SABRE_BENCH_STRIDE", 8));
+              TheNodes().stress.size(), EnvInt("SABRE_BENCH_STRIDE", 16));
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double nodes = static_cast<double>(TheNodes().stress.size());
@@ -183,16 +201,19 @@ int main(int argc, char** argv) {
     const auto it = t.find(name);
     return it == t.end() ? NAN : it->second;
   };
-  const double det = at("BM_DeterministicDpc/min_time:0.500") / nodes;
+  const double det = at("BM_DeterministicDpc") / nodes;
   for (int all : {0, 1}) {
-    const std::string tail = "/all_uncertain:" + std::to_string(all) + "/iterations:1/real_time";
-    const double t1 = at("BM_SlipSamples/threads:1" + tail);
-    const double t8 = at("BM_SlipSamples/threads:8" + tail);
+    const std::string args = "/all_uncertain:" + std::to_string(all);
+    const double t1 = at("BM_SlipSamples/threads:1" + args);
+    const double t8 = at("BM_SlipSamples/threads:8" + args);
+    const double c1 = reporter.cpu["BM_SlipSamples/threads:1" + args];
+    const double c8 = reporter.cpu["BM_SlipSamples/threads:8" + args];
     std::printf(
         "%s: node-sample on one thread %.2f ns, deterministic dPc %.2f ns per node: ratio %.2f "
-        "(goal <= 3); efficiency on 8 threads T1 / (8 T8) = %.2f (goal >= 0.7)\n",
+        "(goal <= 3); efficiency on 8 threads T1 / (8 T8) = %.2f (goal >= 0.7); processor time "
+        "per node-sample on 8 threads over one: %.2f\n",
         all ? "every input uncertain" : "friction, cohesion, pore pressure uncertain",
-        t1 / nodes / 1000 * 1e9, det * 1e9, t1 / nodes / 1000 / det, t1 / (8 * t8));
+        t1 / nodes / 1000 * 1e9, det * 1e9, t1 / nodes / 1000 / det, t1 / (8 * t8), c8 / c1);
   }
   benchmark::Shutdown();
   return 0;
