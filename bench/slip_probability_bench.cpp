@@ -82,14 +82,14 @@ void BM_DeterministicDpc(benchmark::State& state) {
   const Nodes& n = TheNodes();
   PlaneFrame frame;
   plane_frame(kStrike, kDip, n.rot, frame);
-  const double mu = std::tan(kPi * 30 / 180);
+  const CriticalChangeParams critical = critical_change_params(std::tan(kPi * 30 / 180), 0, 0, 1.0);
   for (auto _ : state) {
     double sum = 0;
     for (size_t k = 0; k < n.stress.size(); ++k) {
       const PlaneStress p = plane_stress(n.stress[k].data(), kScale, frame);
       const double off = effective_offset(n.pore[k], 1.0, false);
       sum += critical_pressure_change(effective_stress(p.sn, off),
-                                      std::sqrt(p.ts * p.ts + p.td * p.td), mu, 0, 0, 1.0);
+                                      std::sqrt(p.ts * p.ts + p.td * p.td), critical);
     }
     benchmark::DoNotOptimize(sum);
   }

@@ -280,6 +280,7 @@ SampleDraw SlipSampler::draw(NodeKey key, int64_t i) const {
     d.sinPhi = d.mu * d.cosPhi;
   }
   d.cohesion = samplers_[kInCohesion].value(u[1]);
+  d.critical = critical_change_params(d.mu, d.cohesion, m.tension, m.alpha);
   d.pFactor = samplers_[kInPFactor].value(u[2]);
   d.pShift = samplers_[kInPShift].value(u[3]);
   const InputSampler& f = samplers_[kInStressFactor];
@@ -340,8 +341,7 @@ void SlipSampler::sample_node(const NodeStress& s, NodeKey key, SampleScratch& s
         }
         tau = std::sqrt(std::max(0.0, t2 - sn * sn));
       }
-      const double dpc = critical_pressure_change(effective_stress(sn, offset), tau, d.mu,
-                                                  d.cohesion, tension, alpha);
+      const double dpc = critical_pressure_change(effective_stress(sn, offset), tau, d.critical);
       planeOut[i] = IsNoValue(dpc) ? -kInf : dpc;
     }
     if (optOut) {

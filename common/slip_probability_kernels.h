@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pore_pressure_kernels.h"
 #include "common/result_catalogue.h"
 
 // ---- Counter-based generator -------------------------------------------------------------------
@@ -193,10 +194,11 @@ struct SlipTargets {
 // The inputs of one sample: friction (tangent, cosine and sine of the angle), cohesion, the
 // pore-pressure factor and shift, the stress factors (the first only, on the deviatoric part),
 // the turn of the plane's strike (strike change less azimuth change) and the dip change as
-// cosine and sine.
+// cosine and sine; the parameters of the plane's critical change from them.
 struct SampleDraw {
   double mu, cosPhi, sinPhi;
   double cohesion, pFactor, pShift;
+  CriticalChangeParams critical;  // of the plane: mu and the cohesion with the model's T, alpha
   double factor[3];
   double cosTurn, sinTurn, cosDip, sinDip;
 };

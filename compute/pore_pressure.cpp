@@ -123,6 +123,8 @@ bool Pore_Pressure(const RunContext& run) {
   plane_frame(gl_strike[kPlanePore], gl_dip[kPlanePore], gl_rot, frame);
   const CfsParams cfs = cfs_params(gl_friction[kSlotPore], gl_rake[kPlanePore],
                                    gl_cohesion[kSlotPore], gl_tension[kSlotPore]);
+  const CriticalChangeParams critical =
+      critical_change_params(cfs.mu, cfs.cohesion, cfs.tension, gl_biot);
   const double phi = kPi * gl_friction[kSlotPore] / 180.0;
   const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
 
@@ -162,46 +164,60 @@ bool Pore_Pressure(const RunContext& run) {
                  scratchOut = writable(scratchVar);
     FieldData_pa principalOut[3] = {writable(principalVar[0]), writable(principalVar[1]),
                                     writable(principalVar[2])};
-    TecUtilStatusStartPercentDone("Running ...", false, true);
-    Node_Progress progress(numNodes);
-    for (int64_t k = 1; k <= numNodes; ++k) {
-      double c[6];
-      for (int j = 0; j < 6; ++j) c[j] = TecUtilDataValueGetByRef(in[j], k);
-      const double input = TecUtilDataValueGetByRef(source, k);
-      const double p =
-          fromDepth ? pore_pressure(input, 0.0, pore) : model_pore_pressure(input, pore);
-      const double offset = effective_offset(p, pore.biot, effective);
-      if (pp) TecUtilDataValueSetByRef(pp, k, p);
+    // The values of one node, computed from what was read before anything is written, so that
+    // the arithmetic of two nodes overlaps.
+    struct NodeValues {
+      double p, cfs, st, dpc, s[3], opt;
+    };
+    auto compute = [&](const double c[6], double input, NodeValues& v) {
+      v.p = fromDepth ? pore_pressure(input, 0.0, pore) : model_pore_pressure(input, pore);
+      const double offset = effective_offset(v.p, pore.biot, effective);
       if (plane) {
         const PlaneStress ps = plane_stress(c, scale, frame);
         const double tau = std::sqrt(ps.ts * ps.ts + ps.td * ps.td);
-        if (cfsOut)
-          TecUtilDataValueSetByRef(cfsOut, k, effective_coulomb_failure_stress(ps, cfs, offset));
-        if (stOut)
-          TecUtilDataValueSetByRef(
-              stOut, k, effective_slip_tendency(ps.sn, tau, cfs.mu, cfs.cohesion, offset));
-        if (dpcOut || scratchOut) {
-          const double dpc = critical_pressure_change(effective_stress(ps.sn, offset), tau, cfs.mu,
-                                                      cfs.cohesion, cfs.tension, pore.biot);
-          if (dpcOut) TecUtilDataValueSetByRef(dpcOut, k, dpc);
-          if (scratchOut) TecUtilDataValueSetByRef(scratchOut, k, dpc);
-        }
+        if (cfsOut) v.cfs = effective_coulomb_failure_stress(ps, cfs, offset);
+        if (stOut) v.st = effective_slip_tendency(ps.sn, tau, cfs.mu, cfs.cohesion, offset);
+        v.dpc = critical_pressure_change(effective_stress(ps.sn, offset), tau, critical);
       }
       if (principal) {
         double s[3];
         principal_values(c, scale, s);
-        if (principalOut[0])
-          for (int i = 0; i < 3; ++i)
-            TecUtilDataValueSetByRef(principalOut[i], k, effective_stress(s[i], offset));
+        for (int i = 0; i < 3; ++i) v.s[i] = effective_stress(s[i], offset);
         if (optOut)
-          TecUtilDataValueSetByRef(
-              optOut, k,
-              optimal_critical_pressure_change(effective_stress(s[0], offset),
-                                               effective_stress(s[2], offset), cfs.cohesion, cosPhi,
-                                               sinPhi, cfs.tension, pore.biot));
+          v.opt = optimal_critical_pressure_change(v.s[0], v.s[2], cfs.cohesion, cosPhi, sinPhi,
+                                                   cfs.tension, pore.biot);
       }
-      progress(k);
-    }
+    };
+    auto store = [&](int64_t k, const NodeValues& v) {
+      if (pp) TecUtilDataValueSetByRef(pp, k, v.p);
+      if (cfsOut) TecUtilDataValueSetByRef(cfsOut, k, v.cfs);
+      if (stOut) TecUtilDataValueSetByRef(stOut, k, v.st);
+      if (dpcOut) TecUtilDataValueSetByRef(dpcOut, k, v.dpc);
+      if (scratchOut) TecUtilDataValueSetByRef(scratchOut, k, v.dpc);
+      if (principalOut[0])
+        for (int i = 0; i < 3; ++i) TecUtilDataValueSetByRef(principalOut[i], k, v.s[i]);
+      if (optOut) TecUtilDataValueSetByRef(optOut, k, v.opt);
+    };
+    TecUtilStatusStartPercentDone("Running ...", false, true);
+    Node_Progress progress(numNodes);
+    For_Node_Pairs(
+        in, numNodes,
+        [&](int64_t k, const double c0[6], const double c1[6]) {
+          const double in0 = TecUtilDataValueGetByRef(source, k);
+          const double in1 = TecUtilDataValueGetByRef(source, k + 1);
+          NodeValues v0{}, v1{};
+          compute(c0, in0, v0);
+          compute(c1, in1, v1);
+          store(k, v0);
+          store(k + 1, v1);
+          progress(k + 1);
+        },
+        [&](int64_t k, const double c0[6]) {
+          NodeValues v{};
+          compute(c0, TecUtilDataValueGetByRef(source, k), v);
+          store(k, v);
+          progress(k);
+        });
     TecUtilStatusFinishPercentDone();
   }
 
@@ -235,7 +251,8 @@ SurfacePoreResults::SurfacePoreResults(int toggle, double frictionDeg, double co
       mu_(std::tan(kPi * std::fabs(frictionDeg) / 180.0)),
       cohesion_(std::fabs(cohesion)),
       tension_(std::fabs(tension)),
-      biot_(gl_biot) {}
+      biot_(gl_biot),
+      critical_(critical_change_params(mu_, cohesion_, tension_, biot_)) {}
 
 bool PoreInputsReady() {
   if (!BiotInRange(gl_biot)) return false;
@@ -269,8 +286,10 @@ void SurfacePoreResults::Element(int64_t e, const int64_t* nodes, int n, double 
   const double snEff = effective_stress(sigmaN, offset);
   // The surfaces' Coulomb failure stress takes the whole shear stress, as "Coulomb_FS" does.
   const double cfs = snEff < -tension_ ? kNoValue : tau - snEff * mu_ - cohesion_;
-  const double values[4] = {snEff, cfs, slip_tendency(snEff, tau, mu_, cohesion_),
-                            critical_pressure_change(snEff, tau, mu_, cohesion_, tension_, biot_)};
+  const double values[4] = {
+      snEff, cfs, slip_tendency(snEff, tau, mu_, cohesion_),
+      critical_pressure_change(snEff, tau,
+                               critical_change_params(mu_, cohesion_, tension_, biot_))};
   for (int i = 0; i < 4; ++i)
     if (out_[i]) TecUtilDataValueSetByRef(out_[i], e, values[i]);
 }

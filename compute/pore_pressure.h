@@ -73,6 +73,7 @@ class SurfacePoreResults {
  private:
   bool on_;
   double mu_, cohesion_, tension_, biot_;
+  CriticalChangeParams critical_;
   bool effective_ = false;
   int32_t ppVar_ = 0, vars_[4] = {};
   FieldData_pa pp_ = nullptr, out_[4] = {};

@@ -259,7 +259,8 @@ TEST(SlipProbability, ZeroSpreadIsDeterministicExactly) {
   s.P = P;
   node_principal_stress(c6, scale, rot, s);
   const double mu = std::tan(kPi * phi / 180.0);
-  const double planeDpc = critical_pressure_change(s.sn - alpha * P, s.tau, mu, c, 0, alpha);
+  const double planeDpc =
+      critical_pressure_change(s.sn - alpha * P, s.tau, critical_change_params(mu, c, 0, alpha));
   double principal[3];
   principal_values(c6, scale, principal);
   const double optDpc = optimal_critical_pressure_change(
@@ -333,7 +334,7 @@ TEST(SlipProbability, FixedGeometryChangesMatchTheChangedTensor) {
     const PlaneStress ps = plane_stress(g6, 1.0, frame);
     const double expected =
         critical_pressure_change(ps.sn - alpha * P, std::sqrt(ps.ts * ps.ts + ps.td * ps.td),
-                                 std::tan(phi * kDeg), 0, 0, alpha);
+                                 critical_change_params(std::tan(phi * kDeg), 0, 0, alpha));
 
     SlipModel m = FixedModel(phi, 0, alpha, 4, {0});
     m.inputs[kInAzimuth] = {Spread::Fixed, cs.azimuth, 0};

@@ -53,7 +53,8 @@ MohrData ComputeMohr(const double c[6], const MohrOptions& o) {
                                                 std::cos(phi), std::sin(phi), o.tension, o.biot);
     if (m.plane) {
       m.snEff = effective_stress(m.sn, m.offset);
-      m.dPc = critical_pressure_change(m.snEff, m.tau, m.mu, o.cohesion, o.tension, o.biot);
+      m.dPc = critical_pressure_change(m.snEff, m.tau,
+                                       critical_change_params(m.mu, o.cohesion, o.tension, o.biot));
     }
   }
   return m;
