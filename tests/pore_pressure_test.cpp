@@ -208,3 +208,60 @@ TEST_F(PorePressureCommand, FaultSurfaceMatchesTheVolumeResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// An internal surface on the vertical plane x = 1 (normal east, along Shmin = 30, no shear):
+// sn' = 30 - 19.62, the shear 0, so dPc_Surf = sn' with the strengths of the porepressure
+// command (friction 30, no cohesion).
+TEST_F(PorePressureCommand, InternalSurfaceTakesPpAtItsNodes) {
+  const std::string path = testsupport::TestFilePath("pore_", "plane_x1");
+  testsupport::WriteFile(path,
+                         "*NAME,EastFace\n*NODE\n2\n5\n11\n14\n*ELEMENT,TYPE=S4\n1,2,5,14,11\n");
+  const cmdtest::Outcome o = RunCommands({Command(), "intsurface, -1e-6, 0, " + path + ", 1"});
+  ASSERT_EQ(o.status, RunStatus::Ok) << o.out << o.err;
+  const DataSet& d = Host().data;
+  int surface = -1;
+  for (size_t z = 0; z < d.zones.size(); ++z)
+    if (d.zones[z].name == "EastFace Step 1") surface = static_cast<int>(z);
+  ASSERT_GE(surface, 0);
+  EXPECT_NEAR(At("Pp", surface, 0), 19.62, 1e-12);
+  EXPECT_NEAR(At("Normal Stress_eff", surface), 30 - 19.62, 1e-9);
+  EXPECT_NEAR(At("Coulomb_FS_eff", surface), -kMu * (30 - 19.62), 1e-9);
+  EXPECT_NEAR(At("Slip_T_eff", surface), 0, 1e-9);
+  EXPECT_NEAR(At("dPc_Surf", surface), 30 - 19.62, 1e-9);
+  // Switch 2 was off: the surface stresses themselves are not written.
+  EXPECT_EQ(d.FindVar("Normal Stress"), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A well through the block: its S3_eff and dPc_opt are computed again from the interpolated
+// tensor and Pp; without the last argument they stay as the interpolation gave them.
+TEST_F(PorePressureCommand, PolylineComputesTheEffectiveStressesAgain) {
+  const std::string path = testsupport::TestFilePath("pore_", "well");
+  testsupport::WriteFile(path, "*NAME,W\n*NODE\n1, 0.5, 0.5, 1.5\n2, 0.5, 0.5, 0.5\n");
+  ASSERT_EQ(RunCommands({Command()}).status, RunStatus::Ok);
+  // Values the interpolation would carry over, unlike the ones computed again.
+  for (int32_t z : {1, 2})
+    for (const char* v : {"S3_eff", "dPc_opt"})
+      for (double& x : FieldValues(Host().data, z, v)) x = 123;
+  ASSERT_EQ(RunCommands({"extpolyline, -1e-6, 1, " + path + ", 1"}).status, RunStatus::Ok);
+  const DataSet& d = Host().data;
+  int well = -1;
+  for (size_t z = 0; z < d.zones.size(); ++z)
+    if (d.zones[z].name == "W Step 1") well = static_cast<int>(z);
+  ASSERT_GE(well, 0);
+  for (int node : {0, 1}) {
+    EXPECT_NEAR(At("Pp", well, node), 19.62, 1e-9);
+    EXPECT_NEAR(At("S3_eff", well, node), 30 - 19.62, 1e-9);
+    EXPECT_NEAR(At("dPc_opt", well, node), 0.38, 1e-9);
+  }
+  ASSERT_EQ(RunCommands({"extpolyline, -1e-6, 1, " + path}).status, RunStatus::Ok);
+  EXPECT_NEAR(At("S3_eff", well, 0), 123, 1e-9);
+  EXPECT_NEAR(At("dPc_opt", well, 1), 123, 1e-9);
+}
+
+}  // namespace
