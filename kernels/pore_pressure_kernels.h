@@ -98,15 +98,31 @@ inline double effective_slip_tendency(double sn, double tau, double mu, double c
 
 // ---- Critical pore-pressure change -----------------------------------------------------------
 
+// The parameters of the critical change on a plane, computed once per run: the reciprocals of
+// mu and of the Biot coefficient (the node loop multiplies rather than divides), the cohesion
+// and the tension cut-off.
+struct CriticalChangeParams {
+  double invMu = 0;  // 1 / mu; 0 where mu <= 0
+  double cohesion = 0;
+  double tension = 0;
+  double invBiot = 1;     // 1 / alpha
+  bool friction = false;  // mu > 0
+};
+inline CriticalChangeParams critical_change_params(double mu, double cohesion, double tension,
+                                                   double biot) {
+  const bool friction = mu > 0.0;
+  return {friction ? 1.0 / mu : 0.0, cohesion, tension, 1.0 / biot, friction};
+}
+
 // The rise of P that brings a plane of effective normal stress snEff and shear magnitude tau
-// onto the Coulomb line tau = cohesion + mu sn': (snEff - (tau - cohesion) / mu) / biot.
-// Negative where the plane is already beyond failure at the present pressure; 0 where the
-// effective CFS with the rake along the shear is 0. The no-value marker where snEff < -tension
-// (the tension cut-off of the CFS) and where mu <= 0 (no line to reach).
-inline double critical_pressure_change(double snEff, double tau, double mu, double cohesion,
-                                       double tension, double biot) {
-  if (snEff < -tension || !(mu > 0.0)) return kNoValue;
-  return (snEff - (tau - cohesion) / mu) / biot;
+// onto the Coulomb line tau = cohesion + mu sn': (snEff - (tau - cohesion) / mu) / biot, taken
+// with the reciprocals (within a few ulps of the quotients). Negative where the plane is
+// already beyond failure at the present pressure; 0 where the effective CFS with the rake
+// along the shear is 0. The no-value marker where snEff < -tension (the tension cut-off of the
+// CFS) and where mu <= 0 (no line to reach).
+inline double critical_pressure_change(double snEff, double tau, const CriticalChangeParams& k) {
+  if (snEff < -k.tension || !k.friction) return kNoValue;
+  return (snEff - (tau - k.cohesion) * k.invMu) * k.invBiot;
 }
 
 // The critical pore-pressure change of the most unstable plane: the rise of P that shifts the

@@ -5,7 +5,8 @@
 //   minihost info MODEL
 //   minihost ui SCRIPT [--data MODEL]
 //   minihost gui [--data MODEL] [--root DIR] [--port N] [--open]
-//   minihost plot mohr|stereonet|profile|map --data RESULT --out FILE.svg|FILE.png [options]
+//   minihost plot mohr|stereonet|profile|map|slipprob|dpc-cdf --data RESULT
+//                 --out FILE.svg|FILE.png [options]
 //   minihost convert IN OUT [format options] [--pieces N]
 //   minihost --help | COMMAND --help | --version
 //
@@ -526,7 +527,9 @@ int main(int argc, char** rawArgv) {
 #if SABRE_PICTURES
   // Reads its own options: the kind of picture and the kind's options.
   std::vector<std::string> plot;
-  cli.Add("plot", "plot mohr|stereonet|profile|map --data RESULT --out FILE.svg|FILE.png [options]",
+  cli.Add("plot",
+          "plot mohr|stereonet|profile|map|slipprob|dpc-cdf --data RESULT --out FILE.svg|FILE.png "
+          "[options]",
           "Draw a picture of a result as SVG or PNG (minihost plot --help for the kinds)")
       .Rest(&plot)
       .Runs([&] { return minihost::plot::RunPlot(plot, ReadDataInto); });

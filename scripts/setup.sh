@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 packages=(cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev libnanoflann-dev python3-numpy
   pkg-config libcairo2-dev fonts-dejavu-core libpugixml-dev libcli11-dev dpkg-dev file zlib1g-dev
-  python3-meshio python3-paraview libcpp-httplib-dev nlohmann-json3-dev nodejs chromium)
+  python3-meshio python3-paraview libcpp-httplib-dev nlohmann-json3-dev nodejs chromium librandom123-dev)
 install_missing_packages "${packages[@]}"
 # ParaView reads the VTK files through expat: the tests see the expat of a user's machine kept
 # up to date, so that an update that breaks reading shows at once.

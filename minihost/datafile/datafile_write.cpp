@@ -131,7 +131,8 @@ class Writer {
     std::string vars = "VARIABLES =";
     for (size_t v = 0; v < ds_.varNames.size(); ++v) {
       vars += (v == 0 ? " " : ", ") + Escaped(ds_.varNames[v]);
-      if (vars.size() > 1000) {
+      // A long list goes on over several lines; no line is left without a name.
+      if (vars.size() > 1000 && v + 1 < ds_.varNames.size()) {
         out_.Text(vars + "\n");
         vars = " ";
       }

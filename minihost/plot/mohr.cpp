@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernels/pore_pressure_kernels.h"
 #include "kernels/stress_kernels.h"
 #include "minihost/plot/layout.h"
 
@@ -39,6 +40,24 @@ MohrData ComputeMohr(const double c[6], const MohrOptions& o) {
     m.DT = t.DT;
     // Along the shear itself the resolved shear is tau: the rake of the shear stress.
     m.CFS = coulomb_failure_stress(p, cfs_params(o.friction, t.STrake, o.cohesion, o.tension));
+  }
+  if (o.effective) {
+    m.effective = true;
+    m.porePressure = o.porePressure;
+    m.biot = o.biot;
+    m.offset = effective_offset(o.porePressure, o.biot, false);
+    for (int k = 0; k < 3; ++k)
+      m.effectiveCircles[k] = {effective_stress(m.circles[k].centre, m.offset),
+                               m.circles[k].radius};
+    const double phi = kPi * o.friction / 180.0;
+    m.dPcOpt = optimal_critical_pressure_change(effective_stress(m.S1, m.offset),
+                                                effective_stress(m.S3, m.offset), o.cohesion,
+                                                std::cos(phi), std::sin(phi), o.tension, o.biot);
+    if (m.plane) {
+      m.snEff = effective_stress(m.sn, m.offset);
+      m.dPc = critical_pressure_change(m.snEff, m.tau,
+                                       critical_change_params(m.mu, o.cohesion, o.tension, o.biot));
+    }
   }
   return m;
 }
@@ -77,6 +96,7 @@ int MohrLegendRows(const std::vector<MohrData>& steps) {
   bool plane = false;
   for (const MohrData& m : steps) {
     rows += m.plane ? 1 : 0;
+    rows += m.effective ? (m.plane ? 2 : 1) : 0;
     plane = plane || m.plane;
   }
   return rows + (plane ? 1 : 0);
@@ -101,12 +121,14 @@ Scene MohrScene(const std::vector<MohrData>& steps, const MohrLabels& labels, in
   double floor = std::max(first.cohesion, first.tension);
   for (const MohrData& m : steps) {
     x0 = std::min(x0, m.S3);
+    if (m.effective) x0 = std::min(x0, m.S3 - m.offset);
     x1 = std::max(x1, m.S1);
     yTop = std::max(yTop, m.circles[0].radius);
     if (m.plane && std::isfinite(m.tau)) {
       x0 = std::min(x0, m.sn);
       x1 = std::max(x1, m.sn);
       yTop = std::max(yTop, m.tau);
+      if (m.effective && std::isfinite(m.snEff)) x0 = std::min(x0, m.snEff);
     }
     floor = std::max({floor, std::fabs(m.S1), std::fabs(m.S3)});
   }
@@ -223,6 +245,60 @@ Scene MohrScene(const std::vector<MohrData>& steps, const MohrLabels& labels, in
   if (HasCutOff(m))
     legend.push_back(
         {"Tension cut-off T = " + ValueLabel(m.tension) + u, {red, 2.0, {6, 4}}, false, {}});
+
+  // Effective circles, dashed, and the critical pore-pressure change of the plane as the
+  // horizontal distance from its effective point to the envelope (alpha dPc on this axis).
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const MohrData& s = steps[i];
+    if (!s.effective) continue;
+    const Colour green = several ? kStepInk[i % 6] : Colour{0.05, 0.5, 0.25, 1};
+    const std::string which = several ? " (" + stepName(i) + ")" : "";
+    const Stroke effectiveInk{green, 1.8, {7, 4}};
+    for (const MohrCircle& c : s.effectiveCircles) {
+      ArcShape a;
+      a.centre = f.At(c.centre, 0);
+      a.radius = c.radius * k;
+      a.a0 = 0;
+      a.a1 = kPi;
+      a.stroke = effectiveInk;
+      scene.Add(a);
+    }
+    const std::string opt = IsMarkerOrInvalid(s.dPcOpt) ? "\xE2\x80\x93" : ValueLabel(s.dPcOpt) + u;
+    legend.push_back({"Effective circles" + which + ", P = " + ValueLabel(s.porePressure) + u +
+                          ", \xCE\xB1 = " + ValueLabel(s.biot) + "; \xCE\x94Pc,opt = " + opt,
+                      effectiveInk,
+                      false,
+                      {}});
+    if (!(s.plane && std::isfinite(s.snEff) && std::isfinite(s.tau))) continue;
+    const Point p = f.At(s.snEff, s.tau);
+    ArcShape dot;
+    dot.centre = p;
+    dot.radius = 5;
+    dot.fill = green;
+    dot.stroke = {{0, 0, 0, 1}, 1.0, {}};
+    scene.Add(dot);
+    std::string text;
+    if (!IsMarkerOrInvalid(s.dPc) && s.mu > 0) {
+      // The envelope at the plane's shear stress, where the plane fails.
+      const double onEnvelope = (s.tau - s.cohesion) / s.mu;
+      const Point q = f.At(onEnvelope, s.tau);
+      const Stroke arrow{green, 2.2, {}};
+      scene.Line(p, q, arrow);
+      const double dir = q.x < p.x ? 1 : -1;  // the head points at the envelope
+      scene.Line(q, {q.x + 8 * dir, q.y - 4}, arrow);
+      scene.Line(q, {q.x + 8 * dir, q.y + 4}, arrow);
+      text = "\xCE\x94Pc = " + ValueLabel(s.dPc) + u;
+      if (s.biot != 1) text += " (\xCE\xB1\xCE\x94Pc on this axis)";
+      scene.Text({(p.x + q.x) / 2, p.y - 6}, text, 12, HAlign::Centre, VAlign::Bottom, 0, true);
+    } else {
+      text = "\xCE\x94Pc = \xE2\x80\x93 (tension cut-off)";
+    }
+    legend.push_back(
+        {"effective plane" + which + ": \xCF\x83n' = " + ValueLabel(s.snEff) + u + ", " + text,
+         {{0, 0, 0, 1}, 1.0, {}},
+         true,
+         green});
+  }
 
   const std::string plane =
       "plane " + ThreeDigits(labels.strike) + "/" + ThreeDigits(labels.dip).substr(1);

@@ -17,6 +17,7 @@
 #include "minihost/plot/profile.h"
 #include "minihost/plot/render.h"
 #include "minihost/plot/section_map.h"
+#include "minihost/plot/slip_curves.h"
 #include "minihost/plot/stereonet.h"
 
 namespace minihost::plot {
@@ -31,12 +32,26 @@ const char* PlotKindName(PlotKind kind) {
       return "profile";
     case PlotKind::Map:
       return "map";
+    case PlotKind::SlipProbability:
+      return "slipprob";
+    case PlotKind::DpcDistribution:
+      return "dpc-cdf";
   }
   return "?";
 }
 
+SlipModel DefaultSlipModel() {
+  SlipModel m;
+  m.inputs[kInFriction] = {Spread::Normal, 30, 3};
+  m.inputs[kInPFactor] = {Spread::Fixed, 1, 0};
+  m.inputs[kInStressFactor] = {Spread::Fixed, 1, 0};
+  m.pressureIncreases = {1};
+  return m;
+}
+
 bool PlotKindOf(const std::string& name, PlotKind* kind) {
-  for (PlotKind k : {PlotKind::Mohr, PlotKind::Stereonet, PlotKind::Profile, PlotKind::Map}) {
+  for (PlotKind k : {PlotKind::Mohr, PlotKind::Stereonet, PlotKind::Profile, PlotKind::Map,
+                     PlotKind::SlipProbability, PlotKind::DpcDistribution}) {
     if (name == PlotKindName(k)) {
       *kind = k;
       return true;
@@ -51,12 +66,19 @@ const char kPlotUsage[] =
     "usage:\n"
     "  minihost plot mohr --data RESULT --out FILE.svg|FILE.png --zone NAME [--zone NAME ...]\n"
     "      --node N [--friction DEG] [--cohesion C] [--tension T] [--strike S --dip D]\n"
+    "      [--pore-pressure P|VARIABLE [--biot A]]\n"
     "  minihost plot stereonet --data RESULT --out FILE --zone NAME --node N\n"
     "      [--friction DEG] [--cohesion C] [--dilation] [--strike S --dip D]\n"
     "  minihost plot profile --data RESULT --out FILE --zone NAME\n"
     "      [--vars A,B,... | --var NAME [--var NAME ...]] (--polyline NAME | --x X --y Y)\n"
     "  minihost plot map --data RESULT --out FILE --zone NAME (--depth Z | --elevation E)\n"
     "      --var NAME [--range MIN,MAX]\n"
+    "  minihost plot slipprob|dpc-cdf --data RESULT --out FILE --zone NAME\n"
+    "      [--surfaces A,B,...] [--friction D] [--cohesion D] [--pore-factor D]\n"
+    "      [--pore-shift D] [--stress-factor D] [--deviatoric] [--azimuth D]\n"
+    "      [--strike-change D] [--dip-change D] [--biot B] [--tension T] [--samples N]\n"
+    "      [--seed N] [--independent] [--pore-var NAME]\n"
+    "      (D: a value, 'uniform LOW HIGH' or 'normal MEAN SD')\n"
     "  options of every kind: [--scale S] [--axes XT,XP,YT,YP] [--width W] [--height H]\n"
     "      [--unit TEXT]\n"
     "  N counts the nodes of the zone from 1; strengths are in the scaled stress unit\n"
@@ -191,16 +213,48 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
   // Options by the kinds that take them: m(ohr), s(tereonet), p(rofile), (ma)p.
   struct Option {
     const char* name;
-    const char* kinds;  // letters M, S, P, A (map); "*" for every kind
+    const char* kinds;  // letters M, S, P, A (map), L (slipprob), C (dpc-cdf); "*" for every kind
   };
-  static const Option kOptions[] = {
-      {"--data", "*"},     {"--out", "*"},       {"--zone", "*"},      {"--scale", "*"},
-      {"--axes", "*"},     {"--width", "*"},     {"--height", "*"},    {"--unit", "*"},
-      {"--node", "MS"},    {"--friction", "MS"}, {"--cohesion", "MS"}, {"--tension", "M"},
-      {"--strike", "MS"},  {"--dip", "MS"},      {"--dilation", "S"},  {"--vars", "P"},
-      {"--polyline", "P"}, {"--x", "P"},         {"--y", "P"},         {"--depth", "A"},
-      {"--var", "AP"},     {"--elevation", "A"}, {"--range", "A"}};
-  const char letter = "MSPA"[static_cast<int>(kind)];
+  static const Option kOptions[] = {{"--data", "*"},
+                                    {"--out", "*"},
+                                    {"--zone", "*"},
+                                    {"--scale", "*"},
+                                    {"--axes", "*"},
+                                    {"--width", "*"},
+                                    {"--height", "*"},
+                                    {"--unit", "*"},
+                                    {"--node", "MS"},
+                                    {"--friction", "MSLC"},
+                                    {"--cohesion", "MSLC"},
+                                    {"--tension", "MLC"},
+                                    {"--pore-pressure", "M"},
+                                    {"--strike", "MS"},
+                                    {"--dip", "MS"},
+                                    {"--dilation", "S"},
+                                    {"--vars", "P"},
+                                    {"--polyline", "P"},
+                                    {"--x", "P"},
+                                    {"--y", "P"},
+                                    {"--depth", "A"},
+                                    {"--var", "AP"},
+                                    {"--elevation", "A"},
+                                    {"--range", "A"},
+                                    {"--surfaces", "LC"},
+                                    {"--pore-factor", "LC"},
+                                    {"--pore-shift", "LC"},
+                                    {"--stress-factor", "LC"},
+                                    {"--deviatoric", "LC"},
+                                    {"--azimuth", "LC"},
+                                    {"--strike-change", "LC"},
+                                    {"--dip-change", "LC"},
+                                    {"--biot", "MLC"},
+                                    {"--samples", "LC"},
+                                    {"--seed", "LC"},
+                                    {"--independent", "LC"},
+                                    {"--pore-var", "LC"}};
+  // Options that the slip pictures take as well, with a distribution for the strengths.
+  const bool slip = kind == PlotKind::SlipProbability || kind == PlotKind::DpcDistribution;
+  const char letter = "MSPALC"[static_cast<int>(kind)];
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const Option* opt = nullptr;
@@ -214,12 +268,17 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
           a.size() > 1 && a[0] == '-' ? "unknown option " + a : "unexpected argument '" + a + "'";
       return false;
     }
-    if (std::string(opt->kinds) != "*" && std::strchr(opt->kinds, letter) == nullptr) {
+    const bool slipToo = slip && (a == "--friction" || a == "--cohesion" || a == "--tension");
+    if (std::string(opt->kinds) != "*" && std::strchr(opt->kinds, letter) == nullptr && !slipToo) {
       *error = a + " does not apply to plot " + PlotKindName(kind);
       return false;
     }
     if (a == "--dilation") {
       r->dilation = true;
+      continue;
+    }
+    if (a == "--deviatoric" || a == "--independent") {
+      (a == "--deviatoric" ? r->slip.deviatoric : r->slip.independentNodes) = true;
       continue;
     }
     if (i + 1 >= args.size()) {
@@ -229,7 +288,40 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
     const std::string v = args[++i];
     bool ok = true;
     int64_t whole = 0;
-    if (a == "--data") {
+    static const std::pair<const char*, int> kSlipInputs[] = {
+        {"--friction", kInFriction},          {"--cohesion", kInCohesion},
+        {"--pore-factor", kInPFactor},        {"--pore-shift", kInPShift},
+        {"--stress-factor", kInStressFactor}, {"--azimuth", kInAzimuth},
+        {"--strike-change", kInStrike},       {"--dip-change", kInDip}};
+    int slot = -1;
+    for (const auto& in : kSlipInputs)
+      if (slip && a == in.first) slot = in.second;
+    if (slot >= 0) {
+      std::string why;
+      if (!parse_uncertain_input(v, r->slip.inputs[slot], &why)) {
+        *error = a + ": " + why;
+        return false;
+      }
+    } else if (slip && (a == "--biot" || a == "--tension")) {
+      ok = ParseNumber(a, v, a == "--biot" ? &r->slip.alpha : &r->slip.tension, error);
+    } else if (a == "--samples" || a == "--seed") {
+      ok = ParseWhole(a, v, a == "--samples" ? 1 : 0, a == "--samples" ? 1000000 : UINT32_MAX,
+                      &whole, error);
+      if (a == "--samples")
+        r->slip.samples = whole;
+      else
+        r->slip.seed = static_cast<uint64_t>(whole);
+    } else if (a == "--pore-var") {
+      r->poreVar = v;
+    } else if (a == "--surfaces") {
+      r->surfaces = SplitList(v);
+      for (const std::string& name : r->surfaces) {
+        if (name.empty()) {
+          *error = "--surfaces expects names separated by commas, not '" + v + "'";
+          return false;
+        }
+      }
+    } else if (a == "--data") {
       *dataFile = v;
     } else if (a == "--out") {
       *outFile = v;
@@ -247,6 +339,14 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
       r->polyline = v;
     } else if (a == "--var" && kind == PlotKind::Map) {
       r->var = v;
+    } else if (a == "--pore-pressure") {
+      r->porePressure = v;
+    } else if (a == "--biot") {
+      ok = ParseNumber(a, v, &r->biot, error);
+      if (ok && !(r->biot > 0 && r->biot <= 1)) {
+        *error = "--biot expects a coefficient greater than 0 and at most 1, not '" + v + "'";
+        return false;
+      }
     } else if (a == "--var" || a == "--vars") {
       // --vars splits at commas; --var takes one name as it is, commas included. The first
       // of them replaces the default list, the others add to it.
@@ -372,6 +472,15 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
       r->elevation = haveElevation;
       if (!need(!r->var.empty(), "--var NAME")) return false;
       break;
+    case PlotKind::SlipProbability:
+    case PlotKind::DpcDistribution: {
+      const std::string fault = check_slip_model(r->slip);
+      if (!fault.empty()) {
+        *error = fault;
+        return false;
+      }
+      break;
+    }
   }
   return true;
 }
@@ -400,6 +509,23 @@ bool BuildPlotScene(const PlotRequest& request, const DataSet& data, Scene* scen
       o.strike = r.strike;
       o.dip = r.dip;
       o.frame = frame;
+      if (!r.porePressure.empty()) {
+        // A number, or the node's value of the variable of that name.
+        o.effective = true;
+        o.biot = r.biot;
+        char* end = nullptr;
+        o.porePressure = std::strtod(r.porePressure.c_str(), &end);
+        if (end == r.porePressure.c_str() || *end != '\0') {
+          Field pp;
+          if (!FindField(data, zone, r.porePressure, &pp, error)) return false;
+          if (pp.cellCentred) {
+            *error = "variable '" + r.porePressure +
+                     "' is cell-centred; --pore-pressure needs a node-located variable";
+            return false;
+          }
+          o.porePressure = (*pp.values)[r.node - 1];
+        }
+      }
       MohrLabels labels;
       std::vector<MohrData> steps;
       std::string zones;
@@ -551,6 +677,25 @@ bool BuildPlotScene(const PlotRequest& request, const DataSet& data, Scene* scen
       *scene = MapScene(s, labels, r.width, r.height);
       return true;
     }
+    case PlotKind::SlipProbability:
+    case PlotKind::DpcDistribution: {
+      SlipCurves curves;
+      if (!ComputeSlipCurves(data, r.zone, r.surfaces, r.slip, r.poreVar, frame, r.scale, &curves,
+                             error))
+        return false;
+      SlipCurveLabels labels;
+      labels.unit = unit;
+      labels.inputs = SlipInputLines(r.slip, r.poreVar, unit);
+      labels.title = std::string(r.kind == PlotKind::SlipProbability
+                                     ? "Probability of slip against the pore-pressure increase"
+                                     : "Distribution of the critical pore-pressure change") +
+                     ", " + ZoneTitle(data, zone);
+      DefaultSize(&r, 960, 680);
+      *scene = r.kind == PlotKind::SlipProbability
+                   ? SlipCurveScene(curves, labels, r.width, r.height)
+                   : DpcDistributionScene(curves, labels, r.width, r.height);
+      return true;
+    }
   }
   *error = "unknown kind of picture";
   return false;
@@ -617,7 +762,8 @@ int RunPlot(const std::vector<std::string>& args, const DataReader& read) {
   }
   PlotKind kind;
   if (!PlotKindOf(args[0], &kind))
-    return fail("unknown kind of picture '" + args[0] + "' (mohr, stereonet, profile, map)");
+    return fail("unknown kind of picture '" + args[0] +
+                "' (mohr, stereonet, profile, map, slipprob, dpc-cdf)");
   PlotRequest request;
   std::string dataFile, outFile, error;
   if (!ParsePlotArgs(kind, std::vector<std::string>(args.begin() + 1, args.end()), &request,

@@ -15,6 +15,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "kernels/result_catalogue.h"
 #include "kernels/tensor_components.h"
 #include "minihost/host_threads.h"
 #include "minihost/vtk_format.h"
@@ -1285,8 +1286,11 @@ Roles ChooseRoles(const Piece& p, const VtkReadOptions& options, const std::stri
       Fail(file + ": pore-pressure array '" + r.porePressure->name + "' has " +
            std::to_string(r.porePressure->components) + " components, expected 1");
   } else if (!havePressure) {
-    const std::vector<const Array*> scalars = ArraysWhere(
-        p, [](const Array& a) { return a.components == 1 && IsPorePressureName(a.name); });
+    // An array of a result's own name (the pore pressure "Pp" the add-ons write) is that
+    // result, read back as it was written.
+    const std::vector<const Array*> scalars = ArraysWhere(p, [](const Array& a) {
+      return a.components == 1 && IsPorePressureName(a.name) && !FindResult(a.name.c_str());
+    });
     if (scalars.size() == 1) {
       r.porePressure = scalars[0];
       notes.push_back("pore pressure " + Described(p, r.porePressure));

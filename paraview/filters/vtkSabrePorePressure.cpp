@@ -81,6 +81,7 @@ bool vtkSabrePorePressure::Compute(const Tensor& tensor, vtkDataSet* input, vtkD
   const double phi = kPi * friction / 180.0;
   const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
   const double scale = StressScale;
+  const CriticalChangeParams critical = critical_change_params(mu, cohesion, tension, Biot);
 
   const char* const names[8] = {"Pp",      "S1_eff", "S2_eff", "S3_eff",
                                 "CFS_eff", "ST_eff", "dPc",    "dPc_opt"};
@@ -108,8 +109,7 @@ bool vtkSabrePorePressure::Compute(const Tensor& tensor, vtkDataSet* input, vtkD
     v[3][i] = effective_stress(s[2], offset);
     v[4][i] = effective_coulomb_failure_stress(plane, params, offset);
     v[5][i] = effective_slip_tendency(plane.sn, tau, mu, cohesion, offset);
-    v[6][i] = critical_pressure_change(effective_stress(plane.sn, offset), tau, mu, cohesion,
-                                       tension, Biot);
+    v[6][i] = critical_pressure_change(effective_stress(plane.sn, offset), tau, critical);
     v[7][i] =
         optimal_critical_pressure_change(v[1][i], v[3][i], cohesion, cosPhi, sinPhi, tension, Biot);
   }

@@ -79,7 +79,9 @@ TEST_F(UiSessionTest, EventsAndDumpEndToEnd) {
       "dump\n"
       "close\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.lines.size(), 117u);  // one line per control of the seven pages
+  // One line per control: 117 of the first seven pages, three switches added to pages 6 and 7,
+  // 46 of the pore-pressure page.
+  EXPECT_EQ(r.lines.size(), 117u + 3u + 46u);
   EXPECT_EQ(Line(r, 1, 15),
             "{\"page\": 1, \"number\": 15, \"kind\": \"textfield\", \"text\": \"  10.000\", "
             "\"sensitive\": true, \"value\": null, \"items\": [], \"selection\": 0, \"x\": 1865, "
@@ -190,7 +192,7 @@ TEST_F(UiSessionTest, LinesThatCannotBeCarriedOutStopTheSession) {
       {"unknown event", "menu Tools Sabrevane\nclick 1.6\n", 3, "unknown event 'click'"},
       {"bad toggle state", "menu Tools Sabrevane\ntoggle 1.9 yes\n", 3, "on or off"},
       {"page 0", "menu Tools Sabrevane\npage 0\n", 3, "page number, not '0'"},
-      {"page beyond the tabs", "menu Tools Sabrevane\npage 8\n", 3, "no page 8"},
+      {"page beyond the tabs", "menu Tools Sabrevane\npage 9\n", 3, "no page 9"},
       {"page not a number", "menu Tools Sabrevane\npage 2x\n", 3, "not '2x'"},
       {"page out of any range", "menu Tools Sabrevane\npage 99999999999999999999\n", 3,
        "page number"},

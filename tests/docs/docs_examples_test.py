@@ -37,7 +37,9 @@ Conventions of the manual that this test relies on:
     form). Every form has an example in the section's macros with as many arguments and the
     same selecting values, and every command line of the section matches a form. An example
     that loses its last argument must be refused as too short: so the documented count is the
-    count the command needs.
+    count the command needs. A line **Optional**: `name, ...` lists the optional trailing
+    arguments that may follow every form of its section; an example may give them, and it is
+    then cut before them for the test of the count.
 """
 import argparse
 import os
@@ -222,24 +224,29 @@ def check_commands_doc(blocks, code_words, minihost, folder, model):
         word, body = sections[k], sections[k + 1]
         forms = re.findall(r"^\*\*Form\*\*: `([^`]*)`", body, flags=re.M)
         examples = [c for c in COMMAND.findall(body)]
-        documented[word] = (forms, examples)
+        optional = re.findall(r"^\*\*Optional\*\*: `([^`]*)`", body, flags=re.M)
+        documented[word] = (forms, examples, len(optional[0].split(",")) if optional else 0)
     if set(documented) != set(code_words):
         fail("docs/commands.md", f"commands {sorted(documented)} but the code has {sorted(code_words)}")
-    for word, (forms, examples) in documented.items():
+    optional_count = {}  # example -> its optional trailing arguments
+    for word, (forms, examples, optional) in documented.items():
         if not forms:
             fail("docs/commands.md", f"{word}: no **Form** line")
         mine = [e for e in examples if e.split(",")[0].strip().lower() == word]
         if not mine:
             fail("docs/commands.md", f"{word}: no example")
 
-        def matches(form, example):
+        def matches(form, example, extra=0):
             fa, ea = args_of(form), args_of(example)
-            if len(fa) != len(ea):
+            if len(fa) + extra != len(ea):
                 return False
             for f, e in zip(fa, ea):
                 if NUMBER.match(f) and (not NUMBER.match(e) or float(f) != float(e)):
                     return False
             return True
+
+        def fits(form, example):
+            return any(matches(form, example, k) for k in range(optional + 1))
 
         for form in forms:
             if form.split(",")[0].strip() != word:
@@ -247,8 +254,11 @@ def check_commands_doc(blocks, code_words, minihost, folder, model):
             if not any(matches(form, e) for e in mine):
                 fail("docs/commands.md", f"{word}: no example of the form `{form}`")
         for e in mine:
-            if not any(matches(f, e) for f in forms):
+            if not any(fits(f, e) for f in forms):
                 fail("docs/commands.md", f"{word}: example `{e}` matches no form")
+            else:
+                optional_count[e] = min(
+                    k for k in range(optional + 1) if any(matches(f, e, k) for f in forms))
     # One argument fewer than an example gives must be too few for the command.
     seen = set()
     for b in blocks:
@@ -260,7 +270,7 @@ def check_commands_doc(blocks, code_words, minihost, folder, model):
             if len(parts) < 2 or c in seen:
                 continue
             seen.add(c)
-            short = ",".join(parts[:-1])
+            short = ",".join(parts[: len(parts) - 1 - optional_count.get(c, 0)])
             macro = (
                 "#!MC 1410\n$!LOADADDON \"SabrevaneCmd\"\n"
                 f"$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='{short}'\n"

@@ -19,7 +19,11 @@ def read_dat(path):
     """Zones of a BLOCK-packed data file: name, type, counts, values per variable, corners."""
     lines = open(path).read().split("\n")
     i = next(k for k, line in enumerate(lines) if line.startswith("VARIABLES"))
-    names = re.findall(r'"([^"]*)"', lines[i])
+    text = lines[i]
+    while i + 1 < len(lines) and not lines[i + 1].startswith("ZONE"):  # a long list goes on
+        i += 1
+        text += lines[i]
+    names = re.findall(r'"([^"]*)"', text)
     zones, i = [], i + 1
     corners = {"FEBRICK": 8, "FEQUADRILATERAL": 4, "FETRIANGLE": 3, "FELINESEG": 2,
                "FETETRAHEDRON": 4}

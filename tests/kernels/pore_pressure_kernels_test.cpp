@@ -42,8 +42,8 @@ PlaneValues OnPlane(const double c6[6], double strike, double dip, double cohesi
   const CfsParams k = cfs_params(30, rake, cohesion, tension);
   const double offset = effective_offset(p, biot, false);
   return {ps.sn, tau, effective_coulomb_failure_stress(ps, k, offset),
-          critical_pressure_change(effective_stress(ps.sn, offset), tau, k.mu, cohesion, tension,
-                                   biot)};
+          critical_pressure_change(effective_stress(ps.sn, offset), tau,
+                                   critical_change_params(k.mu, cohesion, tension, biot))};
 }
 
 double OptimalChange(const double c6[6], double cohesion, double p, double biot,
@@ -103,7 +103,7 @@ TEST(CriticalPressureChange, NormalFaultingHandValues) {
   // With a tensile strength of 6 the plane at sn' = -5 keeps its value: -5 - 15 = -20.
   EXPECT_NEAR(OnPlane(kNormalFaulting, 0, 60, 0, 40, 1.0, 6).dpc, -20, 1e-12);
   // No friction: no line to reach.
-  EXPECT_EQ(critical_pressure_change(10, 5, 0, 0, 0, 1), kNoValue);
+  EXPECT_EQ(critical_pressure_change(10, 5, critical_change_params(0, 0, 0, 1)), kNoValue);
   EXPECT_EQ(optimal_critical_pressure_change(50, 30, 0, 1, 0, 0, 1), kNoValue);
 }
 
@@ -144,7 +144,8 @@ TEST(PorePressureIdentities, RandomStates) {
     const double total = coulomb_failure_stress(ps, k);
     const double eff = effective_coulomb_failure_stress(ps, k, offset);
     const double tau = std::hypot(ps.ts, ps.td);
-    const double dpc = critical_pressure_change(ps.sn - offset, tau, k.mu, c, 0, a);
+    const double dpc =
+        critical_pressure_change(ps.sn - offset, tau, critical_change_params(k.mu, c, 0, a));
     const double opt = OptimalChange(c6, c, p, a);
     if (IsNoValue(eff)) {
       EXPECT_EQ(dpc, kNoValue);
@@ -159,7 +160,7 @@ TEST(PorePressureIdentities, RandomStates) {
   }
   EXPECT_GT(compared, 1000);
   // Exactly on the line: sn' = (tau - c) / mu gives 0 for both.
-  EXPECT_EQ(critical_pressure_change(15, 8, 0.5, 0.5, 0, 1), 0.0);
+  EXPECT_EQ(critical_pressure_change(15, 8, critical_change_params(0.5, 0.5, 0, 1)), 0.0);
 }
 
 }  // namespace

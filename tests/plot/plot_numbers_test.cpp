@@ -95,6 +95,40 @@ TEST(MohrNumbers, PlanePointAgainstTheTractionOnItsNormal) {
   }
 }
 
+// Normal faulting, SV 50, SHmax 40 (north), Shmin 30 MPa, hydrostatic 19.62 MPa at 2000 m, the
+// 60-degree fault striking north: the effective circles lie alpha P to the left, and the
+// arrow of the critical pore-pressure change ends on the envelope at the plane's shear stress.
+TEST(MohrNumbers, EffectiveCirclesAndCriticalPressureChangeOfThePlane) {
+  const double c[6] = {-30e6, -40e6, -50e6, 0, 0, 0};
+  for (double biot : {1.0, 0.8}) {
+    SCOPED_TRACE(biot);
+    MohrOptions o;
+    o.plane = true;
+    o.strike = 0;
+    o.dip = 60;
+    o.effective = true;
+    o.porePressure = 19.62;
+    o.biot = biot;
+    const MohrData m = ComputeMohr(c, o);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(m.effectiveCircles[k].centre, m.circles[k].centre - biot * 19.62, 1e-12);
+      EXPECT_EQ(m.effectiveCircles[k].radius, m.circles[k].radius);
+    }
+    EXPECT_NEAR(m.snEff, 35 - biot * 19.62, 1e-9);
+    EXPECT_NEAR(m.dPc, (35 - biot * 19.62 - 15) / biot, 1e-9);
+    EXPECT_NEAR(m.dPcOpt, (40 - biot * 19.62 - 20) / biot, 1e-9);
+    const Scene scene = MohrScene(m, MohrLabels{"t", "MPa", 0, 60, 30, {}}, 900, 560);
+    int labels = 0;
+    for (const Shape& s : scene.shapes)
+      if (s.kind == Shape::Kind::Text && s.text.text.rfind("\xCE\x94Pc = ", 0) == 0) ++labels;
+    EXPECT_EQ(labels, 1) << "the arrow's label";
+  }
+  // Without a pore pressure nothing of it is drawn.
+  MohrOptions total;
+  total.plane = true;
+  EXPECT_FALSE(ComputeMohr(c, total).effective);
+}
+
 TEST(StereonetNumbers, EqualAreaProjectionAndPlaneOfPole) {
   struct Case {
     double trend, plunge, x, y;

@@ -193,7 +193,7 @@ after(async () => {
   if (!process.env.KEEP_WORK) fs.rmSync(work, { recursive: true, force: true });
 });
 
-test("the seven pages computed through the page, saved, equal the same macro run", async () => {
+test("the eight pages computed through the page, saved, equal the same macro run", async () => {
   const dir = path.join(work, "demo");
   const server = await startGui(["--data", "model.dat"], dir);
   const page = await openPage(server);
@@ -265,6 +265,14 @@ test("the seven pages computed through the page, saved, equal the same macro run
   await press(page, "7.7");
   await noMessage(page);
   await shot(page, "page7-extsurfaces");
+  // Page 8: hydrostatic pore pressure from the TVD of page 1, every result, Step 1 to Step 3.
+  await toPage(page, 8);
+  for (let k = 34; k <= 41; ++k) await toggleOn(page, `8.${k}`);
+  await select(page, "8.43", 1);
+  await select(page, "8.45", 3);
+  await press(page, "8.46");
+  await noMessage(page);
+  await shot(page, "page8-pore-pressure");
 
   // File > Save data as..., a new name typed into the chooser.
   await menu(page, "File/Save data as...");
@@ -304,6 +312,8 @@ test("the seven pages computed through the page, saved, equal the same macro run
     "intsurfaceslip, -1e-6, 1, Hangingwall, Footwall",
     `extsurface, -1e-6, 1, 1, 1, 1, 30, 10, 0, ${f("synthetic_fault.txt")}`,
     `extpolyline, -1e-6, 1, ${f("well.txt")}`,
+    "porepressure, 90, 0, 0, 0, -1e-6, 0, 1000, 9.81, 10, 0, 1e-6, 1, 0, 45, 45, 0, 30, 10, 0, " +
+      "1, 1, 1, 1, 1, 1, 1, 1, Step 1, Step 3",
   ];
   const macro = ["#!MC 1410", '$!LOADADDON "SabrevaneCmd"']
     .concat(commands.map((c) => `$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='${c}'`))
@@ -316,6 +326,7 @@ test("the seven pages computed through the page, saved, equal the same macro run
   assert.equal(differ, -1, `line ${differ + 1}: page "${saved[differ]}" vs macro "${expected[differ]}"`);
   assert.equal(saved.length, expected.length);
   assert.ok(expected.some((l) => l.includes("D_CFS_C")) && expected.some((l) => l.includes("Hangingwall")));
+  assert.ok(expected.some((l) => l.includes('"D_dPc_C"')));
 
   await page.context().close();
   assert.deepEqual(await stopGui(server), { code: 0, signal: null });

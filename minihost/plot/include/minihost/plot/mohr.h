@@ -1,5 +1,8 @@
 // Mohr circles of one stress tensor: the three circles of the principal stresses, the Coulomb
-// envelope with its tension cut-off, and optionally the stress on one plane as a point.
+// envelope with its tension cut-off, and optionally the stress on one plane as a point; with a
+// pore pressure also the effective circles (shifted left by alpha P) and, for the plane, the
+// critical pore-pressure change as the horizontal distance from its effective point to the
+// envelope.
 // Stresses are the tensor times the stress scale (compression positive for a negative scale,
 // as the add-ons compute them).
 #pragma once
@@ -20,6 +23,9 @@ struct MohrOptions {
   bool plane = false;    // draw the plane of strike/dip
   double strike = 0, dip = 0;
   GeoFrame frame = MakeGeoFrame(90, 0, 0, 0);
+  // Pore pressure P (scaled stress unit) and Biot coefficient: the effective circles.
+  bool effective = false;
+  double porePressure = 0, biot = 1;
 };
 
 struct MohrCircle {
@@ -39,6 +45,13 @@ struct MohrData {
   // marker below the tension cut-off).
   bool plane = false;
   double sn = 0, tau = 0, ST = 0, DT = 0, CFS = 0;
+  // With a pore pressure: the shift alpha P, the effective circles, the plane's effective
+  // normal stress, its critical pore-pressure change and that of the most unstable plane (the
+  // no-value marker where not defined, kernels/pore_pressure_kernels.h).
+  bool effective = false;
+  double porePressure = 0, biot = 1, offset = 0;
+  MohrCircle effectiveCircles[3];
+  double snEff = 0, dPc = 0, dPcOpt = 0;
 };
 
 MohrData ComputeMohr(const double c[6], const MohrOptions& o);
