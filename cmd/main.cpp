@@ -178,7 +178,8 @@ class ArgReader {
 
   // The optional trailing arguments of the command: those the macro gives are read like the
   // others, those it leaves out take their initial values (not the values of an earlier
-  // command), so a macro written before an argument was added runs as it always did.
+  // command), so a macro written before an argument was added runs as it always did. A token
+  // that is not a number counts as left out too: such a macro may end in text that was ignored.
   bool Trailing(const char* word) {
     bool ended = false;
     for (const PageParam* p : TrailingArguments(word)) {
@@ -190,11 +191,11 @@ class ArgReader {
       ended = token == nullptr;
       if (p->integer) {
         int32_t v = static_cast<int32_t>(p->initial);
-        if (!ended && !ParseInt(token, &v)) continue;
+        if (!ended && !ParseInt(token, &v)) v = static_cast<int32_t>(p->initial);
         ints_.push_back({p->integer, v});
       } else {
         double v = p->initial;
-        if (!ended && !ParseReal(token, &v)) continue;
+        if (!ended && !ParseReal(token, &v)) v = p->initial;
         reals_.push_back({p->real, v});
       }
     }

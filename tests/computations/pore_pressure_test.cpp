@@ -234,6 +234,22 @@ TEST_F(PorePressureCommand, InternalSurfaceTakesPpAtItsNodes) {
   EXPECT_EQ(d.FindVar("Normal Stress"), -1);
 }
 
+// An optional trailing argument that is not a number counts as left out: it takes its initial
+// value (off), not the value an earlier command gave it.
+TEST_F(PorePressureCommand, TrailingArgumentThatDoesNotParseTakesItsInitialValue) {
+  const std::string path = testsupport::TestFilePath("pore_", "plane_x1_text");
+  testsupport::WriteFile(path,
+                         "*NAME,EastFace\n*NODE\n2\n5\n11\n14\n*ELEMENT,TYPE=S4\n1,2,5,14,11\n");
+  cmdtest::Outcome o = RunCommands({Command(), "intsurface, -1e-6, 0, " + path + ", 1"});
+  ASSERT_EQ(o.status, RunStatus::Ok) << o.out << o.err;
+  ASSERT_GE(Host().data.FindVar("Normal Stress_eff"), 0);
+  SetUp();
+  o = RunCommands({Command(), "intsurface, -1e-6, 0, " + path + ", yes"});
+  ASSERT_EQ(o.status, RunStatus::Ok) << o.out << o.err;
+  EXPECT_EQ(Host().data.FindVar("Normal Stress_eff"), -1);
+  EXPECT_EQ(Host().data.FindVar("dPc_Surf"), -1);
+}
+
 }  // namespace
 
 namespace {
