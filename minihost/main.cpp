@@ -414,7 +414,8 @@ class CommandLine {
       if (!c->app_->parsed()) continue;
       if (c->rest_) {
         *c->rest_ = c->app_->remaining();
-      } else if (std::string problem = Unknown(c->app_->remaining(), ""); !problem.empty()) {
+      } else if (std::string problem = Unknown(c->app_->remaining(), "argument");
+                 !problem.empty()) {
         return Usage(problem);
       }
       for (const auto* checks : {&c->checks_, &c->countChecks_})
@@ -432,7 +433,8 @@ class CommandLine {
   }
 
  private:
-  // The first argument nobody took, as a problem: an option, or a command at the top.
+  // The first argument nobody took, as a problem: an option, a command at the top, or a word
+  // that a subcommand without (or with all its) positional arguments did not take.
   static std::string Unknown(const std::vector<std::string>& left, const std::string& what) {
     for (const std::string& a : left) {
       if (a == "--") continue;
