@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kernels/fracture_potential_kernels.h"
+#include "kernels/result_catalogue.h"
 #include "kernels/stress_kernels.h"
 #include "vtkCellData.h"
 #include "vtkDataArray.h"
@@ -64,7 +65,7 @@ bool vtkSabreFracturePotential::Compute(const Tensor& tensor, vtkDataSet* input,
                                         const std::string& where) {
   const vtkIdType n = tensor.array->GetNumberOfTuples();
   vtkNew<vtkDoubleArray> fp;
-  fp->SetName("FP");
+  fp->SetName(ResultName(ResultId::Fp));
   fp->SetNumberOfTuples(n);
   double* out = fp->GetPointer(0);
 

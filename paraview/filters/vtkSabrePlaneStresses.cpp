@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kernels/result_catalogue.h"
 #include "kernels/stress_kernels.h"
 #include "vtkDataSetAttributes.h"
 #include "vtkDoubleArray.h"
@@ -27,7 +28,10 @@ bool vtkSabrePlaneStresses::Compute(const Tensor& tensor, vtkDataSet*, vtkDataSe
   const double mu = std::tan(kPi * friction / 180.0);
   const double scale = StressScale;
 
-  const char* const names[6] = {"CFS", "ST", "DT", "ST_rake", "Normal Stress", "Shear Stress"};
+  const char* const names[6] = {
+      ResultName(ResultId::Cfs),          ResultName(ResultId::St),
+      ResultName(ResultId::Dt),           ResultName(ResultId::StRake),
+      ResultName(ResultId::NormalStress), ResultName(ResultId::ShearStress)};
   const vtkIdType n = tensor.array->GetNumberOfTuples();
   vtkSmartPointer<vtkDoubleArray> out[6];
   double* v[6];

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kernels/pore_pressure_kernels.h"
+#include "kernels/result_catalogue.h"
 #include "vtkCellData.h"
 #include "vtkDataArray.h"
 #include "vtkDataObject.h"
@@ -83,8 +84,11 @@ bool vtkSabrePorePressure::Compute(const Tensor& tensor, vtkDataSet* input, vtkD
   const double scale = StressScale;
   const CriticalChangeParams critical = critical_change_params(mu, cohesion, tension, Biot);
 
-  const char* const names[8] = {"Pp",      "S1_eff", "S2_eff", "S3_eff",
-                                "CFS_eff", "ST_eff", "dPc",    "dPc_opt"};
+  const char* const names[8] = {
+      ResultName(ResultId::PorePressure),   ResultName(ResultId::S1Eff),
+      ResultName(ResultId::S2Eff),          ResultName(ResultId::S3Eff),
+      ResultName(ResultId::CfsEff),         ResultName(ResultId::StEff),
+      ResultName(ResultId::CriticalChange), ResultName(ResultId::OptimalCriticalChange)};
   const vtkIdType n = tensor.array->GetNumberOfTuples();
   vtkSmartPointer<vtkDoubleArray> out[8];
   double* v[8];
