@@ -168,6 +168,18 @@ Scene MohrScene(const std::vector<MohrData>& steps, const MohrLabels& labels, in
   f.y1 = wantY;
   AddFrame(&scene, f, "Normal stress \xCF\x83n" + unit, "Shear stress \xCF\x84" + unit);
 
+  // The upper halves of three circles.
+  auto drawCircles = [&](const MohrCircle(&circles)[3], const Stroke& ink) {
+    for (const MohrCircle& c : circles) {
+      ArcShape a;
+      a.centre = f.At(c.centre, 0);
+      a.radius = c.radius * k;
+      a.a0 = 0;
+      a.a1 = kPi;
+      a.stroke = ink;
+      scene.Add(a);
+    }
+  };
   std::vector<LegendEntry> legend;
   for (size_t i = 0; i < steps.size(); ++i) {
     const MohrData& m = steps[i];
@@ -184,15 +196,7 @@ Scene MohrScene(const std::vector<MohrData>& steps, const MohrLabels& labels, in
     ring.fill = several ? Colour{ink.r, ink.g, ink.b, 0.12} : Colour{0.55, 0.7, 0.9, 0.35};
     scene.Add(ring);
     const Stroke circleInk{ink, 1.8, {}};
-    for (const MohrCircle& c : m.circles) {
-      ArcShape a;
-      a.centre = f.At(c.centre, 0);
-      a.radius = c.radius * k;
-      a.a0 = 0;
-      a.a1 = kPi;
-      a.stroke = circleInk;
-      scene.Add(a);
-    }
+    drawCircles(m.circles, circleInk);
     // Principal stresses on the axis, named for the first step only.
     const double values[3] = {m.S1, m.S2, m.S3};
     for (int p = 0; p < 3; ++p) {
@@ -254,15 +258,7 @@ Scene MohrScene(const std::vector<MohrData>& steps, const MohrLabels& labels, in
     const Colour green = several ? kStepInk[i % 6] : Colour{0.05, 0.5, 0.25, 1};
     const std::string which = several ? " (" + stepName(i) + ")" : "";
     const Stroke effectiveInk{green, 1.8, {7, 4}};
-    for (const MohrCircle& c : s.effectiveCircles) {
-      ArcShape a;
-      a.centre = f.At(c.centre, 0);
-      a.radius = c.radius * k;
-      a.a0 = 0;
-      a.a1 = kPi;
-      a.stroke = effectiveInk;
-      scene.Add(a);
-    }
+    drawCircles(s.effectiveCircles, effectiveInk);
     const std::string opt = IsMarkerOrInvalid(s.dPcOpt) ? "\xE2\x80\x93" : ValueLabel(s.dPcOpt) + u;
     legend.push_back({"Effective circles" + which + ", P = " + ValueLabel(s.porePressure) + u +
                           ", \xCE\xB1 = " + ValueLabel(s.biot) + "; \xCE\x94Pc,opt = " + opt,
