@@ -36,7 +36,9 @@ def zones_by_name(path):
     """{zone title: {variable name: its value words}} of a block-packed data file."""
     with open(path, "rb") as f:
         text = f.read().decode("utf-8")
-    names = re.findall(r'"([^"]*)"', re.search(r"^VARIABLES\s*=(.*)$", text, re.M).group(1))
+    # A long VARIABLES record goes on over lines that begin with a blank, up to the first ZONE.
+    record = re.search(r"^VARIABLES\s*=(.*(?:\n[ \t].*)*)", text, re.M).group(1)
+    names = re.findall(r'"([^"]*)"', record)
     zones = {}
     for chunk in re.split(r"^ZONE ", text, flags=re.M)[1:]:
         lines = chunk.split("\n")
