@@ -76,8 +76,10 @@ std::vector<VarRange> AllZoneRanges(const DataSet& data) {
     VarRange r;
     r.name = data.varNames[v];
     r.allZones = true;
+    // Only the zones that hold values: a cell-centred result keeps the zeros it was created
+    // with in the zones the add-ons did not write, which are no values of those zones.
     for (const Zone& z : data.zones) {
-      if (v >= z.vars.size() || !z.vars[v].data) continue;
+      if (!z.HoldsVar(v)) continue;
       ++r.zones;
       IncludeInRange(z.vars[v].data->values, &r);
     }

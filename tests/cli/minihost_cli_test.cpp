@@ -254,14 +254,18 @@ TEST_F(MinihostCli, AddOnByPathByNameAndByFileName) {
 }
 
 // `info --ranges`: every variable's minimum and maximum over every zone that holds it, the
-// no-value markers and not-a-number left out, cell-centred values counted as they are.
+// no-value markers and not-a-number left out, cell-centred values counted as they are, and a
+// zone whose cell-centred values are all zero (never written) not counted.
 TEST_F(MinihostCli, InfoRangesLeaveOutTheNoValueMarkers) {
   WriteFile(Path("r.dat"),
             "TITLE = \"ranges\"\nVARIABLES = \"X\" \"V\" \"C\"\n"
             "ZONE T=\"a\", I=4, DATAPACKING=BLOCK, VARLOCATION=([3]=CELLCENTERED)\n"
             "1 2 3 4\n-999 5 -9999 -2.5\n7 8 9\n"
             "ZONE T=\"b\", I=3, DATAPACKING=BLOCK, VARLOCATION=([3]=CELLCENTERED)\n"
-            "-1 0 1\nNaN 6.5 -999\n-3 4\n");
+            "-1 0 1\nNaN 6.5 -999\n-3 4\n"
+            // A zone whose cell-centred values were never written: zeros that are no values.
+            "ZONE T=\"c\", I=3, DATAPACKING=BLOCK, VARLOCATION=([3]=CELLCENTERED)\n"
+            "5 6 7\n1 1 1\n0 0\n");
   const cmdtest::Outcome o = RunMinihost("info '" + Path("r.dat") + "' --ranges");
   ASSERT_EQ(o.status, RunStatus::Ok) << o.err;
   // The row of a variable: its min, max and number of zones.
@@ -275,8 +279,8 @@ TEST_F(MinihostCli, InfoRangesLeaveOutTheNoValueMarkers) {
     }
     return std::string("no row");
   };
-  EXPECT_EQ(row("X"), "-1 4 2");
-  EXPECT_EQ(row("V"), "-2.5 6.5 2");
+  EXPECT_EQ(row("X"), "-1 7 3");
+  EXPECT_EQ(row("V"), "-2.5 6.5 3");
   EXPECT_EQ(row("C"), "-3 9 2");
   // Without the option, no table.
   const cmdtest::Outcome plain = RunMinihost("info '" + Path("r.dat") + "'");
