@@ -76,9 +76,6 @@ TEST_F(MinihostCli, UsageErrorsExitWithTwoAndSayWhat) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-#ifdef _WIN32
-    if (c.args.rfind("gui", 0) == 0) continue;  // the Windows build has no page server
-#endif
     const auto o = RunMinihost(c.args);
     EXPECT_EQ(o.status, RunStatus::InputError);
     EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
@@ -141,6 +138,9 @@ TEST_F(MinihostCli, OptionsTakeTheirValueEitherWayAndNameWhatIsWrong) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
+#ifdef _WIN32
+    if (c.args.rfind("gui", 0) == 0) continue;  // the Windows build has no page server
+#endif
     const auto o = RunMinihost(c.args);
     EXPECT_EQ(o.status, RunStatus::InputError);
     EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
