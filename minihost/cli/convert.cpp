@@ -53,6 +53,15 @@ std::string WrittenText(const std::string& in, const std::string& out, const Dat
              " (" + data.zones[static_cast<size_t>(z)].name + "), " + variables + " written to " +
              out;
     }
+    case DataFormat::Vtm: {
+      // One block: the zone a .vtu would hold, in the folder named after the file.
+      std::string error;
+      const int32_t z = VtuZoneIndex(data, options.write.zone, error);
+      if (z < 0) break;
+      return in + ": zone " + std::to_string(z + 1) + " of " + std::to_string(data.zones.size()) +
+             " (" + data.zones[static_cast<size_t>(z)].name + "), " + variables + " written to " +
+             out + " and its block " + PvdPartPaths(out, data)[static_cast<size_t>(z)];
+    }
     case DataFormat::Pvd: {
       const std::vector<std::string> parts = PvdPartPaths(out, data);
       const std::string files =

@@ -688,8 +688,8 @@ TEST_F(VtkFiles, UnknownZoneOrStressArrayIsAnErrorWithoutOutput) {
   EXPECT_FALSE(fs::exists(Path("s1.dat")));
 }
 
-// convert says what it wrote: a .vtu holds one zone (the last step, or the one named), a
-// collection every zone in a file of its own, a data file every zone.
+// convert says what it wrote: a .vtu holds one zone (the last step, or the one named), so does
+// the one block of a .vtm, a collection every zone in a file of its own, a data file every zone.
 TEST_F(VtkFiles, ConvertSaysWhichZonesAndFilesItWrote) {
   DataSet model;
   minihost::DemoOptions options;
@@ -716,6 +716,12 @@ TEST_F(VtkFiles, ConvertSaysWhichZonesAndFilesItWrote) {
            Path("all/all_01.vtu") + " ... " + Path("all/all_03.vtu"),
        {"all.pvd", "all/all_01.vtu", "all/all_02.vtu", "all/all_03.vtu"}},
       {"all.pvd", "back.dat", "", "3 zones, " + vars + Path("back.dat"), {"back.dat"}},
+      {"m.dat",
+       "two.vtm",
+       " --zone 'step 2'",
+       "zone 2 of 3 (Step 2), " + vars + Path("two.vtm") + " and its block " +
+           Path("two/two_02.vtu"),
+       {"two.vtm", "two/two_02.vtu"}},
   };
   for (const auto& c : cases) {
     const auto r = Minihost("convert '" + Path(c.in) + "' '" + Path(c.out) + "'" + c.options);
@@ -724,11 +730,15 @@ TEST_F(VtkFiles, ConvertSaysWhichZonesAndFilesItWrote) {
     for (const std::string& f : c.files) EXPECT_TRUE(fs::exists(Path(f))) << f;
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(Path("all")), fs::directory_iterator()), 3);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Path("two")), fs::directory_iterator()), 1);
   DataSet one;
   ASSERT_TRUE(minihost::ReadDataSetFile(Path("first.vtu"), one, error)) << error;
   EXPECT_EQ(one.zones[0].name, "Step 1");
   ASSERT_TRUE(minihost::ReadDataSetFile(Path("last.vtu"), one, error)) << error;
   EXPECT_EQ(one.zones[0].name, "Step 3");
+  ASSERT_TRUE(minihost::ReadDataSetFile(Path("two.vtm"), one, error)) << error;
+  ASSERT_EQ(one.zones.size(), 1u);
+  EXPECT_EQ(one.zones[0].name, "Step 2");
 }
 
 // Under an address-space limit the threads that compress and inflate blocks may not start,
