@@ -4,7 +4,7 @@
 //   minihost demo [DIR] [--size N]
 //   minihost info MODEL
 //   minihost ui SCRIPT [--data MODEL]
-//   minihost gui [--data MODEL] [--root DIR] [--port N] [--open]
+//   minihost gui [--data MODEL] [--root DIR] [--port N] [--open] [read options]
 //   minihost plot mohr|stereonet|profile|map|slipprob|dpc-cdf --data RESULT
 //                 --out FILE.svg|FILE.png [options]
 //   minihost convert IN OUT [format options] [--pieces N]
@@ -506,14 +506,16 @@ int main(int argc, char** rawArgv) {
 #if SABRE_WEB_PAGE
   minihost::GuiOptions gui;
   std::string guiPort;
-  cli.Add("gui", "gui [--data MODEL] [--root DIR] [--port N] [--open] [--nodal]",
+  cli.Add("gui",
+          "gui [--data MODEL] [--root DIR] [--port N] [--open] [--stress NAME] "
+          "[--displacement NAME] [--pore-pressure NAME] [--stress-kind KIND] [--nodal]",
           "Serve the interactive add-on's dialog to a web page on 127.0.0.1")
       .Value("--data", &gui.data, "MODEL", "read this data set first (.dat, .vtu, .pvd or .vtm)")
       .Value("--root", &gui.root, "DIR", "the folder the file choices show (default: this one)")
       .Value("--port", &guiPort, "N", "the port (default: one the system chooses)")
       .Flag("--open", &gui.open, "start the default browser on the page")
-      .Flag("--nodal", &gui.nodal,
-            "average cell-centred variables to the nodes (--data and every load)")
+      // For --data and every load of the page.
+      .ReadOptions(&gui.format)
       .Runs([&] {
         if (!guiPort.empty()) {
           char* end = nullptr;

@@ -453,7 +453,7 @@ bool GuiApp::LoadFromRoot(const std::string& relative, bool nodal, std::string* 
     // The data set's files, a collection's parts too, are read beneath its folder as it is now,
     // and no other file.
     ReadBeneath beneath(folder, folderName, true);
-    DataFormatOptions options;
+    DataFormatOptions options = options_.format;
     options.nodal = nodal;
     options.read.note = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
     ok = ReadDataSetFile(folderName + "/" + name, next, *problem, options);
@@ -466,8 +466,7 @@ bool GuiApp::LoadFromRoot(const std::string& relative, bool nodal, std::string* 
 
 void GuiApp::HostThread(std::promise<std::string> started) {
   std::string error;
-  DataFormatOptions dataOptions;
-  dataOptions.nodal = options_.nodal;
+  DataFormatOptions dataOptions = options_.format;
   dataOptions.read.note = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
   if (!options_.data.empty() && !ReadDataSetFile(options_.data, Host().data, error, dataOptions)) {
     started.set_value(error);
@@ -640,7 +639,7 @@ bool GuiApp::EventFromJson(const json& body, UiEvent* e, bool* replace, httplib:
         return false;
       }
       e->text = path;  // opened again beneath the root when the host thread takes it
-      if (load) e->nodal = body.value("nodal", options_.nodal);
+      if (load) e->nodal = body.value("nodal", options_.format.nodal);
       return true;
     }
     default:

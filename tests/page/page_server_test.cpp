@@ -764,6 +764,47 @@ TEST_F(GuiServerTest, ACollectionsPartsComeFromItsOwnFolder) {
   EXPECT_EQ(gui.Stop(SIGTERM), 0);
 }
 
+// The read options of the command line (--stress here) hold for --data and for every load of
+// the page: a file with two tensors is refused without them and read with them.
+TEST_F(GuiServerTest, ReadOptionsHoldForDataAndEveryLoad) {
+  std::string stress;
+  for (int k = 0; k < 8; ++k) stress += "-1e6 -2e6 -3e6 0 0 0 ";
+  const std::string vtu =
+      "<VTKFile type=\"UnstructuredGrid\" version=\"1.0\" byte_order=\"LittleEndian\">"
+      "<UnstructuredGrid><Piece NumberOfPoints=\"8\" NumberOfCells=\"1\"><PointData>"
+      "<DataArray type=\"Float64\" Name=\"stressA\" NumberOfComponents=\"6\" format=\"ascii\">" +
+      stress +
+      "</DataArray>"
+      "<DataArray type=\"Float64\" Name=\"stressB\" NumberOfComponents=\"6\" format=\"ascii\">" +
+      stress +
+      "</DataArray></PointData><Points>"
+      "<DataArray type=\"Float64\" NumberOfComponents=\"3\" format=\"ascii\">"
+      "0 0 0 1 0 0 1 1 0 0 1 0 0 0 1 1 0 1 1 1 1 0 1 1</DataArray></Points><Cells>"
+      "<DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">0 1 2 3 4 5 6 7"
+      "</DataArray><DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">8</DataArray>"
+      "<DataArray type=\"UInt8\" Name=\"types\" format=\"ascii\">12</DataArray></Cells>"
+      "</Piece></UnstructuredGrid></VTKFile>\n";
+  testsupport::WriteFile((dir / "two.vtu").string(), vtu);
+  testsupport::WriteFile((dir / "root" / "two.vtu").string(), vtu);
+  const std::string cmd = std::string(SABRE_BIN_DIR) + "/minihost gui --data two.vtu";
+  testsupport::CommandRun run =
+      testsupport::RunCaptured("cd " + dir.string() + " && " + cmd, (dir / "run").string());
+  EXPECT_EQ(run.ExitCode(), 2);
+  EXPECT_NE(run.err.find("'stressA'"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("'stressB'"), std::string::npos) << run.err;
+
+  GuiProcess gui;
+  ASSERT_TRUE(gui.Start(dir, {"--data", "two.vtu", "--root", "root", "--stress", "stressB"}));
+  ASSERT_TRUE(ParseAddress(gui.FirstLine(), &port, &token)) << gui.FirstLine();
+  Session s(port);
+  ASSERT_EQ(s.Start(token), 200);
+  EXPECT_EQ(s.State()["dataSet"]["zones"].size(), 1u);
+  const json state = s.Event({{"event", "load"}, {"path", "two.vtu"}});
+  EXPECT_EQ(state["messages"].size(), 0u) << state["messages"].dump();
+  EXPECT_EQ(state["dataSet"]["zones"].size(), 1u);
+  EXPECT_EQ(gui.Stop(SIGTERM), 0);
+}
+
 TEST_F(GuiServerTest, FilesThatCannotBeUsedStopBeforeTheAddress) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--data", "missing.dat"}, {"--root", "no_such_folder"}}) {
