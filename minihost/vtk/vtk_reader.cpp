@@ -1484,7 +1484,7 @@ std::vector<char> GhostCells(const Piece& p) {
     if (a.components != 1 || a.text) continue;
     if (a.name == "vtkGhostType")
       for (size_t c = 0; c < ghost.size(); ++c)
-        ghost[c] |= (static_cast<int64_t>(a.values[c]) & 1) != 0;
+        ghost[c] |= std::fabs(a.values[c]) < 9e15 && (static_cast<int64_t>(a.values[c]) & 1) != 0;
     if (a.name == "ghostRank")
       for (size_t c = 0; c < ghost.size(); ++c) ghost[c] |= a.values[c] >= 0;
   }
