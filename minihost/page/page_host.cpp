@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "common/no_value.h"
+#include "kernels/no_value.h"
 #include "minihost/datafile.h"
 #include "minihost/dialog.h"
 #include "minihost/host_state.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "common/no_value.h"
+#include "kernels/no_value.h"
 #include "minihost/plot/plot.h"
 #include "minihost/view/section.h"
 #include "minihost/view/view_data.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "common/no_value.h"
+#include "kernels/no_value.h"
 
 namespace minihost::view {
 namespace {
