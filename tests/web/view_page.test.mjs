@@ -309,7 +309,8 @@ async function barColour(value) {
     c.height = image.height;
     const ctx = c.getContext("2d");
     ctx.drawImage(image, 0, 0);
-    const x = Math.round(1 + at * (image.width - 3));
+    // Inside the border: the ends one pixel in.
+    const x = Math.min(image.width - 3, Math.max(2, Math.round(1 + at * (image.width - 3))));
     return Array.from(ctx.getImageData(x, Math.floor(image.height / 2), 1, 1).data.slice(0, 3));
   }, [png, t]);
 }
@@ -362,6 +363,94 @@ test("colours are those of the colour bar: a face of known value, unlit", async 
   assert.ok(Number.isFinite(value), "the clicked element has a material");
   sameColour(await canvasColour(x, y + 30), await barColour(value), 6, `the face of material ${value}`);
 });
+
+// Every pixel of the canvas (device pixels, RGBA).
+async function canvasPixels() {
+  return small.evaluate(() => {
+    const canvas = document.querySelector("[data-view-canvas] canvas");
+    const copy = document.createElement("canvas");
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    const ctx = copy.getContext("2d");
+    ctx.drawImage(canvas, 0, 0);
+    return { width: copy.width, height: copy.height, px: Array.from(ctx.getImageData(0, 0, copy.width, copy.height).data) };
+  });
+}
+
+async function showZones(names, shown) {
+  for (const name of names) {
+    const box = small.locator(`[data-view-zone="${name}"]`);
+    if ((await box.isChecked()) !== shown) {
+      await box.setChecked(shown);
+      await smallDrawn();
+    }
+  }
+}
+
+test("no speckle where the fault's surfaces lie on the blocks' faces: its pixels have its value's colour", async () => {
+  // The footwall's fault surface holds X Slip; the hanging wall's surface (without it) and
+  // both blocks' faces lie in the same plane. A clip plane 2 m west of the fault, parallel to
+  // it, takes the footwall away and lays the fault open to the camera.
+  const fault = readFirstZone(path.join(work, "demo", "result.dat"), "Footwall Step 1");
+  const [slip, slipHigh] = range(fault.get("X Slip"));
+  assert.ok(slipHigh - slip < 1e-9, "the demo's X Slip of step 1 is one value");
+  await smallVariable("X Slip");
+  const others = ["Step 1", "Hangingwall Step 1", "Synthetic fault Step 1", "Well-1 Step 1"];
+  try {
+    await checkFaultColour(slip, others);
+  } finally {
+    await showZones(others, true);
+    await small.selectOption("[data-view-clip]", "");
+    await small.check("[data-view-section]");
+  }
+});
+
+// The share of the open fault's pixels that show the colour of its X Slip, 99 % or more.
+async function checkFaultColour(slip, others) {
+  await small.uncheck("[data-view-section]");
+  await small.selectOption("[data-view-clip]", "plane");
+  await small.locator("[data-view-clip-strike]").fill("0");
+  await small.locator("[data-view-clip-dip]").fill("60");
+  await small.locator("[data-view-clip-dip]").dispatchEvent("change");
+  // Signed distance from the fault plane (x = 900 - z / tan 60 at step 1) of the plane's point
+  // that the view writes at a slider position.
+  const normal = [Math.sin(Math.PI / 3), 0, Math.cos(Math.PI / 3)];
+  const offset = async (at) => {
+    await small.locator("[data-view-clip-at]").fill(String(at));
+    const where = await small.locator("[data-view-clip-where]").textContent();
+    const [x, , z] = /through \(([^,]+), ([^,]+), ([^)]+)\)/.exec(where).slice(1).map(Number);
+    return normal[0] * (x - 900) + normal[2] * z;
+  };
+  const [d0, d1] = [await offset(0), await offset(1000)];
+  const at = Math.round(((-2 - d0) / (d1 - d0)) * 1000);
+  const d = await offset(at);
+  assert.ok(d < 0 && d > -5, `the clip plane is ${d} m from the fault`);
+  await smallDrawn();
+  const whole = await canvasPixels();
+  await smallShot("x-slip-on-fault");
+  const expected = await barColour(slip);
+  // The fault surface alone, unclipped, marks its pixels (those whose neighbours are all on it).
+  await showZones(others, false);
+  await small.selectOption("[data-view-clip]", "");
+  await smallDrawn();
+  const alone = await canvasPixels();
+  const { width, height } = alone;
+  assert.equal(width, whole.width, "the canvas changed its size");
+  const background = (i) => Math.abs(alone.px[i] - 0xf4) + Math.abs(alone.px[i + 1] - 0xf5) + Math.abs(alone.px[i + 2] - 0xf7) <= 12;
+  let onFault = 0;
+  let right = 0;
+  for (let y = 1; y < height - 1; ++y)
+    for (let x = 1; x < width - 1; ++x) {
+      let inside = true;
+      for (let dy = -1; dy <= 1 && inside; ++dy) for (let dx = -1; dx <= 1 && inside; ++dx) inside = !background(((y + dy) * width + x + dx) * 4);
+      if (!inside) continue;
+      const i = (y * width + x) * 4;
+      ++onFault;
+      if ([0, 1, 2].every((k) => Math.abs(whole.px[i + k] - expected[k]) <= 6)) ++right;
+    }
+  assert.ok(onFault > 2000, `the fault covers only ${onFault} pixels`);
+  assert.ok(right / onFault >= 0.99, `${((100 * right) / onFault).toFixed(1)} % of the fault's pixels show X Slip ${slip}'s colour ${expected}`);
+}
 
 test("a section along strike 15 cuts the volume at a point inside the model, with SHmax glyphs", async () => {
   await smallVariable("Material ID");
