@@ -471,6 +471,52 @@ test("a section along strike 15 cuts the volume at a point inside the model, wit
   await small.selectOption("[data-view-clip]", "");
 });
 
+test("a section along strike 15 shows the fault's trace, where the plane meets the fault surface", async () => {
+  // Z Displacement jumps across the fault (the hanging wall slipped down): the section shows
+  // the two colours meeting at the trace.
+  await smallVariable("Z Displacement");
+  await small.check("[data-view-section]");
+  await small.selectOption("[data-view-clip]", "plane");
+  await small.locator("[data-view-clip-strike]").fill("15");
+  await small.locator("[data-view-clip-dip]").fill("90");
+  await small.locator("[data-view-clip-dip]").dispatchEvent("change");
+  await small.locator("[data-view-clip-at]").fill("500");
+  await small.waitForFunction(() => document.body.dataset.sectionReady === "1");
+  const where = await small.locator("[data-view-clip-where]").textContent();
+  const [px, py] = /through \(([^,]+), ([^,]+), ([^)]+)\)/.exec(where).slice(1).map(Number);
+  // The vertical plane along N15E through (px, py) is x = px + tan 15 (y - py); the fault plane
+  // is x = 900 - z / tan 60 (model X east). Their line, as a function of y, runs over the fault
+  // surface's extent in Y and Z (read from the data file): its ends are the trace's ends.
+  const t15 = Math.tan((15 * Math.PI) / 180);
+  const t60 = Math.tan(Math.PI / 3);
+  const at = (y) => {
+    const x = px + t15 * (y - py);
+    return [x, y, -t60 * (x - 900)];
+  };
+  const traces = JSON.parse(await small.evaluate(() => document.body.dataset.sectionTraces));
+  for (const name of ["Footwall Step 1", "Hangingwall Step 1"]) {
+    const surface = readFirstZone(path.join(work, "demo", "result.dat"), name);
+    const [ylo, yhi] = range(surface.get("Y"));
+    const [zlo, zhi] = range(surface.get("Z"));
+    // z falls as y grows: the top end at the larger of ylo and where z = zhi, the bottom end
+    // at the smaller of yhi and where z = zlo.
+    const yOfZ = (z) => py + (900 - z / t60 - px) / t15;
+    const top = at(Math.max(ylo, yOfZ(zhi)));
+    const bottom = at(Math.min(yhi, yOfZ(zlo)));
+    assert.ok(bottom[1] - top[1] > 100, `the test's plane barely meets ${name}`);
+    const trace = traces.find((t) => t.zone === name);
+    assert.ok(trace && trace.segments >= 10, `the section shows no trace of ${name}: ${JSON.stringify(traces)}`);
+    for (const [shown, expected, end] of [[trace.top, top, "top"], [trace.bottom, bottom, "bottom"]]) {
+      const off = Math.hypot(...shown.map((v, k) => v - expected[k]));
+      assert.ok(off < 1, `${name}'s trace has its ${end} at ${shown}, the planes meet the surface's edge at ${expected.map((v) => v.toFixed(1))}`);
+    }
+    // One unbroken line: its segments add up to the distance between its ends.
+    near(trace.length, Math.hypot(...top.map((v, k) => v - bottom[k])), `${name}'s trace length`);
+  }
+  await smallShot("section-fault-trace");
+  await small.selectOption("[data-view-clip]", "");
+});
+
 test("at 1366 x 768 the view and the dialog's Calculate are in sight together", async () => {
   await small.locator('[data-menu-title="Tools"]').click();
   await small.locator('[data-menu="Tools/Sabrevane"]').click();

@@ -25,6 +25,7 @@ export interface PickedNode {
 
 const VOLUME_TYPES = ["FEBRICK", "FETETRAHEDRON", "FEPOLYHEDRON"];
 const LINE_WIDTH = 4; // pixels of a polyline
+const TRACE_WIDTH = 3; // pixels of a surface's trace on a section
 
 // Where faces lie on one another (the fault's surface zones on the blocks' faces and on each
 // other) the depth test alone shows a speckle of both. Each rank pushes a face back by
@@ -49,6 +50,19 @@ interface Drawn {
   geometry: ZoneGeometry;
   values: ZoneValues | null;
   object: THREE.Mesh | LineSegments2;
+}
+
+// The highest and the lowest end of a trace's segments (x, y, z) and its length.
+function traceEnds(segments: Float32Array): { top: number[]; bottom: number[]; length: number } {
+  let top = 0;
+  let bottom = 0;
+  let length = 0;
+  for (let i = 0; i < segments.length; i += 3) {
+    if (segments[i + 2] > segments[top + 2]) top = i;
+    if (segments[i + 2] < segments[bottom + 2]) bottom = i;
+  }
+  for (let i = 0; i + 6 <= segments.length; i += 6) length += Math.hypot(segments[i + 3] - segments[i], segments[i + 4] - segments[i + 1], segments[i + 5] - segments[i + 2]);
+  return { top: Array.from(segments.slice(top, top + 3)), bottom: Array.from(segments.slice(bottom, bottom + 3)), length };
 }
 
 // Zones grouped into steps by their solution time; zones of time 0 belong to every step.
@@ -606,19 +620,26 @@ export class ViewPanel implements Panel {
       return;
     }
     const variable = Number(this.varSelect.value);
-    const volumes = [...this.drawn.values()].filter((d) => d.geometry.kind === 0);
+    // Volumes are cut into faces, surfaces (faults) into their traces on the section.
+    const cut = [...this.drawn.values()].filter((d) => d.geometry.kind === 0 || d.geometry.kind === 1);
     document.body.dataset.sectionReady = "0";
     try {
-      const sections = await Promise.all(volumes.map((d) => zoneSection(d.zone, variable, point.toArray(), normal.toArray(), this.glyphBox.checked)));
+      const sections = await Promise.all(cut.map((d) => zoneSection(d.zone, variable, point.toArray(), normal.toArray(), this.glyphBox.checked)));
       if (generation !== this.sectioning) return;
       this.clearSection();
       let glyphs = 0;
-      for (const s of sections) {
+      const traces: { zone: string; segments: number; top: number[]; bottom: number[]; length: number }[] = [];
+      sections.forEach((s, i) => {
         this.addSection(s);
         glyphs += s.glyphPositions.length / 3;
-      }
+        if (s.segments.length === 0) return;
+        this.addTrace(s.segments);
+        traces.push({ zone: this.zones.find((z) => z.number === cut[i].zone)?.name ?? "", segments: s.segments.length / 6, ...traceEnds(s.segments) });
+      });
       document.body.dataset.sectionTriangles = String(sections.reduce((n, s) => n + s.positions.length / 9, 0));
       document.body.dataset.sectionGlyphs = String(glyphs);
+      // The traces' highest and lowest points and lengths, for scripts and tests.
+      document.body.dataset.sectionTraces = JSON.stringify(traces);
       document.body.dataset.sectionReady = "1";
       this.render();
     } catch (e) {
@@ -658,6 +679,16 @@ export class ViewPanel implements Panel {
     }
     const lines = this.wideLines(positions, new Array(positions.length).fill(0.08), 2.5, {});
     (lines.material as LineMaterial).clippingPlanes = [];
+    this.scene.add(lines);
+    this.sectionObjects.push(lines);
+  }
+
+  // A surface's trace on the section: dark segments over the cut faces.
+  private addTrace(segments: Float32Array): void {
+    const lines = this.wideLines(segments, new Array(segments.length).fill(0.05), TRACE_WIDTH, {});
+    const material = lines.material as LineMaterial;
+    material.clippingPlanes = [];
+    Object.assign(material, { polygonOffset: true, polygonOffsetFactor: -DEPTH_STEP, polygonOffsetUnits: -4 * DEPTH_STEP });
     this.scene.add(lines);
     this.sectionObjects.push(lines);
   }
