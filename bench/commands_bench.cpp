@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "compute/coulomb.h"
 #include "compute/external_surfaces.h"
 #include "compute/fracture_potential.h"
+#include "compute/pore_pressure.h"
 #include "compute/slip_tendency.h"
 #include "compute/stress.h"
 #include "compute/tvd.h"
@@ -178,6 +180,80 @@ void BM_ExtSurfaceCommand(benchmark::State& state) {
   PerNode(state, m.Nodes());
 }
 
+// "tvd, 90, 0, 0, 0, 1, topography.txt" once, for the pore pressure from depth.
+bool EnsureTvd(DemoModel& m) {
+  if (TecUtilVarGetNumByName("TVD")) return true;
+  gl_deform_scale = 1;
+  std::snprintf(gl_FileName, kFileNameSize, "%s/%s", m.dir.c_str(), DemoFiles::kTopography);
+  return CmdLoad_Dlg1() && CmdCalculate_Dlg12();
+}
+
+// "porepressure, 90, 0, 0, 0, -1e-6, 0, 1000, 9.81, 10, 0, 1e-6, 1, 0, 15, 60, -90, 30, 5, 0,
+// 0, 0, 0, 0, 1, 1, 1, 0, Step 1, Step 3": hydrostatic P, dPc with its step and cumulative
+// changes, the same output as the cfs command's.
+void SetPoreCommand(DemoModel& m, bool all) {
+  gl_stress_scale = -1e-6;
+  gl_pore_source = 0, gl_water_density = 1000, gl_gravity = 9.81, gl_overpressure = 0;
+  gl_biot = 1, gl_stress_kind = 1;
+  gl_strike[kPlanePore] = 15, gl_dip[kPlanePore] = 60, gl_rake[kPlanePore] = -90;
+  gl_friction[kSlotPore] = 30, gl_cohesion[kSlotPore] = 5, gl_tension[kSlotPore] = 0;
+  for (int t = kTogPorePressure; t <= kTogOptimalChange; ++t) gl_toggle[t] = all ? 1 : 0;
+  gl_toggle[kTogCriticalChange] = gl_toggle[kTogCriticalStep] = gl_toggle[kTogCriticalCumulative] =
+      1;
+  std::strcpy(gl_firstZoneName, "Step 1");
+  std::snprintf(gl_secondZoneName, kZoneNameSize, "Step %d", m.steps);
+}
+
+// The pore-pressure command beside the cfs command, alternated in one run so that their ratio
+// holds on a loaded machine: "ratio" is pore-pressure time over cfs time.
+void BM_PorePressureOverCfs(benchmark::State& state) {
+  DemoModel& m = Model();
+  if (!EnsureTvd(m)) state.SkipWithError("tvd failed");
+  auto cfs = [&] {
+    gl_stress_scale = -1e-6;
+    gl_strike[0] = 15, gl_dip[0] = 60, gl_rake[0] = -90;
+    gl_friction[1] = 30, gl_cohesion[1] = 5, gl_tension[1] = 0;
+    gl_toggle[41] = gl_toggle[42] = gl_toggle[43] = 1;
+    std::strcpy(gl_firstZoneName, "Step 1");
+    std::snprintf(gl_secondZoneName, kZoneNameSize, "Step %d", m.steps);
+    return CmdCalculate_Dlg4();
+  };
+  auto pore = [&] {
+    SetPoreCommand(m, false);
+    return CmdCalculate_Dlg8();
+  };
+  if (!cfs() || !pore()) state.SkipWithError("command failed");
+  ClearHostLogs();
+  using Clock = std::chrono::steady_clock;
+  double cfsSeconds = 0, poreSeconds = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    if (!cfs()) state.SkipWithError("cfs failed");
+    auto t1 = Clock::now();
+    if (!pore()) state.SkipWithError("porepressure failed");
+    auto t2 = Clock::now();
+    cfsSeconds += std::chrono::duration<double>(t1 - t0).count();
+    poreSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.PauseTiming();
+    ClearHostLogs();
+    state.ResumeTiming();
+  }
+  const double nodes = static_cast<double>(m.Nodes()) * static_cast<double>(state.iterations());
+  state.counters["cfs_ns_per_node"] = 1e9 * cfsSeconds / nodes;
+  state.counters["pore_ns_per_node"] = 1e9 * poreSeconds / nodes;
+  state.counters["ratio"] = poreSeconds / cfsSeconds;
+}
+
+// Every switch of the pore-pressure command (with the effective principal stresses and dPc_opt,
+// one eigen-decomposition per node).
+void BM_PorePressureCommandAll(benchmark::State& state) {
+  DemoModel& m = Model();
+  if (!EnsureTvd(m)) state.SkipWithError("tvd failed");
+  SetPoreCommand(m, true);
+  TimeCommand(state, CmdCalculate_Dlg8);
+  PerNode(state, m.Nodes());
+}
+
 // ---- bare kernels on the same tensors -------------------------------------------------------
 
 void BM_Eigen33(benchmark::State& state) {
@@ -264,5 +340,7 @@ BENCHMARK(BM_StressCommand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FpUniformCommand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CfsCommand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdtCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PorePressureOverCfs)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PorePressureCommandAll)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

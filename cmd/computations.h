@@ -7,6 +7,8 @@
 #include "compute/fracture_potential.h"
 #include "compute/geo_coordinates.h"
 #include "compute/internal_surfaces.h"
+#include "compute/pore_pressure.h"
+#include "compute/slip_probability.h"
 #include "compute/slip_tendency.h"
 #include "compute/stress.h"
 #include "compute/tvd.h"

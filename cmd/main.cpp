@@ -1,6 +1,6 @@
 // The command add-on SabrevaneCmd: registration with the host and the handler of its macro
 // commands. A command is a comma-separated text: the command word, then its arguments in a
-// fixed order, then the optional trailing arguments added since (common/parameter_pages.h). The
+// fixed order, then the optional trailing arguments added since (common/page_schema.h). The
 // handler checks the model, stores the arguments in the parameter set, checks a named input file,
 // and runs the load step and the computation of the command.
 #include <cctype>
@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "common/entry_guard.h"
 #include "common/globals.h"
 #include "common/page_schema.h"
+#include "common/slip_probability_settings.h"
 #include "common/utilities.h"
 #include "host/tecutil.h"
 #include "kernels/numerics.h"
@@ -175,7 +178,8 @@ class ArgReader {
 
   // The optional trailing arguments of the command: those the macro gives are read like the
   // others, those it leaves out take their initial values (not the values of an earlier
-  // command), so a macro written before an argument was added runs as it always did.
+  // command), so a macro written before an argument was added runs as it always did. A token
+  // that is not a number counts as left out too: such a macro may end in text that was ignored.
   bool Trailing(const char* word) {
     bool ended = false;
     for (const PageParam* p : TrailingArguments(word)) {
@@ -187,11 +191,11 @@ class ArgReader {
       ended = token == nullptr;
       if (p->integer) {
         int32_t v = static_cast<int32_t>(p->initial);
-        if (!ended && !ParseInt(token, &v)) continue;
+        if (!ended && !ParseInt(token, &v)) v = static_cast<int32_t>(p->initial);
         ints_.push_back({p->integer, v});
       } else {
         double v = p->initial;
-        if (!ended && !ParseReal(token, &v)) continue;
+        if (!ended && !ParseReal(token, &v)) v = p->initial;
         reals_.push_back({p->real, v});
       }
     }
@@ -231,6 +235,18 @@ class ArgReader {
   }
   bool Path() { return Text(gl_FileName, sizeof gl_FileName, "input file: ", "Input file name"); }
 
+  // The next token as it stands (null when there is none), for arguments with a reader of
+  // their own; such a command stores its values through Later().
+  const char* Token() { return Next(); }
+  // Rejects the command with a line that says why.
+  bool Fail(const std::string& why) {
+    ConsoleLine(why);
+    failed_ = true;
+    return false;
+  }
+  // Work done by Commit() after the values read.
+  void Later(std::function<void()> store) { later_.push_back(std::move(store)); }
+
   double PendingReal(const double* field) const {
     double v = *field;
     for (const auto& p : reals_)
@@ -258,6 +274,7 @@ class ArgReader {
       std::memcpy(t.field, t.value.c_str(), t.value.size() + 1);
       ConsoleLine(std::string(t.label) + "'" + t.value + "'");
     }
+    for (const auto& store : later_) store();
   }
 
  private:
@@ -280,6 +297,7 @@ class ArgReader {
   std::vector<PendingValue<double>> reals_;
   std::vector<PendingValue<int32_t>> ints_;
   std::vector<PendingText> texts_;
+  std::vector<std::function<void()>> later_;
 };
 
 // The named input file must open for reading before any reader runs.
@@ -381,6 +399,114 @@ bool RunExtPolyline() {
   return InputFileReadable() && CmdLoad_Dlg72() && CmdCalculate_Dlg72();
 }
 
+// The model variable of the pore pressure follows the switches when the source is 2.
+bool ArgsPorePressure(ArgReader& a) {
+  if (!(a.Axes() && a.Real(&gl_stress_scale) && a.PageArgs(8))) return false;
+  if (a.Pending(&gl_pore_source) == 2 &&
+      !a.Text(gl_PoreVarName, sizeof gl_PoreVarName,
+              "pore-pressure variable: ", "Pore-pressure variable name"))
+    return false;
+  return ZoneRange(a, &gl_toggle[kTogCriticalCumulative]);
+}
+bool RunPorePressure() {
+  return CmdCalculate_Dlg8();
+}
+
+// slipprob: axes, stress scale, then the plane, tensile strength, Biot coefficient and the
+// pore-pressure variable, the eight uncertain inputs (each "30", "uniform 25 35" or
+// "normal 30 2") with the stress-factor mode after the stress factor, the pressure increases
+// (blank-separated); optional after them: samples, seed, the switches of the plane, optimal
+// plane and surface results, threads, independent draws per node.
+bool ArgsSlipProbability(ArgReader& a) {
+  if (!(a.Axes() && a.Real(&gl_stress_scale))) return false;
+  SlipProbabilitySettings s;
+  {
+    // The initial values, for the optional arguments left out.
+    const SlipProbabilitySettings kept = gl_slipProbability;
+    ResetSlipProbabilitySettings();
+    s = gl_slipProbability;
+    gl_slipProbability = kept;
+  }
+  auto real = [&](const char* what, double& out) {
+    const char* t = a.Token();
+    if (t == nullptr) return false;
+    double v;
+    if (!ParseReal(t, &v) || !std::isfinite(v))
+      return a.Fail(std::string("The ") + what + " of command slipprob is not a number: '" +
+                    trim(t) + "'!");
+    out = v;
+    return true;
+  };
+  auto integer = [&](const char* what, int32_t& out, bool optional) {
+    const char* t = a.Token();
+    if (t == nullptr) return optional;
+    if (!ParseInt(t, &out))
+      return a.Fail(std::string("The ") + what + " of command slipprob is not an integer: '" +
+                    trim(t) + "'!");
+    return true;
+  };
+  auto uncertain = [&](int slot) {
+    const char* t = a.Token();
+    if (t == nullptr) return false;
+    std::string why;
+    if (!parse_uncertain_input(t, s.model.inputs[slot], &why))
+      return a.Fail(std::string(kUncertainSlots[slot].name) + " of command slipprob: " + why + "!");
+    return true;
+  };
+  if (!(real("strike", s.strike) && real("dip", s.dip) &&
+        real("tensile strength", s.model.tension) && real("Biot coefficient", s.model.alpha)))
+    return false;
+  const char* pore = a.Token();
+  if (pore == nullptr) return false;
+  const std::string poreName = trim(pore);
+  if (poreName.empty() || poreName.size() >= sizeof s.poreVariable)
+    return a.Fail("The pore-pressure variable of command slipprob must have 1 to " +
+                  std::to_string(sizeof s.poreVariable - 1) + " characters!");
+  std::memcpy(s.poreVariable, poreName.c_str(), poreName.size() + 1);
+  int32_t mode = 0;
+  if (!(uncertain(kInFriction) && uncertain(kInCohesion) && uncertain(kInPFactor) &&
+        uncertain(kInPShift) && uncertain(kInStressFactor) &&
+        integer("stress-factor mode", mode, false)))
+    return false;
+  if (mode != 0 && mode != 1)
+    return a.Fail("The stress-factor mode of command slipprob is 0 or 1!");
+  s.model.deviatoric = mode == 1;
+  if (!(uncertain(kInAzimuth) && uncertain(kInStrike) && uncertain(kInDip))) return false;
+  const char* list = a.Token();
+  if (list == nullptr) return false;
+  {
+    std::istringstream words(list);
+    s.model.pressureIncreases.clear();
+    for (std::string w; words >> w;) {
+      double v;
+      if (!ParseReal(w.c_str(), &v) || !std::isfinite(v))
+        return a.Fail("The pressure increase of command slipprob is not a number: '" + w + "'!");
+      s.model.pressureIncreases.push_back(v);
+    }
+  }
+  int32_t samples = static_cast<int32_t>(s.model.samples), seed = 1, independent = 0;
+  if (!(integer("number of samples", samples, true) && integer("seed", seed, true) &&
+        integer("switch of the plane results", s.planeResults, true) &&
+        integer("switch of the optimal-plane results", s.optimalResults, true) &&
+        integer("switch of the surface results", s.surfaceResults, true) &&
+        integer("thread count", s.threads, true) &&
+        integer("switch of independent draws per node", independent, true)))
+    return false;
+  if (independent != 0 && independent != 1)
+    return a.Fail("The switch of independent draws per node of command slipprob is 0 or 1!");
+  s.model.independentNodes = independent == 1;
+  s.model.samples = samples;
+  s.model.seed = static_cast<uint32_t>(seed);
+  if (a.Token() != nullptr) return a.Fail("Too many arguments for command slipprob!");
+  const std::string fault = check_slip_model(s.model);
+  if (!fault.empty()) return a.Fail(fault);
+  a.Later([s] { gl_slipProbability = s; });
+  return true;
+}
+bool RunSlipProbability() {
+  return CmdCalculate_SlipProbability();
+}
+
 struct Command {
   const char* word;
   const char* work;  // what the command computes, for its messages
@@ -400,6 +526,8 @@ const Command kCommands[] = {
     {"intsurfaceslip", "fault slip", ArgsIntSurfaceSlip, RunIntSurfaceSlip},
     {"extsurface", "the external surface", ArgsExtSurface, RunExtSurface},
     {"extpolyline", "the external polyline", ArgsExtPolyline, RunExtPolyline},
+    {"porepressure", "pore pressure", ArgsPorePressure, RunPorePressure},
+    {"slipprob", "the probability of slip", ArgsSlipProbability, RunSlipProbability},
 };
 
 // The model check that precedes every command; the FE zone list is rebuilt whether or not it

@@ -3,22 +3,32 @@
 #include <cstring>
 
 #include "common/page_schema.h"
+#include "common/slip_probability_settings.h"
 
 int32_t gl_toggle[kSwitchCount];
 double gl_xyz_dir[6];
 double gl_stress_scale;
 double gl_deform_scale;
-double gl_cohesion[4];
-double gl_friction[4];
-double gl_tension[4];
-double gl_strike[2];
-double gl_dip[2];
-double gl_rake[2];
-int32_t gl_firstZone[3];
-int32_t gl_secondZone[3];
+double gl_cohesion[5];
+double gl_friction[5];
+double gl_tension[5];
+double gl_strike[3];
+double gl_dip[3];
+double gl_rake[3];
+int32_t gl_firstZone[4];
+int32_t gl_secondZone[4];
+int32_t gl_pore_source;
+int32_t gl_stress_kind;
+double gl_water_density;
+double gl_gravity;
+double gl_pore_gradient;
+double gl_overpressure;
+double gl_pore_var_scale;
+double gl_biot;
 char gl_FileName[kFileNameSize];
 char gl_FaultName[kSurfaceNameSize];
 char gl_PolylineName[kSurfaceNameSize];
+char gl_PoreVarName[kZoneNameSize];
 char gl_firstZoneName[kZoneNameSize];
 char gl_secondZoneName[kZoneNameSize];
 char gl_movBlock[kZoneNameSize];
@@ -35,12 +45,14 @@ int32_t gl_numZonesFEM;
 int32_t* gl_numZonesFEM_arr;
 double gl_rot[3][3];
 double gl_rot_t[3][3];
+// Defined here, before the initial values below are set.
+SlipProbabilitySettings gl_slipProbability;
 
 void ResetParameterSet() {
   // The user's parameters take the initial values of their rows in the page tables.
   std::memset(gl_toggle, 0, sizeof gl_toggle);
   ApplyInitialValues();
-  gl_FileName[0] = gl_FaultName[0] = gl_PolylineName[0] = '\0';
+  gl_FileName[0] = gl_FaultName[0] = gl_PolylineName[0] = gl_PoreVarName[0] = '\0';
   gl_firstZoneName[0] = gl_secondZoneName[0] = gl_movBlock[0] = gl_refBlock[0] = '\0';
   gl_numNodesDEM = gl_numMat = 0;
   gl_numNodesFault = gl_numElemsFault = gl_numNodesPolyline = gl_numElemsPolyline = 0;
@@ -50,6 +62,7 @@ void ResetParameterSet() {
   gl_numZonesFEM_arr = nullptr;
   std::memset(gl_rot, 0, sizeof gl_rot);
   std::memset(gl_rot_t, 0, sizeof gl_rot_t);
+  ResetSlipProbabilitySettings();
 }
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "kernels/switches.h"
 
-// Output switches: gl_toggle[kTog...] (the numbers in common/switches.h).
+// Output switches: gl_toggle[kTog...] (the numbers in kernels/switches.h).
 extern int32_t gl_toggle[kSwitchCount];
 
 // Trend and plunge of the model X, Y and Z axes, degrees.
@@ -14,19 +14,33 @@ extern double gl_xyz_dir[6];
 extern double gl_stress_scale;
 extern double gl_deform_scale;
 // Material parameters, one slot per page.
-extern double gl_cohesion[4];
-extern double gl_friction[4];
-extern double gl_tension[4];
-constexpr int kSlotFp = 0, kSlotCoulomb = 1, kSlotTendency = 2, kSlotExtSurface = 3;
-// Fault plane of pages 4 and 5.
-extern double gl_strike[2];
-extern double gl_dip[2];
-extern double gl_rake[2];
-constexpr int kPlaneCoulomb = 0, kPlaneTendency = 1;
-// Zone pair: the cumulative range of pages 4 and 5, the blocks of the fault slip on page 6.
-extern int32_t gl_firstZone[3];
-extern int32_t gl_secondZone[3];
-constexpr int kPairCoulomb = 0, kPairTendency = 1, kPairBlocks = 2;
+extern double gl_cohesion[5];
+extern double gl_friction[5];
+extern double gl_tension[5];
+constexpr int kSlotFp = 0, kSlotCoulomb = 1, kSlotTendency = 2, kSlotExtSurface = 3, kSlotPore = 4;
+// Fault plane of pages 4, 5 and 8.
+extern double gl_strike[3];
+extern double gl_dip[3];
+extern double gl_rake[3];
+constexpr int kPlaneCoulomb = 0, kPlaneTendency = 1, kPlanePore = 2;
+// Zone pair: the cumulative range of pages 4, 5 and 8, the blocks of the fault slip on page 6.
+extern int32_t gl_firstZone[4];
+extern int32_t gl_secondZone[4];
+constexpr int kPairCoulomb = 0, kPairTendency = 1, kPairBlocks = 2, kPairPore = 3;
+
+// Page 8: where the pore pressure comes from (0 hydrostatic, 1 gradient, 2 a model variable,
+// PoreSource of common/pore_pressure_kernels.h), the kind of the model's stress (0 as the data
+// set says, else total; 1 total; 2 effective), the water density (kg/m^3), gravity (m/s^2),
+// gradient (MPa/km), overpressure (stress unit), the model variable's scale factor and the
+// Biot coefficient.
+extern int32_t gl_pore_source;
+extern int32_t gl_stress_kind;
+extern double gl_water_density;
+extern double gl_gravity;
+extern double gl_pore_gradient;
+extern double gl_overpressure;
+extern double gl_pore_var_scale;
+extern double gl_biot;
 
 constexpr int kFileNameSize = 1024;
 constexpr int kSurfaceNameSize = 24;
@@ -34,6 +48,8 @@ constexpr int kZoneNameSize = 100;
 extern char gl_FileName[kFileNameSize];
 extern char gl_FaultName[kSurfaceNameSize];
 extern char gl_PolylineName[kSurfaceNameSize];
+// The model variable of the pore pressure (page 8, source 2).
+extern char gl_PoreVarName[kZoneNameSize];
 // Command add-on only: names given by macro commands.
 extern char gl_firstZoneName[kZoneNameSize];
 extern char gl_secondZoneName[kZoneNameSize];

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "kernels/numerics.h"
+
 // For each of the m queries, finds the 1-based position of its first occurrence (lowest
 // position) in the n numbers of ids and writes it to positions[j]. Returns 0 when every query
 // was found, otherwise the first query number, in query order, that does not occur in ids;
@@ -17,15 +19,6 @@ int64_t Get_Node_Position(const int64_t* ids, const int64_t* queries, int64_t* p
 // number in *missing.
 bool Find_Node_Positions(const std::vector<int64_t>& ids, const std::vector<int64_t>& queries,
                          std::vector<int64_t>& positions, int64_t* missing);
-
-// An integer number stored as a floating-point value: the value plus 0.1, truncated toward
-// zero (11.95 gives 12, 11.85 gives 11). A value that is not a number or lies beyond the 64-bit
-// range gives INT64_MIN, which matches no real number.
-inline int64_t StoredNumber(double value) {
-  const double v = value + 0.1;
-  if (!(v > -9.2e18 && v < 9.2e18)) return INT64_MIN;
-  return static_cast<int64_t>(v);
-}
 
 // User-visible node numbers of the model: for node i of zone 1, trunc("Node UserID" + 0.1) at
 // entry i - 1 (the variable holds floating-point values; the 0.1 absorbs representation error

@@ -34,6 +34,15 @@ PageParam Real(ParamKind kind, double& value, double initial, int control, const
   return p;
 }
 
+// An item of a fixed list of choices, stored as its value (0 = the first item).
+PageParam Choice(int32_t& value, int initial, int control, const char* registryName, int section,
+                 int line, const char* heading, int argument) {
+  PageParam p{ParamKind::Choice, &value, nullptr, control,  false, registryName,
+              section,           line,   heading, argument, {0, 0}};
+  p.initial = initial;
+  return p;
+}
+
 // A zone of a page's zone pair; `registryName` null for one the settings do not hold.
 PageParam Zone(int32_t& zone, int control, const char* registryName, int section, int line,
                const char* heading) {
@@ -152,6 +161,65 @@ std::vector<ParamPage> BuildPages() {
                        Real(ParamKind::Strength, gl_tension[kSlotExtSurface], 0, 73, "tension3", 7,
                             2, kStrengths, 6, tensionUsers),
                    }});
+
+  // Page 8: the switches are the last arguments of the "porepressure" command, after the
+  // source, its parameters, the Biot coefficient, the stress kind, the plane and the strengths.
+  const char* const kPoreHeading =
+      "[water density, gravity, gradient, overpressure, variable scale, Biot coefficient]";
+  const char* const kSourceHeading = "[pore-pressure source, stress kind]";
+  const char* const kPlaneHeading = "[strike, dip, rake]";
+  ParamPage p8{8, {}};
+  const char* const toggles8[8] = {"toggle81", "toggle82", "toggle83", "toggle84",
+                                   "toggle85", "toggle86", "toggle87", "toggle88"};
+  for (int i = 0; i < 8; ++i)
+    p8.params.push_back(Toggle(kTogPorePressure + i, 81 + i, toggles8[i], 8, 1, 15 + i));
+  p8.params.push_back(Choice(gl_pore_source, 0, 81, "poreSource", 8, 2, kSourceHeading, 1));
+  p8.params.push_back(Choice(gl_stress_kind, 0, 82, "stressKind", 8, 2, kSourceHeading, 8));
+  p8.params.push_back(
+      Real(ParamKind::Number, gl_water_density, 1000, 81, "waterDensity", 8, 3, kPoreHeading, 2));
+  p8.params.push_back(
+      Real(ParamKind::Number, gl_gravity, 9.81, 82, "gravity", 8, 3, kPoreHeading, 3));
+  p8.params.push_back(
+      Real(ParamKind::Number, gl_pore_gradient, 10, 83, "poreGradient", 8, 3, kPoreHeading, 4));
+  p8.params.push_back(
+      Real(ParamKind::Number, gl_overpressure, 0, 84, "overpressure", 8, 3, kPoreHeading, 5));
+  p8.params.push_back(
+      Real(ParamKind::Scale, gl_pore_var_scale, 1e-6, 85, "poreVarScale", 8, 3, kPoreHeading, 6));
+  p8.params.push_back(Real(ParamKind::Number, gl_biot, 1, 86, "biot", 8, 3, kPoreHeading, 7));
+  p8.params.push_back(
+      Real(ParamKind::Angle, gl_strike[kPlanePore], 45, 87, "strike2", 8, 4, kPlaneHeading, 9));
+  p8.params.push_back(
+      Real(ParamKind::Angle, gl_dip[kPlanePore], 45, 88, "dip2", 8, 4, kPlaneHeading, 10));
+  p8.params.push_back(
+      Real(ParamKind::Angle, gl_rake[kPlanePore], 0, 89, "rake2", 8, 4, kPlaneHeading, 11));
+  p8.params.push_back(
+      Real(ParamKind::Strength, gl_friction[kSlotPore], 30, 90, "friction4", 8, 5, kStrengths, 12));
+  p8.params.push_back(
+      Real(ParamKind::Strength, gl_cohesion[kSlotPore], 10, 91, "cohesion4", 8, 5, kStrengths, 13));
+  p8.params.push_back(
+      Real(ParamKind::Strength, gl_tension[kSlotPore], 0, 92, "tension4", 8, 5, kStrengths, 14));
+  p8.params.push_back(Zone(gl_firstZone[kPairPore], 83, "firstZone3", 8, 6, kZonePair));
+  p8.params.push_back(Zone(gl_secondZone[kPairPore], 84, "secondZone3", 8, 6, kZonePair));
+  pages.push_back(p8);
+
+  // The effective results of the surface runs: a switch at the end of pages 6 and 7, the one
+  // optional trailing argument of its command, written on the last line of the page-8 section.
+  const char* const kSurfaceHeading = "[effective results: internal, external surface, polyline]";
+  struct SurfaceSwitch {
+    int page, number, control;
+    const char* registryName;
+    const char* command;
+  } const surfaceSwitches[3] = {{6, kTogIntSurfacePore, 62, "toggle62", "intsurface"},
+                                {7, kTogExtSurfacePore, 74, "toggle74", "extsurface"},
+                                {7, kTogPolylinePore, 75, "toggle75", "extpolyline"}};
+  for (const SurfaceSwitch& w : surfaceSwitches) {
+    PageParam p = Toggle(w.number, w.control, w.registryName, 8, 7, 0);
+    p.settingsHeading = kSurfaceHeading;
+    p.trailingOf = w.command;
+    p.trailing = 1;
+    p.since = "1.3.0";
+    pages[static_cast<size_t>(w.page - 1)].params.push_back(p);
+  }
   return pages;
 }
 
@@ -181,7 +249,7 @@ namespace {
 // The sections in file order. The first seven are the file as it has always been; a section
 // for new lines goes at the end.
 const char* const kSettingsSections[] = {"[page 1]", "[page 2]", "[page 3]", "[page 4]",
-                                         "[page 5]", "[page 6]", "[page 7]"};
+                                         "[page 5]", "[page 6]", "[page 7]", "[page 8]"};
 }  // namespace
 
 int NumSettingsSections() {

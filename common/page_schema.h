@@ -28,6 +28,8 @@ enum class ParamKind {
   Scale,      // a scaling factor, shown in exponent form
   Strength,   // friction angle, cohesion or tensile strength; kept as its absolute value
   Zone,       // an item of a list; the page's own rules show and read it
+  Choice,     // an item of a fixed list of choices, as an integer; shown and read as a zone
+  Number,     // a plain number (density, gravity, gradient, pressure, coefficient)
 };
 
 struct PageParam {

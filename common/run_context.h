@@ -21,6 +21,7 @@ enum class Work {
   FaultSlip,
   ExtSurface,
   Polyline,
+  PorePressure,
 };
 
 class DialogPort {

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "common/addon.h"
@@ -36,6 +37,70 @@ bool Check_Model() {
       return false;
     }
   }
+  return Check_Node_Located(
+      {"XX Stress", "YY Stress", "ZZ Stress", "XY Stress", "YZ Stress", "ZX Stress"}, "stress");
+}
+
+namespace {
+
+const char* LocationName(ValueLocation_e location) {
+  switch (location) {
+    case ValueLocation_Nodal:
+      return "node-located";
+    case ValueLocation_CellCentered:
+      return "cell-centred";
+    default:
+      return "of no known location";
+  }
+}
+
+std::string ZoneLabel(int32_t zone) {
+  char* name = nullptr;
+  std::string label = "zone " + std::to_string(zone);
+  if (TecUtilZoneGetName(zone, &name) && name) label += " (\"" + std::string(name) + "\")";
+  TecUtilStringDealloc(&name);
+  return label;
+}
+
+}  // namespace
+
+bool Check_Node_Located(std::initializer_list<const char*> names, const char* what) {
+  const int32_t numZones = TecUtilDataSetGetNumZones();
+  if (numZones < 1) return true;
+  int64_t numNodes = 0, numElems = 0;
+  Zone_Counts(1, &numNodes, &numElems);
+  for (int32_t zone = 1; zone <= numZones; ++zone) {
+    int64_t nodes = 0, elems = 0;
+    Zone_Counts(zone, &nodes, &elems);
+    if (nodes != numNodes || elems != numElems) continue;
+    const char* nodal = nullptr;
+    const char* other = nullptr;
+    ValueLocation_e otherLocation = ValueLocation_Nodal;
+    for (const char* name : names) {
+      const ValueLocation_e location =
+          TecUtilDataValueGetLocation(zone, TecUtilVarGetNumByName(name));
+      if (location == ValueLocation_Nodal) {
+        if (!nodal) nodal = name;
+      } else if (!other) {
+        other = name;
+        otherLocation = location;
+      }
+    }
+    if (!other) continue;
+    const std::string where = ZoneLabel(zone);
+    if (nodal)
+      ShowError("The " + std::string(what) + " components have mixed locations in " + where +
+                ": \"" + nodal + "\" is node-located, \"" + other + "\" " +
+                LocationName(otherLocation) +
+                ". They are read node by node and must all be "
+                "node-located.");
+    else
+      ShowError("\"" + std::string(other) + "\" is " + LocationName(otherLocation) + " in " +
+                where + ", but the " + what +
+                " components are read node by node: they must be node-located (average the "
+                "cell values to the nodes first).");
+    return false;
+  }
   return true;
 }
 
@@ -56,20 +121,26 @@ void Release_FE_Zone_List() {
   gl_numZonesFEM_arr = nullptr;
 }
 
-void Build_FE_Zone_List() {
-  // The new list is complete before the old one goes, so that an allocation that fails leaves
-  // the old list and its counts as they were.
+std::vector<int32_t> FE_Zones_Of_Data_Set(int64_t* numNodes, int64_t* numElems) {
   const int32_t numZones = TecUtilDataSetIsAvailable() ? TecUtilDataSetGetNumZones() : 0;
-  int64_t numNodes = 0, numElems = 0;
+  *numNodes = *numElems = 0;
   std::vector<int32_t> matching;
   if (numZones >= 1) {
-    Zone_Counts(1, &numNodes, &numElems);
+    Zone_Counts(1, numNodes, numElems);
     for (int32_t z = 1; z <= numZones; ++z) {
       int64_t nodes = 0, elems = 0;
       Zone_Counts(z, &nodes, &elems);
-      if (nodes == numNodes && elems == numElems) matching.push_back(z);
+      if (nodes == *numNodes && elems == *numElems) matching.push_back(z);
     }
   }
+  return matching;
+}
+
+void Build_FE_Zone_List() {
+  // The new list is complete before the old one goes, so that an allocation that fails leaves
+  // the old list and its counts as they were.
+  int64_t numNodes = 0, numElems = 0;
+  const std::vector<int32_t> matching = FE_Zones_Of_Data_Set(&numNodes, &numElems);
   int32_t* list = new int32_t[matching.size() + 1]();
   for (size_t i = 0; i < matching.size(); ++i) list[i + 1] = matching[i];
   Release_FE_Zone_List();

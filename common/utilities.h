@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "host/tecutil.h"
 #include "kernels/no_value.h"
@@ -22,12 +23,21 @@ class ScopedSet {
   Set_pa set_;
 };
 
-// The five checks of a usable model, in order; shows the message of the first that fails.
+// The five checks of a usable model, in order, and then that the stress components are
+// node-located (Check_Node_Located); shows the message of the first that fails.
 bool Check_Model();
 
+// The zones of the current data set with the node and element counts of zone 1 (returned in
+// numNodes, numElems), in order; empty without a data set.
+std::vector<int32_t> FE_Zones_Of_Data_Set(int64_t* numNodes, int64_t* numElems);
+// Whether the named variables are node-located in every zone with the node and element counts
+// of zone 1 (the steps the computations read node by node). Otherwise shows a message that
+// names the variable, its location and the zone, mixed locations included, and returns false.
+// `what` names the quantity in the message ("stress", "displacement").
+bool Check_Node_Located(std::initializer_list<const char*> names, const char* what);
+
 // Rebuilds gl_numNodesFEM, gl_numElemsFEM, gl_numZonesFEM and gl_numZonesFEM_arr from the
-// data set: every zone with the node and element counts of zone 1. Without a data set the
-// list is empty.
+// data set: the zones of FE_Zones_Of_Data_Set.
 void Build_FE_Zone_List();
 // Zone number of entry i (1-based) of the FE zone list; zone i while no list has been built.
 int32_t FE_Zone(int32_t i);

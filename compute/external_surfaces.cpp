@@ -12,6 +12,7 @@
 #include "common/surface_files.h"
 #include "common/surface_zones.h"
 #include "common/utilities.h"
+#include "compute/pore_pressure.h"
 #include "compute/surface_common.h"
 #include "kernels/numerics.h"
 #include "kernels/result_catalogue.h"
@@ -102,7 +103,8 @@ void TransferResults(int32_t fe, int32_t dest, const std::vector<double>& coords
 
 // Per-triangle results on every surface zone, and the derived stress attributes at its nodes.
 void TriangleResults(const std::vector<int32_t>& zoneMap, const std::vector<double>& coords,
-                     const std::vector<int64_t>& conn, const int32_t exist[kExistTableSize]) {
+                     const std::vector<int64_t>& conn, const int32_t exist[kExistTableSize],
+                     SurfacePoreResults& pore) {
   const bool stresses = gl_toggle[kTogExtStress] == 1, tendencies = gl_toggle[kTogExtTendency] == 1,
              coulomb = gl_toggle[kTogExtCoulomb] == 1;
   const std::vector<int32_t> stressVars = surface::VarsByName(kStressComponentNames, 6);
@@ -129,7 +131,8 @@ void TriangleResults(const std::vector<int32_t>& zoneMap, const std::vector<doub
     std::vector<FieldData_pa> out;
     for (int32_t v : outVars)
       out.push_back(v ? TecUtilDataValueGetWritableNativeRef(z, v) : nullptr);
-    if (stresses || tendencies || coulomb) {
+    pore.BeginZone(z);
+    if (stresses || tendencies || coulomb || pore.On()) {
       for (int64_t e = 0; e < numElems; ++e) {
         const int64_t* nodes = &conn[3 * e];
         double tensor[6] = {0, 0, 0, 0, 0, 0};
@@ -158,6 +161,7 @@ void TriangleResults(const std::vector<int32_t>& zoneMap, const std::vector<doub
           }
           if (coulomb) TecUtilDataValueSetByRef(out[4], e + 1, t.coulomb);
         }
+        pore.Element(e + 1, nodes, 3, sigmaN, tau);
       }
     }
     Recalculate_Stress(z, numNodes, exist);
@@ -199,9 +203,17 @@ bool ReadGeometry(Geometry& g) {
 }
 
 bool RunExternal(const RunContext& run, bool surfaceRun) {
+  // The surface takes its own strengths; the polyline's nodes those of the pore-pressure page.
+  SurfacePoreResults pore(surfaceRun ? kTogExtSurfacePore : kTogPolylinePore,
+                          gl_friction[kSlotExtSurface], gl_cohesion[kSlotExtSurface],
+                          gl_tension[kSlotExtSurface]);
+  if (gl_toggle[surfaceRun ? kTogExtSurfacePore : kTogPolylinePore] == 1 && !PoreInputsReady())
+    return false;
   Geometry g;
   g.surface = surfaceRun;
-  if (!ReadGeometry(g)) return false;
+  if (!ReadGeometry(g) ||
+      !Check_Node_Located({"X Displacement", "Y Displacement", "Z Displacement"}, "displacement"))
+    return false;
   run.Running(surfaceRun ? Work::ExtSurface : Work::Polyline);
   surface::EnsureGeoFrame(run);
   {
@@ -230,12 +242,18 @@ bool RunExternal(const RunContext& run, bool surfaceRun) {
   const int numExisting = Get_exist_var_(exist);
   if (surfaceRun) {
     if (int64_t{gl_toggle[kTogExtStress]} + gl_toggle[kTogExtTendency] + gl_toggle[kTogExtCoulomb] +
-            numExisting >
-        0)
-      TriangleResults(zoneMap, g.coords, g.conn, exist);
-  } else if (numExisting > 0) {
+                numExisting >
+            0 ||
+        pore.On()) {
+      pore.Prepare();
+      TriangleResults(zoneMap, g.coords, g.conn, exist, pore);
+    }
+  } else {
+    if (numExisting > 0)
+      for (int32_t z : zoneMap)
+        if (z) Recalculate_Stress(z, numNodes, exist);
     for (int32_t z : zoneMap)
-      if (z) Recalculate_Stress(z, numNodes, exist);
+      if (z) Recalculate_Effective(z, numNodes);
   }
   Notify_All_Vars_Altered();
   return true;

@@ -32,11 +32,6 @@ StressVars LookUpStress() {
   return s;
 }
 
-// Parameters of one node: the same for all (uniform) or per node (per material).
-struct Params {
-  double friction, cohesion, tension;
-};
-
 // Writes "FP" in every zone whose node and element counts equal those of zone 1. params(k)
 // gives the parameters of 1-based node k, or false when the node has none (no-value marker).
 template <class ParamsOf>
@@ -55,65 +50,19 @@ void WriteFP(const StressVars& s, ParamsOf params) {
     for (int c = 0; c < 6; ++c) ref[c] = TecUtilDataValueGetReadableNativeRef(zone, s.v[c]);
     const FieldData_pa out = TecUtilDataValueGetWritableNativeRef(zone, fp);
     TecUtilStatusStartPercentDone("Running ...", false, true);
-    // cos and sin of the friction angle, evaluated again only when the angle changes (uniform
-    // parameters: once; per material: at material boundaries).
-    double cosPhi = 1.0, sinPhi = 0.0, frictionOf = 0.0;
-    bool trig = false;
-    auto value = [&](const double d[3], const Params& p) {
-      if (!trig || std::memcmp(&p.friction, &frictionOf, sizeof frictionOf) != 0) {
-        const double phi = kPi * p.friction / 180.0;
-        cosPhi = std::cos(phi);
-        sinPhi = std::sin(phi);
-        frictionOf = p.friction;
-        trig = true;
-      }
-      return fracture_potential(d[0], d[2], p.cohesion, cosPhi, sinPhi, p.tension);
-    };
-    auto read = [&](int64_t k, double a[3][3]) {
-      double c[6];
-      for (int i = 0; i < 6; ++i) c[i] = TecUtilDataValueGetByRef(ref[i], k);
-      stress_tensor_from_components(c, scale, a);
-    };
-    auto one = [&](int64_t k, bool has, const Params& p) {
-      if (!has) {
-        TecUtilDataValueSetByRef(out, k, kNoValue);
-        return;
-      }
-      double a[3][3], d[3], v[3][3];
-      int nrot;
-      read(k, a);
-      eigen33(a, d, v, nrot);
-      TecUtilDataValueSetByRef(out, k, value(d, p));
-    };
     Node_Progress progress(nodes);
-    // Nodes in pairs: where both have parameters, the two decompositions overlap
-    // (eigen33_pair; the results are those of one by one).
-    int64_t k = 1;
-    for (; k < nodes; k += 2) {
-      Params p0, p1;
-      progress(k);
-      const bool has0 = params(k, p0);
-      progress(k + 1);
-      const bool has1 = params(k + 1, p1);
-      if (!has0 || !has1) {
-        one(k, has0, p0);
-        one(k + 1, has1, p1);
-        continue;
-      }
-      double a0[3][3], d0[3], v0[3][3], a1[3][3], d1[3], v1[3][3];
-      int nrot0, nrot1;
-      read(k, a0);
-      read(k + 1, a1);
-      eigen33_pair(a0, d0, v0, nrot0, a1, d1, v1, nrot1);
-      TecUtilDataValueSetByRef(out, k, value(d0, p0));
-      TecUtilDataValueSetByRef(out, k + 1, value(d1, p1));
-    }
-    if (k == nodes) {
-      Params p0;
-      progress(k);
-      const bool has0 = params(k, p0);
-      one(k, has0, p0);
-    }
+    For_FP_Values(
+        1, nodes,
+        [&](int64_t k, double a[3][3]) {
+          double c[6];
+          for (int i = 0; i < 6; ++i) c[i] = TecUtilDataValueGetByRef(ref[i], k);
+          stress_tensor_from_components(c, scale, a);
+        },
+        [&](int64_t k, FpParams& p) {
+          progress(k);
+          return params(k, p);
+        },
+        [&](int64_t k, double v) { TecUtilDataValueSetByRef(out, k, v); });
     TecUtilStatusFinishPercentDone();
   }
   Notify_Vars_Altered({fp});
@@ -129,8 +78,8 @@ bool RunUniform(const RunContext& run) {
     return false;
   }
   run.Running(Work::UniformFp);
-  const Params uniform{gl_friction[kSlotFp], gl_cohesion[kSlotFp], gl_tension[kSlotFp]};
-  WriteFP(s, [&uniform](int64_t, Params& p) {
+  const FpParams uniform{gl_friction[kSlotFp], gl_cohesion[kSlotFp], gl_tension[kSlotFp]};
+  WriteFP(s, [&uniform](int64_t, FpParams& p) {
     p = uniform;
     return true;
   });
@@ -174,7 +123,7 @@ bool RunPerMaterial(int32_t materialVar, const StressVars& s) {
           out.push_back(TecUtilDataNodeToElemMapGetElem(map, k + 1, j) - 1);
         }
       });
-  WriteFP(s, [&avg](int64_t k, Params& p) {
+  WriteFP(s, [&avg](int64_t k, FpParams& p) {
     const size_t i = static_cast<size_t>(k - 1);
     if (i >= avg.inElement.size() || !avg.inElement[i]) return false;
     p = {avg.friction[i], avg.cohesion[i], avg.tension[i]};

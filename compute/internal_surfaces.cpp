@@ -11,6 +11,7 @@
 #include "common/surface_files.h"
 #include "common/surface_zones.h"
 #include "common/utilities.h"
+#include "compute/pore_pressure.h"
 #include "compute/surface_common.h"
 #include "kernels/result_catalogue.h"
 #include "kernels/stress_kernels.h"
@@ -118,9 +119,11 @@ void ContactStresses(const std::vector<int32_t>& zoneMap, const ContactVars& con
 
 // Normal and shear stress per element: the mean tensor of its nodes resolved on the plane of
 // its first three nodes in the undeformed geometry of the first surface zone.
-void SurfaceStresses(const std::vector<int32_t>& zoneMap, int64_t numNodes, int64_t numElems) {
-  const int32_t normalVar = TecUtilVarGetNumByName(surface::kNormalStress);
-  const int32_t shearVar = TecUtilVarGetNumByName(surface::kShearStress);
+// With `stresses` false only the effective results of `pore` are written.
+void SurfaceStresses(const std::vector<int32_t>& zoneMap, int64_t numNodes, int64_t numElems,
+                     bool stresses, SurfacePoreResults& pore) {
+  const int32_t normalVar = stresses ? TecUtilVarGetNumByName(surface::kNormalStress) : 0;
+  const int32_t shearVar = stresses ? TecUtilVarGetNumByName(surface::kShearStress) : 0;
   const std::vector<int32_t> stressVars = VarsByName(kStressComponentNames, 6);
   const std::vector<double> ref = ReferenceGeometry(zoneMap[0], numNodes);
   surface::StatusLine status(true);
@@ -129,8 +132,9 @@ void SurfaceStresses(const std::vector<int32_t>& zoneMap, int64_t numNodes, int6
     if (!z) continue;
     NodeMap_pa map = TecUtilDataNodeGetReadableRef(z);
     const std::vector<FieldData_pa> stress = surface::ReadRefs(z, stressVars);
-    FieldData_pa normal = TecUtilDataValueGetWritableNativeRef(z, normalVar);
-    FieldData_pa shear = TecUtilDataValueGetWritableNativeRef(z, shearVar);
+    FieldData_pa normal = normalVar ? TecUtilDataValueGetWritableNativeRef(z, normalVar) : nullptr;
+    FieldData_pa shear = shearVar ? TecUtilDataValueGetWritableNativeRef(z, shearVar) : nullptr;
+    pore.BeginZone(z);
     for (int64_t e = 1; e <= numElems; ++e) {
       int64_t nodes[4];
       const int n = ElementNodes(map, e, numNodes, nodes);
@@ -145,8 +149,9 @@ void SurfaceStresses(const std::vector<int32_t>& zoneMap, int64_t numNodes, int6
       double unitNormal[3], traction[3], sigmaN = 0, tau = 0;
       Normal_Shear_Stress_Tri_New(tensor, points, gl_stress_scale, unitNormal, traction, sigmaN,
                                   tau);
-      TecUtilDataValueSetByRef(normal, e, sigmaN);
-      TecUtilDataValueSetByRef(shear, e, tau);
+      if (normal) TecUtilDataValueSetByRef(normal, e, sigmaN);
+      if (shear) TecUtilDataValueSetByRef(shear, e, tau);
+      pore.Element(e, nodes, n, sigmaN, tau);
     }
     percent(static_cast<int64_t>(i) + 1, static_cast<int64_t>(zoneMap.size()));
   }
@@ -157,6 +162,8 @@ bool RunIntSurface(const RunContext& run) {
     ShowError("Node UserID is missing in the data set!");
     return false;
   }
+  if (!Check_Node_Located({"X Displacement", "Y Displacement", "Z Displacement"}, "displacement"))
+    return false;
   const bool stresses = gl_toggle[kTogSurfaceStress] == 1;
   ContactVars contact;
   if (stresses) {
@@ -166,6 +173,10 @@ bool RunIntSurface(const RunContext& run) {
           "Some contact stress data are missing. Only Shear Stress and Normal Stress will be "
           "created.");
   }
+
+  SurfacePoreResults pore(kTogIntSurfacePore, gl_friction[kSlotPore], gl_cohesion[kSlotPore],
+                          gl_tension[kSlotPore]);
+  if (pore.On() && !PoreInputsReady()) return false;
 
   const int64_t numNodes = gl_numNodesFault, numElems = gl_numElemsFault;
   std::vector<int64_t> ids(numNodes > 0 ? numNodes : 0);
@@ -192,13 +203,16 @@ bool RunIntSurface(const RunContext& run) {
   }
   CopyNodeValues(zoneMap, modelNode);
 
-  if (stresses && !zoneMap.empty() && zoneMap[0]) {
-    if (contact.Complete() && Create_Var_Double_Cell(kNormalContact) &&
-        Create_Var_Double_Cell(kShearContact))
-      ContactStresses(zoneMap, contact, numNodes, numElems);
-    if (Create_Var_Double_Cell(surface::kNormalStress) &&
-        Create_Var_Double_Cell(surface::kShearStress))
-      SurfaceStresses(zoneMap, numNodes, numElems);
+  const bool zones = !zoneMap.empty() && zoneMap[0];
+  if (stresses && zones && contact.Complete() && Create_Var_Double_Cell(kNormalContact) &&
+      Create_Var_Double_Cell(kShearContact))
+    ContactStresses(zoneMap, contact, numNodes, numElems);
+  const bool surfaceStresses = stresses && zones &&
+                               Create_Var_Double_Cell(surface::kNormalStress) &&
+                               Create_Var_Double_Cell(surface::kShearStress);
+  if (zones && (surfaceStresses || pore.On())) {
+    pore.Prepare();
+    SurfaceStresses(zoneMap, numNodes, numElems, surfaceStresses, pore);
   }
   Notify_All_Vars_Altered();
   return true;
@@ -356,6 +370,15 @@ bool RunFaultSlip(const RunContext& run) {
   if (command && noMoving) ConsoleLine("moving block does not exist!");
   if (command && noReference) ConsoleLine("reference block does not exist!");
   if (noMoving || noReference) return false;
+  // A block has no slip relative to itself: the same surface twice is a wrong choice, not a
+  // result of zeros.
+  if (moving[0] == reference[0]) {
+    std::string name;
+    SelectedSurface(run, command ? 1 : gl_firstZone[kPairBlocks], name);
+    ShowError("The moving block and the reference block are the same surface, " + name +
+              ". Choose two different blocks!");
+    return false;
+  }
 
   // Zones of one surface share their sizes; a zone of a block's name but another size (made
   // elsewhere) is not one of its zones.

@@ -32,6 +32,8 @@ bool RunTVD(const RunContext& run) {
     ShowError("Node UserID is missing in the data set! Cannot proceed.");
     return false;
   }
+  if (!Check_Node_Located({"X Displacement", "Y Displacement", "Z Displacement"}, "displacement"))
+    return false;
   // Without a successful count there is nothing to read; the load has said why.
   const int64_t m = gl_numNodesDEM;
   if (m <= 0) return false;

@@ -92,6 +92,9 @@ class DialogSide : public DialogPort {
       case Work::Tendency:
         RunningInsensitive(Calculate5_BTN_T5_1);
         break;
+      case Work::PorePressure:
+        RunningInsensitive(Calculate8_BTN_T8_1);
+        break;
       case Work::IntSurface:
         TecGUIButtonSetText(Calculate61_BTN_T6_1, kRunning);
         break;
@@ -135,6 +138,10 @@ class DialogSide : public DialogPort {
       case Work::Tendency:
         Done(Calculate5_BTN_T5_1);
         break;
+      case Work::PorePressure:
+        // A run stopped by its input check never showed "Running".
+        if (ok || shownRunning) Done(Calculate8_BTN_T8_1);
+        break;
       case Work::IntSurface:
         TecGUIButtonSetText(Calculate61_BTN_T6_1, kCalculate);
         Sensitive(Calculate61_BTN_T6_1, false);
@@ -172,7 +179,7 @@ class DialogSide : public DialogPort {
   }
 
  private:
-  bool running_[static_cast<int>(Work::Polyline) + 1] = {};
+  bool running_[static_cast<int>(Work::PorePressure) + 1] = {};
 
   static void RunningInsensitive(int32_t button) {
     TecGUIButtonSetText(button, kRunning);
@@ -258,6 +265,9 @@ bool Calculate_Dlg71() {
 }
 bool Calculate_Dlg72() {
   return Watched(Work::Polyline, External_Polyline);
+}
+void Calculate_Dlg8() {
+  Watched(Work::PorePressure, Pore_Pressure);
 }
 
 void Fault_to_List(int32_t list, int32_t item) {

@@ -13,6 +13,7 @@
 #include "compute/fracture_potential.h"
 #include "compute/geo_coordinates.h"
 #include "compute/internal_surfaces.h"
+#include "compute/pore_pressure.h"
 #include "compute/slip_tendency.h"
 #include "compute/stress.h"
 #include "compute/tvd.h"
@@ -43,6 +44,7 @@ bool Load_Dlg71();
 bool Load_Dlg72();
 bool Calculate_Dlg71();
 bool Calculate_Dlg72();
+void Calculate_Dlg8();
 
 // Fills a dialog list with the names of the internal surfaces; selects the given item and
 // scrolls it to the top when the list holds two items or more.

@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/addon.h"
 #include "common/globals.h"
 #include "common/page_schema.h"
+#include "common/surface_zones.h"
 #include "common/utilities.h"
 #include "gui/browse_file.h"
 #include "gui/computations.h"
@@ -59,7 +62,7 @@ void Sensitive(int32_t control, bool sensitive) {
 // The parameters of a page into their controls, in table order; the lists are the page's own.
 void ShowPageFields(int page) {
   for (const PageParam& p : ParameterPage(page).params) {
-    if (!p.control || p.kind == ParamKind::Zone) continue;
+    if (!p.control || p.kind == ParamKind::Zone || p.kind == ParamKind::Choice) continue;
     const int32_t control = ParamControl(page, p);
     if (p.kind == ParamKind::Toggle) {
       TecGUIToggleSet(control, *p.integer != 0);
@@ -80,7 +83,9 @@ void ReadPageFields(int page) {
   std::copy(gl_xyz_dir, gl_xyz_dir + 6, axes);
   bool axesRead = false;
   for (const PageParam& p : ParameterPage(page).params) {
-    if (!p.control || p.kind == ParamKind::Zone || p.kind == ParamKind::Toggle) continue;
+    if (!p.control || p.kind == ParamKind::Zone || p.kind == ParamKind::Choice ||
+        p.kind == ParamKind::Toggle)
+      continue;
     const int32_t control = ParamControl(page, p);
     if (p.kind == ParamKind::AxisAngle) {
       double& axis = axes[p.real - gl_xyz_dir];
@@ -147,6 +152,19 @@ void ShowAllThenReadAll() {
   Get_Dlg_Tab6();
   Set_Dlg_Tab7();
   Get_Dlg_Tab7();
+  Set_Dlg_Tab8();
+  Get_Dlg_Tab8();
+}
+
+// The choices of the source and stress-kind lists of page 8, in the order of their values.
+const char* const kPoreSources[3] = {"Hydrostatic", "Gradient", "Model variable"};
+const char* const kStressKinds[3] = {"From data set", "Total", "Effective"};
+
+void Choices_to_List(int32_t list, const char* const (&items)[3], int32_t value) {
+  TecGUIListDeleteAllItems(list);
+  for (const char* item : items) TecGUIListAppendItem(list, item);
+  const int32_t position = value >= 0 && value < 3 ? value + 1 : 1;
+  TecGUIListSetSelectedItem(list, position);
 }
 
 // Start and end of a computation on its "Calculate" button.
@@ -183,6 +201,59 @@ class ButtonRun {
   int32_t button_, alsoSensitive_;
 };
 
+// The FE zones the dialog was filled from when it opened: number, name and size of each. The
+// dialog does not follow the data set while it is open, so a Calculate or Load on another data
+// set would compute on zones its lists no longer name.
+struct FilledZone {
+  int32_t zone;
+  std::string name;
+  int64_t nodes, elems;
+  bool operator==(const FilledZone& o) const {
+    return zone == o.zone && name == o.name && nodes == o.nodes && elems == o.elems;
+  }
+};
+
+std::vector<FilledZone> CurrentFeZones() {
+  int64_t nodes = 0, elems = 0;
+  std::vector<FilledZone> zones;
+  for (int32_t z : FE_Zones_Of_Data_Set(&nodes, &elems)) {
+    char* name = nullptr;
+    FilledZone f{z, "", nodes, elems};
+    if (TecUtilZoneGetName(z, &name) && name) f.name = name;
+    TecUtilStringDealloc(&name);
+    zones.push_back(std::move(f));
+  }
+  return zones;
+}
+
+struct FilledFrom {
+  bool open = false;
+  std::vector<FilledZone> zones;
+};
+FilledFrom& DialogFilledFrom() {
+  static FilledFrom filled;
+  return filled;
+}
+
+// True when the data set holds the zones the dialog was filled from; otherwise says so and
+// the work is not started.
+bool SameDataSetAsOpened() {
+  const FilledFrom& filled = DialogFilledFrom();
+  if (!filled.open || CurrentFeZones() == filled.zones) return true;
+  ShowError(
+      "The data set has changed since the dialog was opened. Close the dialog and open it "
+      "again!");
+  return false;
+}
+
+// A Calculate or Load button's work under the add-on lock, on the data set of the dialog only.
+template <typename Work>
+void DialogWork(const char* what, Work work) {
+  LockedEntry(what, [&] {
+    if (SameDataSetAsOpened()) work();
+  });
+}
+
 }  // namespace
 
 // ---- Showing the pages ----------------------------------------------------------------------
@@ -215,12 +286,28 @@ void Set_Dlg_Tab5() {
 
 void Set_Dlg_Tab6() {
   ShowPageFields(6);
+  // With two or more internal surfaces the reference list shows another surface than the
+  // moving list: a block has no slip relative to itself.
+  const int32_t surfaces = static_cast<int32_t>(InternalSurfaceNames().size());
+  const int32_t moving = gl_firstZone[kPairBlocks];
+  if (surfaces >= 2 && moving >= 1 && moving <= surfaces && gl_secondZone[kPairBlocks] == moving)
+    gl_secondZone[kPairBlocks] = moving % surfaces + 1;
   Fault_to_List(SL61_SLST_T6_1, gl_firstZone[kPairBlocks]);
   Fault_to_List(SL62_SLST_T6_1, gl_secondZone[kPairBlocks]);
 }
 
 void Set_Dlg_Tab7() {
   ShowPageFields(7);
+}
+
+void Set_Dlg_Tab8() {
+  ShowPageFields(8);
+  Choices_to_List(SL81_SLST_T8_1, kPoreSources, gl_pore_source);
+  Choices_to_List(SL82_SLST_T8_1, kStressKinds, gl_stress_kind);
+  TecGUITextFieldSetString(Edit93_TF_T8_1, gl_PoreVarName);
+  ClampZoneSlot(kPairPore);
+  Zone_to_List(SL83_SLST_T8_1, gl_firstZone[kPairPore]);
+  Zone_to_List(SL84_SLST_T8_1, gl_secondZone[kPairPore]);
 }
 
 // ---- Reading the pages ----------------------------------------------------------------------
@@ -295,6 +382,57 @@ void Get_Dlg_Tab7() {
   Set_Dlg_Tab7();
 }
 
+// The name of the pore-pressure variable, without blanks at either end; a name too long for
+// the parameter leaves it as it is.
+static void ReadPoreVarName() {
+  char* text = TecGUITextFieldGetString(Edit93_TF_T8_1);
+  if (!text) return;
+  const char* begin = text;
+  while (*begin == ' ' || *begin == '\t') ++begin;
+  size_t length = std::strlen(begin);
+  while (length > 0 && (begin[length - 1] == ' ' || begin[length - 1] == '\t')) --length;
+  if (length < sizeof gl_PoreVarName) {
+    std::memcpy(gl_PoreVarName, begin, length);
+    gl_PoreVarName[length] = '\0';
+  }
+  TecUtilStringDealloc(&text);
+}
+
+// The fields of the chosen source only; the plane with the results on a plane, the rake with
+// the effective CFS, the strengths with those and the most unstable plane.
+void Get_Dlg_Tab8() {
+  ReadPageFields(8);
+  ReadPoreVarName();
+  if (gl_pore_source < 0 || gl_pore_source > 2) gl_pore_source = 0;
+  if (gl_stress_kind < 0 || gl_stress_kind > 2) gl_stress_kind = 0;
+  gl_firstZone[kPairPore] = TecGUIListGetSelectedItem(SL83_SLST_T8_1);
+  gl_secondZone[kPairPore] = TecGUIListGetSelectedItem(SL84_SLST_T8_1);
+  ApplyOneZoneRule(kTogCriticalStep, kTogCriticalCumulative, Toggle86_TOG_T8_1, Toggle87_TOG_T8_1);
+  const bool depth = gl_pore_source != 2;
+  Sensitive(Edit81_TF_T8_1, gl_pore_source == 0);
+  Sensitive(Edit82_TF_T8_1, gl_pore_source == 0);
+  Sensitive(Edit83_TF_T8_1, gl_pore_source == 1);
+  Sensitive(Edit84_TF_T8_1, depth);
+  Sensitive(Edit85_TF_T8_1, !depth);
+  Sensitive(Edit93_TF_T8_1, !depth);
+  const bool cfs = gl_toggle[kTogEffectiveCfs] != 0;
+  const bool critical = SumToggles(kTogCriticalChange, kTogCriticalCumulative) != 0;
+  const bool plane = cfs || gl_toggle[kTogEffectiveSt] != 0 || critical;
+  const bool optimal = gl_toggle[kTogOptimalChange] != 0;
+  Sensitive(Edit87_TF_T8_1, plane);
+  Sensitive(Edit88_TF_T8_1, plane);
+  Sensitive(Edit89_TF_T8_1, cfs);
+  // The internal surfaces and the polylines take the strengths of this page.
+  const bool surfaces = gl_toggle[kTogIntSurfacePore] != 0 || gl_toggle[kTogPolylinePore] != 0;
+  Sensitive(Edit90_TF_T8_1, plane || optimal || surfaces);
+  Sensitive(Edit91_TF_T8_1, plane || optimal || surfaces);
+  Sensitive(Edit92_TF_T8_1, cfs || critical || optimal || surfaces);
+  Sensitive(SL83_SLST_T8_1, gl_toggle[kTogCriticalCumulative] == 1);
+  Sensitive(SL84_SLST_T8_1, gl_toggle[kTogCriticalCumulative] == 1);
+  Sensitive(Calculate8_BTN_T8_1, SumToggles(kTogPorePressure, kTogOptimalChange) != 0);
+  Set_Dlg_Tab8();
+}
+
 void Zone_to_List(int32_t list, int32_t position) {
   TecGUIListDeleteAllItems(list);
   for (int32_t zone = 1; zone <= gl_numZonesFEM; ++zone) {
@@ -312,6 +450,7 @@ void Dialog1Init_CB() {
   LockedEntry("the dialog", [] {
     Read_ini();
     Build_FE_Zone_List();
+    DialogFilledFrom() = {true, CurrentFeZones()};
     Adjust_Dlg(DialogRun());
     ShowAllThenReadAll();
   });
@@ -321,6 +460,7 @@ void Dialog1CloseButton_CB() {
   LockedEntry("the dialog", [] {
     Write_ini();
     Release_FE_Zone_List();
+    DialogFilledFrom() = {};
     TecGUIDialogDrop(Dialog1Manager);
   });
 }
@@ -337,6 +477,7 @@ void ReadAllPages() {
     Get_Dlg_Tab5();
     Get_Dlg_Tab6();
     Get_Dlg_Tab7();
+    Get_Dlg_Tab8();
   });
 }
 }  // namespace
@@ -379,6 +520,19 @@ SABRE_FIELD_CB(Edit55_TF_T5_1_CB, 5)
 SABRE_FIELD_CB(Edit71_TF_T7_1_CB, 7)
 SABRE_FIELD_CB(Edit72_TF_T7_1_CB, 7)
 SABRE_FIELD_CB(Edit73_TF_T7_1_CB, 7)
+SABRE_FIELD_CB(Edit81_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit82_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit83_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit84_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit85_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit86_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit87_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit88_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit89_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit90_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit91_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit92_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit93_TF_T8_1_CB, 8)
 #undef SABRE_FIELD_CB
 
 // ---- Toggles: store the new state, then read the toggle's page -------------------------------
@@ -414,6 +568,27 @@ SABRE_TOGGLE_CB(72, 7)
 SABRE_TOGGLE_CB(73, 7)
 #undef SABRE_TOGGLE_CB
 
+// The switches added later: control number and element of gl_toggle apart.
+#define SABRE_SWITCH_CB(control, page, number)                      \
+  void Toggle##control##_TOG_T##page##_1_CB(const int32_t* value) { \
+    LockedEntry("the dialog", [value] {                             \
+      gl_toggle[number] = (value && *value) ? 1 : 0;                \
+      Get_Dlg_Tab##page();                                          \
+    });                                                             \
+  }
+SABRE_SWITCH_CB(62, 6, kTogIntSurfacePore)
+SABRE_SWITCH_CB(74, 7, kTogExtSurfacePore)
+SABRE_SWITCH_CB(75, 7, kTogPolylinePore)
+SABRE_SWITCH_CB(81, 8, kTogPorePressure + 0)
+SABRE_SWITCH_CB(82, 8, kTogPorePressure + 1)
+SABRE_SWITCH_CB(83, 8, kTogPorePressure + 2)
+SABRE_SWITCH_CB(84, 8, kTogPorePressure + 3)
+SABRE_SWITCH_CB(85, 8, kTogPorePressure + 4)
+SABRE_SWITCH_CB(86, 8, kTogPorePressure + 5)
+SABRE_SWITCH_CB(87, 8, kTogPorePressure + 6)
+SABRE_SWITCH_CB(88, 8, kTogPorePressure + 7)
+#undef SABRE_SWITCH_CB
+
 // ---- Lists: store the selection and scroll it to the top; no page read -----------------------
 
 #define SABRE_LIST_CB(name, list, slot)      \
@@ -430,7 +605,23 @@ SABRE_LIST_CB(SL51_SLST_T5_1_CB, SL51_SLST_T5_1, gl_firstZone[kPairTendency])
 SABRE_LIST_CB(SL52_SLST_T5_1_CB, SL52_SLST_T5_1, gl_secondZone[kPairTendency])
 SABRE_LIST_CB(SL61_SLST_T6_1_CB, SL61_SLST_T6_1, gl_firstZone[kPairBlocks])
 SABRE_LIST_CB(SL62_SLST_T6_1_CB, SL62_SLST_T6_1, gl_secondZone[kPairBlocks])
+SABRE_LIST_CB(SL83_SLST_T8_1_CB, SL83_SLST_T8_1, gl_firstZone[kPairPore])
+SABRE_LIST_CB(SL84_SLST_T8_1_CB, SL84_SLST_T8_1, gl_secondZone[kPairPore])
 #undef SABRE_LIST_CB
+
+// The source and the stress kind of page 8: the choice's value, then the page is read (the
+// fields of the source change their sensitivity).
+#define SABRE_CHOICE_CB(name, field)                  \
+  void name(const int32_t* value) {                   \
+    LockedEntry("the dialog", [value] {               \
+      if (!value || *value < 1 || *value > 3) return; \
+      field = *value - 1;                             \
+      Get_Dlg_Tab8();                                 \
+    });                                               \
+  }
+SABRE_CHOICE_CB(SL81_SLST_T8_1_CB, gl_pore_source)
+SABRE_CHOICE_CB(SL82_SLST_T8_1_CB, gl_stress_kind)
+#undef SABRE_CHOICE_CB
 
 // ---- Buttons ---------------------------------------------------------------------------------
 
@@ -439,7 +630,7 @@ void Adjust1_BTN_T1_1_CB() {
 }
 
 void Calculate11_BTN_T1_1_CB() {
-  LockedEntry("geo-coordinates", [] {
+  DialogWork("geo-coordinates", [] {
     const ButtonRun run(Calculate11_BTN_T1_1, false);
     Calculate_Dlg11();
   });
@@ -447,11 +638,13 @@ void Calculate11_BTN_T1_1_CB() {
 
 // The topography load runs without the add-on lock.
 void Load1_BTN_T1_1_CB() {
-  Guarded("the topography file", [] { Load_Dlg1(); });
+  Guarded("the topography file", [] {
+    if (SameDataSetAsOpened()) Load_Dlg1();
+  });
 }
 
 void Calculate12_BTN_T1_1_CB() {
-  LockedEntry("true vertical depth", [] {
+  DialogWork("true vertical depth", [] {
     const ButtonRun run(Calculate12_BTN_T1_1, true, Load1_BTN_T1_1);
     Calculate_Dlg12();
   });
@@ -460,54 +653,58 @@ void Calculate12_BTN_T1_1_CB() {
 // The remaining computations own their button: they show it running once their input tests
 // pass and leave it in its end state on every exit after that.
 void Calculate2_BTN_T2_1_CB() {
-  LockedEntry("stress attributes", [] { Calculate_Dlg2(); });
+  DialogWork("stress attributes", [] { Calculate_Dlg2(); });
 }
 
 void Calculate31_BTN_T3_1_CB() {
-  LockedEntry("fracture potential", [] { Calculate_Dlg31(); });
+  DialogWork("fracture potential", [] { Calculate_Dlg31(); });
 }
 
 void Load3_BTN_T3_1_CB() {
-  LockedEntry("the material file", [] { Load_Dlg3(); });
+  DialogWork("the material file", [] { Load_Dlg3(); });
 }
 
 // A model without "Material ID" stops before the start and leaves page 3 loaded.
 void Calculate32_BTN_T3_1_CB() {
-  LockedEntry("fracture potential", [] { Calculate_Dlg32(); });
+  DialogWork("fracture potential", [] { Calculate_Dlg32(); });
 }
 
 void Calculate4_BTN_T4_1_CB() {
-  LockedEntry("Coulomb failure stress", [] { Calculate_Dlg4(); });
+  DialogWork("Coulomb failure stress", [] { Calculate_Dlg4(); });
 }
 
 void Calculate5_BTN_T5_1_CB() {
-  LockedEntry("slip and dilation tendency", [] { Calculate_Dlg5(); });
+  DialogWork("slip and dilation tendency", [] { Calculate_Dlg5(); });
 }
 
 void Load61_BTN_T6_1_CB() {
-  LockedEntry("the internal surface file", [] { Load_Dlg61(); });
+  DialogWork("the internal surface file", [] { Load_Dlg61(); });
 }
 
 void Calculate61_BTN_T6_1_CB() {
-  LockedEntry("the internal surface", [] { Calculate_Dlg61(); });
+  DialogWork("the internal surface", [] { Calculate_Dlg61(); });
 }
 
 void Calculate62_BTN_T6_1_CB() {
-  LockedEntry("fault slip", [] { Calculate_Dlg62(); });
+  DialogWork("fault slip", [] { Calculate_Dlg62(); });
 }
 
 void Load71_BTN_T7_1_CB() {
-  LockedEntry("the external surface file", [] { Load_Dlg71(); });
+  DialogWork("the external surface file", [] { Load_Dlg71(); });
 }
 
 void Calculate71_BTN_T7_1_CB() {
-  LockedEntry("the external surface", [] { Calculate_Dlg71(); });
+  DialogWork("the external surface", [] { Calculate_Dlg71(); });
 }
 
 void Load72_BTN_T7_1_CB() {
-  LockedEntry("the external polyline file", [] { Load_Dlg72(); });
+  DialogWork("the external polyline file", [] { Load_Dlg72(); });
 }
 
 void Calculate72_BTN_T7_1_CB() {
-  LockedEntry("the external polyline", [] { Calculate_Dlg72(); });
+  DialogWork("the external polyline", [] { Calculate_Dlg72(); });
+}
+
+void Calculate8_BTN_T8_1_CB() {
+  LockedEntry("pore pressure", [] { Calculate_Dlg8(); });
 }

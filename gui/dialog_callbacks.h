@@ -13,6 +13,7 @@ void Set_Dlg_Tab4();
 void Set_Dlg_Tab5();
 void Set_Dlg_Tab6();
 void Set_Dlg_Tab7();
+void Set_Dlg_Tab8();
 // Read a page: controls into the parameter set, normalised; sensitivity rules; then show it.
 void Get_Dlg_Tab1();
 void Get_Dlg_Tab2();
@@ -21,6 +22,7 @@ void Get_Dlg_Tab4();
 void Get_Dlg_Tab5();
 void Get_Dlg_Tab6();
 void Get_Dlg_Tab7();
+void Get_Dlg_Tab8();
 
 // Fills a zone list with the names of zones 1 to gl_numZonesFEM and selects the item at the
 // position, scrolled to the top.
@@ -51,6 +53,7 @@ void Load71_BTN_T7_1_CB();
 void Calculate71_BTN_T7_1_CB();
 void Load72_BTN_T7_1_CB();
 void Calculate72_BTN_T7_1_CB();
+void Calculate8_BTN_T8_1_CB();
 // Toggles: the new state, 0 or 1.
 void Toggle13_TOG_T1_1_CB(const int32_t* value);
 void Toggle11_TOG_T1_1_CB(const int32_t* value);
@@ -71,9 +74,20 @@ void Toggle51_TOG_T5_1_CB(const int32_t* value);
 void Toggle52_TOG_T5_1_CB(const int32_t* value);
 void Toggle53_TOG_T5_1_CB(const int32_t* value);
 void Toggle61_TOG_T6_1_CB(const int32_t* value);
+void Toggle62_TOG_T6_1_CB(const int32_t* value);
 void Toggle73_TOG_T7_1_CB(const int32_t* value);
 void Toggle71_TOG_T7_1_CB(const int32_t* value);
 void Toggle72_TOG_T7_1_CB(const int32_t* value);
+void Toggle74_TOG_T7_1_CB(const int32_t* value);
+void Toggle75_TOG_T7_1_CB(const int32_t* value);
+void Toggle81_TOG_T8_1_CB(const int32_t* value);
+void Toggle82_TOG_T8_1_CB(const int32_t* value);
+void Toggle83_TOG_T8_1_CB(const int32_t* value);
+void Toggle84_TOG_T8_1_CB(const int32_t* value);
+void Toggle85_TOG_T8_1_CB(const int32_t* value);
+void Toggle86_TOG_T8_1_CB(const int32_t* value);
+void Toggle87_TOG_T8_1_CB(const int32_t* value);
+void Toggle88_TOG_T8_1_CB(const int32_t* value);
 // Text fields: the committed text; the result accepts it.
 int32_t Edit18_TF_T1_1_CB(const char* text);
 int32_t Edit15_TF_T1_1_CB(const char* text);
@@ -97,6 +111,19 @@ int32_t Edit52_TF_T5_1_CB(const char* text);
 int32_t Edit54_TF_T5_1_CB(const char* text);
 int32_t Edit55_TF_T5_1_CB(const char* text);
 int32_t Edit73_TF_T7_1_CB(const char* text);
+int32_t Edit81_TF_T8_1_CB(const char* text);
+int32_t Edit82_TF_T8_1_CB(const char* text);
+int32_t Edit83_TF_T8_1_CB(const char* text);
+int32_t Edit84_TF_T8_1_CB(const char* text);
+int32_t Edit85_TF_T8_1_CB(const char* text);
+int32_t Edit86_TF_T8_1_CB(const char* text);
+int32_t Edit87_TF_T8_1_CB(const char* text);
+int32_t Edit88_TF_T8_1_CB(const char* text);
+int32_t Edit89_TF_T8_1_CB(const char* text);
+int32_t Edit90_TF_T8_1_CB(const char* text);
+int32_t Edit91_TF_T8_1_CB(const char* text);
+int32_t Edit92_TF_T8_1_CB(const char* text);
+int32_t Edit93_TF_T8_1_CB(const char* text);
 int32_t Edit71_TF_T7_1_CB(const char* text);
 int32_t Edit72_TF_T7_1_CB(const char* text);
 // Zone lists: the selected position, 1-based.
@@ -105,4 +132,8 @@ void SL41_SLST_T4_1_CB(const int32_t* value);
 void SL52_SLST_T5_1_CB(const int32_t* value);
 void SL51_SLST_T5_1_CB(const int32_t* value);
 void SL62_SLST_T6_1_CB(const int32_t* value);
+void SL81_SLST_T8_1_CB(const int32_t* value);
+void SL82_SLST_T8_1_CB(const int32_t* value);
+void SL83_SLST_T8_1_CB(const int32_t* value);
+void SL84_SLST_T8_1_CB(const int32_t* value);
 void SL61_SLST_T6_1_CB(const int32_t* value);

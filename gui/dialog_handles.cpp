@@ -39,12 +39,24 @@
   /* Page 6 "Int. surfaces" */                                                                \
   X(Tab6_1Manager) X(Calculate62_BTN_T6_1) X(Load61_BTN_T6_1) X(Calculate61_BTN_T6_1)         \
   X(Toggle61_TOG_T6_1) X(LBL9_LBL_T6_1) X(SL62_SLST_T6_1) X(SL61_SLST_T6_1)                   \
-  X(Reference_LBL_T6_1) X(Moving_LBL_T6_1)                                                    \
+  X(Reference_LBL_T6_1) X(Moving_LBL_T6_1) X(Toggle62_TOG_T6_1)                                                    \
   /* Page 7 "Ext. surfaces/polylines" */                                                      \
   X(Tab7_1Manager) X(Load71_BTN_T7_1) X(Calculate71_BTN_T7_1) X(Load72_BTN_T7_1)              \
   X(Calculate72_BTN_T7_1) X(Toggle73_TOG_T7_1) X(Toggle71_TOG_T7_1) X(Toggle72_TOG_T7_1)      \
   X(Edit73_TF_T7_1) X(Edit71_TF_T7_1) X(Edit72_TF_T7_1) X(Tension73_LBL_T7_1)                 \
-  X(Friction71_LBL_T7_1) X(Cohesion72_LBL_T7_1)
+  X(Friction71_LBL_T7_1) X(Cohesion72_LBL_T7_1) X(Toggle74_TOG_T7_1) X(Toggle75_TOG_T7_1)                                              \
+  /* Page 8 "Pore pressure" */                                                                \
+  X(Tab8_1Manager) X(Source8_LBL_T8_1) X(SL81_SLST_T8_1) X(Kind8_LBL_T8_1) X(SL82_SLST_T8_1)  \
+  X(Variable8_LBL_T8_1) X(Edit93_TF_T8_1) X(Density8_LBL_T8_1) X(Edit81_TF_T8_1)              \
+  X(Gravity8_LBL_T8_1) X(Edit82_TF_T8_1) X(Gradient8_LBL_T8_1) X(Edit83_TF_T8_1)              \
+  X(Overpressure8_LBL_T8_1) X(Edit84_TF_T8_1) X(VarScale8_LBL_T8_1) X(Edit85_TF_T8_1)         \
+  X(Biot8_LBL_T8_1) X(Edit86_TF_T8_1) X(Strike8_LBL_T8_1) X(Edit87_TF_T8_1)                   \
+  X(Dip8_LBL_T8_1) X(Edit88_TF_T8_1) X(Rake8_LBL_T8_1) X(Edit89_TF_T8_1)                      \
+  X(Friction8_LBL_T8_1) X(Edit90_TF_T8_1) X(Cohesion8_LBL_T8_1) X(Edit91_TF_T8_1)             \
+  X(Tensile8_LBL_T8_1) X(Edit92_TF_T8_1) X(Toggle81_TOG_T8_1) X(Toggle82_TOG_T8_1)            \
+  X(Toggle83_TOG_T8_1) X(Toggle84_TOG_T8_1) X(Toggle85_TOG_T8_1)         \
+  X(Toggle88_TOG_T8_1) X(Toggle86_TOG_T8_1) X(Toggle87_TOG_T8_1) X(First8_LBL_T8_1)           \
+  X(SL83_SLST_T8_1) X(Second8_LBL_T8_1) X(SL84_SLST_T8_1) X(Calculate8_BTN_T8_1)
 // clang-format on
 
 #define SABRE_DEFINE_HANDLE(name) int32_t name = kTecGUIBadId;
@@ -68,8 +80,9 @@ int32_t DialogHandle(const char* name) {
 int32_t ParamControl(int page, const PageParam& param) {
   if (param.control == 0) return kTecGUIBadId;
   const char* form = param.kind == ParamKind::Toggle ? "Toggle%d_TOG_T%d_1"
-                     : param.kind == ParamKind::Zone ? "SL%d_SLST_T%d_1"
-                                                     : "Edit%d_TF_T%d_1";
+                     : param.kind == ParamKind::Zone || param.kind == ParamKind::Choice
+                         ? "SL%d_SLST_T%d_1"
+                         : "Edit%d_TF_T%d_1";
   char name[32];
   std::snprintf(name, sizeof name, form, param.control, page);
   return DialogHandle(name);

@@ -1,4 +1,4 @@
-// Handles of the dialog, its tab control, its pages and every control of the seven pages.
+// Handles of the dialog, its tab control, its pages and every control of the eight pages.
 // Each starts at kTecGUIBadId (-2, no item) and is set when the item is created.
 #pragma once
 
@@ -113,6 +113,7 @@ extern int32_t SL62_SLST_T6_1;
 extern int32_t SL61_SLST_T6_1;
 extern int32_t Reference_LBL_T6_1;
 extern int32_t Moving_LBL_T6_1;
+extern int32_t Toggle62_TOG_T6_1;
 
 // Page 7 "Ext. surfaces/polylines"
 extern int32_t Tab7_1Manager;
@@ -129,6 +130,54 @@ extern int32_t Edit72_TF_T7_1;
 extern int32_t Tension73_LBL_T7_1;
 extern int32_t Friction71_LBL_T7_1;
 extern int32_t Cohesion72_LBL_T7_1;
+extern int32_t Toggle74_TOG_T7_1;
+extern int32_t Toggle75_TOG_T7_1;
+
+// Page 8 "Pore pressure"
+extern int32_t Tab8_1Manager;
+extern int32_t Source8_LBL_T8_1;
+extern int32_t SL81_SLST_T8_1;
+extern int32_t Kind8_LBL_T8_1;
+extern int32_t SL82_SLST_T8_1;
+extern int32_t Variable8_LBL_T8_1;
+extern int32_t Edit93_TF_T8_1;
+extern int32_t Density8_LBL_T8_1;
+extern int32_t Edit81_TF_T8_1;
+extern int32_t Gravity8_LBL_T8_1;
+extern int32_t Edit82_TF_T8_1;
+extern int32_t Gradient8_LBL_T8_1;
+extern int32_t Edit83_TF_T8_1;
+extern int32_t Overpressure8_LBL_T8_1;
+extern int32_t Edit84_TF_T8_1;
+extern int32_t VarScale8_LBL_T8_1;
+extern int32_t Edit85_TF_T8_1;
+extern int32_t Biot8_LBL_T8_1;
+extern int32_t Edit86_TF_T8_1;
+extern int32_t Strike8_LBL_T8_1;
+extern int32_t Edit87_TF_T8_1;
+extern int32_t Dip8_LBL_T8_1;
+extern int32_t Edit88_TF_T8_1;
+extern int32_t Rake8_LBL_T8_1;
+extern int32_t Edit89_TF_T8_1;
+extern int32_t Friction8_LBL_T8_1;
+extern int32_t Edit90_TF_T8_1;
+extern int32_t Cohesion8_LBL_T8_1;
+extern int32_t Edit91_TF_T8_1;
+extern int32_t Tensile8_LBL_T8_1;
+extern int32_t Edit92_TF_T8_1;
+extern int32_t Toggle81_TOG_T8_1;
+extern int32_t Toggle82_TOG_T8_1;
+extern int32_t Toggle83_TOG_T8_1;
+extern int32_t Toggle84_TOG_T8_1;
+extern int32_t Toggle85_TOG_T8_1;
+extern int32_t Toggle88_TOG_T8_1;
+extern int32_t Toggle86_TOG_T8_1;
+extern int32_t Toggle87_TOG_T8_1;
+extern int32_t First8_LBL_T8_1;
+extern int32_t SL83_SLST_T8_1;
+extern int32_t Second8_LBL_T8_1;
+extern int32_t SL84_SLST_T8_1;
+extern int32_t Calculate8_BTN_T8_1;
 
 // The handle of the control of that name (as in these declarations); kTecGUIBadId for a name
 // that names none.

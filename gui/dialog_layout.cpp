@@ -122,7 +122,7 @@ const std::vector<LayoutItem> kLayout = {
     List(5, 5959, 1421, 2228, 507, &SL52_SLST_T5_1, SL52_SLST_T5_1_CB),
     List(5, 2003, 1421, 2228, 507, &SL51_SLST_T5_1, SL51_SLST_T5_1_CB),
     Frame(6, 310, 1022, 8118, 1080, "Internal surface (slip)"),
-    Frame(6, 310, 188, 8118, 609, "Internal surface"),
+    Frame(6, 310, 188, 8118, 689, "Internal surface"),
     Button(6, 6667, 1538, 1157, 145, "Calculate", &Calculate62_BTN_T6_1, Calculate62_BTN_T6_1_CB),
     Button(6, 915, 304, 1744, 145, "Load geometry", &Load61_BTN_T6_1, Load61_BTN_T6_1_CB),
     Button(6, 6667, 311, 1157, 145, "Calculate", &Calculate61_BTN_T6_1, Calculate61_BTN_T6_1_CB),
@@ -132,6 +132,7 @@ const std::vector<LayoutItem> kLayout = {
     List(6, 449, 1218, 2400, 689, &SL61_SLST_T6_1, SL61_SLST_T6_1_CB),
     Label(6, 4301, 1080, "Reference block", &Reference_LBL_T6_1),
     Label(6, 1140, 1088, "Moving block", &Moving_LBL_T6_1),
+    Toggle(6, 621, 710, 7500, 123, "Effective with Pp of page 8 (Normal Stress_eff, Coulomb_FS_eff, Slip_T_eff, dPc_Surf)", &Toggle62_TOG_T6_1, Toggle62_TOG_T6_1_CB),
     Frame(7, 1623, 943, 4957, 681, "Fault plane parameters"),
     Frame(7, 310, 1806, 8118, 297, "External polyline"),
     Frame(7, 310, 152, 8118, 1574, "External surface"),
@@ -148,11 +149,60 @@ const std::vector<LayoutItem> kLayout = {
     Label(7, 2642, 1458, "Tension cut off", &Tension73_LBL_T7_1),
     Label(7, 2763, 1080, "Friction angle", &Friction71_LBL_T7_1),
     Label(7, 3126, 1269, "Cohesion   ", &Cohesion72_LBL_T7_1),
+    Toggle(7, 1589, 795, 6700, 123, "Effective with Pp of page 8 (Normal Stress_eff, Coulomb_FS_eff, Slip_T_eff, dPc_Surf)", &Toggle74_TOG_T7_1, Toggle74_TOG_T7_1_CB),
+    Toggle(7, 2900, 1882, 3600, 123, "Effective with Pp (S1_eff .. S3_eff, dPc_opt)", &Toggle75_TOG_T7_1, Toggle75_TOG_T7_1_CB),
+    Frame(8, 310, 90, 8118, 780, "Pore pressure P"),
+    Label(8, 450, 170, "Source", &Source8_LBL_T8_1),
+    List(8, 1150, 150, 1900, 340, &SL81_SLST_T8_1, SL81_SLST_T8_1_CB),
+    Label(8, 3250, 170, "Stress", &Kind8_LBL_T8_1),
+    List(8, 3850, 150, 1700, 340, &SL82_SLST_T8_1, SL82_SLST_T8_1_CB),
+    Label(8, 5750, 170, "Variable", &Variable8_LBL_T8_1),
+    Field(8, 6500, 150, 1800, 145, &Edit93_TF_T8_1, Edit93_TF_T8_1_CB),
+    Label(8, 450, 552, "Water density", &Density8_LBL_T8_1),
+    Field(8, 1700, 530, 1000, 145, &Edit81_TF_T8_1, Edit81_TF_T8_1_CB),
+    Label(8, 3000, 552, "Gravity", &Gravity8_LBL_T8_1),
+    Field(8, 3850, 530, 1000, 145, &Edit82_TF_T8_1, Edit82_TF_T8_1_CB),
+    Label(8, 5150, 552, "Gradient (MPa/km)", &Gradient8_LBL_T8_1),
+    Field(8, 7100, 530, 1000, 145, &Edit83_TF_T8_1, Edit83_TF_T8_1_CB),
+    Label(8, 450, 712, "Overpressure", &Overpressure8_LBL_T8_1),
+    Field(8, 1700, 690, 1000, 145, &Edit84_TF_T8_1, Edit84_TF_T8_1_CB),
+    Label(8, 3000, 712, "Var. scale", &VarScale8_LBL_T8_1),
+    Field(8, 3850, 690, 1200, 145, &Edit85_TF_T8_1, Edit85_TF_T8_1_CB),
+    Label(8, 5150, 712, "Biot coefficient", &Biot8_LBL_T8_1),
+    Field(8, 7100, 690, 1000, 145, &Edit86_TF_T8_1, Edit86_TF_T8_1_CB),
+    Frame(8, 310, 910, 8118, 380, "Fault plane parameters"),
+    Label(8, 450, 992, "Strike", &Strike8_LBL_T8_1),
+    Field(8, 1700, 970, 1000, 145, &Edit87_TF_T8_1, Edit87_TF_T8_1_CB),
+    Label(8, 3000, 992, "Dip", &Dip8_LBL_T8_1),
+    Field(8, 3850, 970, 1000, 145, &Edit88_TF_T8_1, Edit88_TF_T8_1_CB),
+    Label(8, 5150, 992, "Rake", &Rake8_LBL_T8_1),
+    Field(8, 7100, 970, 1000, 145, &Edit89_TF_T8_1, Edit89_TF_T8_1_CB),
+    Label(8, 450, 1142, "Friction angle", &Friction8_LBL_T8_1),
+    Field(8, 1700, 1120, 1000, 145, &Edit90_TF_T8_1, Edit90_TF_T8_1_CB),
+    Label(8, 3000, 1142, "Cohesion", &Cohesion8_LBL_T8_1),
+    Field(8, 3850, 1120, 1000, 145, &Edit91_TF_T8_1, Edit91_TF_T8_1_CB),
+    Label(8, 5150, 1142, "Tensile strength", &Tensile8_LBL_T8_1),
+    Field(8, 7100, 1120, 1000, 145, &Edit92_TF_T8_1, Edit92_TF_T8_1_CB),
+    Frame(8, 310, 1330, 8118, 640, "Results"),
+    Toggle(8, 450, 1400, 3400, 123, "Pore pressure (Pp)", &Toggle81_TOG_T8_1, Toggle81_TOG_T8_1_CB),
+    Toggle(8, 450, 1540, 3400, 123, "Effective principal stress (S1_eff, S2_eff, S3_eff)", &Toggle82_TOG_T8_1, Toggle82_TOG_T8_1_CB),
+    Toggle(8, 450, 1680, 3400, 123, "Effective CFS (CFS_eff)", &Toggle83_TOG_T8_1, Toggle83_TOG_T8_1_CB),
+    Toggle(8, 450, 1820, 3400, 123, "Effective slip tendency (ST_eff)", &Toggle84_TOG_T8_1, Toggle84_TOG_T8_1_CB),
+    Toggle(8, 3950, 1400, 2600, 123, "Critical pore-pressure change (dPc)", &Toggle85_TOG_T8_1, Toggle85_TOG_T8_1_CB),
+    Toggle(8, 3950, 1540, 2600, 123, "Most unstable plane (dPc_opt)", &Toggle88_TOG_T8_1, Toggle88_TOG_T8_1_CB),
+    Toggle(8, 3950, 1680, 2600, 123, "Between each step (D_dPc_S)", &Toggle86_TOG_T8_1, Toggle86_TOG_T8_1_CB),
+    Toggle(8, 3950, 1820, 2600, 123, "Cumulative (D_dPc_C)", &Toggle87_TOG_T8_1, Toggle87_TOG_T8_1_CB),
+    Label(8, 6650, 1420, "First", &First8_LBL_T8_1),
+    List(8, 7250, 1390, 1050, 260, &SL83_SLST_T8_1, SL83_SLST_T8_1_CB),
+    Label(8, 6650, 1700, "Second", &Second8_LBL_T8_1),
+    List(8, 7250, 1680, 1050, 260, &SL84_SLST_T8_1, SL84_SLST_T8_1_CB),
+    Button(8, 3489, 2016, 1157, 145, "Calculate", &Calculate8_BTN_T8_1, Calculate8_BTN_T8_1_CB),
 };
 // clang-format on
 
-const char* const kPageTitles[7] = {
-    "General", "Stress", "FP", "CFS", "ST/DT", "Int. surfaces", "Ext. surfaces/polylines"};
+const char* const kPageTitles[8] = {
+    "General",      "Stress", "FP", "CFS", "ST/DT", "Int. surfaces", "Ext. surfaces/polylines",
+    "Pore pressure"};
 
 // Creates the page and its items, unless it exists.
 void BuildPage(int page, int32_t tab) {
@@ -195,8 +245,8 @@ const std::vector<LayoutItem>& DialogLayout() {
 }
 
 int32_t* PageHandle(int page) {
-  int32_t* const pages[7] = {&Tab1_1Manager, &Tab2_1Manager, &Tab3_1Manager, &Tab4_1Manager,
-                             &Tab5_1Manager, &Tab6_1Manager, &Tab7_1Manager};
+  int32_t* const pages[8] = {&Tab1_1Manager, &Tab2_1Manager, &Tab3_1Manager, &Tab4_1Manager,
+                             &Tab5_1Manager, &Tab6_1Manager, &Tab7_1Manager, &Tab8_1Manager};
   return pages[page - 1];
 }
 
@@ -212,6 +262,7 @@ void BuildDialog1(int32_t parentDialog) {
   BuildTab5_1(TAB1_TB_D1);
   BuildTab6_1(TAB1_TB_D1);
   BuildTab7_1(TAB1_TB_D1);
+  BuildTab8_1(TAB1_TB_D1);
 }
 
 void BuildTab1_1(int32_t tab) {
@@ -234,4 +285,7 @@ void BuildTab6_1(int32_t tab) {
 }
 void BuildTab7_1(int32_t tab) {
   BuildPage(7, tab);
+}
+void BuildTab8_1(int32_t tab) {
+  BuildPage(8, tab);
 }

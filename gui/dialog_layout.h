@@ -33,3 +33,4 @@ void BuildTab4_1(int32_t tab);
 void BuildTab5_1(int32_t tab);
 void BuildTab6_1(int32_t tab);
 void BuildTab7_1(int32_t tab);
+void BuildTab8_1(int32_t tab);

@@ -78,6 +78,8 @@ bool TecGUITextFieldGetDouble(int32_t control, double* value);
 char* TecGUITextFieldGetString(int32_t control);
 // Shows the value printed with a printf format for one double, such as "%8.3f".
 void TecGUITextFieldSetDouble(int32_t control, double value, const char* format);
+// Shows the text as it is.
+void TecGUITextFieldSetString(int32_t control, const char* text);
 
 // ---- Lists (single selection) --------------------------------------------------------------
 

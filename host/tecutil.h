@@ -118,6 +118,19 @@ ValueLocation_e TecUtilDataValueGetLocation(int32_t zone, int32_t var);
 // Variable number by name, letter case ignored; 0 when no variable has that name.
 int32_t TecUtilVarGetNumByName(const char* name);
 
+// ---- Auxiliary data ------------------------------------------------------------------------
+
+// The host's truth type, as the auxiliary-data operations name it.
+typedef bool Boolean_t;
+
+// Named strings kept with the data set (for example "StressKind": "total" or "effective").
+// Get: true and an allocated copy of the value (release with TecUtilStringDealloc) when the data
+// set holds the name; false and a null value otherwise. Set: stores or replaces the value; false
+// when there is no data set or the name is not a letter or '_' followed by letters, digits, '_'
+// and '.'.
+Boolean_t TecUtilAuxDataDataSetGetStr(const char* name, char** value);
+Boolean_t TecUtilAuxDataDataSetSetStr(const char* name, const char* value);
+
 // ---- Values --------------------------------------------------------------------------------
 
 // One reference per zone and variable; null when the zone or variable does not exist.

@@ -43,6 +43,15 @@ void eigsrt(double d[3], double v[3][3]);
 // ---- Vectors and matrices -------------------------------------------------------------------
 // Small enough to be inlined into the per-node kernels.
 
+// An integer number stored as a floating-point value: the value plus 0.1, truncated toward
+// zero (11.95 gives 12, 11.85 gives 11). A value that is not a number or lies beyond the 64-bit
+// range gives INT64_MIN, which matches no real number.
+inline int64_t StoredNumber(double value) {
+  const double v = value + 0.1;
+  if (!(v > -9.2e18 && v < 9.2e18)) return INT64_MIN;
+  return static_cast<int64_t>(v);
+}
+
 inline double dot_product(const double a[3], const double b[3]) {
   return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }

@@ -8,6 +8,7 @@
 // kResultCatalogue (the static_assert below and the catalogue test check the order).
 #pragma once
 
+#include <cstdlib>
 #include <cstring>
 
 #include "kernels/switches.h"
@@ -41,6 +42,12 @@ enum class ResultId {
   NormalStress, ShearStress, NormalContactStress, ShearContactStress,
   XSlip, YSlip, ZSlip, DipSlip, StrikeSlip, SlipRake,
   SlipTendency, DilationTendency, CoulombFs,
+  PorePressure, S1Eff, S2Eff, S3Eff, CfsEff, StEff, CriticalChange, CriticalChangeStep,
+  CriticalChangeCumulative, OptimalCriticalChange,
+  NormalStressEff, CoulombFsEff, SlipTendencyEff, CriticalChangeSurface,
+  SlipProbability, SlipProbabilityOptimal, SlipProbabilitySurface,
+  DpcP10, DpcP50, DpcP90, DpcOptimalP10, DpcOptimalP50, DpcOptimalP90,
+  DpcSurfaceP10, DpcSurfaceP50, DpcSurfaceP90,
   kCount
 };
 // clang-format on
@@ -122,6 +129,33 @@ inline constexpr ResultVariable kResultCatalogue[] = {
     SABRE_ROW(SlipTendency, "Slip_T", Cell, Dimensionless, "extsurface", 7, kTogExtTendency, 0, Surface),
     SABRE_ROW(DilationTendency, "Dilation_T", Cell, Dimensionless, "extsurface", 7, kTogExtTendency, 0, Surface),
     SABRE_ROW(CoulombFs, "Coulomb_FS", Cell, Stress, "extsurface", 7, kTogExtCoulomb, 0, Surface),
+    SABRE_ROW(PorePressure, "Pp", Node, Stress, "porepressure", 8, kTogPorePressure, 0, EachStep),
+    SABRE_ROW(S1Eff, "S1_eff", Node, Stress, "porepressure, extpolyline", 8, kTogEffectivePrincipal, kTogPolylinePore, EachStep),
+    SABRE_ROW(S2Eff, "S2_eff", Node, Stress, "porepressure, extpolyline", 8, kTogEffectivePrincipal, kTogPolylinePore, EachStep),
+    SABRE_ROW(S3Eff, "S3_eff", Node, Stress, "porepressure, extpolyline", 8, kTogEffectivePrincipal, kTogPolylinePore, EachStep),
+    SABRE_ROW(CfsEff, "CFS_eff", Node, Stress, "porepressure", 8, kTogEffectiveCfs, 0, EachStep),
+    SABRE_ROW(StEff, "ST_eff", Node, Dimensionless, "porepressure", 8, kTogEffectiveSt, 0, EachStep),
+    SABRE_ROW(CriticalChange, "dPc", Node, Stress, "porepressure", 8, kTogCriticalChange, 0, EachStep),
+    SABRE_ROW(CriticalChangeStep, "D_dPc_S", Node, Stress, "porepressure", 8, kTogCriticalStep, 0, StepDifference),
+    SABRE_ROW(CriticalChangeCumulative, "D_dPc_C", Node, Stress, "porepressure", 8, kTogCriticalCumulative, 0, Cumulative),
+    SABRE_ROW(OptimalCriticalChange, "dPc_opt", Node, Stress, "porepressure, extpolyline", 8, kTogOptimalChange, kTogPolylinePore, EachStep),
+    SABRE_ROW(NormalStressEff, "Normal Stress_eff", Cell, Stress, "intsurface, extsurface", 6, kTogIntSurfacePore, kTogExtSurfacePore, Surface),
+    SABRE_ROW(CoulombFsEff, "Coulomb_FS_eff", Cell, Stress, "intsurface, extsurface", 6, kTogIntSurfacePore, kTogExtSurfacePore, Surface),
+    SABRE_ROW(SlipTendencyEff, "Slip_T_eff", Cell, Dimensionless, "intsurface, extsurface", 6, kTogIntSurfacePore, kTogExtSurfacePore, Surface),
+    SABRE_ROW(CriticalChangeSurface, "dPc_Surf", Cell, Stress, "intsurface, extsurface", 6, kTogIntSurfacePore, kTogExtSurfacePore, Surface),
+    // The probabilities of slip carry the pressure increase in their names (kPressureIncreaseField).
+    SABRE_ROW(SlipProbability, "Pslip_<dP>", Node, Dimensionless, "slipprob", 8, 0, 0, EachStep),
+    SABRE_ROW(SlipProbabilityOptimal, "Pslip_opt_<dP>", Node, Dimensionless, "slipprob", 8, 0, 0, EachStep),
+    SABRE_ROW(SlipProbabilitySurface, "Slip_Prob_<dP>", Cell, Dimensionless, "slipprob", 8, 0, 0, Surface),
+    SABRE_ROW(DpcP10, "dPc_P10", Node, Stress, "slipprob", 8, 0, 0, EachStep),
+    SABRE_ROW(DpcP50, "dPc_P50", Node, Stress, "slipprob", 8, 0, 0, EachStep),
+    SABRE_ROW(DpcP90, "dPc_P90", Node, Stress, "slipprob", 8, 0, 0, EachStep),
+    SABRE_ROW(DpcOptimalP10, "dPc_opt_P10", Node, Stress, "slipprob", 8, 0, 0, EachStep),
+    SABRE_ROW(DpcOptimalP50, "dPc_opt_P50", Node, Stress, "slipprob", 8, 0, 0, EachStep),
+    SABRE_ROW(DpcOptimalP90, "dPc_opt_P90", Node, Stress, "slipprob", 8, 0, 0, EachStep),
+    SABRE_ROW(DpcSurfaceP10, "Surf_dPc_P10", Cell, Stress, "slipprob", 8, 0, 0, Surface),
+    SABRE_ROW(DpcSurfaceP50, "Surf_dPc_P50", Cell, Stress, "slipprob", 8, 0, 0, Surface),
+    SABRE_ROW(DpcSurfaceP90, "Surf_dPc_P90", Cell, Stress, "slipprob", 8, 0, 0, Surface),
 #undef SABRE_ROW
 };
 // clang-format on
@@ -137,11 +171,28 @@ constexpr const char* ResultName(ResultId id) {
   return Result(id).name;
 }
 
-// The row of a variable name (exact, as the add-ons write it); null for a name the add-ons
-// do not write.
+// The field of a name that stands for a pressure increase, written as "%g" writes it
+// ("Pslip_<dP>" is "Pslip_2" for 2, "Pslip_0.5" for 0.5).
+inline constexpr const char* kPressureIncreaseField = "<dP>";
+
+// The row of a variable name (exact, as the add-ons write it, with a number in place of
+// kPressureIncreaseField); null for a name the add-ons do not write.
 inline const ResultVariable* FindResult(const char* name) {
   for (const ResultVariable& r : kResultCatalogue)
     if (std::strcmp(r.name, name) == 0) return &r;
+  const size_t fieldSize = std::strlen(kPressureIncreaseField);
+  for (const ResultVariable& r : kResultCatalogue) {
+    const size_t size = std::strlen(r.name);
+    if (size < fieldSize || std::strcmp(r.name + size - fieldSize, kPressureIncreaseField) != 0)
+      continue;
+    const size_t prefix = size - fieldSize;
+    if (std::strncmp(r.name, name, prefix) != 0 || name[prefix] == '\0') continue;
+    char* end = nullptr;
+    std::strtod(name + prefix, &end);
+    if (*end == '\0' && (name[prefix] == '-' || name[prefix] == '.' ||
+                         (name[prefix] >= '0' && name[prefix] <= '9')))
+      return &r;
+  }
   return nullptr;
 }
 

@@ -5,13 +5,17 @@
 //   minihost info MODEL
 //   minihost ui SCRIPT [--data MODEL]
 //   minihost gui [--data MODEL] [--root DIR] [--port N] [--open]
-//   minihost plot mohr|stereonet|profile|map --data RESULT --out FILE.svg|FILE.png [options]
-//   minihost convert IN OUT [format options]
+//   minihost plot mohr|stereonet|profile|map|slipprob|dpc-cdf --data RESULT
+//                 --out FILE.svg|FILE.png [options]
+//   minihost convert IN OUT [format options] [--pieces N]
 //   minihost --help | COMMAND --help | --version
 //
-// MODEL, RESULT, IN and OUT are .dat, .vtu or .pvd files, chosen by extension; the format
-// options are --zone NAME (the zone a .vtu holds), --compress (zlib blocks in VTK files) and
-// --stress NAME (the tensor array read as the stress components).
+// MODEL, RESULT, IN and OUT are .dat, .vtu, .pvd or .vtm files, chosen by extension; the format
+// options are --zone NAME (the zone a .vtu holds), --compress (zlib blocks in VTK files),
+// --vtk-encoding base64|raw (how VTK files hold their arrays), --stress NAME,
+// --displacement NAME|A,B,C and --pore-pressure NAME (the VTK arrays read as the stress,
+// displacement and pore pressure), --stress-kind total|effective and --nodal (cell values
+// averaged to the nodes).
 //
 // Exit codes: 0 done; 1 an add-on command failed (no result written); 2 a usage error, a file
 // that cannot be read or written, or a model too large for the memory.
@@ -157,6 +161,21 @@ struct DemoArgs {
   std::string size;
 };
 
+// convert IN OUT: --pieces N, a whole number of at least 1, for a .pvtu.
+int RunConvertCommand(const std::vector<std::string>& files,
+                      const minihost::DataFormatOptions& format, const std::string& pieces,
+                      const std::function<int(const std::string&)>& usage) {
+  int n = 0;
+  if (!pieces.empty()) {
+    char* end = nullptr;
+    const long v = std::strtol(pieces.c_str(), &end, 10);
+    if (end == pieces.c_str() || *end != '\0' || v < 1 || v > 4096)
+      return usage("--pieces expects a whole number from 1 to 4096, not '" + pieces + "'");
+    n = static_cast<int>(v);
+  }
+  return minihost::RunConvert(files[0], files[1], format, n);
+}
+
 int RunDemo(const DemoArgs& a, const std::function<int(const std::string&)>& usage) {
   const std::string dir = a.folders.empty() ? "demo" : a.folders[0];
   // The macro names the input files inside the folder in comma-separated, quoted commands.
@@ -301,12 +320,42 @@ class CommandLine {
       app_->add_flag(name, *into, description);
       return *this;
     }
-    // The options of the VTK files read and written: --zone, --compress, --stress.
+    // The options of the VTK files read and written: --zone, --compress, --vtk-encoding, and
+    // those of the files read (ReadOptions).
     Subcommand& FormatOptions(minihost::DataFormatOptions* into) {
+      auto encoding = std::make_shared<std::string>();
+      checks_.push_back([encoding, into]() -> std::string {
+        if (encoding->empty() || minihost::VtkEncodingOf(*encoding, &into->write.encoding))
+          return "";
+        return "--vtk-encoding expects base64 or raw, not '" + *encoding + "'";
+      });
       return Value("--zone", &into->write.zone, "NAME",
                    "the zone a .vtu holds (default: last step)")
           .Flag("--compress", &into->write.compress, "zlib-compressed arrays in VTK files")
-          .Value("--stress", &into->read.stressArray, "NAME", "the VTK array read as the stress");
+          .Value("--vtk-encoding", encoding.get(), "base64|raw",
+                 "arrays of VTK files as base64 text (default) or raw appended bytes")
+          .ReadOptions(into);
+    }
+    // What a data set read is taken as: --stress, --displacement, --pore-pressure (VTK arrays),
+    // --stress-kind and --nodal (every format). What the reader chose goes to standard error.
+    Subcommand& ReadOptions(minihost::DataFormatOptions* into) {
+      into->read.note = [](const std::string& line) {
+        std::fprintf(stderr, "minihost: %s\n", line.c_str());
+      };
+      checks_.push_back([into] {
+        const std::string& kind = into->stressKind;
+        return kind.empty() || kind == "total" || kind == "effective"
+                   ? std::string()
+                   : "--stress-kind expects total or effective, not '" + kind + "'";
+      });
+      return Value("--stress", &into->read.stressArray, "NAME", "the VTK array read as the stress")
+          .Value("--displacement", &into->read.displacementArray, "NAME|A,B,C",
+                 "the VTK vector (or three scalars) read as the displacement")
+          .Value("--pore-pressure", &into->read.porePressureArray, "NAME",
+                 "the VTK array read as the pore pressure")
+          .Value("--stress-kind", &into->stressKind, "total|effective",
+                 "whether the stresses read are total or effective")
+          .Flag("--nodal", &into->nodal, "average cell-centred variables to the nodes");
     }
     // Every word after the subcommand, for a subcommand that reads its own options (its help
     // included).
@@ -365,7 +414,8 @@ class CommandLine {
       if (!c->app_->parsed()) continue;
       if (c->rest_) {
         *c->rest_ = c->app_->remaining();
-      } else if (std::string problem = Unknown(c->app_->remaining(), ""); !problem.empty()) {
+      } else if (std::string problem = Unknown(c->app_->remaining(), "argument");
+                 !problem.empty()) {
         return Usage(problem);
       }
       for (const auto* checks : {&c->checks_, &c->countChecks_})
@@ -383,7 +433,8 @@ class CommandLine {
   }
 
  private:
-  // The first argument nobody took, as a problem: an option, or a command at the top.
+  // The first argument nobody took, as a problem: an option, a command at the top, or a word
+  // that a subcommand without (or with all its) positional arguments did not take.
   static std::string Unknown(const std::vector<std::string>& left, const std::string& what) {
     for (const std::string& a : left) {
       if (a == "--") continue;
@@ -412,12 +463,14 @@ int main(int argc, char** rawArgv) {
 
   RunArgs run;
   cli.Add("run",
-          "run JOB.mcr [--data MODEL] [--out RESULT] [--zone NAME] [--compress] [--stress NAME]",
+          "run JOB.mcr [--data MODEL] [--out RESULT] [--zone NAME] [--compress] "
+          "[--vtk-encoding base64|raw] [--stress NAME] [--displacement NAME] "
+          "[--pore-pressure NAME] [--stress-kind KIND] [--nodal]",
           "Run a macro against the data set")
       .Positionals("JOB.mcr", &run.files, "the macro file", 1, 1, "run expects one macro file")
-      .Value("--data", &run.data, "MODEL", "read this data set (.dat, .vtu, .pvd) first")
+      .Value("--data", &run.data, "MODEL", "read this data set (.dat, .vtu, .pvd, .vtm) first")
       .Value("--out", &run.out, "RESULT",
-             "write the data set (.dat, .vtu, .pvd) after the last line")
+             "write the data set (.dat, .vtu, .pvd, .vtm) after the last line")
       .FormatOptions(&run.format)
       .Runs([&] { return RunJob(run); });
 
@@ -430,30 +483,37 @@ int main(int argc, char** rawArgv) {
 
   std::vector<std::string> infoFiles;
   bool infoRanges = false;
-  cli.Add("info", "info MODEL [--ranges]", "List the zones and variables of a data file")
-      .Positionals("MODEL", &infoFiles, "the data file (.dat, .vtu, .pvd)", 1, 1,
+  minihost::DataFormatOptions infoFormat;
+  cli.Add("info",
+          "info MODEL [--ranges] [--stress NAME] [--displacement NAME] [--pore-pressure NAME] "
+          "[--stress-kind KIND] [--nodal]",
+          "List the zones and variables of a data file")
+      .Positionals("MODEL", &infoFiles, "the data file (.dat, .vtu, .pvd, .vtm)", 1, 1,
                    "info expects one data file")
       .Flag("--ranges", &infoRanges,
             "also the minimum and maximum of every variable (-999 and -9999 left out)")
-      .Runs([&] { return minihost::RunInfo(infoFiles[0], infoRanges); });
+      .ReadOptions(&infoFormat)
+      .Runs([&] { return minihost::RunInfo(infoFiles[0], infoRanges, infoFormat); });
 
   UiArgs ui;
   cli.Add("ui", "ui SCRIPT [--data MODEL]",
           "Drive the interactive add-on with a script of dialog events")
       .Positionals("SCRIPT", &ui.scripts, "the script, one event per line", 1, 1,
                    "ui expects one script")
-      .Value("--data", &ui.data, "MODEL", "read this data set (.dat, .vtu, .pvd) first")
+      .Value("--data", &ui.data, "MODEL", "read this data set (.dat, .vtu, .pvd, .vtm) first")
       .Runs([&] { return minihost::RunUiSession(ui.scripts[0], ui.data); });
 
 #if SABRE_WEB_PAGE
   minihost::GuiOptions gui;
   std::string guiPort;
-  cli.Add("gui", "gui [--data MODEL] [--root DIR] [--port N] [--open]",
+  cli.Add("gui", "gui [--data MODEL] [--root DIR] [--port N] [--open] [--nodal]",
           "Serve the interactive add-on's dialog to a web page on 127.0.0.1")
-      .Value("--data", &gui.data, "MODEL", "read this data set first (.dat, .vtu or .pvd)")
+      .Value("--data", &gui.data, "MODEL", "read this data set first (.dat, .vtu, .pvd or .vtm)")
       .Value("--root", &gui.root, "DIR", "the folder the file choices show (default: this one)")
       .Value("--port", &guiPort, "N", "the port (default: one the system chooses)")
       .Flag("--open", &gui.open, "start the default browser on the page")
+      .Flag("--nodal", &gui.nodal,
+            "average cell-centred variables to the nodes (--data and every load)")
       .Runs([&] {
         if (!guiPort.empty()) {
           char* end = nullptr;
@@ -469,7 +529,9 @@ int main(int argc, char** rawArgv) {
 #if SABRE_PICTURES
   // Reads its own options: the kind of picture and the kind's options.
   std::vector<std::string> plot;
-  cli.Add("plot", "plot mohr|stereonet|profile|map --data RESULT --out FILE.svg|FILE.png [options]",
+  cli.Add("plot",
+          "plot mohr|stereonet|profile|map|slipprob|dpc-cdf --data RESULT --out FILE.svg|FILE.png "
+          "[options]",
           "Draw a picture of a result as SVG or PNG (minihost plot --help for the kinds)")
       .Rest(&plot)
       .Runs([&] { return minihost::plot::RunPlot(plot, ReadDataInto); });
@@ -477,12 +539,21 @@ int main(int argc, char** rawArgv) {
 
   std::vector<std::string> convertFiles;
   minihost::DataFormatOptions convertFormat;
-  cli.Add("convert", "convert IN OUT [--zone NAME] [--compress] [--stress NAME]",
-          "Write a data set in another format (.dat, .vtu, .pvd, chosen by extension)")
+  std::string convertPieces;
+  cli.Add("convert",
+          "convert IN OUT [--zone NAME] [--compress] [--vtk-encoding base64|raw] [--stress NAME] "
+          "[--displacement NAME] [--pore-pressure NAME] [--stress-kind KIND] [--nodal] "
+          "[--pieces N]",
+          "Write a data set in another format (.dat, .vtu, .pvd, .vtm, .pvtu, chosen by "
+          "extension)")
       .Positionals("IN OUT", &convertFiles, "the data set read and the one written", 2, 2,
                    "convert expects an input and an output file")
       .FormatOptions(&convertFormat)
-      .Runs([&] { return minihost::RunConvert(convertFiles[0], convertFiles[1], convertFormat); });
+      .Value("--pieces", &convertPieces, "N", "a .pvtu of N pieces for parallel readers")
+      .Runs([&] {
+        return RunConvertCommand(convertFiles, convertFormat, convertPieces,
+                                 [&](const std::string& p) { return cli.Usage(p); });
+      });
 
   return cli.Run(argc, argv);
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,16 @@ namespace platform {
 // Opens a file with a C stdio mode ("rb", "wb", ...). Null when it cannot be opened, with
 // errno set. The one way the programs and add-ons open a file by name.
 std::FILE* OpenFile(const std::string& path, const char* mode);
+
+// A way of opening files that the calling thread's OpenFile asks first: it returns true when it
+// took the path, with the stream in *out (null, errno set, when it refused the file), or false
+// to leave the path to OpenFile. Installed for the calling thread, one thread at a time (a
+// server confines the files a request names); returns the calling thread's hook it replaces.
+using OpenFileHook =
+    std::function<bool(const std::string& path, const char* mode, std::FILE** out)>;
+OpenFileHook SetThreadOpenFileHook(OpenFileHook hook);
+// True with *out when the calling thread's hook took the path.
+bool OpenedByThreadHook(const std::string& path, const char* mode, std::FILE** out);
 
 // The whole content of a file, read as bytes.
 enum class ReadResult { Ok, CannotOpen, CannotRead };

@@ -16,6 +16,8 @@
 namespace platform {
 
 std::FILE* OpenFile(const std::string& path, const char* mode) {
+  std::FILE* hooked = nullptr;
+  if (OpenedByThreadHook(path, mode, &hooked)) return hooked;
   // "e": the descriptor is not inherited by programs the host starts.
   const std::string m = std::string(mode) + "e";
   std::FILE* f = std::fopen(path.c_str(), m.c_str());

@@ -44,6 +44,8 @@ void SetErrnoFromLastError() {
 }  // namespace
 
 std::FILE* OpenFile(const std::string& path, const char* mode) {
+  std::FILE* hooked = nullptr;
+  if (OpenedByThreadHook(path, mode, &hooked)) return hooked;
   // "N": the handle is not inherited by programs the host starts.
   return _wfopen(Widen(path).c_str(), Widen(std::string(mode) + "N").c_str());
 }

@@ -2,7 +2,11 @@
 """Compares two data files written by minihost value for value: every word that is not a
 number must be the same, every number the same within a relative tolerance (absolute for
 values near zero). Prints how many values are bit for bit the same and the largest
-difference; exits 1 when a value differs by more than the tolerance."""
+difference; exits 1 when a value differs by more than the tolerance.
+
+With --by-name (block-packed files as minihost writes them) the values are compared variable
+by variable and zone by zone, matched by their names: a file that gained variables is
+compared on those both hold, and the variables of one file only are listed."""
 import re
 import sys
 
@@ -16,11 +20,91 @@ def words(path):
         return f.read().decode("utf-8").split()
 
 
+def ranges(text):
+    """The 1-based variable numbers of a list such as "[4,17,58-70]"."""
+    out = set()
+    for part in text.strip("[]").split(","):
+        if "-" in part:
+            lo, hi = part.split("-")
+            out.update(range(int(lo), int(hi) + 1))
+        elif part:
+            out.add(int(part))
+    return out
+
+
+def zones_by_name(path):
+    """{zone title: {variable name: its value words}} of a block-packed data file."""
+    with open(path, "rb") as f:
+        text = f.read().decode("utf-8")
+    names = re.findall(r'"([^"]*)"', re.search(r"^VARIABLES\s*=(.*)$", text, re.M).group(1))
+    zones = {}
+    for chunk in re.split(r"^ZONE ", text, flags=re.M)[1:]:
+        lines = chunk.split("\n")
+        header, body = [], []
+        for i, line in enumerate(lines):
+            first = line.split()[0] if line.split() else ""
+            if NUMBER.match(first):
+                body = " ".join(lines[i:]).split()
+                break
+            header.append(line)
+        head = " ".join(header)
+        title = re.search(r'T="([^"]*)"', head).group(1)
+        nodes = int(re.search(r"NODES=(\d+)", head).group(1))
+        cells = int(re.search(r"ELEMENTS=(\d+)", head).group(1))
+        m = re.search(r"VARLOCATION=\((\[[^\]]*\])=CELLCENTERED\)", head)
+        cell_vars = ranges(m.group(1)) if m else set()
+        shared = set()
+        for m in re.finditer(r"(\[[^\]]*\])=\d+", re.search(r"VARSHARELIST=\((.*?)\)\s", head + " ").group(1)
+                             if "VARSHARELIST" in head else ""):
+            shared |= ranges(m.group(1))
+        values, at = {}, 0
+        for v, name in enumerate(names, start=1):
+            if v in shared:
+                continue
+            n = cells if v in cell_vars else nodes
+            values[name] = body[at:at + n]
+            at += n
+        zones[title] = values
+    return zones, names
+
+
+def compare_by_name(path_a, path_b):
+    za, na = zones_by_name(path_a)
+    zb, nb = zones_by_name(path_b)
+    only_a = [n for n in na if n not in nb]
+    only_b = [n for n in nb if n not in na]
+    if only_a:
+        print("only in " + path_a + ": " + ", ".join(only_a))
+    if only_b:
+        print("only in " + path_b + ": " + ", ".join(only_b))
+    if set(za) != set(zb):
+        print("zones differ: " + ", ".join(sorted(set(za) ^ set(zb))))
+        return 1
+    a, b = [], []
+    for zone in za:
+        for name in na:
+            if name in zb[zone] and name in za[zone]:
+                if len(za[zone][name]) != len(zb[zone][name]):
+                    print(f"{zone}: {name}: {len(za[zone][name])} and {len(zb[zone][name])} values")
+                    return 1
+                a += za[zone][name]
+                b += zb[zone][name]
+    return compare_words(a, b)
+
+
 def main():
-    if len(sys.argv) != 3:
-        print("usage: compare_results.py A.dat B.dat", file=sys.stderr)
+    args = sys.argv[1:]
+    by_name = "--by-name" in args
+    args = [x for x in args if x != "--by-name"]
+    if len(args) != 2:
+        print("usage: compare_results.py [--by-name] A.dat B.dat", file=sys.stderr)
         return 2
-    a, b = words(sys.argv[1]), words(sys.argv[2])
+    if by_name:
+        return compare_by_name(args[0], args[1])
+    return compare_words(words(args[0]), words(args[1]))
+
+
+def compare_words(a, b):
     if len(a) != len(b):
         print(f"different lengths: {len(a)} and {len(b)} words")
         return 1

@@ -86,10 +86,10 @@ std::string InfoText(const std::string& path, const DataSet& data) {
   return out;
 }
 
-int RunInfo(const std::string& path, bool ranges) {
+int RunInfo(const std::string& path, bool ranges, const DataFormatOptions& options) {
   DataSet data;
   std::string error;
-  if (!ReadDataSetFile(path, data, error)) {
+  if (!ReadDataSetFile(path, data, error, options)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }

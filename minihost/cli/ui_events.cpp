@@ -153,6 +153,11 @@ bool ParseUiEvent(const std::string& rawLine, UiEvent* e, std::string* error) {
       return true;
     case UiEventKind::Load:
     case UiEventKind::Write:
+      // load --nodal FILE: cell values averaged to the nodes.
+      if (e->kind == UiEventKind::Load && rest.rfind("--nodal ", 0) == 0) {
+        e->nodal = true;
+        rest = rest.substr(8);
+      }
       e->text = rest;
       return NeedsText(*e, "a file name", error);
     case UiEventKind::Home:
@@ -205,7 +210,10 @@ bool CarryOutUiEvent(const UiEvent& e, std::string* out, std::string* error) {
     case UiEventKind::Load: {
       // Read into a fresh data set first: a file the reader rejects leaves the current one.
       DataSet next;
-      if (!ReadDataSetFile(e.text, next, *error)) return false;
+      DataFormatOptions options;
+      options.nodal = e.nodal;
+      options.read.note = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+      if (!ReadDataSetFile(e.text, next, *error, options)) return false;
       Host().data = std::move(next);
       return true;
     }

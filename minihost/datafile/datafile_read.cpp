@@ -38,7 +38,11 @@ class Reader : public ZoneDataReader {
           return Fail(p_, "expected FULL, GRID or SOLUTION after FILETYPE=");
       } else if (word == "ZONE") {
         if (!ReadZone(pos)) return false;
-      } else if (word == "AUXDATA" || word == "DATASETAUXDATA") {
+      } else if (word == "DATASETAUXDATA") {
+        std::string name, value;
+        if (!ReadAuxData(word, false, name, value)) return false;
+        ds_.SetAuxData(name, value);
+      } else if (word == "AUXDATA") {
         if (!SkipAuxData(word, false)) return false;
       } else if (word == "VARAUXDATA") {
         if (!SkipAuxData(word, true)) return false;

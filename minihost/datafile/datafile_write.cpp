@@ -126,10 +126,13 @@ class Writer {
 
   void Write() {
     if (!ds_.title.empty()) out_.Text("TITLE = " + Escaped(ds_.title) + "\n");
+    for (const auto& [name, value] : ds_.auxData)
+      if (IsAuxDataName(name)) out_.Text("DATASETAUXDATA " + name + "=" + Escaped(value) + "\n");
     std::string vars = "VARIABLES =";
     for (size_t v = 0; v < ds_.varNames.size(); ++v) {
       vars += (v == 0 ? " " : ", ") + Escaped(ds_.varNames[v]);
-      if (vars.size() > 1000) {
+      // A long list goes on over several lines; no line is left without a name.
+      if (vars.size() > 1000 && v + 1 < ds_.varNames.size()) {
         out_.Text(vars + "\n");
         vars = " ";
       }

@@ -412,10 +412,38 @@ bool WriteDemoInputs(const DemoOptions& options, const std::string& folder, std:
                              {"D_ST_C/D_DT_C", "1"},
                              {"first zone", "Step 1"},
                              {"second zone", last}}));
+  // Hydrostatic pore pressure, the same fault plane as "cfs"; its "Pp" goes onto the surfaces
+  // and the well, whose commands ask for their effective results with their last argument.
+  command("porepressure", with(axes, {{"stress scaling factor", "-1e-6"},
+                                      {"source (0 hydrostatic)", "0"},
+                                      {"water density", "1000"},
+                                      {"gravity", "9.81"},
+                                      {"gradient", "10"},
+                                      {"overpressure", "0"},
+                                      {"variable scale", "1e-6"},
+                                      {"Biot coefficient", "1"},
+                                      {"stress kind (0 from the data set)", "0"},
+                                      {"strike", "15"},
+                                      {"dip", "60"},
+                                      {"rake", "-90"},
+                                      {"friction angle", "30"},
+                                      {"cohesion", "5"},
+                                      {"tensile strength", "0"},
+                                      {"Pp", "1"},
+                                      {"S1_eff/S2_eff/S3_eff", "1"},
+                                      {"CFS_eff", "1"},
+                                      {"ST_eff", "1"},
+                                      {"dPc", "1"},
+                                      {"D_dPc_S", "1"},
+                                      {"D_dPc_C", "1"},
+                                      {"dPc_opt", "1"},
+                                      {"first zone", "Step 1"},
+                                      {"second zone", last}}));
   for (const char* file : {DemoFiles::kFootwall, DemoFiles::kHangingWall})
     command("intsurface", {{"stress scaling factor", "-1e-6"},
                            {"surface stresses", "1"},
-                           {"surface file", folderFile + file}});
+                           {"surface file", folderFile + file},
+                           {"effective results", "1"}});
   command("intsurfaceslip", {{"stress scaling factor", "-1e-6"},
                              {"plot scaling factor", "1"},
                              {"moving block", "Hangingwall"},
@@ -428,10 +456,12 @@ bool WriteDemoInputs(const DemoOptions& options, const std::string& folder, std:
                          {"friction angle", "30"},
                          {"cohesion", "1"},
                          {"tension cut-off", "0"},
-                         {"surface file", folderFile + DemoFiles::kExtSurface}});
+                         {"surface file", folderFile + DemoFiles::kExtSurface},
+                         {"effective results", "1"}});
   command("extpolyline", {{"stress scaling factor", "-1e-6"},
                           {"plot scaling factor", "1"},
-                          {"polyline file", folderFile + DemoFiles::kPolyline}});
+                          {"polyline file", folderFile + DemoFiles::kPolyline},
+                          {"effective results", "1"}});
   return WriteText(dir + "/" + DemoFiles::kMacro, s.str(), error);
 }
 

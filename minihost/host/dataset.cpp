@@ -113,6 +113,30 @@ void DataSet::Clear() {
   title.clear();
   varNames.clear();
   zones.clear();
+  auxData.clear();
+}
+
+bool IsAuxDataName(const std::string& name) {
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  if (name.empty() || !letter(name[0])) return false;
+  for (char c : name)
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '.') return false;
+  return true;
+}
+
+const std::string* DataSet::AuxData(const std::string& name) const {
+  for (const auto& [n, v] : auxData)
+    if (n == name) return &v;
+  return nullptr;
+}
+
+void DataSet::SetAuxData(const std::string& name, const std::string& value) {
+  for (auto& [n, v] : auxData)
+    if (n == name) {
+      v = value;
+      return;
+    }
+  auxData.emplace_back(name, value);
 }
 
 static bool EqualNoCase(const std::string& a, const std::string& b) {

@@ -177,6 +177,12 @@ void TecGUITextFieldSetDouble(int32_t control, double value, const char* format)
   NoThrow([&] { c->text = buf; });
 }
 
+void TecGUITextFieldSetString(int32_t control, const char* text) {
+  Control* c = Gui().FindKind(control, ControlKind::TextField);
+  if (!c || !text) return;
+  NoThrow([&] { c->text = text; });
+}
+
 int32_t TecGUIListAdd(int32_t parent, int32_t x, int32_t y, int32_t width, int32_t height,
                       bool multiSelection, TecGUIIntCallback_pf selectCallback) {
   return NewItem(

@@ -331,6 +331,29 @@ int32_t TecUtilVarGetNumByName(const char* name) {
   return NoThrow(0, [&] { return Data().FindVar(name) + 1; });
 }
 
+// ---- Auxiliary data ----
+
+Boolean_t TecUtilAuxDataDataSetGetStr(const char* name, char** value) {
+  if (!value) return false;
+  *value = nullptr;
+  if (!name) return false;
+  return NoThrow(false, [&] {
+    const std::string* v = Data().AuxData(name);
+    if (v) *value = CopyString(*v);
+    return *value != nullptr;
+  });
+}
+
+Boolean_t TecUtilAuxDataDataSetSetStr(const char* name, const char* value) {
+  if (!name || !value) return false;
+  return NoThrow(false, [&] {
+    DataSet& d = Data();
+    if (d.zones.empty() || !minihost::IsAuxDataName(name)) return false;
+    d.SetAuxData(name, value);
+    return true;
+  });
+}
+
 // ---- Values ----
 
 FieldData_pa TecUtilDataValueGetReadableNativeRef(int32_t zone, int32_t var) {

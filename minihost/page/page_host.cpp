@@ -14,10 +14,10 @@ using nlohmann::json;
 
 // ---- EventQueue ----
 
-int64_t EventQueue::Push(const UiEvent& event) {
+int64_t EventQueue::Push(const UiEvent& event, bool replace) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (closed_) return 0;
-  events_.push_back({++lastId_, event, nullptr});
+  events_.push_back({++lastId_, event, replace, nullptr});
   ready_.notify_one();
   return lastId_;
 }
@@ -209,6 +209,10 @@ void FileRequests::CancelAll() {
   std::lock_guard<std::mutex> lock(mutex_);
   stopped_ = true;
   answered_.notify_all();
+}
+
+std::string JsonText(const json& value) {
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 // ---- What the page draws ----

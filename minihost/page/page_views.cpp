@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kernels/no_value.h"
+#include "minihost/page_host.h"
 #include "minihost/plot/plot.h"
 #include "minihost/view/section.h"
 #include "minihost/view/view_data.h"
@@ -15,7 +16,7 @@ namespace {
 using nlohmann::json;
 
 ViewReply Error(int status, const std::string& text) {
-  return {status, "application/json; charset=utf-8", json({{"error", text}}).dump()};
+  return {status, "application/json; charset=utf-8", JsonText(json({{"error", text}}))};
 }
 
 // A 1-based number parameter in 1..count; false with the reply for a missing or bad one.
@@ -196,7 +197,7 @@ ViewReply ViewService::Answer(const std::string& what,
     if (elem > 0) body["elem"] = elem;
     const json volume = VolumeNode(data, zone, node - 1);
     if (!volume.is_null()) body["volume"] = volume;
-    return {200, "application/json; charset=utf-8", body.dump()};
+    return {200, "application/json; charset=utf-8", JsonText(body)};
   }
 
   std::string error;

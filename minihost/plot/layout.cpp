@@ -182,7 +182,8 @@ Colour ColourScale::operator()(double v) const {
   return diverging ? Diverging(t) : Sequential(t);
 }
 
-ColourScale ScaleOf(const std::vector<double>& values, bool diverging, bool* any) {
+ColourScale ScaleOf(const std::vector<double>& values, bool diverging, bool* any,
+                    const double* range) {
   double lo = INFINITY, hi = -INFINITY;
   for (double v : values) {
     if (IsMarkerOrInvalid(v)) continue;
@@ -191,19 +192,25 @@ ColourScale ScaleOf(const std::vector<double>& values, bool diverging, bool* any
   }
   if (any) *any = lo <= hi;
   ColourScale s;
-  s.diverging = diverging;
   if (lo <= hi) s.dataMin = lo, s.dataMax = hi;
-  if (!(lo <= hi)) {
+  if (range) {
+    lo = std::min(range[0], range[1]);
+    hi = std::max(range[0], range[1]);
+  } else if (!(lo <= hi)) {
     lo = 0, hi = 1;
-  } else if (hi - lo <= 1e-12 * std::max(std::fabs(lo), 1e-300)) {
-    const double pad = std::fabs(lo) > 0 ? std::fabs(lo) * 1e-3 : 1e-3;
-    lo -= pad;
-    hi += pad;
   }
-  if (diverging) {
+  // Centred on 0 only when the scale has values on both sides of it; a change of one sign is
+  // drawn on the sequential map over its own range.
+  s.diverging = diverging && lo < 0 && hi > 0;
+  if (s.diverging && !range) {
     const double m = std::max(std::fabs(lo), std::fabs(hi));
     lo = -m;
     hi = m;
+  }
+  if (hi - lo <= 1e-12 * std::max(std::fabs(lo), 1e-300)) {
+    const double pad = std::fabs(lo) > 0 ? std::fabs(lo) * 1e-3 : 1e-3;
+    lo -= pad;
+    hi += pad;
   }
   s.min = lo;
   s.max = hi;
@@ -278,6 +285,13 @@ void AddLegend(Scene* scene, double x, double y, const std::vector<LegendEntry>&
   }
 }
 
+double EndLabelStep(const ColourScale& scale) {
+  const double tick = NiceStep(scale.min, scale.max, 5);
+  const double larger = std::max(std::fabs(scale.min), std::fabs(scale.max));
+  const double fourDigits = larger > 0 ? std::pow(10.0, std::floor(std::log10(larger)) - 3) : 1;
+  return std::min(tick / 10, fourDigits);
+}
+
 void AddColourBar(Scene* scene, const ColourScale& scale, double x, double y, double w, double h,
                   const std::string& title) {
   ImageShape img;
@@ -306,14 +320,25 @@ void AddColourBar(Scene* scene, const ColourScale& scale, double x, double y, do
     widest = std::max(widest, TextWidth(label, 11));
     scene->Text({x + w + 7, py}, label, 11, HAlign::Left, VAlign::Middle);
   }
-  // The extremes of the data, so that the reader sees the range without reading ticks.
+  // The ends of the bar carry their own values, so that they read against the ticks; a range
+  // cut by --range is marked with >= and <=.
+  const double fine = EndLabelStep(scale);
   const bool data = std::isfinite(scale.dataMin) && std::isfinite(scale.dataMax);
-  scene->Text({x + w / 2, y - 6}, data ? "max " + ValueLabel(scale.dataMax) : "no values", 10,
-              HAlign::Centre, VAlign::Bottom);
-  if (data)
-    scene->Text({x + w / 2, y + h + 6}, "min " + ValueLabel(scale.dataMin), 10, HAlign::Centre,
-                VAlign::Top);
+  const std::string top =
+      (data && scale.dataMax > scale.max ? "\xE2\x89\xA5 " : "") + TickLabel(scale.max, fine);
+  const std::string bottom =
+      (data && scale.dataMin < scale.min ? "\xE2\x89\xA4 " : "") + TickLabel(scale.min, fine);
+  scene->Text({x + w / 2, y - 6}, data ? top : "no values", 10, HAlign::Centre, VAlign::Bottom);
+  if (data) scene->Text({x + w / 2, y + h + 6}, bottom, 10, HAlign::Centre, VAlign::Top);
   scene->Text({x + w + 14 + widest, y + h / 2}, title, 12, HAlign::Centre, VAlign::Top, 90);
+}
+
+std::string RangeCaption(const ColourScale& scale, const std::string& unit) {
+  if (!std::isfinite(scale.dataMin)) return "no values";
+  const double step = EndLabelStep(scale);
+  const std::string u = unit.empty() ? "" : " " + unit;
+  const std::string lo = TickLabel(scale.dataMin, step), hi = TickLabel(scale.dataMax, step);
+  return lo == hi ? "all values " + lo + u : "values " + lo + " to " + hi + u;
 }
 
 void AddFrame(Scene* scene, const PlotFrame& f, const std::string& xTitle,

@@ -17,6 +17,7 @@
 #include "minihost/plot/profile.h"
 #include "minihost/plot/render.h"
 #include "minihost/plot/section_map.h"
+#include "minihost/plot/slip_curves.h"
 #include "minihost/plot/stereonet.h"
 
 namespace minihost::plot {
@@ -31,12 +32,26 @@ const char* PlotKindName(PlotKind kind) {
       return "profile";
     case PlotKind::Map:
       return "map";
+    case PlotKind::SlipProbability:
+      return "slipprob";
+    case PlotKind::DpcDistribution:
+      return "dpc-cdf";
   }
   return "?";
 }
 
+SlipModel DefaultSlipModel() {
+  SlipModel m;
+  m.inputs[kInFriction] = {Spread::Normal, 30, 3};
+  m.inputs[kInPFactor] = {Spread::Fixed, 1, 0};
+  m.inputs[kInStressFactor] = {Spread::Fixed, 1, 0};
+  m.pressureIncreases = {1};
+  return m;
+}
+
 bool PlotKindOf(const std::string& name, PlotKind* kind) {
-  for (PlotKind k : {PlotKind::Mohr, PlotKind::Stereonet, PlotKind::Profile, PlotKind::Map}) {
+  for (PlotKind k : {PlotKind::Mohr, PlotKind::Stereonet, PlotKind::Profile, PlotKind::Map,
+                     PlotKind::SlipProbability, PlotKind::DpcDistribution}) {
     if (name == PlotKindName(k)) {
       *kind = k;
       return true;
@@ -49,17 +64,28 @@ namespace {
 
 const char kPlotUsage[] =
     "usage:\n"
-    "  minihost plot mohr --data RESULT --out FILE.svg|FILE.png --zone NAME --node N\n"
-    "      [--friction DEG] [--cohesion C] [--tension T] [--strike S --dip D]\n"
+    "  minihost plot mohr --data RESULT --out FILE.svg|FILE.png --zone NAME [--zone NAME ...]\n"
+    "      --node N [--friction DEG] [--cohesion C] [--tension T] [--strike S --dip D]\n"
+    "      [--pore-pressure P|VARIABLE [--biot A]]\n"
     "  minihost plot stereonet --data RESULT --out FILE --zone NAME --node N\n"
     "      [--friction DEG] [--cohesion C] [--dilation] [--strike S --dip D]\n"
-    "  minihost plot profile --data RESULT --out FILE --zone NAME [--vars A,B,...]\n"
-    "      (--polyline NAME | --x X --y Y)\n"
-    "  minihost plot map --data RESULT --out FILE --zone NAME --depth Z --var NAME\n"
+    "  minihost plot profile --data RESULT --out FILE --zone NAME\n"
+    "      [--vars A,B,... | --var NAME [--var NAME ...]] (--polyline NAME | --x X --y Y)\n"
+    "  minihost plot map --data RESULT --out FILE --zone NAME (--depth Z | --elevation E)\n"
+    "      --var NAME [--range MIN,MAX]\n"
+    "  minihost plot slipprob|dpc-cdf --data RESULT --out FILE --zone NAME\n"
+    "      [--surfaces A,B,...] [--friction D] [--cohesion D] [--pore-factor D]\n"
+    "      [--pore-shift D] [--stress-factor D] [--deviatoric] [--azimuth D]\n"
+    "      [--strike-change D] [--dip-change D] [--biot B] [--tension T] [--samples N]\n"
+    "      [--seed N] [--independent] [--pore-var NAME]\n"
+    "      (D: a value, 'uniform LOW HIGH' or 'normal MEAN SD')\n"
     "  options of every kind: [--scale S] [--axes XT,XP,YT,YP] [--width W] [--height H]\n"
     "      [--unit TEXT]\n"
     "  N counts the nodes of the zone from 1; strengths are in the scaled stress unit\n"
-    "  (MPa for the default scale -1e-6 on pascal); depths in metres, positive down.\n";
+    "  (MPa for the default scale -1e-6 on pascal); --depth is the TVD where the data hold it,\n"
+    "  else the depth below Z = 0, in metres, positive down; --elevation is metres up.\n"
+    "  A repeated --zone overlays the circles of several steps (mohr); a repeated --var names\n"
+    "  one variable each, commas included (profile).\n";
 
 bool ParseNumber(const std::string& option, const std::string& text, double* out,
                  std::string* error) {
@@ -120,14 +146,45 @@ std::string UnitOf(const PlotRequest& r) {
   return "";
 }
 
-// Result variables that hold scaled stresses, by the result catalogue.
-bool IsStressVariable(const std::string& name) {
+// What the values of a variable measure, by the result catalogue, for labels and for the
+// axis a profile shares: stresses, ratios (tendencies and unit-vector components alike),
+// angles, lengths, or a variable of the model that the catalogue does not hold.
+enum class Quantity { Stress, Ratio, Angle, Length, Other };
+
+Quantity QuantityOf(const std::string& name) {
   const ResultVariable* r = FindResult(name.c_str());
-  return r != nullptr && r->unit == ResultUnit::Stress;
+  if (r == nullptr) return Quantity::Other;
+  switch (r->unit) {
+    case ResultUnit::Stress:
+      return Quantity::Stress;
+    case ResultUnit::Dimensionless:
+    case ResultUnit::UnitVector:
+      return Quantity::Ratio;
+    case ResultUnit::Degrees:
+      return Quantity::Angle;
+    case ResultUnit::Length:
+      return Quantity::Length;
+  }
+  return Quantity::Other;
+}
+
+// The unit of a variable's values in labels; empty for ratios and unknown ones.
+std::string UnitOfVariable(const std::string& name, const std::string& stressUnit) {
+  switch (QuantityOf(name)) {
+    case Quantity::Stress:
+      return stressUnit;
+    case Quantity::Angle:
+      return "\xC2\xB0";
+    case Quantity::Length:
+      return "m";
+    default:
+      return "";
+  }
 }
 
 std::string WithUnit(const std::string& name, const std::string& unit) {
-  return IsStressVariable(name) && !unit.empty() ? name + " (" + unit + ")" : name;
+  const std::string u = UnitOfVariable(name, unit);
+  return u.empty() ? name : name + " (" + u + ")";
 }
 
 std::string ZoneTitle(const DataSet& data, int zone) {
@@ -152,20 +209,52 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
                    std::string* dataFile, std::string* outFile, std::string* error) {
   r->kind = kind;
   bool haveStrike = false, haveDip = false, haveX = false, haveY = false, haveDepth = false;
-  bool haveNode = false;
+  bool haveNode = false, haveZone = false, haveVars = false, haveElevation = false;
   // Options by the kinds that take them: m(ohr), s(tereonet), p(rofile), (ma)p.
   struct Option {
     const char* name;
-    const char* kinds;  // letters M, S, P, A (map); "*" for every kind
+    const char* kinds;  // letters M, S, P, A (map), L (slipprob), C (dpc-cdf); "*" for every kind
   };
-  static const Option kOptions[] = {{"--data", "*"},      {"--out", "*"},       {"--zone", "*"},
-                                    {"--scale", "*"},     {"--axes", "*"},      {"--width", "*"},
-                                    {"--height", "*"},    {"--unit", "*"},      {"--node", "MS"},
-                                    {"--friction", "MS"}, {"--cohesion", "MS"}, {"--tension", "M"},
-                                    {"--strike", "MS"},   {"--dip", "MS"},      {"--dilation", "S"},
-                                    {"--vars", "P"},      {"--polyline", "P"},  {"--x", "P"},
-                                    {"--y", "P"},         {"--depth", "A"},     {"--var", "A"}};
-  const char letter = "MSPA"[static_cast<int>(kind)];
+  static const Option kOptions[] = {{"--data", "*"},
+                                    {"--out", "*"},
+                                    {"--zone", "*"},
+                                    {"--scale", "*"},
+                                    {"--axes", "*"},
+                                    {"--width", "*"},
+                                    {"--height", "*"},
+                                    {"--unit", "*"},
+                                    {"--node", "MS"},
+                                    {"--friction", "MSLC"},
+                                    {"--cohesion", "MSLC"},
+                                    {"--tension", "MLC"},
+                                    {"--pore-pressure", "M"},
+                                    {"--strike", "MS"},
+                                    {"--dip", "MS"},
+                                    {"--dilation", "S"},
+                                    {"--vars", "P"},
+                                    {"--polyline", "P"},
+                                    {"--x", "P"},
+                                    {"--y", "P"},
+                                    {"--depth", "A"},
+                                    {"--var", "AP"},
+                                    {"--elevation", "A"},
+                                    {"--range", "A"},
+                                    {"--surfaces", "LC"},
+                                    {"--pore-factor", "LC"},
+                                    {"--pore-shift", "LC"},
+                                    {"--stress-factor", "LC"},
+                                    {"--deviatoric", "LC"},
+                                    {"--azimuth", "LC"},
+                                    {"--strike-change", "LC"},
+                                    {"--dip-change", "LC"},
+                                    {"--biot", "MLC"},
+                                    {"--samples", "LC"},
+                                    {"--seed", "LC"},
+                                    {"--independent", "LC"},
+                                    {"--pore-var", "LC"}};
+  // Options that the slip pictures take as well, with a distribution for the strengths.
+  const bool slip = kind == PlotKind::SlipProbability || kind == PlotKind::DpcDistribution;
+  const char letter = "MSPALC"[static_cast<int>(kind)];
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const Option* opt = nullptr;
@@ -179,12 +268,17 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
           a.size() > 1 && a[0] == '-' ? "unknown option " + a : "unexpected argument '" + a + "'";
       return false;
     }
-    if (std::string(opt->kinds) != "*" && std::strchr(opt->kinds, letter) == nullptr) {
+    const bool slipToo = slip && (a == "--friction" || a == "--cohesion" || a == "--tension");
+    if (std::string(opt->kinds) != "*" && std::strchr(opt->kinds, letter) == nullptr && !slipToo) {
       *error = a + " does not apply to plot " + PlotKindName(kind);
       return false;
     }
     if (a == "--dilation") {
       r->dilation = true;
+      continue;
+    }
+    if (a == "--deviatoric" || a == "--independent") {
+      (a == "--deviatoric" ? r->slip.deviatoric : r->slip.independentNodes) = true;
       continue;
     }
     if (i + 1 >= args.size()) {
@@ -194,26 +288,89 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
     const std::string v = args[++i];
     bool ok = true;
     int64_t whole = 0;
-    if (a == "--data") {
+    static const std::pair<const char*, int> kSlipInputs[] = {
+        {"--friction", kInFriction},          {"--cohesion", kInCohesion},
+        {"--pore-factor", kInPFactor},        {"--pore-shift", kInPShift},
+        {"--stress-factor", kInStressFactor}, {"--azimuth", kInAzimuth},
+        {"--strike-change", kInStrike},       {"--dip-change", kInDip}};
+    int slot = -1;
+    for (const auto& in : kSlipInputs)
+      if (slip && a == in.first) slot = in.second;
+    if (slot >= 0) {
+      std::string why;
+      if (!parse_uncertain_input(v, r->slip.inputs[slot], &why)) {
+        *error = a + ": " + why;
+        return false;
+      }
+    } else if (slip && (a == "--biot" || a == "--tension")) {
+      ok = ParseNumber(a, v, a == "--biot" ? &r->slip.alpha : &r->slip.tension, error);
+    } else if (a == "--samples" || a == "--seed") {
+      ok = ParseWhole(a, v, a == "--samples" ? 1 : 0, a == "--samples" ? 1000000 : UINT32_MAX,
+                      &whole, error);
+      if (a == "--samples")
+        r->slip.samples = whole;
+      else
+        r->slip.seed = static_cast<uint64_t>(whole);
+    } else if (a == "--pore-var") {
+      r->poreVar = v;
+    } else if (a == "--surfaces") {
+      r->surfaces = SplitList(v);
+      for (const std::string& name : r->surfaces) {
+        if (name.empty()) {
+          *error = "--surfaces expects names separated by commas, not '" + v + "'";
+          return false;
+        }
+      }
+    } else if (a == "--data") {
       *dataFile = v;
     } else if (a == "--out") {
       *outFile = v;
     } else if (a == "--zone") {
-      r->zone = v;
+      if (haveZone && kind != PlotKind::Mohr) {
+        *error = std::string("plot ") + PlotKindName(kind) +
+                 " takes one --zone (plot mohr overlays several steps)";
+        return false;
+      }
+      (haveZone ? r->moreZones.emplace_back() : r->zone) = v;
+      haveZone = true;
     } else if (a == "--unit") {
       r->unit = v;
     } else if (a == "--polyline") {
       r->polyline = v;
-    } else if (a == "--var") {
+    } else if (a == "--var" && kind == PlotKind::Map) {
       r->var = v;
-    } else if (a == "--vars") {
-      r->vars = SplitList(v);
-      for (const std::string& name : r->vars) {
+    } else if (a == "--pore-pressure") {
+      r->porePressure = v;
+    } else if (a == "--biot") {
+      ok = ParseNumber(a, v, &r->biot, error);
+      if (ok && !(r->biot > 0 && r->biot <= 1)) {
+        *error = "--biot expects a coefficient greater than 0 and at most 1, not '" + v + "'";
+        return false;
+      }
+    } else if (a == "--var" || a == "--vars") {
+      // --vars splits at commas; --var takes one name as it is, commas included. The first
+      // of them replaces the default list, the others add to it.
+      if (!haveVars) r->vars.clear();
+      haveVars = true;
+      const std::vector<std::string> names =
+          a == "--var" ? std::vector<std::string>{v} : SplitList(v);
+      for (const std::string& name : names) {
         if (name.empty()) {
-          *error = "--vars expects names separated by commas, not '" + v + "'";
+          *error = a == "--var" ? "--var expects a variable name"
+                                : "--vars expects names separated by commas, not '" + v + "'";
           return false;
         }
+        r->vars.push_back(name);
       }
+    } else if (a == "--range") {
+      const std::vector<std::string> items = SplitList(v);
+      ok = items.size() == 2 && ParseNumber(a, items[0], &r->range[0], error) &&
+           ParseNumber(a, items[1], &r->range[1], error) && r->range[0] < r->range[1];
+      if (!ok) {
+        *error = "--range expects MIN,MAX with MIN below MAX, not '" + v + "'";
+        return false;
+      }
+      r->fixedRange = true;
     } else if (a == "--node") {
       ok = ParseWhole(a, v, 1, INT64_MAX, &whole, error);
       r->node = whole;
@@ -247,7 +404,7 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
                      : a == "--dip"      ? &r->dip
                      : a == "--x"        ? &r->x
                      : a == "--y"        ? &r->y
-                                         : &r->depth;
+                                         : &r->depth;  // --depth, --elevation
       ok = ParseNumber(a, v, into, error);
       if (ok && a == "--dip" && !(r->dip >= 0 && r->dip <= 90)) {
         *error = "--dip expects an angle from 0 to 90 degrees, not '" + v + "'";
@@ -258,6 +415,7 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
       haveX |= a == "--x";
       haveY |= a == "--y";
       haveDepth |= a == "--depth";
+      haveElevation |= a == "--elevation";
     }
     if (!ok) return false;
   }
@@ -306,9 +464,23 @@ bool ParsePlotArgs(PlotKind kind, const std::vector<std::string>& args, PlotRequ
       r->atXY = haveX && haveY;
       break;
     case PlotKind::Map:
-      if (!need(haveDepth, "--depth Z")) return false;
+      if (haveDepth && haveElevation) {
+        *error = "--depth and --elevation exclude each other";
+        return false;
+      }
+      if (!need(haveDepth || haveElevation, "--depth Z or --elevation E")) return false;
+      r->elevation = haveElevation;
       if (!need(!r->var.empty(), "--var NAME")) return false;
       break;
+    case PlotKind::SlipProbability:
+    case PlotKind::DpcDistribution: {
+      const std::string fault = check_slip_model(r->slip);
+      if (!fault.empty()) {
+        *error = fault;
+        return false;
+      }
+      break;
+    }
   }
   return true;
 }
@@ -328,8 +500,6 @@ bool BuildPlotScene(const PlotRequest& request, const DataSet& data, Scene* scen
   const std::string unit = UnitOf(r);
   switch (r.kind) {
     case PlotKind::Mohr: {
-      double c[6];
-      if (!NodeStress(data, zone, r.node, c, error)) return false;
       MohrOptions o;
       o.scale = r.scale;
       o.friction = r.friction;
@@ -339,14 +509,44 @@ bool BuildPlotScene(const PlotRequest& request, const DataSet& data, Scene* scen
       o.strike = r.strike;
       o.dip = r.dip;
       o.frame = frame;
+      if (!r.porePressure.empty()) {
+        // A number, or the node's value of the variable of that name.
+        o.effective = true;
+        o.biot = r.biot;
+        char* end = nullptr;
+        o.porePressure = std::strtod(r.porePressure.c_str(), &end);
+        if (end == r.porePressure.c_str() || *end != '\0') {
+          Field pp;
+          if (!FindField(data, zone, r.porePressure, &pp, error)) return false;
+          if (pp.cellCentred) {
+            *error = "variable '" + r.porePressure +
+                     "' is cell-centred; --pore-pressure needs a node-located variable";
+            return false;
+          }
+          o.porePressure = (*pp.values)[r.node - 1];
+        }
+      }
       MohrLabels labels;
-      labels.title = "Mohr circles, " + NodeTitle(data, zone, r.node);
+      std::vector<MohrData> steps;
+      std::string zones;
+      for (size_t i = 0; i <= r.moreZones.size(); ++i) {
+        int z = zone;
+        if (i > 0 && !FindZone(data, r.moreZones[i - 1], &z, error)) return false;
+        double c[6];
+        if (!NodeStress(data, z, r.node, c, error)) return false;
+        steps.push_back(ComputeMohr(c, o));
+        labels.steps.push_back(data.zones[z].name);
+        zones += (i ? ", '" : "'") + data.zones[z].name + "'";
+      }
+      labels.title = "Mohr circles, " +
+                     (r.moreZones.empty() ? NodeTitle(data, zone, r.node)
+                                          : "node " + std::to_string(r.node) + ", zones " + zones);
       labels.unit = unit;
       labels.strike = r.strike;
       labels.dip = r.dip;
       labels.friction = r.friction;
-      DefaultSize(&r, 900, 560);
-      *scene = MohrScene(ComputeMohr(c, o), labels, r.width, r.height);
+      DefaultSize(&r, 900, 440 + 14 + 18 * MohrLegendRows(steps));
+      *scene = MohrScene(steps, labels, r.width, r.height);
       return true;
     }
     case PlotKind::Stereonet: {
@@ -372,6 +572,18 @@ bool BuildPlotScene(const PlotRequest& request, const DataSet& data, Scene* scen
       return true;
     }
     case PlotKind::Profile: {
+      // A name with commas given to --vars comes apart at them: say how to give it whole.
+      for (size_t i = 0; i < r.vars.size(); ++i) {
+        if (data.FindVar(r.vars[i]) >= 0) continue;
+        std::string joined = r.vars[i];
+        for (size_t j = i + 1; j < r.vars.size(); ++j) {
+          joined += ", " + r.vars[j];
+          if (data.FindVar(joined) < 0) continue;
+          *error = "variable '" + r.vars[i] + "' is not in the data; --vars splits names at " +
+                   "commas, so give '" + joined + "' with --var";
+          return false;
+        }
+      }
       ProfileData p;
       if (r.atXY) {
         if (!ProfileAtXY(data, zone, r.x, r.y, r.vars, frame, &p, error)) return false;
@@ -388,27 +600,100 @@ bool BuildPlotScene(const PlotRequest& request, const DataSet& data, Scene* scen
         if (!ProfileOfZone(data, line, r.vars, frame, &p, error)) return false;
         p.where = "polyline '" + r.polyline + "', zone '" + data.zones[line].name + "'";
       }
-      bool allStress = true;
-      for (const ProfileSeries& s : p.series) allStress = allStress && IsStressVariable(s.name);
+      // The series share a value axis when they measure one kind of quantity; a second kind
+      // (a ratio beside stresses, say) gets an axis of its own below, a third is refused.
+      // Variables the catalogue does not know go with the first axis.
+      Quantity kinds[2] = {Quantity::Other, Quantity::Other};
+      const ProfileSeries* firstOf[2] = {nullptr, nullptr};
+      for (ProfileSeries& s : p.series) {
+        const Quantity q = QuantityOf(s.name);
+        if (q == Quantity::Other) continue;
+        int axis = 0;
+        while (axis < 2 && firstOf[axis] && kinds[axis] != q) ++axis;
+        if (axis == 2) {
+          auto what = [&](const std::string& n) {
+            const std::string u = UnitOfVariable(n, unit);
+            const Quantity k = QuantityOf(n);
+            return "'" + n + "' (" +
+                   (k == Quantity::Stress   ? "a stress in " + (u.empty() ? "the scaled unit" : u)
+                    : k == Quantity::Angle  ? std::string("an angle in degrees")
+                    : k == Quantity::Length ? std::string("a length in m")
+                                            : std::string("no unit")) +
+                   ")";
+          };
+          *error = "variables " + what(firstOf[0]->name) + ", " + what(firstOf[1]->name) + " and " +
+                   what(s.name) + " measure three kinds of quantity; a profile has two value axes";
+          return false;
+        }
+        if (!firstOf[axis]) firstOf[axis] = &s, kinds[axis] = q;
+        s.axis = axis;
+      }
+      auto axisTitle = [&](int axis) {
+        size_t count = 0;
+        const ProfileSeries* only = nullptr;
+        for (const ProfileSeries& s : p.series)
+          if (s.axis == axis) ++count, only = &s;
+        if (count == 1) return WithUnit(only->name, unit);
+        switch (kinds[axis]) {
+          case Quantity::Stress:
+            return "Stress" + (unit.empty() ? std::string() : " (" + unit + ")");
+          case Quantity::Angle:
+            return std::string("Angle (\xC2\xB0)");
+          case Quantity::Length:
+            return std::string("Length (m)");
+          case Quantity::Ratio:
+            return std::string("Ratio (no unit)");
+          default:
+            return std::string("Value");
+        }
+      };
       ProfileLabels labels;
       labels.title = "Depth profile, " + ZoneTitle(data, zone);
-      labels.valueTitle = allStress ? "Stress" + (unit.empty() ? "" : " (" + unit + ")")
-                          : p.series.size() == 1 ? p.series[0].name
-                                                 : "Value";
+      // A variable the catalogue does not know shares the first axis: no common title then.
+      bool otherOnFirst = false;
+      for (const ProfileSeries& s : p.series)
+        otherOnFirst = otherOnFirst || QuantityOf(s.name) == Quantity::Other;
+      labels.valueTitle = otherOnFirst && p.series.size() > 1 ? "Value" : axisTitle(0);
+      labels.secondTitle = axisTitle(1);
       DefaultSize(&r, 640, 820);
       *scene = ProfileScene(p, labels, r.width, r.height);
       return true;
     }
     case PlotKind::Map: {
       SectionRaster s;
-      if (!ComputeSection(data, zone, r.depth, r.var, frame, 360, &s, error)) return false;
+      if (!ComputeSection(data, zone, r.depth, r.var, frame, 360, &s, error,
+                          r.elevation ? SectionLevel::Elevation : SectionLevel::Depth))
+        return false;
       const std::string name = data.varNames[data.FindVar(r.var)];
       MapLabels labels;
-      labels.title = name + " at depth " + ValueLabel(r.depth) + " m, " + ZoneTitle(data, zone);
+      labels.title = name + " at " + s.levelTitle + ", " + ZoneTitle(data, zone);
       labels.barTitle = WithUnit(name, unit);
+      labels.unit = UnitOfVariable(name, unit);
       labels.diverging = IsDifferenceVariable(name);
+      labels.fixedRange = r.fixedRange;
+      labels.range[0] = r.range[0];
+      labels.range[1] = r.range[1];
       DefaultSize(&r, 900, 700);
       *scene = MapScene(s, labels, r.width, r.height);
+      return true;
+    }
+    case PlotKind::SlipProbability:
+    case PlotKind::DpcDistribution: {
+      SlipCurves curves;
+      if (!ComputeSlipCurves(data, r.zone, r.surfaces, r.slip, r.poreVar, frame, r.scale, &curves,
+                             error))
+        return false;
+      SlipCurveLabels labels;
+      labels.unit = unit;
+      labels.inputs = SlipInputLines(r.slip, r.poreVar, unit);
+      labels.title = std::string(r.kind == PlotKind::SlipProbability
+                                     ? "Probability of slip against the pore-pressure increase"
+                                     : "Distribution of the critical pore-pressure change") +
+                     ", " + ZoneTitle(data, zone);
+      DefaultSize(&r, 960, 680);
+      *scene = r.kind == PlotKind::SlipProbability
+                   ? SlipCurveScene(curves, labels, r.width, r.height)
+                   : DpcDistributionScene(curves, labels, r.width, r.height);
       return true;
     }
   }
@@ -477,7 +762,8 @@ int RunPlot(const std::vector<std::string>& args, const DataReader& read) {
   }
   PlotKind kind;
   if (!PlotKindOf(args[0], &kind))
-    return fail("unknown kind of picture '" + args[0] + "' (mohr, stereonet, profile, map)");
+    return fail("unknown kind of picture '" + args[0] +
+                "' (mohr, stereonet, profile, map, slipprob, dpc-cdf)");
   PlotRequest request;
   std::string dataFile, outFile, error;
   if (!ParsePlotArgs(kind, std::vector<std::string>(args.begin() + 1, args.end()), &request,

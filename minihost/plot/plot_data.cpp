@@ -1,5 +1,6 @@
 #include "minihost/plot/plot_data.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kernels/numerics.h"
@@ -50,6 +51,31 @@ bool FindField(const DataSet& data, int zone, const std::string& name, Field* fi
     return false;
   }
   return true;
+}
+
+std::vector<int> ZonesHolding(const DataSet& data, int32_t var) {
+  std::vector<int> zones;
+  for (size_t z = 0; z < data.zones.size(); ++z)
+    if (var >= 0 && data.zones[z].HoldsVar(static_cast<size_t>(var)))
+      zones.push_back(static_cast<int>(z));
+  return zones;
+}
+
+bool FindHeldField(const DataSet& data, int zone, const std::string& name, Field* field,
+                   std::string* error) {
+  if (!FindField(data, zone, name, field, error)) return false;
+  const int32_t v = data.FindVar(name);
+  if (data.zones[zone].HoldsVar(static_cast<size_t>(v))) return true;
+  const std::vector<int> zones = ZonesHolding(data, v);
+  std::string holders;
+  for (size_t i = 0; i < zones.size() && i < 12; ++i)
+    holders += (i ? ", '" : "'") + data.zones[zones[i]].name + "'";
+  if (zones.size() > 12) holders += ", ...";
+  const size_t count = zones.size();
+  *error = "variable '" + data.varNames[v] + "' has no values in zone '" + data.zones[zone].name +
+           "' (" +
+           (count == 0 ? std::string("no zone holds it") : "zones that hold it: " + holders) + ")";
+  return false;
 }
 
 bool NodeStress(const DataSet& data, int zone, int64_t node, double c[6], std::string* error) {

@@ -21,7 +21,7 @@ bool NodeFields(const DataSet& data, int zone, const std::vector<std::string>& v
   }
   fields->assign(vars.size(), Field{});
   for (size_t v = 0; v < vars.size(); ++v) {
-    if (!FindField(data, zone, vars[v], &(*fields)[v], error)) return false;
+    if (!FindHeldField(data, zone, vars[v], &(*fields)[v], error)) return false;
     if ((*fields)[v].cellCentred) {
       *error = "variable '" + vars[v] + "' is cell-centred; a profile draws node-located values";
       return false;
@@ -205,40 +205,97 @@ Scene ProfileScene(const ProfileData& p, const ProfileLabels& labels, int width,
   Scene scene;
   scene.width = width;
   scene.height = height;
-  double v0 = INFINITY, v1 = -INFINITY, d0 = INFINITY, d1 = -INFINITY;
+  // Value ranges of the two axes (top: axis 0, bottom: axis 1) and the depth range.
+  double v[2][2] = {{INFINITY, -INFINITY}, {INFINITY, -INFINITY}};
+  double d0 = INFINITY, d1 = -INFINITY;
+  bool second = false;
   for (const ProfileSeries& s : p.series) {
+    const int a = s.axis == 1 ? 1 : 0;
+    second = second || a == 1;
     for (size_t i = 0; i < s.values.size(); ++i) {
-      v0 = std::min(v0, s.values[i]), v1 = std::max(v1, s.values[i]);
+      v[a][0] = std::min(v[a][0], s.values[i]), v[a][1] = std::max(v[a][1], s.values[i]);
       d0 = std::min(d0, s.depth[i]), d1 = std::max(d1, s.depth[i]);
     }
   }
-  if (!(v0 <= v1)) v0 = 0, v1 = 1, d0 = 0, d1 = 1;
-  // Values from 0 when they are all of one sign and not far from it, as stresses are.
-  if (v0 > 0 && v0 < 0.5 * v1) v0 = 0;
+  if (!(d0 <= d1)) d0 = 0, d1 = 1;
+  for (auto& r : v) {
+    if (!(r[0] <= r[1])) r[0] = 0, r[1] = 1;
+    // Values from 0 when they are all of one sign and not far from it, as stresses are.
+    if (r[0] > 0 && r[0] < 0.5 * r[1]) r[0] = 0;
+    NiceRange(&r[0], &r[1], 8);
+  }
+  const double v0 = v[0][0], v1 = v[0][1];
   d0 = std::min(d0, 0.0);
-  NiceRange(&v0, &v1, 8);
   NiceRange(&d0, &d1, 8);
 
   PlotFrame f;
   f.left = 92;
   f.right = width - 30;
   f.top = 110;
-  f.bottom = height - 30;
+  f.bottom = height - (second ? 72 : 30);
   f.x0 = v0, f.x1 = v1, f.y0 = d0, f.y1 = d1;
   f.yDown = true;
   AddFrame(&scene, f, labels.valueTitle, p.depthLabel, true);
+  // The second quantity on an axis of its own below the plot; its lines are dashed.
+  PlotFrame g = f;
+  g.x0 = v[1][0], g.x1 = v[1][1];
+  if (second) {
+    const Stroke ink{{0.15, 0.15, 0.15, 1}, 1.0, {}};
+    const LinearMap X = g.X();
+    const double step = NiceStep(g.x0, g.x1, 8);
+    for (double t : NiceTicks(g.x0, g.x1, 8)) {
+      scene.Line({X(t), g.bottom}, {X(t), g.bottom + 5}, ink);
+      scene.Text({X(t), g.bottom + 8}, TickLabel(t, step), 12, HAlign::Centre, VAlign::Top);
+    }
+    scene.Text({(g.left + g.right) / 2, g.bottom + 28}, labels.secondTitle + " (dashed)", 14,
+               HAlign::Centre, VAlign::Top);
+  }
 
+  // Series with the same points (S2 and SHmax where the vertical is principal, say) are drawn
+  // once and named together in the legend.
+  const double tol =
+      1e-9 * std::max({1.0, std::fabs(v0), std::fabs(v1), std::fabs(d0), std::fabs(d1)});
+  auto same = [&](const ProfileSeries& a, const ProfileSeries& b) {
+    if (a.axis != b.axis || a.values.size() != b.values.size() || a.values.empty()) return false;
+    for (size_t i = 0; i < a.values.size(); ++i)
+      if (std::fabs(a.values[i] - b.values[i]) > tol || std::fabs(a.depth[i] - b.depth[i]) > tol)
+        return false;
+    return true;
+  };
   std::vector<LegendEntry> legend;
+  std::vector<bool> drawn(p.series.size(), false);
+  std::vector<size_t> first;  // the first series of each line
   for (size_t k = 0; k < p.series.size(); ++k) {
+    if (drawn[k]) continue;
+    first.push_back(k);
+    for (size_t j = k + 1; j < p.series.size(); ++j)
+      if (!drawn[j] && same(p.series[k], p.series[j])) drawn[j] = true;
+  }
+  std::fill(drawn.begin(), drawn.end(), false);
+  int line = 0;
+  for (size_t k = 0; k < p.series.size(); ++k) {
+    if (drawn[k]) continue;
     const ProfileSeries& s = p.series[k];
-    const Colour colour = kSeriesColours[k % 10];
-    // Earlier lines are wider, so that a line that coincides with a later one still shows.
-    const double w = 2.0 + 0.9 * double(p.series.size() - 1 - k);
-    const Stroke line{colour, w, k >= 10 ? std::vector<double>{6, 3} : std::vector<double>{}};
+    std::string names = s.name;
+    for (size_t j = k + 1; j < p.series.size(); ++j) {
+      if (!drawn[j] && same(s, p.series[j])) {
+        drawn[j] = true;
+        names += " = " + p.series[j].name;
+      }
+    }
+    const Colour colour = kSeriesColours[line % 10];
+    // Earlier lines are wider, so that where a line runs along a later one for a stretch
+    // (both zero away from a fault, say) it still shows.
+    const double width = 2.0 + 0.8 * double(first.size() - 1 - line);
+    const Stroke stroke{
+        colour, width,
+        line >= 10 || s.axis == 1 ? std::vector<double>{6, 3} : std::vector<double>{}};
+    ++line;
+    const PlotFrame& axis = s.axis == 1 ? g : f;
     PathShape path;
     for (size_t i = 0; i < s.values.size(); ++i)
-      path.points.push_back(f.At(s.values[i], s.depth[i]));
-    path.stroke = line;
+      path.points.push_back(axis.At(s.values[i], s.depth[i]));
+    path.stroke = stroke;
     scene.Add(path);
     if (s.values.size() <= 80) {
       for (const Point& q : path.points) {
@@ -250,7 +307,7 @@ Scene ProfileScene(const ProfileData& p, const ProfileLabels& labels, int width,
       }
     }
     legend.push_back(
-        {s.values.empty() ? s.name + " (no values)" : s.name, {colour, 2.5, line.dash}, false, {}});
+        {s.values.empty() ? names + " (no values)" : names, {colour, 2.5, stroke.dash}, false, {}});
   }
   AddLegend(&scene, f.left + 12, f.bottom - 14 - 7 * 2 - 18.0 * legend.size(), legend);
   scene.Text({f.left, 28}, labels.title, 16, HAlign::Left, VAlign::Baseline, 0, true);

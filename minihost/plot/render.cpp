@@ -1,11 +1,12 @@
 #include "minihost/plot/render.h"
 
-#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 namespace minihost::plot {
 namespace {
@@ -125,14 +126,15 @@ uint8_t Channel(double v) {
   return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
 }
 
-void DrawImage(cairo_t* cr, const ImageShape& im) {
+// The pixels of an image as a cairo surface; null when the image is empty or malformed.
+cairo_surface_t* ImageSurface(const ImageShape& im) {
   if (im.columns <= 0 || im.rows <= 0 ||
       im.pixels.size() != static_cast<size_t>(im.columns) * im.rows)
-    return;
+    return nullptr;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, im.columns, im.rows);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
-    return;
+    return nullptr;
   }
   cairo_surface_flush(s);
   unsigned char* data = cairo_image_surface_get_data(s);
@@ -148,6 +150,12 @@ void DrawImage(cairo_t* cr, const ImageShape& im) {
     }
   }
   cairo_surface_mark_dirty(s);
+  return s;
+}
+
+void DrawImage(cairo_t* cr, const ImageShape& im) {
+  cairo_surface_t* s = ImageSurface(im);
+  if (!s) return;
   cairo_save(cr);
   if (im.clipToCircle) {
     cairo_new_path(cr);
@@ -214,20 +222,211 @@ bool ValidSize(const Scene& scene, std::string* error) {
 
 }  // namespace
 
+namespace {
+
+// The SVG document is written from the scene here rather than through cairo's SVG surface,
+// which turns every text into glyph outlines: labels stay text that a reader can select,
+// search and edit, and the fonts are the reader's. Raster images go in as PNG data.
+class SvgWriter {
+ public:
+  explicit SvgWriter(std::string* out) : out_(*out) {}
+
+  void Document(const Scene& scene, std::string* error) {
+    out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out_ +=
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+        "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" +
+        std::to_string(scene.width) + "px\" height=\"" + std::to_string(scene.height) +
+        "px\" viewBox=\"0 0 " + std::to_string(scene.width) + " " + std::to_string(scene.height) +
+        "\" font-family=\"'" + kFont + "', Verdana, sans-serif\">\n";
+    out_ += "<rect width=\"100%\" height=\"100%\"" + Fill(scene.background) + "/>\n";
+    for (const Shape& s : scene.shapes) {
+      switch (s.kind) {
+        case Shape::Kind::Path:
+          Path(s.path);
+          break;
+        case Shape::Kind::Arc:
+          Arc(s.arc);
+          break;
+        case Shape::Kind::Ring:
+          Ring(s.ring);
+          break;
+        case Shape::Kind::Text:
+          Text(s.text);
+          break;
+        case Shape::Kind::Image:
+          if (!Image(s.image, error)) return;
+          break;
+      }
+    }
+    out_ += "</svg>\n";
+  }
+
+ private:
+  static std::string Num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", std::isfinite(v) ? v : 0.0);
+    std::string t = buf;
+    while (!t.empty() && t.back() == '0') t.pop_back();
+    if (!t.empty() && t.back() == '.') t.pop_back();
+    return t == "-0" ? "0" : t;
+  }
+  static std::string Rgb(const Colour& c) {
+    return "rgb(" + std::to_string(Channel(c.r)) + "," + std::to_string(Channel(c.g)) + "," +
+           std::to_string(Channel(c.b)) + ")";
+  }
+  static std::string Fill(const Colour& c) {
+    if (!(c.a > 0)) return " fill=\"none\"";
+    return " fill=\"" + Rgb(c) + "\"" + (c.a < 1 ? " fill-opacity=\"" + Num3(c.a) + "\"" : "");
+  }
+  static std::string Num3(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3g", v);
+    return buf;
+  }
+  static std::string StrokeOf(const Stroke& s) {
+    if (!(s.width > 0) || !(s.colour.a > 0)) return "";
+    std::string t = " stroke=\"" + Rgb(s.colour) + "\" stroke-width=\"" + Num(s.width) +
+                    "\" stroke-linejoin=\"round\"";
+    if (s.colour.a < 1) t += " stroke-opacity=\"" + Num3(s.colour.a) + "\"";
+    if (!s.dash.empty()) {
+      t += " stroke-dasharray=\"";
+      for (size_t i = 0; i < s.dash.size(); ++i) t += (i ? "," : "") + Num(s.dash[i]);
+      t += "\"";
+    }
+    return t;
+  }
+  static std::string Escaped(const std::string& text) {
+    std::string t;
+    for (char c : text) {
+      switch (c) {
+        case '&':
+          t += "&amp;";
+          break;
+        case '<':
+          t += "&lt;";
+          break;
+        case '>':
+          t += "&gt;";
+          break;
+        case '"':
+          t += "&quot;";
+          break;
+        default:
+          t += c;
+      }
+    }
+    return t;
+  }
+  // A circle (or its upper half as the eye sees it) as a closed sub-path.
+  static std::string Circle(Point c, double r, bool upperHalf) {
+    const std::string rr = Num(r) + " " + Num(r) + " 0 0 0 ";
+    std::string d = "M" + Num(c.x + r) + " " + Num(c.y) + "A" + rr + Num(c.x - r) + " " + Num(c.y);
+    if (!upperHalf) d += "A" + rr + Num(c.x + r) + " " + Num(c.y);
+    return d + "Z";
+  }
+
+  void Path(const PathShape& p) {
+    if (p.points.empty()) return;
+    std::string d = "M" + Num(p.points[0].x) + " " + Num(p.points[0].y);
+    for (size_t i = 1; i < p.points.size(); ++i)
+      d += "L" + Num(p.points[i].x) + " " + Num(p.points[i].y);
+    if (p.closed) d += "Z";
+    out_ += "<path d=\"" + d + "\"" + Fill(p.fill) + StrokeOf(p.stroke) + "/>\n";
+  }
+  // Angles count counter-clockwise as the eye sees it; SVG's y axis points down, so the
+  // counter-clockwise sweep is sweep-flag 0.
+  void Arc(const ArcShape& a) {
+    std::string d;
+    const double span = a.a1 - a.a0;
+    if (std::fabs(span) >= 2 * kPi - 1e-9) {
+      d = Circle(a.centre, a.radius, false);
+    } else {
+      auto at = [&](double t) {
+        return Num(a.centre.x + a.radius * std::cos(t)) + " " +
+               Num(a.centre.y - a.radius * std::sin(t));
+      };
+      const double sweep = std::fmod(std::fmod(span, 2 * kPi) + 2 * kPi, 2 * kPi);
+      d = "M" + at(a.a0) + "A" + Num(a.radius) + " " + Num(a.radius) + " 0 " +
+          (sweep > kPi ? "1" : "0") + " 0 " + at(a.a1);
+    }
+    out_ += "<path d=\"" + d + "\"" + Fill(a.fill) + StrokeOf(a.stroke) + "/>\n";
+  }
+  void Ring(const RingShape& r) {
+    std::string d = Circle(r.outerCentre, r.outerRadius, r.upperHalf);
+    for (size_t i = 0; i < r.innerCentres.size(); ++i)
+      d += Circle(r.innerCentres[i], r.innerRadii[i], r.upperHalf);
+    out_ += "<path d=\"" + d + "\" fill-rule=\"evenodd\"" + Fill(r.fill) + "/>\n";
+  }
+  void Text(const TextShape& t) {
+    if (t.text.empty()) return;
+    // The same placement as the raster: ascent and descent from the size.
+    const double ascent = t.size * 0.76, descent = t.size * 0.24;
+    const double dy = t.v == VAlign::Top      ? ascent
+                      : t.v == VAlign::Middle ? (ascent - descent) / 2
+                      : t.v == VAlign::Bottom ? -descent
+                                              : 0;
+    const char* anchor = t.h == HAlign::Left ? "start" : t.h == HAlign::Centre ? "middle" : "end";
+    out_ += "<text";
+    if (t.angleDeg != 0)
+      out_ += " transform=\"translate(" + Num(t.at.x) + " " + Num(t.at.y) + ") rotate(" +
+              Num(-t.angleDeg) + ")\" x=\"0\" y=\"" + Num(dy) + "\"";
+    else
+      out_ += " x=\"" + Num(t.at.x) + "\" y=\"" + Num(t.at.y + dy) + "\"";
+    out_ += " font-size=\"" + Num(t.size) + "\"" + (t.bold ? " font-weight=\"bold\"" : "") +
+            (t.h == HAlign::Left ? "" : std::string(" text-anchor=\"") + anchor + "\"") +
+            (t.colour.r == 0 && t.colour.g == 0 && t.colour.b == 0 && t.colour.a == 1
+                 ? ""
+                 : Fill(t.colour)) +
+            " xml:space=\"preserve\">" + Escaped(t.text) + "</text>\n";
+  }
+  bool Image(const ImageShape& im, std::string* error);
+
+  std::string& out_;
+  int clips_ = 0;
+};
+
+}  // namespace
+
+bool SvgWriter::Image(const ImageShape& im, std::string* error) {
+  cairo_surface_t* s = ImageSurface(im);
+  if (!s) return true;
+  std::string png;
+  const cairo_status_t status = cairo_surface_write_to_png_stream(s, AppendBytes, &png);
+  cairo_surface_destroy(s);
+  if (!Check(status, error)) return false;
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string b64;
+  b64.reserve((png.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < png.size(); i += 3) {
+    const uint32_t n = (uint32_t(uint8_t(png[i])) << 16) |
+                       (i + 1 < png.size() ? uint32_t(uint8_t(png[i + 1])) << 8 : 0) |
+                       (i + 2 < png.size() ? uint32_t(uint8_t(png[i + 2])) : 0);
+    b64 += kDigits[(n >> 18) & 63];
+    b64 += kDigits[(n >> 12) & 63];
+    b64 += i + 1 < png.size() ? kDigits[(n >> 6) & 63] : '=';
+    b64 += i + 2 < png.size() ? kDigits[n & 63] : '=';
+  }
+  std::string clip;
+  if (im.clipToCircle) {
+    const std::string id = "clip" + std::to_string(++clips_);
+    out_ += "<clipPath id=\"" + id + "\"><circle cx=\"" + Num(im.clipCentre.x) + "\" cy=\"" +
+            Num(im.clipCentre.y) + "\" r=\"" + Num(im.clipRadius) + "\"/></clipPath>\n";
+    clip = " clip-path=\"url(#" + id + ")\"";
+  }
+  out_ += "<image x=\"" + Num(im.x) + "\" y=\"" + Num(im.y) + "\" width=\"" + Num(im.w) +
+          "\" height=\"" + Num(im.h) + "\" preserveAspectRatio=\"none\"" + clip +
+          (im.smooth ? "" : " image-rendering=\"pixelated\" style=\"image-rendering:pixelated\"") +
+          " xlink:href=\"data:image/png;base64," + b64 + "\"/>\n";
+  return true;
+}
+
 bool RenderSvg(const Scene& scene, std::string* out, std::string* error) {
   if (!ValidSize(scene, error)) return false;
   out->clear();
-  cairo_surface_t* surface =
-      cairo_svg_surface_create_for_stream(AppendBytes, out, scene.width, scene.height);
-  cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
-  cairo_t* cr = cairo_create(surface);
-  Draw(cr, scene);
-  cairo_status_t status = cairo_status(cr);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  return Check(status, error);
+  error->clear();
+  SvgWriter(out).Document(scene, error);
+  return error->empty();
 }
 
 bool RenderPng(const Scene& scene, std::string* out, std::string* error) {

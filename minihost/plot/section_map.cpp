@@ -95,7 +95,8 @@ double SectionRaster::Azimuth(int row, int column) const {
 }
 
 bool ComputeSection(const DataSet& data, int zone, double depth, const std::string& var,
-                    const GeoFrame& frame, int cells, SectionRaster* out, std::string* error) {
+                    const GeoFrame& frame, int cells, SectionRaster* out, std::string* error,
+                    SectionLevel kind) {
   const Zone& z = data.zones[zone];
   const bool brick = z.type == ZoneType_FEBrick, tet = z.type == ZoneType_FETetra;
   const bool poly = z.type == ZoneType_FEPolyhedron;
@@ -104,17 +105,34 @@ bool ComputeSection(const DataSet& data, int zone, double depth, const std::stri
     return false;
   }
   Field field;
-  if (!FindField(data, zone, var, &field, error)) return false;
+  if (!FindHeldField(data, zone, var, &field, error)) return false;
   Field azi;
   std::string ignored;
   const bool hasAzi = FindField(data, zone, "SHazi", &azi, &ignored) && !azi.cellCentred;
   std::vector<double> north, east, down;
   if (!GeoPositions(data, zone, frame, &north, &east, &down, error)) return false;
+  // The level the section follows, in `down`: TVD where the zone holds it (depth below the
+  // surface), else the depth below Z = 0, or the elevation (up).
+  Field tvd;
+  bool useTvd = false;
+  const char* levelName = "depth";
+  if (kind == SectionLevel::Elevation) {
+    for (double& d : down) d = -d;
+    levelName = "elevation";
+  } else if (FindField(data, zone, "TVD", &tvd, &ignored) && !tvd.cellCentred &&
+             z.HoldsVar(static_cast<size_t>(data.FindVar("TVD")))) {
+    useTvd = true;
+    for (size_t i = 0; i < down.size(); ++i) down[i] = (*tvd.values)[i];
+    levelName = "TVD";
+  }
+  out->levelTitle = kind == SectionLevel::Elevation ? "elevation " + ValueLabel(depth) + " m"
+                    : useTvd                        ? "TVD " + ValueLabel(depth) + " m"
+                             : "depth " + ValueLabel(depth) + " m below Z = 0";
   double dmin = INFINITY, dmax = -INFINITY;
   for (double d : down) dmin = std::min(dmin, d), dmax = std::max(dmax, d);
   if (!(depth >= dmin && depth <= dmax)) {
-    *error = "depth " + ValueLabel(depth) + " m is outside zone '" + z.name + "' (depth " +
-             ValueLabel(dmin) + " to " + ValueLabel(dmax) + " m)";
+    *error = std::string(levelName) + " " + ValueLabel(depth) + " m is outside zone '" + z.name +
+             "' (" + levelName + " " + ValueLabel(dmin) + " to " + ValueLabel(dmax) + " m)";
     return false;
   }
   const ValueVector& values = *field.values;
@@ -215,12 +233,15 @@ bool ComputeSection(const DataSet& data, int zone, double depth, const std::stri
     }
   }
   if (starts.empty()) {
-    *error = "no element of zone '" + z.name + "' is cut at depth " + ValueLabel(depth) + " m";
+    *error = "no element of zone '" + z.name + "' is cut at " + levelName + " " +
+             ValueLabel(depth) + " m";
     return false;
   }
 
   SectionRaster& s = *out;
+  const std::string levelTitle = s.levelTitle;
   s = SectionRaster();
+  s.levelTitle = levelTitle;
   s.elementsCut = static_cast<int64_t>(starts.size());
   s.east0 = s.north0 = INFINITY;
   s.east1 = s.north1 = -INFINITY;
@@ -258,7 +279,8 @@ Scene MapScene(const SectionRaster& s, const MapLabels& labels, int width, int h
   Scene scene;
   scene.width = width;
   scene.height = height;
-  const ColourScale scale = ScaleOf(s.values, labels.diverging);
+  const ColourScale scale =
+      ScaleOf(s.values, labels.diverging, nullptr, labels.fixedRange ? labels.range : nullptr);
 
   // Plot area with one scale for east and north; the colour bar on the right.
   const double left = 96, right = width - 150.0, top = 86, bottom = height - 66.0;
@@ -333,7 +355,7 @@ Scene MapScene(const SectionRaster& s, const MapLabels& labels, int width, int h
   scene.Text({left, 50},
              std::to_string(s.elementsCut) + " elements cut" +
                  (ticks ? "; ticks: SHmax direction (SHazi)" : "; no SHazi in the data") +
-                 "; grey: no value",
+                 "; grey: no value; " + RangeCaption(scale, labels.unit),
              12);
   return scene;
 }

@@ -217,7 +217,7 @@ Scene StereonetScene(const StereonetData& d, const StereonetLabels& labels, int 
   scene.Text({24, 28}, labels.title, 16, HAlign::Left, VAlign::Baseline, 0, true);
   scene.Text({24, 50},
              "Poles to planes, lower hemisphere, equal area. ST = (\xCF\x84 \xE2\x88\x92 c) / "
-             "(\xCF\x83n tan \xCF\x86), \xCF\x86 = " +
+             "(\xCE\xBC\xCF\x83n), \xCE\xBC = tan \xCF\x86, \xCF\x86 = " +
                  std::string(phi) + ", c = " + ValueLabel(labels.cohesion) + u,
              12);
   std::string axes;

@@ -10,10 +10,13 @@
 #include <cstring>
 #include <map>
 #include <pugixml.hpp>
+#include <stdexcept>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
 
+#include "kernels/result_catalogue.h"
+#include "kernels/tensor_components.h"
 #include "minihost/host_threads.h"
 #include "minihost/vtk_format.h"
 #include "platform/mapped_file.h"
@@ -41,14 +44,6 @@ bool UnsignedAttribute(const pugi::xml_attribute& a, uint64_t& v) {
   if (s.empty()) return false;
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-bool StartsWithNoCase(const std::string& s, const char* prefix) {
-  const size_t n = std::strlen(prefix);
-  if (s.size() < n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-  return true;
 }
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
@@ -159,33 +154,52 @@ void ToDoubles(Scalar s, const uint8_t* bytes, size_t count, bool swap, ValueVec
 
 // ---- Base64 -----------------------------------------------------------------------------------
 
-int Base64Value(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
+// The value of every character, -1 for those that are no base64 digit.
+struct Base64Values {
+  int8_t value[256];
+  Base64Values() {
+    std::memset(value, -1, sizeof value);
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int8_t v = 0; v < 64; ++v) value[static_cast<unsigned char>(digits[v])] = v;
+  }
+};
+const Base64Values kBase64Values;
 
 // Decodes text[0, n) (whole groups of four; '=' padding ends the data).
 std::vector<uint8_t> Base64Decode(std::string_view text, const std::string& where) {
-  std::vector<uint8_t> out;
-  out.reserve(text.size() / 4 * 3);
+  const size_t end = std::min(text.find('='), text.size());
+  std::vector<uint8_t> out(end / 4 * 3 + 3);
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(text.data());
+  const int8_t* value = kBase64Values.value;
+  uint8_t* o = out.data();
+  size_t i = 0;
+  auto bad = [&](size_t from) {
+    size_t k = from;
+    while (value[in[k]] >= 0) ++k;
+    Fail(where + ": character " + std::to_string(k) + " is not base64");
+  };
+  // Whole groups of four characters, then what is left before the padding.
+  for (; i + 4 <= end; i += 4, o += 3) {
+    const int8_t a = value[in[i]], b = value[in[i + 1]], c = value[in[i + 2]], d = value[in[i + 3]];
+    if ((a | b | c | d) < 0) bad(i);
+    const uint32_t v = (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6) | uint32_t(d);
+    o[0] = static_cast<uint8_t>(v >> 16);
+    o[1] = static_cast<uint8_t>(v >> 8);
+    o[2] = static_cast<uint8_t>(v);
+  }
   uint32_t acc = 0;
   int bits = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '=') break;
-    const int v = Base64Value(c);
-    if (v < 0) Fail(where + ": character " + std::to_string(i) + " is not base64");
+  for (; i < end; ++i) {
+    const int v = value[in[i]];
+    if (v < 0) bad(i);
     acc = (acc << 6) | static_cast<uint32_t>(v);
     bits += 6;
     if (bits >= 8) {
       bits -= 8;
-      out.push_back(static_cast<uint8_t>(acc >> bits));
+      *o++ = static_cast<uint8_t>(acc >> bits);
     }
   }
+  out.resize(static_cast<size_t>(o - out.data()));
   return out;
 }
 
@@ -430,6 +444,7 @@ struct Array {
   std::vector<std::string> componentNames;
   ValueVector values;
   std::vector<int64_t> ints;  // instead of values, for connectivity, offsets, types, faces
+  bool text = false;          // a string array: character codes, each string ended by 0
   size_t Count() const { return values.size() + ints.size(); }
 };
 
@@ -494,7 +509,12 @@ Array ReadArray(const pugi::xml_node& node, const FileContext& f, const std::str
   std::string where = f.name + ": " + section + " DataArray";
   if (!a.name.empty()) where += " '" + a.name + "'";
   const std::string type = node.attribute("type").value();
-  if (!ScalarFromName(type, a.scalar)) Fail(where + ": unknown type '" + type + "'");
+  if (type == "String") {
+    a.scalar = Scalar::UInt8;
+    a.text = true;
+  } else if (!ScalarFromName(type, a.scalar)) {
+    Fail(where + ": unknown type '" + type + "'");
+  }
   const pugi::xml_attribute comps = node.attribute("NumberOfComponents");
   if (comps) {
     uint64_t c = 0;
@@ -554,10 +574,19 @@ Array ReadArray(const pugi::xml_node& node, const FileContext& f, const std::str
   } else if (format == "binary" || format == "appended") {
     Bytes bytes;
     if (format == "binary") {
+      // The text without its blanks (copied only when it has any inside).
+      auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+      std::string_view view = node.child_value();
+      while (!view.empty() && blank(view.front())) view.remove_prefix(1);
+      while (!view.empty() && blank(view.back())) view.remove_suffix(1);
       std::string text;
-      for (const char* p = node.child_value(); *p; ++p)
-        if (!std::isspace(static_cast<unsigned char>(*p))) text += *p;
-      ByteSource src(reinterpret_cast<const uint8_t*>(text.data()), text.size(), true, where);
+      if (std::any_of(view.begin(), view.end(), blank)) {
+        text.reserve(view.size());
+        for (char c : view)
+          if (!blank(c)) text += c;
+        view = text;
+      }
+      ByteSource src(reinterpret_cast<const uint8_t*>(view.data()), view.size(), true, where);
       bytes = BinaryBytes(src, f, where);
     } else {
       if (!f.appended) Fail(where + ": format=\"appended\" but the file has no AppendedData");
@@ -598,6 +627,7 @@ struct Piece {
   std::vector<int64_t> connectivity, offsets, faces, faceOffsets;
   std::vector<uint8_t> types;
   std::vector<Array> pointData, cellData, fieldData;
+  std::string globalIds;  // the point array the PointData element names as global ids
 };
 
 int64_t CountAttribute(const pugi::xml_node& node, const char* name, const std::string& where) {
@@ -720,6 +750,10 @@ Piece ParsePiece(const char* data, size_t size, const std::string& name) {
   for (pugi::xml_node a = grid.child("FieldData").child("DataArray"); a;
        a = a.next_sibling("DataArray"))
     p.fieldData.push_back(ReadArray(a, f, "FieldData", -1));
+  // String arrays (VTK writes them as <Array>): the data set's auxiliary data among them.
+  for (pugi::xml_node a = grid.child("FieldData").child("Array"); a; a = a.next_sibling("Array"))
+    if (std::string(a.attribute("type").value()) == "String")
+      p.fieldData.push_back(ReadArray(a, f, "FieldData", -1));
   const pugi::xml_node piece = grid.child("Piece");
   if (!piece) Fail(name + ": UnstructuredGrid: no Piece element");
   if (piece.next_sibling("Piece"))
@@ -771,6 +805,7 @@ Piece ParsePiece(const char* data, size_t size, const std::string& name) {
                       Indices(ReadArray(polyEnds, f, "Cells", p.numCells, true)), p,
                       name + ": Cells");
   }
+  p.globalIds = piece.child("PointData").attribute("GlobalIds").value();
   for (pugi::xml_node a = piece.child("PointData").child("DataArray"); a;
        a = a.next_sibling("DataArray"))
     p.pointData.push_back(ReadArray(a, f, "PointData", p.numPoints));
@@ -1088,28 +1123,222 @@ bool HasScalars(const std::vector<Array>& arrays, const std::vector<const char*>
   return true;
 }
 
+bool ContainsNoCase(const std::string& s, const char* part) {
+  std::string lower = s;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find(part) != std::string::npos;
+}
+
 const std::vector<const char*> kStressNames = {"XX Stress", "YY Stress", "ZZ Stress",
                                                "XY Stress", "YZ Stress", "ZX Stress"};
+const std::vector<const char*> kDisplacementNames = {"X Displacement", "Y Displacement",
+                                                     "Z Displacement"};
+constexpr const char* kPorePressureName = "Pore Pressure";
+
+// What the arrays of a piece are read as: the stress tensor (with the position of each of the
+// system's components), the displacement (a vector or three scalars) and the pore pressure.
+struct Roles {
+  const Array* stress = nullptr;
+  tensor_components::ComponentSource stressSource{};
+  const Array* displacement = nullptr;
+  const Array* displacementScalars[3] = {nullptr, nullptr, nullptr};
+  const Array* porePressure = nullptr;
+};
+
+const char* SectionName(const Piece& p, const Array* a) {
+  for (const Array& b : p.pointData)
+    if (&b == a) return "point data";
+  return "cell data";
+}
+
+// "NAME (6 components, cell data, -3e+07 to 1e+05)" for a list of candidates.
+std::string Described(const Piece& p, const Array* a) {
+  double lo = HUGE_VAL, hi = -HUGE_VAL;
+  for (double v : a->values)
+    if (std::isfinite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
+  char range[80];
+  if (lo <= hi)
+    std::snprintf(range, sizeof range, ", %.6g to %.6g", lo, hi);
+  else
+    range[0] = '\0';
+  return "'" + a->name + "' (" + std::to_string(a->components) + " component" +
+         (a->components == 1 ? "" : "s") + ", " + SectionName(p, a) + range + ")";
+}
+
+std::string CandidateList(const Piece& p, const std::vector<const Array*>& list) {
+  std::string s;
+  for (size_t i = 0; i < list.size(); ++i) s += (i ? ", " : "") + Described(p, list[i]);
+  return s;
+}
+
+// Arrays of the point and cell data that pass `test`, in file order.
+template <class Test>
+std::vector<const Array*> ArraysWhere(const Piece& p, Test test) {
+  std::vector<const Array*> out;
+  for (const auto* section : {&p.pointData, &p.cellData})
+    for (const Array& a : *section)
+      if (!a.text && test(a)) out.push_back(&a);
+  return out;
+}
+
+const Array* NamedArray(const Piece& p, const std::string& name, const std::string& file,
+                        const char* option) {
+  const std::vector<const Array*> found =
+      ArraysWhere(p, [&](const Array& a) { return a.name == name; });
+  if (found.empty()) Fail(file + ": no point or cell array named '" + name + "' (" + option + ")");
+  return found[0];
+}
+
+bool IsStressName(const std::string& name) {
+  return ContainsNoCase(name, "stress") || ContainsNoCase(name, "sigma");
+}
+
+bool IsDisplacementName(const std::string& name) {
+  return ContainsNoCase(name, "displacement") || EqualNoCase(name, "u") ||
+         EqualNoCase(name, "disp");
+}
+
+bool IsPorePressureName(const std::string& name) {
+  for (const char* n : {"pressure", "pore pressure", "porepressure", "pore_pressure", "pp", "por"})
+    if (EqualNoCase(name, n)) return true;
+  return false;
+}
+
+// Chooses the stress tensor, the displacement and the pore pressure of a piece: the arrays the
+// options name, else the one candidate of each (several stress tensors are refused, several
+// displacements or pressures leave the choice to the options). Arrays of the writer's names
+// (the six stress variables, the three displacements) need no choice.
+Roles ChooseRoles(const Piece& p, const VtkReadOptions& options, const std::string& file,
+                  std::vector<std::string>& notes) {
+  Roles r;
+  const bool haveStress =
+      HasScalars(p.pointData, kStressNames) || HasScalars(p.cellData, kStressNames);
+  if (!options.stressArray.empty()) {
+    r.stress = NamedArray(p, options.stressArray, file, "--stress");
+    if (r.stress->components != 6 && r.stress->components != 9)
+      Fail(file + ": stress array '" + r.stress->name + "' has " +
+           std::to_string(r.stress->components) + " components, expected 6 or 9");
+  } else if (!haveStress) {
+    const std::vector<const Array*> tensors = ArraysWhere(p, [](const Array& a) {
+      return (a.components == 6 || a.components == 9) && IsStressName(a.name);
+    });
+    if (tensors.size() > 1)
+      Fail(file + ": " + std::to_string(tensors.size()) + " arrays could be the stress: " +
+           CandidateList(p, tensors) + "; choose one with --stress NAME");
+    if (tensors.size() == 1) {
+      r.stress = tensors[0];
+      notes.push_back("stress tensor " + Described(p, r.stress));
+    }
+  }
+  if (r.stress) {
+    std::string error;
+    if (!tensor_components::MapTensorComponents(r.stress->components, r.stress->componentNames,
+                                                r.stressSource, error))
+      Fail(file + ": stress array '" + r.stress->name + "': " + error);
+  }
+
+  const bool haveDisplacement =
+      HasScalars(p.pointData, kDisplacementNames) || HasScalars(p.cellData, kDisplacementNames);
+  if (!options.displacementArray.empty()) {
+    const std::string& spec = options.displacementArray;
+    const size_t comma = spec.find(',');
+    if (comma == std::string::npos) {
+      r.displacement = NamedArray(p, spec, file, "--displacement");
+      if (r.displacement->components != 3)
+        Fail(file + ": displacement array '" + spec + "' has " +
+             std::to_string(r.displacement->components) +
+             " components, expected 3 (or name three scalar arrays A,B,C)");
+    } else {
+      size_t begin = 0;
+      for (int d = 0; d < 3; ++d) {
+        const size_t end = d < 2 ? spec.find(',', begin) : spec.size();
+        if (end == std::string::npos || (d == 2 && spec.find(',', begin) != std::string::npos))
+          Fail(file + ": --displacement '" + spec +
+               "': expected one vector array or three scalar arrays A,B,C");
+        const std::string name = spec.substr(begin, end - begin);
+        const Array* a = NamedArray(p, name, file, "--displacement");
+        if (a->components != 1)
+          Fail(file + ": displacement component '" + name + "' has " +
+               std::to_string(a->components) + " components, expected 1");
+        r.displacementScalars[d] = a;
+        begin = end + 1;
+      }
+    }
+  } else if (!haveDisplacement) {
+    const std::vector<const Array*> vectors = ArraysWhere(
+        p, [](const Array& a) { return a.components == 3 && IsDisplacementName(a.name); });
+    if (vectors.size() == 1) {
+      r.displacement = vectors[0];
+      notes.push_back("displacement " + Described(p, r.displacement));
+    } else if (vectors.size() > 1) {
+      notes.push_back(std::to_string(vectors.size()) +
+                      " arrays could be the displacement, none taken: " +
+                      CandidateList(p, vectors) + "; choose one with --displacement NAME");
+    }
+  }
+
+  const bool havePressure = !ArraysWhere(p, [](const Array& a) {
+                               return EqualNoCase(a.name, kPorePressureName);
+                             }).empty();
+  if (!options.porePressureArray.empty()) {
+    r.porePressure = NamedArray(p, options.porePressureArray, file, "--pore-pressure");
+    if (r.porePressure->components != 1)
+      Fail(file + ": pore-pressure array '" + r.porePressure->name + "' has " +
+           std::to_string(r.porePressure->components) + " components, expected 1");
+  } else if (!havePressure) {
+    // An array of a result's own name (the pore pressure "Pp" the add-ons write) is that
+    // result, read back as it was written.
+    const std::vector<const Array*> scalars = ArraysWhere(p, [](const Array& a) {
+      return a.components == 1 && IsPorePressureName(a.name) && !FindResult(a.name.c_str());
+    });
+    if (scalars.size() == 1) {
+      r.porePressure = scalars[0];
+      notes.push_back("pore pressure " + Described(p, r.porePressure));
+    } else if (scalars.size() > 1) {
+      notes.push_back(std::to_string(scalars.size()) +
+                      " arrays could be the pore pressure, none taken: " +
+                      CandidateList(p, scalars) + "; choose one with --pore-pressure NAME");
+    }
+  }
+  return r;
+}
 
 // Variables of one section (point or cell data) in file order.
-void SectionVars(std::vector<Array>& arrays, ValueLocation_e loc, const Array* stress,
+void SectionVars(std::vector<Array>& arrays, ValueLocation_e loc, const Roles& roles,
                  std::vector<PieceVar>& out) {
   const bool haveStress = HasScalars(arrays, kStressNames);
   const bool haveSh = HasScalars(arrays, {"SHx", "SHy", "SHz"});
   for (Array& a : arrays) {
-    if (a.components == 1) {
-      out.push_back({a.name, Component(a, 0, loc)});
-      continue;
-    }
-    if (&a == stress) {
-      if (haveStress) continue;  // the writer's tensor beside the six variables
-      // Symmetric: XX, YY, ZZ, XY, YZ, XZ; full: row by row.
-      static const int six[6] = {0, 1, 2, 3, 4, 5};
-      static const int nine[6] = {0, 4, 8, 1, 5, 2};
+    if (a.text) continue;
+    if (&a == roles.stress) {
       for (int k = 0; k < 6; ++k)
-        out.push_back({kStressNames[k], Component(a, a.components == 6 ? six[k] : nine[k], loc)});
+        out.push_back({kStressNames[k], Component(a, roles.stressSource[k], loc)});
       continue;
     }
+    // The file's own spelling where it names the variable already (lookups ignore case).
+    auto spelt = [](const std::string& own, const char* wanted) {
+      return EqualNoCase(own, wanted) ? own : std::string(wanted);
+    };
+    if (&a == roles.displacement) {
+      static const char* axes[3] = {"X ", "Y ", "Z "};
+      for (int d = 0; d < 3; ++d)
+        out.push_back({spelt(axes[d] + a.name, kDisplacementNames[d]), Component(a, d, loc)});
+      continue;
+    }
+    if (&a == roles.porePressure) {
+      out.push_back({spelt(a.name, kPorePressureName), Component(a, 0, loc)});
+      continue;
+    }
+    if (a.components == 1) {
+      std::string name = a.name;
+      for (int d = 0; d < 3; ++d)
+        if (&a == roles.displacementScalars[d]) name = kDisplacementNames[d];
+      out.push_back({name, Component(a, 0, loc)});
+      continue;
+    }
+    // The writer's tensor and vector beside the variables they were made of.
+    if (a.name == kVtkStressTensorName && (a.components == 6 || a.components == 9) && haveStress)
+      continue;
     if (a.name == kVtkShVectorName && a.components == 3 && haveSh) continue;
     static const char* axes[3] = {"X ", "Y ", "Z "};
     for (int c = 0; c < a.components; ++c) {
@@ -1125,31 +1354,15 @@ void SectionVars(std::vector<Array>& arrays, ValueLocation_e loc, const Array* s
   }
 }
 
-// The stress tensor array of the piece, or null.
-const Array* StressArray(const Piece& p, const VtkReadOptions& options, const std::string& name) {
-  for (const auto* section : {&p.pointData, &p.cellData})
-    for (const Array& a : *section) {
-      if (options.stressArray.empty()
-              ? (a.components == 6 || a.components == 9) &&
-                    (StartsWithNoCase(a.name, "stress") || StartsWithNoCase(a.name, "sigma"))
-              : a.name == options.stressArray) {
-        if (a.components != 6 && a.components != 9)
-          Fail(name + ": stress array '" + a.name + "' has " + std::to_string(a.components) +
-               " components, expected 6 or 9");
-        return &a;
-      }
-    }
-  return nullptr;
-}
-
 struct ReadZone {
   Zone zone;
   std::vector<PieceVar> vars;
-  std::vector<int32_t> numbers;  // the writer's variable number of each var, when recorded
-  std::vector<int32_t> shares;   // shared storage, when recorded
-  bool stressFound = false;
+  std::vector<int32_t> numbers;    // the writer's variable number of each var, when recorded
+  std::vector<int32_t> shares;     // shared storage, when recorded
+  std::vector<std::string> notes;  // what was chosen, for the console
   bool strandRecorded = false;
   std::string title, name;  // as recorded by the writer
+  std::vector<std::pair<std::string, std::string>> auxData;
 };
 
 std::string TextOf(const Array* a) {
@@ -1186,9 +1399,7 @@ ReadZone BuildZone(Piece&& p, const std::string& file, const VtkReadOptions& opt
     r.strandRecorded = true;
   }
 
-  const Array* stress = StressArray(p, options, file);
-  if (!options.stressArray.empty() && !stress)
-    Fail(file + ": no point or cell array named '" + options.stressArray + "'");
+  const Roles roles = ChooseRoles(p, options, file, r.notes);
   const char* axes[3] = {"X", "Y", "Z"};
   for (int d = 0; d < 3; ++d) {
     auto s = std::make_shared<FieldStore>();
@@ -1197,9 +1408,9 @@ ReadZone BuildZone(Piece&& p, const std::string& file, const VtkReadOptions& opt
     for (int64_t n = 0; n < p.numPoints; ++n) s->values[n] = p.points.values[n * 3 + d];
     r.vars.push_back({axes[d], s});
   }
-  SectionVars(p.pointData, ValueLocation_Nodal, stress, r.vars);
+  SectionVars(p.pointData, ValueLocation_Nodal, roles, r.vars);
   const size_t firstCell = r.vars.size();
-  SectionVars(p.cellData, ValueLocation_CellCentered, stress, r.vars);
+  SectionVars(p.cellData, ValueLocation_CellCentered, roles, r.vars);
   // Cell values of an ordered zone live on its node grid, at each cell's first node.
   if (r.zone.type == ZoneType_Ordered) {
     const int64_t n[3] = {r.zone.iMax, r.zone.jMax, r.zone.kMax};
@@ -1220,9 +1431,19 @@ ReadZone BuildZone(Piece&& p, const std::string& file, const VtkReadOptions& opt
       r.vars[v].store->values.assign(grid.begin(), grid.end());
     }
   }
-  r.stressFound = stress != nullptr;
   r.title = TextOf(FindField(p, kVtkTitleArray));
   r.name = TextOf(FindField(p, kVtkZoneNameArray));
+  // A string array of one string under a name a datum can have is an auxiliary datum.
+  for (const Array& a : p.fieldData) {
+    if (!a.text || !IsAuxDataName(a.name) || a.values.empty() || a.values.back() != 0) continue;
+    std::string value;
+    bool one = true;
+    for (size_t i = 0; i + 1 < a.values.size(); ++i) {
+      one = one && a.values[i] != 0;
+      value += static_cast<char>(static_cast<unsigned char>(a.values[i]));
+    }
+    if (one) r.auxData.emplace_back(a.name, value);
+  }
   // The writer's variable numbers apply when they match the variables one to one.
   if (const Array* nums = FindField(p, kVtkVariableArray);
       nums && nums->values.size() == r.vars.size()) {
@@ -1240,12 +1461,266 @@ ReadZone BuildZone(Piece&& p, const std::string& file, const VtkReadOptions& opt
   return r;
 }
 
+std::string Stem(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+std::string Extension(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return "";
+  std::string e = path.substr(dot);
+  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return e;
+}
+
+// ---- The pieces of a multi-block file as one ---------------------------------------------
+
+// Whether cell `c` of the piece is a ghost: a duplicate of a cell of another piece, marked in
+// vtkGhostType (bit 1) or by a ghostRank that names its owner (owned cells have a negative rank).
+std::vector<char> GhostCells(const Piece& p) {
+  std::vector<char> ghost(static_cast<size_t>(p.numCells), 0);
+  for (const Array& a : p.cellData) {
+    if (a.components != 1 || a.text) continue;
+    if (a.name == "vtkGhostType")
+      for (size_t c = 0; c < ghost.size(); ++c)
+        ghost[c] |= (static_cast<int64_t>(a.values[c]) & 1) != 0;
+    if (a.name == "ghostRank")
+      for (size_t c = 0; c < ghost.size(); ++c) ghost[c] |= a.values[c] >= 0;
+  }
+  return ghost;
+}
+
+bool IsGhostArray(const Array& a) {
+  return a.name == "vtkGhostType" || a.name == "ghostRank";
+}
+
+// The global id array of a piece's points: the one PointData names, else one of the names
+// writers give it; null when there is none.
+const Array* GlobalIdArray(const Piece& p) {
+  for (const Array& a : p.pointData)
+    if (a.components == 1 && !a.text &&
+        (p.globalIds.empty() ? a.name == "GlobalNodeId" || a.name == "GlobalNodeIds" ||
+                                   a.name == "GlobalPointIds" || a.name == "vtkGlobalIds"
+                             : a.name == p.globalIds))
+      return &a;
+  return nullptr;
+}
+
+// One piece from the pieces of one step: ghost cells dropped, with the points that only they
+// used; points of the same global id (when every piece has global ids) kept once, with the
+// values of the first piece that has them; point and cell arrays joined by name.
+Piece MergePieces(std::vector<Piece>& pieces, const std::vector<std::string>& names,
+                  const std::string& file) {
+  Piece m;
+  if (pieces.empty()) Fail(file + ": no pieces");
+  m.fieldData = std::move(pieces[0].fieldData);
+  m.points.name = pieces[0].points.name;
+  m.points.scalar = pieces[0].points.scalar;
+  m.points.components = 3;
+  bool byId = true;
+  for (const Piece& p : pieces) byId = byId && GlobalIdArray(p) != nullptr;
+  const bool faced = !pieces[0].faceOffsets.empty();
+  std::unordered_map<int64_t, int64_t> idPoint;
+  // Arrays in the order of the first piece; each piece must have them.
+  auto arrayNames = [](const std::vector<Array>& arrays) {
+    std::vector<std::string> n;
+    for (const Array& a : arrays)
+      if (!IsGhostArray(a)) n.push_back(a.name);
+    return n;
+  };
+  const std::vector<std::string> pointNames = arrayNames(pieces[0].pointData);
+  const std::vector<std::string> cellNames = arrayNames(pieces[0].cellData);
+  auto find = [](std::vector<Array>& arrays, const std::string& name) -> Array* {
+    for (Array& a : arrays)
+      if (a.name == name && !a.text) return &a;
+    return nullptr;
+  };
+  for (const std::string& n : pointNames) {
+    m.pointData.push_back(Array{});
+    m.pointData.back().name = n;
+  }
+  for (const std::string& n : cellNames) {
+    m.cellData.push_back(Array{});
+    m.cellData.back().name = n;
+  }
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    Piece& p = pieces[k];
+    const std::string& where = names[k];
+    if (!p.faceOffsets.empty() != faced)
+      Fail(where + ": polyhedra given as faces in some pieces only");
+    const std::vector<char> ghost = GhostCells(p);
+    bool dropped = false;
+    for (char g : ghost) dropped = dropped || g;
+    // The points this piece keeps: those of its kept cells when it lost ghost cells.
+    std::vector<char> used(static_cast<size_t>(p.numPoints), dropped ? 0 : 1);
+    for (int64_t c = 0; dropped && c < p.numCells; ++c) {
+      if (ghost[static_cast<size_t>(c)]) continue;
+      const int64_t begin = c ? p.offsets[static_cast<size_t>(c - 1)] : 0;
+      const int64_t end = p.offsets[static_cast<size_t>(c)];
+      if (begin < 0 || end < begin || end > static_cast<int64_t>(p.connectivity.size()))
+        Fail(where + ": Cells offsets: offset " + std::to_string(end) + " of cell " +
+             std::to_string(c + 1) + " is outside the connectivity or decreasing");
+      for (int64_t i = begin; i < end; ++i) {
+        const int64_t n = p.connectivity[static_cast<size_t>(i)];
+        if (n < 0 || n >= p.numPoints)
+          Fail(where + ": Cells connectivity: entry " + std::to_string(i + 1) + " names point " +
+               std::to_string(n) + ", beyond the " + std::to_string(p.numPoints) + " points");
+        used[static_cast<size_t>(n)] = 1;
+      }
+    }
+    const Array* ids = byId ? GlobalIdArray(p) : nullptr;
+    std::vector<int64_t> at(static_cast<size_t>(p.numPoints), -1);
+    std::vector<int64_t> fresh;  // this piece's points that are new, in order
+    for (int64_t n = 0; n < p.numPoints; ++n) {
+      if (!used[static_cast<size_t>(n)]) continue;
+      if (ids) {
+        const double id = ids->values[static_cast<size_t>(n)];
+        if (!(std::fabs(id) < 9e15) || id != std::floor(id))
+          Fail(where + ": point array '" + ids->name + "': global id " + std::to_string(n + 1) +
+               " is not a whole number");
+        auto [it, isNew] = idPoint.emplace(static_cast<int64_t>(id), m.numPoints);
+        at[static_cast<size_t>(n)] = it->second;
+        if (!isNew) continue;
+      } else {
+        at[static_cast<size_t>(n)] = m.numPoints;
+      }
+      fresh.push_back(n);
+      ++m.numPoints;
+    }
+    for (int64_t n : fresh)
+      for (int d = 0; d < 3; ++d)
+        m.points.values.push_back(p.points.values[static_cast<size_t>(n * 3 + d)]);
+    auto join = [&](std::vector<Array>& into, std::vector<Array>& from, const char* section,
+                    const std::vector<int64_t>& rows) {
+      for (Array& target : into) {
+        Array* a = find(from, target.name);
+        if (!a)
+          Fail(where + ": no " + section + " array '" + target.name + "', which " + names[0] +
+               " has");
+        if (target.values.empty() && target.componentNames.empty()) {
+          target.scalar = a->scalar;
+          target.components = a->components;
+          target.componentNames = a->componentNames;
+        }
+        if (a->components != target.components)
+          Fail(where + ": " + section + " array '" + target.name + "' has " +
+               std::to_string(a->components) + " components, " + names[0] + " " +
+               std::to_string(target.components));
+        const size_t nc = static_cast<size_t>(a->components);
+        for (int64_t r : rows)
+          for (size_t c = 0; c < nc; ++c)
+            target.values.push_back(a->values[static_cast<size_t>(r) * nc + c]);
+      }
+    };
+    join(m.pointData, p.pointData, "point", fresh);
+    std::vector<int64_t> kept;
+    for (int64_t c = 0; c < p.numCells; ++c) {
+      if (ghost[static_cast<size_t>(c)]) continue;
+      kept.push_back(c);
+      const int64_t begin = c ? p.offsets[static_cast<size_t>(c - 1)] : 0;
+      const int64_t end = p.offsets[static_cast<size_t>(c)];
+      if (begin < 0 || end < begin || end > static_cast<int64_t>(p.connectivity.size()))
+        Fail(where + ": Cells offsets: offset " + std::to_string(end) + " of cell " +
+             std::to_string(c + 1) + " is outside the connectivity or decreasing");
+      for (int64_t i = begin; i < end; ++i) {
+        const int64_t n = p.connectivity[static_cast<size_t>(i)];
+        if (n < 0 || n >= p.numPoints)
+          Fail(where + ": Cells connectivity: entry " + std::to_string(i + 1) + " names point " +
+               std::to_string(n) + ", beyond the " + std::to_string(p.numPoints) + " points");
+        m.connectivity.push_back(at[static_cast<size_t>(n)]);
+      }
+      m.offsets.push_back(static_cast<int64_t>(m.connectivity.size()));
+      m.types.push_back(p.types[static_cast<size_t>(c)]);
+      if (faced) {
+        // The cell's face stream: face count, then per face its point count and points.
+        const int64_t fBegin = c ? p.faceOffsets[static_cast<size_t>(c - 1)] : 0;
+        const int64_t fEnd = p.faceOffsets[static_cast<size_t>(c)];
+        if (fBegin < 0 || fEnd < fBegin || fEnd > static_cast<int64_t>(p.faces.size()))
+          Fail(where + ": Cells faceoffsets: offset " + std::to_string(fEnd) + " of cell " +
+               std::to_string(c + 1) + " is outside the faces array");
+        int64_t i = fBegin;
+        const int64_t nf = i < fEnd ? p.faces[static_cast<size_t>(i++)] : 0;
+        m.faces.push_back(nf);
+        for (int64_t f = 0; f < nf && i < fEnd; ++f) {
+          const int64_t nn = p.faces[static_cast<size_t>(i++)];
+          m.faces.push_back(nn);
+          for (int64_t k2 = 0; k2 < nn && i < fEnd; ++k2, ++i) {
+            const int64_t n = p.faces[static_cast<size_t>(i)];
+            m.faces.push_back(n >= 0 && n < p.numPoints ? at[static_cast<size_t>(n)] : -1);
+          }
+        }
+        m.faceOffsets.push_back(static_cast<int64_t>(m.faces.size()));
+      }
+    }
+    join(m.cellData, p.cellData, "cell", kept);
+    m.numCells += static_cast<int64_t>(kept.size());
+    Piece().pointData.swap(p.pointData);  // each piece's arrays go as soon as they are joined
+    Piece().cellData.swap(p.cellData);
+  }
+  return m;
+}
+
+// The .vtu files a multi-block file lists (DataSet elements at any depth, in file order);
+// blocks of a rank that holds nothing have no file and are left out.
+std::vector<std::string> MultiBlockFiles(const char* data, size_t size, const std::string& path) {
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed = doc.load_buffer(data, size);
+  if (!parsed)
+    Fail(path + ": not readable XML at byte offset " + std::to_string(parsed.offset) + ": " +
+         parsed.description());
+  const pugi::xml_node root = doc.child("VTKFile");
+  if (!root || std::string(root.attribute("type").value()) != "vtkMultiBlockDataSet")
+    Fail(path + ": no VTKFile element of type vtkMultiBlockDataSet");
+  const pugi::xml_node top = root.child("vtkMultiBlockDataSet");
+  if (!top) Fail(path + ": VTKFile: no vtkMultiBlockDataSet element");
+  std::vector<std::string> files;
+  // Depth first, in file order.
+  std::function<void(const pugi::xml_node&)> walk = [&](const pugi::xml_node& node) {
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+      const std::string tag = c.name();
+      if (tag == "DataSet") {
+        const std::string file = c.attribute("file").value();
+        if (file.empty()) continue;
+        const std::string full = file[0] == '/' ? file : Stem(path) + file;
+        if (Extension(full) != ".vtu")
+          Fail(path + ": DataSet " + std::to_string(files.size() + 1) + ": file '" + file +
+               "' is not a .vtu unstructured grid");
+        files.push_back(full);
+      } else if (tag == "Block" || tag == "Piece") {
+        walk(c);
+      }
+    }
+  };
+  walk(top);
+  if (files.empty()) Fail(path + ": vtkMultiBlockDataSet: no DataSet with a file");
+  return files;
+}
+
+// A multi-block file as one zone: its pieces merged.
+ReadZone ReadMultiBlock(const char* data, size_t size, const std::string& path,
+                        const VtkReadOptions& options) {
+  const std::vector<std::string> files = MultiBlockFiles(data, size, path);
+  std::vector<Piece> pieces;
+  for (const std::string& f : files) {
+    platform::MappedFile part;
+    std::string e;
+    if (!part.Open(f, e)) Fail(path + ": " + e);
+    pieces.push_back(ParsePiece(part.data(), part.size(), f));
+  }
+  Piece merged = MergePieces(pieces, files, path);
+  return BuildZone(std::move(merged), path, options);
+}
+
 // Puts the zones together: one variable list (the writer's order when every zone recorded it,
 // else by first appearance), zeros for a variable a zone lacks, shared storage rebuilt where
 // recorded and the values agree.
 DataSet Assemble(std::vector<ReadZone>& zones) {
   DataSet ds;
   if (!zones.empty()) ds.title = zones[0].title;
+  for (const ReadZone& z : zones)
+    for (const auto& [name, value] : z.auxData)
+      if (!ds.AuxData(name)) ds.SetAuxData(name, value);
   bool numbered = true;
   std::map<int32_t, std::string> byNumber;
   for (const ReadZone& z : zones) {
@@ -1307,17 +1782,19 @@ DataSet Assemble(std::vector<ReadZone>& zones) {
   return ds;
 }
 
-std::string Stem(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
-std::string Extension(const std::string& path) {
-  const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return "";
-  std::string e = path.substr(dot);
-  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return e;
+// What the reader chose, once per kind (the words before the first array name) for all the
+// files of a collection: the steps of one simulation choose alike, with ranges of their own.
+void Tell(const std::vector<ReadZone>& zones, const std::string& path,
+          const VtkReadOptions& options) {
+  if (!options.note) return;
+  std::vector<std::string> told;
+  for (const ReadZone& z : zones)
+    for (const std::string& n : z.notes) {
+      const std::string kind = n.substr(0, n.find('\''));
+      if (std::find(told.begin(), told.end(), kind) != told.end()) continue;
+      told.push_back(kind);
+      options.note(path + ": " + n + (zones.size() > 1 ? " (in the first step that has it)" : ""));
+    }
 }
 
 }  // namespace
@@ -1328,9 +1805,8 @@ bool ReadVtuBuffer(const char* data, std::size_t size, const std::string& fileNa
     std::vector<ReadZone> zones;
     zones.push_back(BuildZone(ParsePiece(data, size, fileName), fileName, options));
     zones[0].zone.name = zones[0].name.empty() ? "Step 1" : zones[0].name;
-    if (!options.stressArray.empty() && !zones[0].stressFound)
-      Fail(fileName + ": no array named '" + options.stressArray + "'");
     out = Assemble(zones);
+    Tell(zones, fileName, options);
     return true;
   } catch (const Failure& f) {
     error = f.what;
@@ -1340,11 +1816,49 @@ bool ReadVtuBuffer(const char* data, std::size_t size, const std::string& fileNa
   return false;
 }
 
+bool ReadVtuPieceBuffers(const std::vector<std::string_view>& pieces,
+                         const std::vector<std::string>& fileNames, const std::string& stepName,
+                         const VtkReadOptions& options, DataSet& out, std::string& error) {
+  try {
+    std::vector<Piece> parsed;
+    for (size_t k = 0; k < pieces.size(); ++k)
+      parsed.push_back(ParsePiece(pieces[k].data(), pieces[k].size(), fileNames.at(k)));
+    std::vector<ReadZone> zones;
+    zones.push_back(BuildZone(MergePieces(parsed, fileNames, stepName), stepName, options));
+    zones[0].zone.name = zones[0].name.empty() ? "Step 1" : zones[0].name;
+    out = Assemble(zones);
+    Tell(zones, stepName, options);
+    return true;
+  } catch (const Failure& f) {
+    error = f.what;
+  } catch (const std::bad_alloc&) {
+    error = stepName + ": not enough memory for the arrays the files declare";
+  } catch (const std::out_of_range&) {
+    error = stepName + ": a piece without a file name";
+  }
+  return false;
+}
+
 bool ReadVtkFile(const std::string& path, const VtkReadOptions& options, DataSet& out,
                  std::string& error) {
   const std::string ext = Extension(path);
   platform::MappedFile bytes;
   if (!bytes.Open(path, error)) return false;
+  if (ext == ".vtm") {
+    try {
+      std::vector<ReadZone> zones;
+      zones.push_back(ReadMultiBlock(bytes.data(), bytes.size(), path, options));
+      zones[0].zone.name = zones[0].name.empty() ? "Step 1" : zones[0].name;
+      out = Assemble(zones);
+      Tell(zones, path, options);
+      return true;
+    } catch (const Failure& f) {
+      error = f.what;
+    } catch (const std::bad_alloc&) {
+      error = path + ": not enough memory for the arrays the files declare";
+    }
+    return false;
+  }
   if (ext != ".pvd") return ReadVtuBuffer(bytes.data(), bytes.size(), path, options, out, error);
   try {
     pugi::xml_document doc;
@@ -1363,14 +1877,14 @@ bool ReadVtkFile(const std::string& path, const VtkReadOptions& options, DataSet
       const std::string file = d.attribute("file").value();
       if (file.empty()) Fail(where + ": no file attribute");
       const std::string full = file[0] == '/' ? file : Stem(path) + file;
-      if (Extension(full) != ".vtu")
-        Fail(where + ": file '" + file + "' is not a .vtu unstructured grid");
+      if (Extension(full) != ".vtu" && Extension(full) != ".vtm")
+        Fail(where + ": file '" + file + "' is neither a .vtu unstructured grid nor a .vtm");
       platform::MappedFile part;
       std::string e;
       if (!part.Open(full, e)) Fail(where + ": " + e);
-      ReadZone z = BuildZone(ParsePiece(part.data(), part.size(), full), full, options);
-      if (!options.stressArray.empty() && !z.stressFound)
-        Fail(full + ": no array named '" + options.stressArray + "'");
+      ReadZone z = Extension(full) == ".vtm"
+                       ? ReadMultiBlock(part.data(), part.size(), full, options)
+                       : BuildZone(ParsePiece(part.data(), part.size(), full), full, options);
       const pugi::xml_attribute name = d.attribute("name");
       z.zone.name = name && *name.value() ? name.value()
                     : !z.name.empty()     ? z.name
@@ -1388,6 +1902,7 @@ bool ReadVtkFile(const std::string& path, const VtkReadOptions& options, DataSet
     }
     if (zones.empty()) Fail(path + ": Collection: no DataSet elements");
     out = Assemble(zones);
+    Tell(zones, path, options);
     return true;
   } catch (const Failure& f) {
     error = f.what;

@@ -26,6 +26,84 @@ namespace minihost {
 
 namespace {
 
+// ---- Base64 ------------------------------------------------------------------------------------
+
+uint64_t Base64Length(uint64_t bytes) {
+  return (bytes + 2) / 3 * 4;
+}
+
+// The two characters of every 12 bits.
+struct Base64Pairs {
+  char pair[4096][2];
+  Base64Pairs() {
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int v = 0; v < 4096; ++v) {
+      pair[v][0] = digits[v >> 6];
+      pair[v][1] = digits[v & 63];
+    }
+  }
+};
+const Base64Pairs kBase64;
+
+// Whole groups of three bytes as four characters each.
+char* EncodeTriples(const uint8_t* in, size_t triples, char* out) {
+  for (size_t i = 0; i < triples; ++i, in += 3, out += 4) {
+    const uint32_t v = (uint32_t{in[0]} << 16) | (uint32_t{in[1]} << 8) | in[2];
+    std::memcpy(out, kBase64.pair[v >> 12], 2);
+    std::memcpy(out + 2, kBase64.pair[v & 0xfff], 2);
+  }
+  return out;
+}
+
+// One base64 run into the writer: the bytes come in pieces of any size, and Finish() ends the
+// run with the padding its length needs, so that a reader decodes it as one.
+class Base64Run {
+ public:
+  explicit Base64Run(LargeFileWriter& out) : out_(out) {}
+
+  void Add(const uint8_t* p, size_t n) {
+    while (carried_ > 0 && carried_ < 3 && n > 0) {
+      carry_[carried_++] = *p++;
+      --n;
+    }
+    if (carried_ == 3) {
+      char* at = out_.Reserve(4);
+      out_.Commit(EncodeTriples(carry_, 1, at));
+      carried_ = 0;
+    }
+    // The writer takes at most kPiece characters at a time.
+    constexpr size_t kPiece = size_t{3} << 20;
+    size_t triples = n / 3;
+    while (triples > 0) {
+      // A failed write ends the output; the rest is not encoded.
+      if (!out_.ok()) return;
+      const size_t t = std::min(triples, kPiece / 4);
+      char* at = out_.Reserve(4 * t);
+      out_.Commit(EncodeTriples(p, t, at));
+      p += 3 * t;
+      n -= 3 * t;
+      triples -= t;
+    }
+    for (; n > 0; --n) carry_[carried_++] = *p++;
+  }
+
+  void Finish() {
+    if (carried_ == 0) return;
+    uint8_t last[3] = {carry_[0], carried_ > 1 ? carry_[1] : uint8_t{0}, 0};
+    char text[4];
+    EncodeTriples(last, 1, text);
+    if (carried_ == 1) text[2] = '=';
+    text[3] = '=';
+    out_.Put(std::string_view(text, 4));
+    carried_ = 0;
+  }
+
+ private:
+  LargeFileWriter& out_;
+  uint8_t carry_[3] = {0, 0, 0};
+  size_t carried_ = 0;
+};
+
 // ---- One appended array ---------------------------------------------------------------------
 
 // Bytes of an array are made in pieces of this size when they are written or compressed.
@@ -55,7 +133,13 @@ struct Block {
     else
       make(from, n, out);
   }
-  uint64_t AppendedSize() const { return zheader.empty() ? 8 + size : 8 * zheader.size() + zsize; }
+  // Bytes (raw) or characters (base64: header and data, each a run of its own) in the appended
+  // data.
+  uint64_t AppendedSize(bool base64) const {
+    const uint64_t head = zheader.empty() ? 8 : 8 * zheader.size();
+    const uint64_t body = zheader.empty() ? size : zsize;
+    return base64 ? Base64Length(head) + Base64Length(body) : head + body;
+  }
 };
 
 template <typename T>
@@ -166,16 +250,38 @@ void Compress(const std::vector<Block*>& blocks) {
 }
 
 // Writes the array's appended bytes: its header and the raw bytes, made a chunk at a time, or
-// the compressed blocks.
-void WriteBlock(const Block& b, LargeFileWriter& out) {
+// the compressed blocks; in base64, the header is one run and the bytes or blocks another.
+void WriteBlock(const Block& b, bool base64, LargeFileWriter& out) {
+  const uint64_t size = b.size;
+  const std::string_view header =
+      b.zheader.empty()
+          ? std::string_view(reinterpret_cast<const char*>(&size), 8)
+          : std::string_view(reinterpret_cast<const char*>(b.zheader.data()), 8 * b.zheader.size());
+  if (base64) {
+    Base64Run head(out);
+    head.Add(reinterpret_cast<const uint8_t*>(header.data()), header.size());
+    head.Finish();
+    Base64Run body(out);
+    if (!b.zheader.empty()) {
+      for (const auto& z : b.zblocks) body.Add(z.data(), z.size());
+    } else if (b.data) {
+      body.Add(b.data, b.size);
+    } else {
+      std::vector<uint8_t> chunk(static_cast<size_t>(std::min<uint64_t>(kRawChunk, b.size)));
+      for (uint64_t from = 0; from < b.size && out.ok(); from += kRawChunk) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(kRawChunk, b.size - from));
+        b.make(from, n, chunk.data());
+        body.Add(chunk.data(), n);
+      }
+    }
+    body.Finish();
+    return;
+  }
+  out.Put(header);
   if (!b.zheader.empty()) {
-    out.Put(
-        std::string_view(reinterpret_cast<const char*>(b.zheader.data()), 8 * b.zheader.size()));
     for (const auto& z : b.zblocks) out.Block(z.data(), z.size());
     return;
   }
-  const uint64_t size = b.size;
-  out.Put(std::string_view(reinterpret_cast<const char*>(&size), 8));
   if (b.data) {
     out.Block(b.data, b.size);
     return;
@@ -220,9 +326,12 @@ std::string Number(double v) {
   return std::string(buf, r.ptr);
 }
 
-std::string ArrayTag(const Block& b, const std::string& indent) {
+// The array's opening tag: appended data at its offset (an empty element), or inline binary
+// whose base64 text follows.
+std::string ArrayTag(const Block& b, const std::string& indent, bool inlineData) {
   std::string s = indent + "<DataArray type=\"" + b.type + "\" Name=\"" + Escape(b.name) + "\"";
   if (b.components != 1) s += " NumberOfComponents=\"" + std::to_string(b.components) + "\"";
+  if (inlineData) return s + " format=\"binary\">";
   return s + " format=\"appended\" offset=\"" + std::to_string(b.offset) + "\"/>\n";
 }
 
@@ -565,10 +674,13 @@ bool WriteZoneTo(int fd, const DataSet& data, int32_t zi, const ZoneContext& con
   // go and look the next one up by value then always meet the right tag first.
   std::reverse(all.begin(), all.end());
   if (options.compress) Compress(all);
+  // Base64: every array inline, its text the element's content; raw: every array appended, at
+  // the offset its tag names.
+  const bool base64 = options.encoding == VtkEncoding::Base64;
   uint64_t offset = 0;
   for (Block* b : all) {
     b->offset = offset;
-    offset += b->AppendedSize();
+    offset += b->AppendedSize(base64);
   }
 
   // Field data in ascii: a few numbers per zone.
@@ -592,6 +704,12 @@ bool WriteZoneTo(int fd, const DataSet& data, int32_t zi, const ZoneContext& con
     fieldArray("UInt8", kVtkTitleArray, AsciiList(codes(data.title)), data.title.size());
   if (!z.name.empty())
     fieldArray("UInt8", kVtkZoneNameArray, AsciiList(codes(z.name)), z.name.size());
+  // The data set's auxiliary data as string arrays: character codes, each string ended by 0.
+  for (const auto& [name, value] : data.auxData)
+    if (IsAuxDataName(name))
+      field += "      <Array type=\"String\" Name=\"" + name +
+               "\" NumberOfTuples=\"1\" format=\"ascii\">" + AsciiList(codes(value + '\0')) +
+               "</Array>\n";
   if (!z.IsFiniteElement())
     fieldArray("Int32", kVtkOrderedArray, AsciiList(std::vector<int64_t>{z.iMax, z.jMax, z.kMax}),
                3);
@@ -611,23 +729,42 @@ bool WriteZoneTo(int fd, const DataSet& data, int32_t zi, const ZoneContext& con
     if (!vector.empty()) s += " Vectors=\"" + vector + "\"";
     return s + ">\n";
   };
-  xml += section("PointData", pointTensor, pointVector);
-  for (const auto& b : pointData) xml += ArrayTag(b, "        ");
-  xml += "      </PointData>\n" + section("CellData", cellTensor, cellVector);
-  for (const auto& b : cellData) xml += ArrayTag(b, "        ");
-  xml += "      </CellData>\n      <Points>\n" + ArrayTag(pts, "        ") +
-         "      </Points>\n      <Cells>\n";
-  for (const auto& b : cellBlocks) xml += ArrayTag(b, "        ");
-  xml +=
-      "      </Cells>\n    </Piece>\n  </UnstructuredGrid>\n"
-      "  <AppendedData encoding=\"raw\">\n   _";
-  LargeFileWriter out(fd, DirectWriteWorthIt(xml.size() + offset));
-  out.Put(xml);
-  for (const Block* b : all) {
-    if (!out.ok()) break;
-    WriteBlock(*b, out);
+  // The file in order: text, then an array's bytes, then the text after them.
+  struct Segment {
+    std::string text;
+    const Block* block = nullptr;
+  };
+  std::vector<Segment> segments(1);
+  auto array = [&](const Block& b) {
+    segments.back().text += ArrayTag(b, "        ", base64);
+    if (!base64) return;
+    segments.back().block = &b;
+    segments.push_back({"</DataArray>\n"});
+  };
+  segments.back().text = xml + section("PointData", pointTensor, pointVector);
+  for (const auto& b : pointData) array(b);
+  segments.back().text += "      </PointData>\n" + section("CellData", cellTensor, cellVector);
+  for (const auto& b : cellData) array(b);
+  segments.back().text += "      </CellData>\n      <Points>\n";
+  array(pts);
+  segments.back().text += "      </Points>\n      <Cells>\n";
+  for (const auto& b : cellBlocks) array(b);
+  segments.back().text += "      </Cells>\n    </Piece>\n  </UnstructuredGrid>\n";
+  if (base64) {
+    segments.back().text += "</VTKFile>\n";
+  } else {
+    segments.back().text += "  <AppendedData encoding=\"raw\">\n   _";
+    for (const Block* b : all) segments.push_back({"", b});
+    segments.push_back({"\n  </AppendedData>\n</VTKFile>\n"});
   }
-  out.Put("\n  </AppendedData>\n</VTKFile>\n");
+  uint64_t textSize = 0;
+  for (const Segment& s : segments) textSize += s.text.size();
+  LargeFileWriter out(fd, DirectWriteWorthIt(textSize + offset));
+  for (const Segment& s : segments) {
+    if (!out.ok()) break;
+    out.Put(s.text);
+    if (s.block) WriteBlock(*s.block, base64, out);
+  }
   if (out.Flush()) return true;
   what = std::string("cannot write: ") + std::strerror(out.err());
   return false;
@@ -735,6 +872,19 @@ std::string Padded(size_t number, size_t count) {
   return std::string(width > s.size() ? width - s.size() : 0, '0') + s;
 }
 
+// The file name of zone z (0-based) of `count` in the folder STEM: STEM_NN.vtu.
+std::string PartFile(const std::string& stem, size_t z, size_t count) {
+  return stem + "_" + Padded(z + 1, count) + ".vtu";
+}
+
+// The collection's name without its extension, empty when it has none to give.
+std::string CollectionStem(const std::string& path) {
+  const std::string base = BaseName(path);
+  const size_t dot = base.rfind('.');
+  const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+  return stem == "." || stem == ".." ? "" : stem;
+}
+
 }  // namespace
 
 int32_t VtuZoneIndex(const DataSet& data, const std::string& name, std::string& error) {
@@ -760,6 +910,16 @@ int32_t VtuZoneIndex(const DataSet& data, const std::string& name, std::string& 
   return static_cast<int32_t>(data.zones.size() - 1);
 }
 
+std::vector<std::string> PvdPartPaths(const std::string& path, const DataSet& data) {
+  std::vector<std::string> paths;
+  const std::string stem = CollectionStem(path);
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  for (size_t z = 0; z < data.zones.size(); ++z)
+    paths.push_back(folder + stem + "/" + PartFile(stem, z, data.zones.size()));
+  return paths;
+}
+
 bool WriteVtuFile(const std::string& path, const DataSet& data, const VtkWriteOptions& options,
                   std::string& error) {
   std::string what;
@@ -778,9 +938,11 @@ bool WriteVtuFile(const std::string& path, const DataSet& data, const VtkWriteOp
 
 // Writes the parts and the collection into the temporary folder `tmp`, then swaps them in;
 // removes `tmp` when it returns.
+// The parts of a collection (every zone) or of a multi-block file (the one zone `only`) and
+// the file that lists them.
 bool WritePvdParts(const std::string& path, const DataSet& data, const VtkWriteOptions& options,
                    const std::string& folder, const std::string& base, const std::string& stem,
-                   const std::string& tmp, std::string& error) {
+                   const std::string& tmp, int32_t only, std::string& error) {
   ::chmod(tmp.c_str(), 0755);
   const std::string parts = tmp + "/" + stem;
   bool ok = ::mkdir(parts.c_str(), 0755) == 0;
@@ -791,6 +953,7 @@ bool WritePvdParts(const std::string& path, const DataSet& data, const VtkWriteO
   int nextPart = 1;
   std::string list;
   for (size_t z = 0; ok && z < data.zones.size(); ++z) {
+    if (only >= 0 && z != static_cast<size_t>(only)) continue;
     const Zone& zone = data.zones[z];
     int part = 0;
     if (!Is3D(zone.type)) {
@@ -815,7 +978,7 @@ bool WritePvdParts(const std::string& path, const DataSet& data, const VtkWriteO
       }
       context.shareZones.push_back(from);
     }
-    const std::string file = stem + "_" + Padded(z + 1, data.zones.size()) + ".vtu";
+    const std::string file = PartFile(stem, z, data.zones.size());
     std::string what;
     ok = WriteFile(
         parts + "/" + file, true,
@@ -824,16 +987,21 @@ bool WritePvdParts(const std::string& path, const DataSet& data, const VtkWriteO
         },
         what);
     if (!ok) error = path + ": " + what;
-    list += "    <DataSet timestep=\"" + Number(zone.solutionTime) + "\" part=\"" +
-            std::to_string(part) + "\" name=\"" + Escape(zone.name) + "\" file=\"" +
-            Escape(stem + "/" + file) + "\"/>\n";
+    if (only >= 0)
+      list += "    <DataSet index=\"0\" name=\"" + Escape(zone.name) + "\" file=\"" +
+              Escape(stem + "/" + file) + "\"/>\n";
+    else
+      list += "    <DataSet timestep=\"" + Number(zone.solutionTime) + "\" part=\"" +
+              std::to_string(part) + "\" name=\"" + Escape(zone.name) + "\" file=\"" +
+              Escape(stem + "/" + file) + "\"/>\n";
   }
   if (ok) {
-    const std::string text =
-        "<?xml version=\"1.0\"?>\n"
-        "<VTKFile type=\"Collection\" version=\"1.0\" byte_order=\"LittleEndian\" "
-        "header_type=\"UInt64\">\n  <Collection>\n" +
-        list + "  </Collection>\n</VTKFile>\n";
+    const char* element = only >= 0 ? "vtkMultiBlockDataSet" : "Collection";
+    const std::string text = std::string("<?xml version=\"1.0\"?>\n<VTKFile type=\"") +
+                             (only >= 0 ? "vtkMultiBlockDataSet" : "Collection") +
+                             "\" version=\"1.0\" byte_order=\"LittleEndian\" "
+                             "header_type=\"UInt64\">\n  <" +
+                             element + ">\n" + list + "  </" + element + ">\n</VTKFile>\n";
     std::string what;
     ok = WriteFile(
         tmp + "/" + base, true,
@@ -877,13 +1045,14 @@ bool WritePvdParts(const std::string& path, const DataSet& data, const VtkWriteO
   return ok;
 }
 
-bool WritePvdFile(const std::string& path, const DataSet& data, const VtkWriteOptions& options,
-                  std::string& error) {
+namespace {
+
+bool WriteListedParts(const std::string& path, const DataSet& data, const VtkWriteOptions& options,
+                      int32_t only, std::string& error) {
   const std::string folder = Folder(path);
   const std::string base = BaseName(path);
-  const size_t dot = base.rfind('.');
-  const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
-  if (stem.empty() || stem == "." || stem == "..") {
+  const std::string stem = CollectionStem(path);
+  if (stem.empty()) {
     error = path + ": the collection needs a file name";
     return false;
   }
@@ -893,12 +1062,29 @@ bool WritePvdFile(const std::string& path, const DataSet& data, const VtkWriteOp
     return false;
   }
   try {
-    return WritePvdParts(path, data, options, folder, base, stem, tmp, error);
+    return WritePvdParts(path, data, options, folder, base, stem, tmp, only, error);
   } catch (...) {
     // Out of memory on the way: neither the temporary folder nor a part stays behind.
     RemoveTree(tmp);
     throw;
   }
+}
+
+}  // namespace
+
+bool WritePvdFile(const std::string& path, const DataSet& data, const VtkWriteOptions& options,
+                  std::string& error) {
+  return WriteListedParts(path, data, options, -1, error);
+}
+
+bool WriteVtmFile(const std::string& path, const DataSet& data, const VtkWriteOptions& options,
+                  std::string& error) {
+  const int32_t zone = VtuZoneIndex(data, options.zone, error);
+  if (zone < 0) {
+    error = path + ": " + error;
+    return false;
+  }
+  return WriteListedParts(path, data, options, zone, error);
 }
 
 }  // namespace minihost

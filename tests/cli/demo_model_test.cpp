@@ -211,16 +211,16 @@ TEST_F(DemoModel, InputFilesNameNodesOfTheModel) {
       for (int c = 1; c < 5; ++c) EXPECT_EQ(surface.count(q[c]), 1u);
     }
   }
-  // The macro runs all ten commands.
+  // The macro runs all eleven commands.
   Macro macro;
   ASSERT_TRUE(ReadMacroFile(dir + "/demo.mcr", &macro, &error)) << error;
   std::set<std::string> words;
   for (const MacroCommand& c : macro.commands)
     if (c.kind == MacroCommand::AddOnCommand)
       words.insert(c.command.substr(0, c.command.find(',')));
-  EXPECT_EQ(words,
-            (std::set<std::string>{"geo-coordinates", "tvd", "stress", "fp", "cfs", "sdt",
-                                   "intsurface", "intsurfaceslip", "extsurface", "extpolyline"}));
+  EXPECT_EQ(words, (std::set<std::string>{"geo-coordinates", "tvd", "stress", "fp", "cfs", "sdt",
+                                          "intsurface", "intsurfaceslip", "extsurface",
+                                          "extpolyline", "porepressure"}));
 }
 
 TEST_F(DemoModel, DataFileRoundTrip) {

@@ -133,6 +133,8 @@ TEST_F(MinihostCli, OptionsTakeTheirValueEitherWayAndNameWhatIsWrong) {
       {"info a b", "minihost: info expects one data file\n"},
       {"demo a b", "minihost: demo expects at most one folder\n"},
       {"run --data", "minihost: --data needs a value\n"},
+      // A word that a subcommand without positional arguments left over.
+      {"gui stray", "minihost: unknown argument 'stray'\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

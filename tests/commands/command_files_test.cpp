@@ -234,6 +234,39 @@ TEST_F(CommandFiles, IntSurfaceSlipMovingThenReferenceBlock) {
   EXPECT_NEAR(At("Dip Slip", ZoneNamed("East Step 2")), -0.4, 1e-6);
 }
 
+// A block has no slip relative to itself: the same surface as moving and reference block is
+// refused with its name, the command fails (the macro stops) and nothing is made.
+TEST_F(CommandFiles, IntSurfaceSlipOfABlockAgainstItselfIsRefused) {
+  MakeBrick([](const double p[3], double d[3]) {
+    d[0] = d[1] = 0;
+    d[2] = p[0] > 1.5 ? -0.4 : 0;
+  });
+  const std::string west = File("west.txt",
+                                "*NAME,West\n*NODE\n101\n103\n107\n105\n"
+                                "*ELEMENT,TYPE=S4\n1, 101, 103, 107, 105\n**\n");
+  const std::string east = File("east.txt",
+                                "*NAME,East\n*NODE\n102\n104\n108\n106\n"
+                                "*ELEMENT,TYPE=S4\n1, 102, 104, 108, 106\n**\n");
+  Ok(RunCommands({"intsurface, -1e-6, 0, " + west, "intsurface, -1e-6, 0, " + east}));
+  const size_t zones = Host().data.zones.size(), vars = Host().data.varNames.size();
+  Host().errorMessages.clear();
+  const auto o = RunCommands({"intsurfaceslip, -1e-6, 1, West, West",
+                              "stress, 90, 0, 0, 0, "
+                              "-1e-6, 1, 0, 0, 0, 0, 0, 0, 0, 0"});
+  EXPECT_EQ(o.status, RunStatus::CommandFailed);
+  EXPECT_EQ(Host().errorMessages,
+            (std::vector<std::string>{"The moving block and the reference block are the same "
+                                      "surface, West. Choose two different blocks!"}));
+  EXPECT_EQ(Lines(o.out),
+            (std::vector<std::string>{
+                "intsurfaceslip", "moving block name: 'West'", "reference block name: 'West'",
+                "The moving block and the reference block are the same surface, "
+                "West. Choose two different blocks!"}));
+  EXPECT_EQ(Host().data.zones.size(), zones);
+  EXPECT_EQ(Host().data.varNames.size(), vars);  // no slip, no scratch, and no stress after it
+  EXPECT_LT(Host().data.FindVar("Dip Slip"), 0);
+}
+
 TEST_F(CommandFiles, ExtSurfaceSwitchesDecideTheStrengthArguments) {
   // A horizontal triangle inside the brick: sigma_n = s ZZ = 30, tau = 5 (step 1, s = -1e-6).
   const std::string tri = File("tri.txt",

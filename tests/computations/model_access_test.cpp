@@ -30,26 +30,38 @@ TEST(ParameterSet, InitialValues) {
   gl_toggle[42] = 1, gl_xyz_dir[5] = 7, gl_friction[3] = -1, gl_secondZone[2] = 9;
   gl_FileName[0] = 'x', gl_rot[1][1] = 1, gl_numMat = 4;
   ResetParameterSet();
-  for (int i = 0; i < 74; ++i) EXPECT_EQ(gl_toggle[i], 0) << i;
+  for (int i = 0; i < kSwitchCount; ++i) EXPECT_EQ(gl_toggle[i], 0) << i;
   const double axes[6] = {90, 0, 0, 0, 0, -90};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(gl_xyz_dir[i], axes[i]) << i;
   EXPECT_EQ(gl_stress_scale, -0.000001);
   EXPECT_EQ(gl_deform_scale, 1);
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(gl_cohesion[i], 10);
     EXPECT_EQ(gl_friction[i], 30);
     EXPECT_EQ(gl_tension[i], 0);
   }
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(gl_strike[i], 45);
     EXPECT_EQ(gl_dip[i], 45);
     EXPECT_EQ(gl_rake[i], 0);
   }
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(gl_firstZone[i], 1);
     EXPECT_EQ(gl_secondZone[i], 1);
   }
-  EXPECT_EQ(sizeof gl_toggle / sizeof gl_toggle[0], 74u);
+  // Page 8: hydrostatic, stress kind from the data set, water 1000 kg/m^3, g 9.81 m/s^2,
+  // 10 MPa/km, no overpressure, a variable in Pa (1e-6), Biot coefficient 1.
+  EXPECT_EQ(gl_pore_source, 0);
+  EXPECT_EQ(gl_stress_kind, 0);
+  EXPECT_EQ(gl_water_density, 1000);
+  EXPECT_EQ(gl_gravity, 9.81);
+  EXPECT_EQ(gl_pore_gradient, 10);
+  EXPECT_EQ(gl_overpressure, 0);
+  EXPECT_EQ(gl_pore_var_scale, 1e-6);
+  EXPECT_EQ(gl_biot, 1);
+  EXPECT_STREQ(gl_PoreVarName, "");
+  // The 74 elements of the seven pages, then the pore-pressure and surface switches.
+  EXPECT_EQ(sizeof gl_toggle / sizeof gl_toggle[0], 85u);
   EXPECT_EQ(sizeof gl_FileName, 1024u);
   EXPECT_EQ(sizeof gl_FaultName, 24u);
   EXPECT_EQ(sizeof gl_PolylineName, 24u);

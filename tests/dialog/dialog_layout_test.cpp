@@ -109,11 +109,12 @@ TEST_F(LayoutTest, DialogAndTabControl) {
   EXPECT_EQ(tab->intCallback, &TAB1_TBA_D1_CB);
   EXPECT_EQ(tab->deactivateCallback, &TAB1_TBD_D1_CB);
   const char* tabs[] = {
-      "General", "Stress", "FP", "CFS", "ST/DT", "Int. surfaces", "Ext. surfaces/polylines"};
+      "General",      "Stress", "FP", "CFS", "ST/DT", "Int. surfaces", "Ext. surfaces/polylines",
+      "Pore pressure"};
   const int32_t pages[] = {Tab1_1Manager, Tab2_1Manager, Tab3_1Manager, Tab4_1Manager,
-                           Tab5_1Manager, Tab6_1Manager, Tab7_1Manager};
-  ASSERT_EQ(tab->children.size(), 7u);
-  for (int p = 0; p < 7; ++p) {
+                           Tab5_1Manager, Tab6_1Manager, Tab7_1Manager, Tab8_1Manager};
+  ASSERT_EQ(tab->children.size(), 8u);
+  for (int p = 0; p < 8; ++p) {
     EXPECT_EQ(tab->children[p], pages[p]);
     EXPECT_EQ(Gui().Find(pages[p])->text, tabs[p]);
   }
@@ -122,10 +123,10 @@ TEST_F(LayoutTest, DialogAndTabControl) {
 // Every item of the layout table is created on its page, in table order, with its kind, text,
 // place, size and callback, and its handle names it; no page holds anything else.
 TEST_F(LayoutTest, EveryItemOfTheTableInCreationOrder) {
-  int perPage[8] = {};
+  int perPage[9] = {};
   for (const LayoutItem& item : DialogLayout()) {
     ASSERT_GE(item.page, 1);
-    ASSERT_LE(item.page, 7);
+    ASSERT_LE(item.page, 8);
     const int number = ++perPage[item.page];
     SCOPED_TRACE(std::to_string(item.page) + "." + std::to_string(number));
     const Control* c = Gui().ControlAt(item.page, number);
@@ -149,7 +150,7 @@ TEST_F(LayoutTest, EveryItemOfTheTableInCreationOrder) {
     EXPECT_TRUE(c->items.empty());
     EXPECT_FALSE(c->toggleOn);
   }
-  for (int p = 1; p <= 7; ++p) {
+  for (int p = 1; p <= 8; ++p) {
     EXPECT_GT(perPage[p], 0) << "page " << p << " is empty";
     EXPECT_EQ(Gui().ControlAt(p, perPage[p] + 1), nullptr) << "page " << p << " has extra items";
   }

@@ -96,6 +96,34 @@ TEST_F(SurfacePages, InternalSurfacesFillTheBlockListsAndSlipUsesThePickedBlocks
   EXPECT_EQ(Gui().Find(SL61_SLST_T6_1)->selection, 1);
 }
 
+// A block has no slip relative to itself: the reference list starts on another surface than
+// the moving list, and the same surface picked in both is refused with its name.
+TEST_F(SurfacePages, SlipOfABlockAgainstItselfIsRefused) {
+  ShowPage(6);
+  for (const std::string& f : {faultA_, faultB_}) {
+    Answer(f);
+    ASSERT_TRUE(Gui().Press(Load61_BTN_T6_1));
+    ASSERT_TRUE(Gui().Press(Calculate61_BTN_T6_1));
+  }
+  EXPECT_EQ(Gui().Find(SL61_SLST_T6_1)->selection, 1);  // Upper
+  EXPECT_EQ(Gui().Find(SL62_SLST_T6_1)->selection, 2);  // Lower
+  ASSERT_TRUE(Gui().Pick(SL61_SLST_T6_1, 2));
+  EXPECT_EQ(Gui().Find(SL62_SLST_T6_1)->selection, 2);  // the pick is the person's own
+  const size_t zones = Host().data.zones.size(), vars = Host().data.varNames.size();
+  ASSERT_TRUE(Gui().Press(Calculate62_BTN_T6_1));
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"The moving block and the reference block are "
+                                                "the same surface, Lower. Choose two different "
+                                                "blocks!"}));
+  EXPECT_EQ(Host().data.zones.size(), zones);
+  EXPECT_EQ(Host().data.varNames.size(), vars);
+  EXPECT_EQ(Var("Dip Slip"), 0);
+  // Shown again, the reference list moves off the moving block's surface.
+  ShowPage(7);
+  ShowPage(6);
+  EXPECT_EQ(Gui().Find(SL61_SLST_T6_1)->selection, 2);
+  EXPECT_EQ(Gui().Find(SL62_SLST_T6_1)->selection, 1);
+}
+
 TEST_F(SurfacePages, CancelledAndFailedLoadsKeepTheButtons) {
   ShowPage(6);
   Host().fileDialogAnswers.push_back({false, ""});

@@ -548,8 +548,9 @@ TEST_F(DialogTest, EveryCallbackRunsInsideTheAddOnLock) {
     }
     ++callbacks;
   }
-  // 17 buttons, 24 text fields, 22 toggles, 6 lists and the tab control.
-  EXPECT_EQ(callbacks, 17 + 24 + 22 + 6 + 1);
+  // 17 buttons, 24 text fields, 22 toggles, 6 lists and the tab control; page 8 adds a button,
+  // 13 text fields, 8 toggles and 4 lists, pages 6 and 7 three toggles.
+  EXPECT_EQ(callbacks, 17 + 24 + 22 + 6 + 1 + 1 + 13 + 8 + 4 + 3);
   const minihost::Control& dialog = C(Dialog1Manager);
   expectLocked("dialog initialisation", locksOf(dialog.voidCallback));
   char command[] = "anything";
@@ -580,6 +581,49 @@ TEST_F(DialogTest, ClosingSavesTheSettingsAndKeepsTheDialog) {
   for (int i = 0; i < 25; ++i) std::getline(in, line);
   EXPECT_EQ(line, "  4.50000000e+01   6.00000000e+01   0.00000000e+00");
 #endif
+  LocksBalanced();
+}
+
+}  // namespace
+
+namespace {
+
+class PorePressurePage : public guitest::DialogFixture {};
+
+// Page 8 follows the rules of page 4: the fields of the chosen source only, the plane with the
+// results on a plane, "Calculate" with a switch on; a refused run shows its message and leaves
+// the button as it was.
+TEST_F(PorePressurePage, SensitivityAndMessagesAsOnTheCfsPage) {
+  Open(2);
+  Page(8);
+  EXPECT_FALSE(IsSensitive(Calculate8_BTN_T8_1));
+  EXPECT_TRUE(IsSensitive(Edit81_TF_T8_1));   // water density: hydrostatic
+  EXPECT_FALSE(IsSensitive(Edit83_TF_T8_1));  // gradient
+  EXPECT_FALSE(IsSensitive(Edit93_TF_T8_1));  // variable name
+  EXPECT_FALSE(IsSensitive(Edit87_TF_T8_1));  // strike: no result on a plane yet
+  Pick(SL81_SLST_T8_1, 3);
+  EXPECT_EQ(gl_pore_source, 2);
+  EXPECT_FALSE(IsSensitive(Edit81_TF_T8_1));
+  EXPECT_TRUE(IsSensitive(Edit85_TF_T8_1));
+  EXPECT_TRUE(IsSensitive(Edit93_TF_T8_1));
+  Type(Edit93_TF_T8_1, "  POR ");
+  EXPECT_STREQ(gl_PoreVarName, "POR");
+  Toggle(Toggle85_TOG_T8_1, true);
+  EXPECT_EQ(gl_toggle[kTogCriticalChange], 1);
+  EXPECT_TRUE(IsSensitive(Calculate8_BTN_T8_1));
+  EXPECT_TRUE(IsSensitive(Edit87_TF_T8_1));
+  EXPECT_FALSE(IsSensitive(Edit89_TF_T8_1));  // the rake only with CFS_eff
+  Toggle(Toggle83_TOG_T8_1, true);
+  EXPECT_TRUE(IsSensitive(Edit89_TF_T8_1));
+  Type(Edit86_TF_T8_1, "1.5");
+  EXPECT_EQ(gl_biot, 1.5);
+  Press(Calculate8_BTN_T8_1);
+  ASSERT_FALSE(minihost::Host().errorMessages.empty());
+  EXPECT_EQ(minihost::Host().errorMessages.back(),
+            "The Biot coefficient must be greater than 0 and at most 1!");
+  EXPECT_EQ(Text(Calculate8_BTN_T8_1), "Calculate");
+  EXPECT_TRUE(IsSensitive(Calculate8_BTN_T8_1));
+  EXPECT_EQ(minihost::Host().data.FindVar("dPc"), -1);
   LocksBalanced();
 }
 

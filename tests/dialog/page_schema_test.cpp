@@ -1,4 +1,4 @@
-// The parameter tables of the seven pages: the registry holds the values it always held, every
+// The parameter tables of the eight pages: the registry holds the values it always held, every
 // command's own arguments are numbered without gaps, every settings line has one heading, and
 // every control a row names exists on the row's page with the kind the row needs.
 #include "common/page_schema.h"
@@ -24,6 +24,15 @@ TEST(ParameterPages, RegistryHoldsEachValueOnce) {
       "toggle28",     "toggle29",    "toggle41",  "toggle42",  "toggle43",   "toggle51",
       "toggle52",     "toggle53",    "toggle61",  "toggle71",  "toggle72",   "toggle73",
       "deform scale", "stress scale"};
+  // The names added with the pore-pressure page.
+  const std::set<std::string> added = {
+      "toggle81",   "toggle82",     "toggle83",   "toggle84",     "toggle85",     "toggle86",
+      "toggle87",   "toggle88",     "toggle62",   "toggle74",     "toggle75",     "poreSource",
+      "stressKind", "waterDensity", "gravity",    "poreGradient", "overpressure", "poreVarScale",
+      "biot",       "strike2",      "dip2",       "rake2",        "friction4",    "cohesion4",
+      "tension4",   "firstZone3",   "secondZone3"};
+  std::set<std::string> all = expected;
+  all.insert(added.begin(), added.end());
   std::multiset<std::string> names;
   std::set<const void*> stores;
   for (const ParamPage& page : ParameterPages())
@@ -33,8 +42,8 @@ TEST(ParameterPages, RegistryHoldsEachValueOnce) {
           << "a parameter in two rows";
       if (p.registryName) names.insert(p.registryName);
     }
-  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected);
-  EXPECT_EQ(names.size(), expected.size()) << "a registry name in two rows";
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), all);
+  EXPECT_EQ(names.size(), all.size()) << "a registry name in two rows";
 }
 
 TEST(ParameterPages, ArgumentsAndSettingsLinesAreNumberedWithoutGaps) {
@@ -61,7 +70,7 @@ TEST(ParameterPages, ArgumentsAndSettingsLinesAreNumberedWithoutGaps) {
     const std::vector<const PageParam*> args = CommandArguments(page.number);
     for (size_t i = 0; i < args.size(); ++i) EXPECT_EQ(args[i]->argument, static_cast<int>(i) + 1);
   }
-  for (int section = 1; section <= 7; ++section) {
+  for (int section = 1; section <= 8; ++section) {
     int lines = 0;
     while (headings.count({section, lines + 1})) ++lines;
     EXPECT_GT(lines, 0) << "section " << section << " is empty";
@@ -77,8 +86,9 @@ class ParameterPageControls : public guitest::DialogFixture {};
 
 TEST_F(ParameterPageControls, EachRowsControlIsOnItsPageWithTheRightKind) {
   Open(2);
-  const int32_t pages[8] = {kTecGUIBadId,  Tab1_1Manager, Tab2_1Manager, Tab3_1Manager,
-                            Tab4_1Manager, Tab5_1Manager, Tab6_1Manager, Tab7_1Manager};
+  const int32_t pages[9] = {kTecGUIBadId,  Tab1_1Manager, Tab2_1Manager,
+                            Tab3_1Manager, Tab4_1Manager, Tab5_1Manager,
+                            Tab6_1Manager, Tab7_1Manager, Tab8_1Manager};
   for (const ParamPage& page : ParameterPages())
     for (const PageParam& p : page.params) {
       if (!p.control) continue;
@@ -88,7 +98,7 @@ TEST_F(ParameterPageControls, EachRowsControlIsOnItsPageWithTheRightKind) {
       ASSERT_NE(c, nullptr);
       EXPECT_EQ(c->parent, pages[page.number]);
       const minihost::ControlKind kind = p.kind == ParamKind::Toggle ? minihost::ControlKind::Toggle
-                                         : p.kind == ParamKind::Zone
+                                         : p.kind == ParamKind::Zone || p.kind == ParamKind::Choice
                                              ? minihost::ControlKind::List
                                              : minihost::ControlKind::TextField;
       EXPECT_EQ(c->kind, kind);

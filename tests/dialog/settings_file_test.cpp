@@ -66,6 +66,26 @@ const char* const kInitialBody =
     "   0    0    0\n"
     "[friction, cohesion, tensile strength]\n"
     "  3.00000000e+01   1.00000000e+01   0.00000000e+00";
+// The section of the pore-pressure page that follows since it was added.
+const char* const kPage8Body =
+    "\n"
+    "\n"
+    "[page 8]\n"
+    "[toggles]\n"
+    "   0    0    0    0    0    0    0    0\n"
+    "[pore-pressure source, stress kind]\n"
+    "   0    0\n"
+    "[water density, gravity, gradient, overpressure, variable scale, Biot coefficient]\n"
+    "  1.00000000e+03   9.81000000e+00   1.00000000e+01   0.00000000e+00   1.00000000e-06"
+    "   1.00000000e+00\n"
+    "[strike, dip, rake]\n"
+    "  4.50000000e+01   4.50000000e+01   0.00000000e+00\n"
+    "[friction, cohesion, tensile strength]\n"
+    "  3.00000000e+01   1.00000000e+01   0.00000000e+00\n"
+    "[first zone, second zone]\n"
+    "   1    1\n"
+    "[effective results: internal, external surface, polyline]\n"
+    "   0    0    0";
 
 class SettingsTest : public guitest::DialogFixture {};
 
@@ -80,8 +100,50 @@ TEST_F(SettingsTest, InitialParametersGiveTheLayoutByteForByte) {
       std::regex(
           R"(\['Sabrevane' configuration file \((Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\)\])")))
       << text.substr(0, firstEnd);
-  EXPECT_EQ(text.substr(firstEnd), kInitialBody);
+  EXPECT_EQ(text.substr(firstEnd), std::string(kInitialBody) + kPage8Body);
   EXPECT_NE(text.back(), '\n');
+}
+
+// A file written before the pore-pressure page gives the page its initial values; the page's
+// own values go through the file.
+TEST_F(SettingsTest, FileWithoutThePorePressurePageGivesItsInitialValues) {
+  const std::string old = (dir / "old.ini").string();
+  WriteFile(old, std::string("['Sabrevane' configuration file (Thu Feb 20 13:38:09 2020)]") +
+                     kInitialBody);
+  gl_biot = 0.5;
+  gl_water_density = 1025;
+  gl_toggle[kTogCriticalChange] = 1;
+  read_txt_ini(old);
+  EXPECT_EQ(gl_biot, 1);
+  EXPECT_EQ(gl_water_density, 1000);
+  EXPECT_EQ(gl_toggle[kTogCriticalChange], 0);
+
+  gl_pore_source = 2, gl_stress_kind = 1, gl_water_density = 1025, gl_gravity = 9.80665;
+  gl_pore_gradient = 10.5, gl_overpressure = 2.5, gl_pore_var_scale = -1e-6, gl_biot = 0.8;
+  gl_strike[kPlanePore] = 15, gl_dip[kPlanePore] = 60, gl_rake[kPlanePore] = -90;
+  gl_friction[kSlotPore] = 25, gl_cohesion[kSlotPore] = 2, gl_tension[kSlotPore] = 1;
+  gl_toggle[kTogCriticalCumulative] = gl_toggle[kTogPolylinePore] = 1;
+  gl_firstZone[kPairPore] = 2, gl_secondZone[kPairPore] = 3;
+  const std::string path = (dir / "p8.ini").string();
+  write_txt_ini(path);
+  ResetParameterSet();
+  read_txt_ini(path);
+  EXPECT_EQ(gl_pore_source, 2);
+  EXPECT_EQ(gl_stress_kind, 1);
+  EXPECT_DOUBLE_EQ(gl_water_density, 1025);
+  EXPECT_DOUBLE_EQ(gl_gravity, 9.80665);
+  EXPECT_DOUBLE_EQ(gl_pore_gradient, 10.5);
+  EXPECT_DOUBLE_EQ(gl_overpressure, 2.5);
+  EXPECT_DOUBLE_EQ(gl_pore_var_scale, -1e-6);
+  EXPECT_DOUBLE_EQ(gl_biot, 0.8);
+  EXPECT_EQ(gl_strike[kPlanePore], 15);
+  EXPECT_EQ(gl_rake[kPlanePore], -90);
+  EXPECT_EQ(gl_tension[kSlotPore], 1);
+  EXPECT_EQ(gl_toggle[kTogCriticalCumulative], 1);
+  EXPECT_EQ(gl_toggle[kTogPolylinePore], 1);
+  EXPECT_EQ(gl_toggle[kTogExtSurfacePore], 0);
+  EXPECT_EQ(gl_toggle[kTogCriticalChange], 0);
+  EXPECT_EQ(gl_secondZone[kPairPore], 3);
 }
 
 // Every saved parameter with a value of its own: the values of the stored file of version

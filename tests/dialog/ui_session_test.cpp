@@ -79,7 +79,9 @@ TEST_F(UiSessionTest, EventsAndDumpEndToEnd) {
       "dump\n"
       "close\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.lines.size(), 117u);  // one line per control of the seven pages
+  // One line per control: 117 of the first seven pages, three switches added to pages 6 and 7,
+  // 46 of the pore-pressure page.
+  EXPECT_EQ(r.lines.size(), 117u + 3u + 46u);
   EXPECT_EQ(Line(r, 1, 15),
             "{\"page\": 1, \"number\": 15, \"kind\": \"textfield\", \"text\": \"  10.000\", "
             "\"sensitive\": true, \"value\": null, \"items\": [], \"selection\": 0, \"x\": 1865, "
@@ -142,6 +144,34 @@ TEST_F(UiSessionTest, LoadComputeAndWriteTheResult) {
   EXPECT_GE(out.FindVar("FP"), 0);
 }
 
+// The dialog does not follow the data set while it is open: after another model is loaded
+// under it, Calculate refuses and changes nothing; the same model loaded again (same zones by
+// number, name and size) computes.
+TEST_F(UiSessionTest, ChangedDataSetIsRefusedUntilTheDialogIsOpenedAgain) {
+  const std::string two = std::string(SABRE_TEST_DATA) + "/gui_two_steps.dat";
+  minihost::DataSet model;
+  std::string error;
+  ASSERT_TRUE(minihost::ReadDataFile(two, model, error)) << error;
+  model.zones.resize(1);
+  const std::string one = (dir / "one_step.dat").string();
+  ASSERT_TRUE(minihost::WriteDataFile(one, model, error)) << error;
+  const std::string refused = (dir / "refused.dat").string(), done = (dir / "done.dat").string();
+  const SessionRun r =
+      Session("menu Tools Sabrevane\npage 4\ntoggle 4.13 on\nload " + one + "\npress 4.19\nwrite " +
+              refused + "\nload " + two + "\npress 4.19\nwrite " + done + "\nclose\nload " + one +
+              "\nmenu Tools Sabrevane\npage 4\npress 4.19\nclose\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "Error: The data set has changed since the dialog was opened. Close the dialog and "
+            "open it again!\n");
+  minihost::DataSet out;
+  ASSERT_TRUE(minihost::ReadDataFile(refused, out, error)) << error;
+  EXPECT_LT(out.FindVar("CFS"), 0);
+  EXPECT_EQ(ReadFile(refused), ReadFile(one));
+  ASSERT_TRUE(minihost::ReadDataFile(done, out, error)) << error;
+  EXPECT_GE(out.FindVar("CFS"), 0);
+}
+
 TEST_F(UiSessionTest, LinesThatCannotBeCarriedOutStopTheSession) {
   struct Case {
     const char* what;
@@ -162,7 +192,7 @@ TEST_F(UiSessionTest, LinesThatCannotBeCarriedOutStopTheSession) {
       {"unknown event", "menu Tools Sabrevane\nclick 1.6\n", 3, "unknown event 'click'"},
       {"bad toggle state", "menu Tools Sabrevane\ntoggle 1.9 yes\n", 3, "on or off"},
       {"page 0", "menu Tools Sabrevane\npage 0\n", 3, "page number, not '0'"},
-      {"page beyond the tabs", "menu Tools Sabrevane\npage 8\n", 3, "no page 8"},
+      {"page beyond the tabs", "menu Tools Sabrevane\npage 9\n", 3, "no page 9"},
       {"page not a number", "menu Tools Sabrevane\npage 2x\n", 3, "not '2x'"},
       {"page out of any range", "menu Tools Sabrevane\npage 99999999999999999999\n", 3,
        "page number"},

@@ -17,6 +17,13 @@ Conventions of the manual that this test relies on:
     <!-- expect exit N -->); its other lines are lines of that output. An mcr block right after
     a line that ends in "`NAME.mcr`:" is also written there as NAME.mcr, and a ```python block
     runs there (with this interpreter) after the sessions before it.
+  - ```pvpython blocks are pvpython scripts and ```pvbatch blocks pvbatch scripts (docs/
+    paraview.md), run in the sessions' folder in the order of the page: pvpython offscreen,
+    pvbatch under mpiexec on 4 processes with --symmetric. The plug-in's path in them,
+    build/lib/paraview-plugins/SabrevaneParaView/SabrevaneParaView.so, stands for the built
+    plug-in. Without --paraview-plugin (a build without ParaView) they are skipped. VTK files
+    of raw appended data in the folder are rewritten as base64 first, with meshio (ParaView 5.11
+    with this system's expat does not open raw appended data).
   - docs/minihost.md's command table names every subcommand of `minihost --help` (and `help`
     and `--version`), each options of the synopsis shown by its `COMMAND --help`.
   - ```text blocks are files: the first line is a comment naming the file, "** file: NAME"
@@ -30,7 +37,9 @@ Conventions of the manual that this test relies on:
     form). Every form has an example in the section's macros with as many arguments and the
     same selecting values, and every command line of the section matches a form. An example
     that loses its last argument must be refused as too short: so the documented count is the
-    count the command needs.
+    count the command needs. A line **Optional**: `name, ...` lists the optional trailing
+    arguments that may follow every form of its section; an example may give them, and it is
+    then cut before them for the test of the count.
 """
 import argparse
 import os
@@ -215,24 +224,29 @@ def check_commands_doc(blocks, code_words, minihost, folder, model):
         word, body = sections[k], sections[k + 1]
         forms = re.findall(r"^\*\*Form\*\*: `([^`]*)`", body, flags=re.M)
         examples = [c for c in COMMAND.findall(body)]
-        documented[word] = (forms, examples)
+        optional = re.findall(r"^\*\*Optional\*\*: `([^`]*)`", body, flags=re.M)
+        documented[word] = (forms, examples, len(optional[0].split(",")) if optional else 0)
     if set(documented) != set(code_words):
         fail("docs/commands.md", f"commands {sorted(documented)} but the code has {sorted(code_words)}")
-    for word, (forms, examples) in documented.items():
+    optional_count = {}  # example -> its optional trailing arguments
+    for word, (forms, examples, optional) in documented.items():
         if not forms:
             fail("docs/commands.md", f"{word}: no **Form** line")
         mine = [e for e in examples if e.split(",")[0].strip().lower() == word]
         if not mine:
             fail("docs/commands.md", f"{word}: no example")
 
-        def matches(form, example):
+        def matches(form, example, extra=0):
             fa, ea = args_of(form), args_of(example)
-            if len(fa) != len(ea):
+            if len(fa) + extra != len(ea):
                 return False
             for f, e in zip(fa, ea):
                 if NUMBER.match(f) and (not NUMBER.match(e) or float(f) != float(e)):
                     return False
             return True
+
+        def fits(form, example):
+            return any(matches(form, example, k) for k in range(optional + 1))
 
         for form in forms:
             if form.split(",")[0].strip() != word:
@@ -240,8 +254,11 @@ def check_commands_doc(blocks, code_words, minihost, folder, model):
             if not any(matches(form, e) for e in mine):
                 fail("docs/commands.md", f"{word}: no example of the form `{form}`")
         for e in mine:
-            if not any(matches(f, e) for f in forms):
+            if not any(fits(f, e) for f in forms):
                 fail("docs/commands.md", f"{word}: example `{e}` matches no form")
+            else:
+                optional_count[e] = min(
+                    k for k in range(optional + 1) if any(matches(f, e, k) for f in forms))
     # One argument fewer than an example gives must be too few for the command.
     seen = set()
     for b in blocks:
@@ -253,7 +270,7 @@ def check_commands_doc(blocks, code_words, minihost, folder, model):
             if len(parts) < 2 or c in seen:
                 continue
             seen.add(c)
-            short = ",".join(parts[:-1])
+            short = ",".join(parts[: len(parts) - 1 - optional_count.get(c, 0)])
             macro = (
                 "#!MC 1410\n$!LOADADDON \"SabrevaneCmd\"\n"
                 f"$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='{short}'\n"
@@ -288,13 +305,53 @@ def check_demo_macro(minihost, demo):
         fail("demo.mcr", "no add-on command found")
 
 
+PLUGIN_IN_DOCS = "build/lib/paraview-plugins/SabrevaneParaView/SabrevaneParaView.so"
+
+
+def readable_vtk_files(folder):
+    """Rewrites the raw appended .vtu files under folder as base64 (same values, meshio)."""
+    import meshio
+    for top, _, files in os.walk(folder):
+        for name in files:
+            path = os.path.join(top, name)
+            if not name.endswith(".vtu"):
+                continue
+            with open(path, "rb") as f:
+                if b'encoding="raw"' not in f.read(1 << 16):
+                    continue
+            meshio.write(path, meshio.read(path), binary=True)
+
+
+def run_paraview_script(b, work):
+    """A pvpython or pvbatch block of the manual, run in work."""
+    if not ARGS.paraview_plugin:
+        return
+    readable_vtk_files(work)
+    script = os.path.join(work, f"paraview_example_{b.line}.py")
+    with open(script, "w", encoding="utf-8") as f:
+        f.write(b.text.replace(PLUGIN_IN_DOCS, os.path.abspath(ARGS.paraview_plugin)))
+    if b.lang == "pvpython":
+        command = [ARGS.pvpython, "--force-offscreen-rendering", script]
+    else:
+        command = [ARGS.mpiexec, "--allow-run-as-root", "--oversubscribe", "-np", "4",
+                   ARGS.pvbatch, "--symmetric", script]
+    p = subprocess.run(command, cwd=work, capture_output=True, text=True, timeout=300)
+    if p.returncode != 0 or " ERR| " in p.stdout + p.stderr:
+        fail(b.where, f"the {b.lang} script failed (exit code {p.returncode}):\n"
+             f"{p.stdout}{p.stderr}")
+
+
 def run_sessions(blocks, minihost, work):
-    """The console sessions and Python snippets of the pages, in a folder that holds demo/."""
+    """The console sessions, Python snippets and ParaView scripts of the pages, in a folder that
+    holds demo/."""
     for b in blocks:
         if b.lang == "mcr" and b.save_as:
             with open(os.path.join(work, b.save_as), "w", encoding="utf-8") as f:
                 f.write(b.text)
     for b in blocks:
+        if b.lang in ("pvpython", "pvbatch"):
+            run_paraview_script(b, work)
+            continue
         if b.lang == "python":
             p = subprocess.run([sys.executable, "-c", b.text], cwd=work, capture_output=True,
                                text=True, timeout=300)
@@ -436,6 +493,11 @@ if __name__ == "__main__":
     ap.add_argument("--minihost", required=True)
     ap.add_argument("--docs", required=True)
     ap.add_argument("--sources", required=True)
+    # The ParaView plug-in and the programs that run the manual's ParaView scripts.
+    ap.add_argument("--paraview-plugin")
+    ap.add_argument("--pvpython", default="pvpython")
+    ap.add_argument("--pvbatch", default="pvbatch")
+    ap.add_argument("--mpiexec", default="mpiexec")
     ARGS = ap.parse_args()
     main()
     for f in failures:

@@ -975,3 +975,35 @@ TEST(DataFileInfo, ListsZonesAndVariables) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DataFileAuxData, DataSetAuxDataReadsWritesAndReadsBack) {
+  DataSet ds = MustRead(
+      "TITLE = \"t\"\n"
+      "DATASETAUXDATA StressKind = \"effective\"\n"
+      "VARIABLES = \"X\"\n"
+      "DATASETAUXDATA Common.Note=\"a \\\"quoted\\\" word\"\n"
+      "ZONE T=\"z\", I=2\n"
+      "AUXDATA Other=\"zone datum, not kept\"\n"
+      "0 1\n");
+  ASSERT_EQ(ds.auxData.size(), 2u);
+  ASSERT_NE(ds.AuxData("StressKind"), nullptr);
+  EXPECT_EQ(*ds.AuxData("StressKind"), "effective");
+  EXPECT_EQ(*ds.AuxData("Common.Note"), "a \"quoted\" word");
+  EXPECT_EQ(ds.AuxData("stresskind"), nullptr);  // names are exact
+  ds.SetAuxData("StressKind", "total");
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(WriteDataFile(dir / "a.dat", ds, error)) << error;
+  const std::string text = ReadFile(dir / "a.dat");
+  EXPECT_EQ(text.substr(0, text.find("VARIABLES")),
+            "TITLE = \"t\"\n"
+            "DATASETAUXDATA StressKind=\"total\"\n"
+            "DATASETAUXDATA Common.Note=\"a \\\"quoted\\\" word\"\n");
+  DataSet back;
+  ASSERT_TRUE(ReadDataFile(dir / "a.dat", back, error)) << error;
+  EXPECT_EQ(back.auxData, ds.auxData);
+}
+
+}  // namespace

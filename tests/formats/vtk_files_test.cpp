@@ -14,6 +14,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "minihost/data_formats.h"
@@ -49,14 +50,21 @@ TEST_F(VtkFiles, DemoResultThroughCollectionReadsBackBitForBit) {
   ASSERT_EQ(demo.ExitCode(), 0) << demo.err;
   const std::string result = testsupport::ReadFile(Path("demo/result.dat"));
   ASSERT_FALSE(result.empty());
-  // The demo's own collection, and one written compressed from the data file.
+  // The demo's own collection (base64), and the data file written compressed, raw and both.
   DataSet fromDat;
   std::string error;
   ASSERT_TRUE(minihost::ReadDataFile(Path("demo/result.dat"), fromDat, error)) << error;
-  minihost::DataFormatOptions packed;
-  packed.write.compress = true;
-  ASSERT_TRUE(minihost::WriteDataSetFile(Path("packed.pvd"), fromDat, error, packed)) << error;
-  for (const std::string& collection : {Path("demo/result.pvd"), Path("packed.pvd")}) {
+  for (const auto& [name, compress, encoding] :
+       {std::tuple{"packed.pvd", true, minihost::VtkEncoding::Base64},
+        std::tuple{"raw.pvd", false, minihost::VtkEncoding::Raw},
+        std::tuple{"rawpacked.pvd", true, minihost::VtkEncoding::Raw}}) {
+    minihost::DataFormatOptions o;
+    o.write.compress = compress;
+    o.write.encoding = encoding;
+    ASSERT_TRUE(minihost::WriteDataSetFile(Path(name), fromDat, error, o)) << error;
+  }
+  for (const std::string& collection :
+       {Path("demo/result.pvd"), Path("packed.pvd"), Path("raw.pvd"), Path("rawpacked.pvd")}) {
     SCOPED_TRACE(collection);
     DataSet back;
     ASSERT_TRUE(minihost::ReadDataSetFile(collection, back, error)) << error;
@@ -463,35 +471,60 @@ std::pair<uint64_t, uLong> CollectionSum(const std::string& pvd, const std::stri
   return {size, crc};
 }
 
-// The files' bytes are fixed: the sums were taken of the files of the writer that compressed
-// and held every array before writing, and must not change with threads, with writes past
-// the page cache, or with the order in which the arrays are made.
+// The files' bytes are fixed: the sums of the raw files were taken of the files of the writer
+// that compressed and held every array before writing, and must not change with threads, with
+// writes past the page cache, or with the order in which the arrays are made. The base64 files
+// (no sum: 0) must be the same with one thread and with eight.
 TEST_F(VtkFiles, CollectionBytesAreTheSameForThreadsAndCompression) {
+  using minihost::VtkEncoding;
   struct Case {
     const char* name;
     DataSet ds;
     bool compress;
+    VtkEncoding encoding;
     uint64_t size;
     uLong crc;
   };
   std::vector<Case> cases = {
-      {"every zone type", EveryZoneType(), false, 24012, 1775632032},
-      {"every zone type", EveryZoneType(), true, 26104, 3427719411},
-      {"two-step grid", TwoStepGrid(), false, 8724117, 186019124},
-      {"two-step grid", TwoStepGrid(), true, 3868978, 556255692},
+      {"every zone type", EveryZoneType(), false, VtkEncoding::Raw, 24012, 1775632032},
+      {"every zone type", EveryZoneType(), true, VtkEncoding::Raw, 26104, 3427719411},
+      {"two-step grid", TwoStepGrid(), false, VtkEncoding::Raw, 8724117, 186019124},
+      {"two-step grid", TwoStepGrid(), true, VtkEncoding::Raw, 3868978, 556255692},
+      {"every zone type", EveryZoneType(), false, VtkEncoding::Base64, 0, 0},
+      {"every zone type", EveryZoneType(), true, VtkEncoding::Base64, 0, 0},
+      {"two-step grid", TwoStepGrid(), false, VtkEncoding::Base64, 0, 0},
+      {"two-step grid", TwoStepGrid(), true, VtkEncoding::Base64, 0, 0},
   };
-  for (const Case& c : cases) {
+  for (Case& c : cases) {
     for (int32_t threads : {1, 8}) {
-      SCOPED_TRACE(std::string(c.name) + (c.compress ? ", compressed, " : ", raw, ") +
+      SCOPED_TRACE(std::string(c.name) + (c.compress ? ", compressed, " : ", plain, ") +
+                   (c.encoding == VtkEncoding::Raw ? "raw, " : "base64, ") +
                    std::to_string(threads) + " threads");
       minihost::SetHostThreads(threads);
       // One thread through the page cache, eight past it where the file system allows.
       minihost::SetDirectWriteThreshold(threads == 1 ? UINT64_MAX : 0);
       minihost::DataFormatOptions o;
       o.write.compress = c.compress;
+      o.write.encoding = c.encoding;
       std::string error;
       ASSERT_TRUE(minihost::WriteDataSetFile(Path("sum.pvd"), c.ds, error, o)) << error;
       const auto [size, crc] = CollectionSum(Path("sum.pvd"), Path("sum"));
+      if (c.size == 0) {
+        c.size = size;
+        c.crc = crc;
+        // Arrays of several chunks and blocks encode across their joints: read back, the
+        // collection holds what the raw one (whose bytes are fixed above) holds.
+        minihost::DataFormatOptions raw = o;
+        raw.write.encoding = VtkEncoding::Raw;
+        ASSERT_TRUE(minihost::WriteDataSetFile(Path("raw.pvd"), c.ds, error, raw)) << error;
+        DataSet back, backRaw;
+        ASSERT_TRUE(minihost::ReadDataSetFile(Path("sum.pvd"), back, error)) << error;
+        ASSERT_TRUE(minihost::ReadDataSetFile(Path("raw.pvd"), backRaw, error)) << error;
+        ASSERT_TRUE(minihost::WriteDataFile(Path("back.dat"), back, error)) << error;
+        ASSERT_TRUE(minihost::WriteDataFile(Path("back_raw.dat"), backRaw, error)) << error;
+        EXPECT_TRUE(testsupport::ReadFile(Path("back.dat")) ==
+                    testsupport::ReadFile(Path("back_raw.dat")));
+      }
       EXPECT_EQ(size, c.size);
       EXPECT_EQ(crc, c.crc);
     }
@@ -653,6 +686,49 @@ TEST_F(VtkFiles, UnknownZoneOrStressArrayIsAnErrorWithoutOutput) {
   EXPECT_NE(r.err.find("s1.vtu: no point or cell array named 'Cauchy stress'"), std::string::npos)
       << r.err;
   EXPECT_FALSE(fs::exists(Path("s1.dat")));
+}
+
+// convert says what it wrote: a .vtu holds one zone (the last step, or the one named), a
+// collection every zone in a file of its own, a data file every zone.
+TEST_F(VtkFiles, ConvertSaysWhichZonesAndFilesItWrote) {
+  DataSet model;
+  minihost::DemoOptions options;
+  options.size = 2;
+  minihost::BuildDemoDataSet(options, &model);
+  ASSERT_EQ(model.zones.size(), 3u);
+  std::string error;
+  ASSERT_TRUE(minihost::WriteDataFile(Path("m.dat"), model, error)) << error;
+  const std::string vars = std::to_string(model.varNames.size()) + " variables written to ";
+  const struct {
+    std::string in, out, options, said;
+    std::vector<std::string> files;
+  } cases[] = {
+      {"m.dat", "last.vtu", "", "zone 3 of 3 (Step 3), " + vars + Path("last.vtu"), {"last.vtu"}},
+      {"m.dat",
+       "first.vtu",
+       " --zone 'step 1'",
+       "zone 1 of 3 (Step 1), " + vars + Path("first.vtu"),
+       {"first.vtu"}},
+      {"m.dat",
+       "all.pvd",
+       "",
+       "3 zones, " + vars + Path("all.pvd") + " and 3 files, one per zone: " +
+           Path("all/all_01.vtu") + " ... " + Path("all/all_03.vtu"),
+       {"all.pvd", "all/all_01.vtu", "all/all_02.vtu", "all/all_03.vtu"}},
+      {"all.pvd", "back.dat", "", "3 zones, " + vars + Path("back.dat"), {"back.dat"}},
+  };
+  for (const auto& c : cases) {
+    const auto r = Minihost("convert '" + Path(c.in) + "' '" + Path(c.out) + "'" + c.options);
+    ASSERT_EQ(r.ExitCode(), 0) << r.err;
+    EXPECT_EQ(r.err, Path(c.in) + ": " + c.said + "\n");
+    for (const std::string& f : c.files) EXPECT_TRUE(fs::exists(Path(f))) << f;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(Path("all")), fs::directory_iterator()), 3);
+  DataSet one;
+  ASSERT_TRUE(minihost::ReadDataSetFile(Path("first.vtu"), one, error)) << error;
+  EXPECT_EQ(one.zones[0].name, "Step 1");
+  ASSERT_TRUE(minihost::ReadDataSetFile(Path("last.vtu"), one, error)) << error;
+  EXPECT_EQ(one.zones[0].name, "Step 3");
 }
 
 // Under an address-space limit the threads that compress and inflate blocks may not start,

@@ -141,3 +141,30 @@ TEST(Locks, BalancedAndCheckable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AuxData, DataSetStringsSetReplacedAndReturnedAsCopies) {
+  ResetHost();
+  char* value = reinterpret_cast<char*>(1);
+  EXPECT_FALSE(TecUtilAuxDataDataSetSetStr("StressKind", "total"));  // no data set yet
+  EXPECT_FALSE(TecUtilAuxDataDataSetGetStr("StressKind", &value));
+  EXPECT_EQ(value, nullptr);
+  DeclareVariables(Host().data, {"X"});
+  AppendZone(Host().data, "z", ZoneType_FELineSeg, 2, 1, {0, 1});
+  EXPECT_TRUE(TecUtilAuxDataDataSetSetStr("StressKind", "total"));
+  EXPECT_TRUE(TecUtilAuxDataDataSetSetStr("StressKind", "effective"));
+  EXPECT_FALSE(TecUtilAuxDataDataSetSetStr("", "x"));
+  EXPECT_FALSE(TecUtilAuxDataDataSetSetStr("two words", "x"));
+  EXPECT_FALSE(TecUtilAuxDataDataSetSetStr(nullptr, "x"));
+  ASSERT_TRUE(TecUtilAuxDataDataSetGetStr("StressKind", &value));
+  EXPECT_STREQ(value, "effective");
+  const int64_t released = Host().stringsReleased;
+  TecUtilStringDealloc(&value);
+  EXPECT_EQ(Host().stringsReleased, released + 1);
+  EXPECT_FALSE(TecUtilAuxDataDataSetGetStr("Other", &value));
+  EXPECT_EQ(value, nullptr);
+  EXPECT_EQ(Host().data.auxData.size(), 1u);
+}
+
+}  // namespace

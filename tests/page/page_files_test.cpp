@@ -1,12 +1,17 @@
 // The files the page may name: paths under one root folder, never outside it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "minihost/root_files.h"
+#include "platform/files.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -98,6 +103,120 @@ TEST_F(FileRootTest, ListingShowsFoldersFirstAndFiltersFiles) {
   EXPECT_EQ(entries.size(), 6u);  // every file and folder
   EXPECT_FALSE(files.List("../", "*", &entries, &error));
   EXPECT_FALSE(files.List("out_folder", "*", &entries, &error));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PageNames, BytesThatAreNotUtf8AreShownReplacedAndSentBackWhole) {
+  struct Case {
+    const char* bytes;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"model.dat", "model.dat"},
+      {"mod\xc3\xa8le.dat", "mod\xc3\xa8le.dat"},                // UTF-8 stays
+      {"mod\xe8le.dat", "mod\xef\xbf\xbdle.dat"},                // Latin-1
+      {"\xff\xfe.dat", "\xef\xbf\xbd\xef\xbf\xbd.dat"},          // no UTF-8 at all
+      {"\xe2\x82", "\xef\xbf\xbd\xef\xbf\xbd"},                  // cut short
+      {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // a surrogate
+      {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},                  // U+10FFFF
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(minihost::ShownName(c.bytes), c.shown);
+    const std::string key = minihost::NameKey(c.bytes);
+    EXPECT_EQ(minihost::ShownName(key), key);  // valid UTF-8, as JSON needs
+    if (minihost::ShownName(c.bytes) != c.bytes) {
+      EXPECT_EQ(minihost::PathBytes(key), c.bytes);
+    }
+  }
+}
+
+// The check passes; the folder is swapped for a link to outside before the file is opened.
+TEST_F(FileRootTest, AFolderSwappedAfterTheCheckIsNotFollowed) {
+  std::ofstream(base / "outside" / "well.txt") << "secret";
+  std::ofstream(root / "sub" / "well.txt") << "inside";
+  fs::path full;
+  std::string error;
+  ASSERT_TRUE(files.Resolve("sub/well.txt", RootUse::ReadFile, &full, &error)) << error;
+  // Swapped before the use: the use walks again and refuses.
+  fs::rename(root / "sub", root / "sub_moved");
+  fs::create_directory_symlink(base / "outside", root / "sub");
+  int folder = -1;
+  std::string name, underRoot;
+  EXPECT_FALSE(files.OpenParent("sub/well.txt", &folder, &name, &underRoot, &error));
+  EXPECT_EQ(error.find("'sub/well.txt' leads out of"), 0u) << error;
+  // Swapped after the folder was opened: what is read is the folder that was opened.
+  fs::remove(root / "sub");
+  fs::rename(root / "sub_moved", root / "sub");
+  ASSERT_TRUE(files.OpenParent("sub/well.txt", &folder, &name, &underRoot, &error)) << error;
+  EXPECT_EQ(underRoot, "sub/well.txt");
+  fs::rename(root / "sub", root / "sub_moved");
+  fs::create_directory_symlink(base / "outside", root / "sub");
+  {
+    minihost::ReadBeneath beneath(folder, (root / "sub").string(), true);
+    std::string text;
+    ASSERT_EQ(platform::ReadFileText((root / "sub" / "well.txt").string(), &text),
+              platform::ReadResult::Ok);
+    EXPECT_EQ(text, "inside");
+    // Nothing else opens while it lives: not the folder's neighbours, not a way up.
+    EXPECT_EQ(platform::OpenFile((base / "outside" / "secret.txt").string(), "rb"), nullptr);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(platform::OpenFile((root / "sub" / ".." / "model.dat").string(), "rb"), nullptr);
+    EXPECT_EQ(platform::OpenFile((root / "sub" / "new.txt").string(), "wb"), nullptr);
+  }
+  close(folder);
+  std::string text;
+  ASSERT_EQ(platform::ReadFileText((root / "sub" / "well.txt").string(), &text),
+            platform::ReadResult::Ok);
+  EXPECT_EQ(text, "secret");  // without it, the name leads where the link points
+}
+
+TEST_F(FileRootTest, AWriteReplacesOnlyWhenAsked) {
+  auto write = [](const char* text) {
+    return [text](const std::string& path, std::string& error) {
+      std::ofstream out(path);
+      out << text;
+      if (!out) error = path + ": cannot write";
+      return bool(out);
+    };
+  };
+  auto content = [&](const char* name) {
+    std::stringstream in;
+    in << std::ifstream(root / name).rdbuf();
+    return in.str();
+  };
+  std::string underRoot, error;
+  ASSERT_TRUE(
+      minihost::WriteBeneath(files, "sub/new.dat", false, write("first"), &underRoot, &error))
+      << error;
+  EXPECT_EQ(underRoot, "sub/new.dat");
+  EXPECT_FALSE(
+      minihost::WriteBeneath(files, "sub/new.dat", false, write("second"), &underRoot, &error));
+  EXPECT_EQ(error, "'sub/new.dat' exists already; nothing was written.");
+  EXPECT_EQ(content("sub/new.dat"), "first");
+  ASSERT_TRUE(
+      minihost::WriteBeneath(files, "sub/new.dat", true, write("third"), &underRoot, &error));
+  EXPECT_EQ(content("sub/new.dat"), "third");
+  // A writer's message names the file as the user named it.
+  EXPECT_FALSE(minihost::WriteBeneath(
+      files, "sub/other.dat", false,
+      [](const std::string& path, std::string& e) {
+        e = path + ": cannot write";
+        return false;
+      },
+      &underRoot, &error));
+  EXPECT_EQ(error, "sub/other.dat: cannot write");
+  // Only what was written is left: no folder of its own behind.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(root / "sub")) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"new.dat", "well.txt"}));
+  EXPECT_FALSE(
+      minihost::WriteBeneath(files, "out_folder/x.dat", true, write("x"), &underRoot, &error));
+  EXPECT_FALSE(fs::exists(base / "outside" / "x.dat"));
 }
 
 }  // namespace

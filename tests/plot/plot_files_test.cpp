@@ -9,8 +9,11 @@
 #include <set>
 #include <string>
 
+#include "kernels/result_catalogue.h"
 #include "minihost/datafile.h"
 #include "minihost/plot/plot.h"
+#include "minihost/plot/plot_data.h"
+#include "minihost/variable_ranges.h"
 #include "tests/plot/plot_models.h"
 #include "tests/support/command_harness.h"
 
@@ -38,11 +41,20 @@ minihost::DataSet Model() {
       {"S1", depthTimes(25)},
       {"SHmax", depthTimes(19)},
       {"CFS", [](double x, double y, double z) { return -5 + 0.001 * x - 0.002 * y + 0.01 * z; }},
-      {"SHazi", [](double x, double, double) { return 20 + 0.01 * x; }}};
+      {"SHazi", [](double x, double, double) { return 20 + 0.01 * x; }},
+      {"RSR", [](double, double, double) { return 0.5; }}};
   plottest::AddBrickZone(&d, "Step 1", 4, 3, 4, 100, 0, stress, fields);
   plottest::AddBrickZone(&d, "Step 2", 4, 3, 4, 100, 0, stress, fields);
   plottest::AddLineZone(&d, "Well-1 Step 2", {{150, 150, -20}, {150, 150, -200}, {180, 150, -380}},
-                        {{"S1", {1.75, 6.25, 10.75}}, {"SHmax", {1.33, 4.75, 8.17}}});
+                        {{"S1", {1.75, 6.25, 10.75}},
+                         {"SHmax", {1.33, 4.75, 8.17}},
+                         {"Contact, X Component Traction", {0.5, 1.5, 2.5}}});
+  // A surface result: cell-centred, written on the well's segments only (the volumes keep the
+  // zeros nobody wrote).
+  std::vector<FieldDataType_e> types(d.zones.size(), FieldDataType_Double);
+  std::vector<ValueLocation_e> locs(d.zones.size(), ValueLocation_CellCentered);
+  const int fs = d.AddVar("Coulomb_FS", types, locs, false);
+  d.zones[2].vars[fs].data->values = {-4.5, -3.25};
   return d;
 }
 
@@ -154,6 +166,8 @@ TEST_F(PlotCli, WritesEachKindAndSaysWhere) {
       "profile --zone 'Step 2' --polyline Well-1 --vars S1,SHmax",
       "profile --zone 'Step 2' --x 210 --y 100 --vars S1,CFS --axes 90,0,0,0",
       "map --zone 'Step 2' --depth 120 --var CFS --width 640 --height 480",
+      "map --zone 'Step 2' --elevation -120 --var CFS --range -6,-4",
+      "mohr --zone 'Step 1' --zone 'Step 2' --node 12 --strike 0 --dip 60",
   };
   int k = 0;
   for (const std::string& c : cases) {
@@ -212,6 +226,10 @@ TEST_F(PlotCli, RequestsThatCannotBeMetExitWithTwoAndWriteNothing) {
       {"profile --zone 'Step 2' --x 1 --vars S1" + Data() + out,
        "minihost: plot: --x and --y go together"},
       // The default variables include some this result does not hold.
+      {"profile --zone 'Step 2' --polyline Well-1 --vars 'S1,Contact, X Component Traction'" +
+           Data() + out,
+       "minihost: plot: variable 'Contact' is not in the data; --vars splits names at commas, "
+       "so give 'Contact, X Component Traction' with --var"},
       {"profile --zone 'Step 2' --polyline Well-1" + Data() + out,
        "minihost: plot: variable 'S2' is not in the data (has it been computed?)"},
       {"map --zone 'Step 1' --depth 100 --var ST" + Data() + out,
@@ -221,6 +239,20 @@ TEST_F(PlotCli, RequestsThatCannotBeMetExitWithTwoAndWriteNothing) {
       {"map --zone 'Well-1 Step 2' --depth 100 --var CFS" + Data() + out,
        "minihost: plot: zone 'Well-1 Step 2' is not a volume zone"},
       {"map --zone 'Step 1' --var CFS" + Data() + out, "minihost: plot: plot map needs --depth Z"},
+      // A variable the zone never received drew as a field of zeros.
+      {"map --zone 'Step 1' --depth 100 --var Coulomb_FS" + Data() + out,
+       "minihost: plot: variable 'Coulomb_FS' has no values in zone 'Step 1' (zones that hold "
+       "it: 'Well-1 Step 2')"},
+      // A ratio beside stresses gets an axis of its own; a third kind of quantity has none.
+      {"profile --zone 'Step 2' --x 210 --y 100 --vars S1,SHazi,RSR" + Data() + out,
+       "minihost: plot: variables 'S1' (a stress in MPa), 'SHazi' (an angle in degrees) and "
+       "'RSR' (no unit) measure three kinds of quantity; a profile has two value axes"},
+      {"map --zone 'Step 1' --depth 100 --var CFS --range 3,1" + Data() + out,
+       "minihost: plot: --range expects MIN,MAX with MIN below MAX, not '3,1'"},
+      {"map --zone 'Step 1' --depth 100 --elevation -100 --var CFS" + Data() + out,
+       "minihost: plot: --depth and --elevation exclude each other"},
+      {"map --zone 'Step 1' --zone 'Step 2' --depth 100 --var CFS" + Data() + out,
+       "minihost: plot: plot map takes one --zone (plot mohr overlays several steps)"},
       {"map --zone 'Step 1' --depth 100 --var CFS --data '" + Path("none.dat") + "'" + out,
        "minihost: plot: " + Path("none.dat")},
   };
@@ -255,6 +287,30 @@ TEST(PlotDemo, WritesItsPicturesBesideAnUnchangedResult) {
     EXPECT_GT(PngColours(ReadFile(dir + "/" + name), &w, &h).size(), 40u);
     EXPECT_GT(w, 0);
   }
+  // The zones that hold a surface result are the surfaces the demo's summary counts, and the
+  // volume steps are not among them; a map of one on a step is refused.
+  minihost::DataSet demoResult;
+  std::string error;
+  ASSERT_TRUE(minihost::ReadDataFile(dir + "/result.dat", demoResult, error)) << error;
+  for (const minihost::VarRange& r : minihost::VariableRanges(demoResult, 0)) {
+    if (r.onSteps || FindResult(r.name.c_str()) == nullptr) continue;  // results on surfaces
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(minihost::plot::ZonesHolding(demoResult, demoResult.FindVar(r.name)).size(),
+              static_cast<size_t>(r.zones));
+  }
+  std::vector<std::string> holders;
+  for (int z : minihost::plot::ZonesHolding(demoResult, demoResult.FindVar("Coulomb_FS")))
+    holders.push_back(demoResult.zones[z].name);
+  EXPECT_EQ(holders, (std::vector<std::string>{"Synthetic fault Step 1", "Synthetic fault Step 2",
+                                               "Synthetic fault Step 3"}));
+  const auto refused = RunMinihost("plot map --data '" + dir + "/result.dat' --out '" + dir +
+                                   "/cfs.png' --zone 'Step 3' --depth 100 --var Coulomb_FS");
+  EXPECT_EQ(refused.status, minihost::RunStatus::InputError);
+  EXPECT_NE(refused.err.find("variable 'Coulomb_FS' has no values in zone 'Step 3' (zones that "
+                             "hold it: 'Synthetic fault Step 1', 'Synthetic fault Step 2', "
+                             "'Synthetic fault Step 3')"),
+            std::string::npos)
+      << refused.err;
   // The result is what the macro alone writes.
   const auto rerun = RunMinihost("run '" + dir + "/demo.mcr' --data '" + dir +
                                  "/model.dat' --out '" + dir + "/rerun.dat'");
@@ -300,6 +356,89 @@ TEST(PlotFiles, RequestsOfThePageParseWithoutFiles) {
   EXPECT_FALSE(minihost::plot::ParsePlotArgs(PlotKind::Map, {"--zone", "Step 1", "--out", "x.svg"},
                                              &r, nullptr, nullptr, &error));
   EXPECT_EQ(error, "unknown option --out");
+}
+
+}  // namespace
+
+namespace {
+
+// Names with commas ("Contact, X Component Traction") go in one --var each; --vars still splits
+// at commas, and the two add up.
+TEST(PlotFiles, VarTakesANameWithCommas) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> vars;
+  };
+  const Case cases[] = {
+      {{"--var", "Contact, X Component Traction"}, {"Contact, X Component Traction"}},
+      {{"--vars", "S1, SHmax"}, {"S1", "SHmax"}},
+      {{"--vars", "S1", "--var", "Contact, X Component Traction"},
+       {"S1", "Contact, X Component Traction"}},
+  };
+  const minihost::DataSet data = Model();
+  for (const Case& c : cases) {
+    PlotRequest r;
+    std::vector<std::string> args = {"--zone", "Step 2", "--polyline", "Well-1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::string error;
+    ASSERT_TRUE(
+        minihost::plot::ParsePlotArgs(PlotKind::Profile, args, &r, nullptr, nullptr, &error))
+        << error;
+    EXPECT_EQ(r.vars, c.vars);
+    minihost::plot::Scene scene;
+    ASSERT_TRUE(minihost::plot::BuildPlotScene(r, data, &scene, &error)) << error;
+    std::set<std::string> texts;
+    for (const auto& s : scene.shapes)
+      if (s.kind == minihost::plot::Shape::Kind::Text) texts.insert(s.text.text);
+    for (const std::string& v : c.vars) EXPECT_EQ(texts.count(v), 1u) << v;
+  }
+}
+
+// The SVG keeps its labels as text elements that a reader can select and search.
+TEST(PlotFiles, SvgLabelsAreText) {
+  PlotRequest r = EveryKind()[0];
+  std::string error;
+  const std::string svg = minihost::plot::RenderPlotSvg(r, Model(), &error);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_buffer(svg.data(), svg.size()));
+  std::set<std::string> texts;
+  for (const auto& n : doc.select_nodes("//text")) texts.insert(n.node().child_value());
+  EXPECT_EQ(texts.count("Normal stress \xCF\x83n (MPa)"), 1u);
+  EXPECT_EQ(texts.count("S1"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A ratio beside stresses is drawn against an axis of its own below the plot (it read as a
+// stress near 0 on the MPa axis): its line stands at its value on that axis.
+TEST(PlotFiles, RatioBesideStressesHasAnAxisOfItsOwn) {
+  PlotRequest r;
+  std::string error;
+  ASSERT_TRUE(minihost::plot::ParsePlotArgs(
+      PlotKind::Profile, {"--zone", "Step 2", "--x", "210", "--y", "100", "--vars", "S1,RSR"}, &r,
+      nullptr, nullptr, &error));
+  minihost::plot::Scene scene;
+  ASSERT_TRUE(minihost::plot::BuildPlotScene(r, Model(), &scene, &error)) << error;
+  double ratioLineX = NAN, tickX = NAN;
+  bool title = false, stressTitle = false;
+  for (const auto& s : scene.shapes) {
+    if (s.kind == minihost::plot::Shape::Kind::Path && !s.path.stroke.dash.empty() &&
+        s.path.points.size() > 2)
+      ratioLineX = s.path.points[0].x;
+    if (s.kind != minihost::plot::Shape::Kind::Text) continue;
+    title = title || s.text.text == "RSR (dashed)";
+    stressTitle = stressTitle || s.text.text == "S1 (MPa)";
+    // Tick labels of the lower axis hang below the plot area.
+    if (s.text.v == minihost::plot::VAlign::Top && s.text.at.y > scene.height - 80 &&
+        s.text.text.find_first_not_of("0123456789.") == std::string::npos &&
+        std::stod(s.text.text) == 0.5)
+      tickX = s.text.at.x;
+  }
+  EXPECT_TRUE(title);
+  EXPECT_TRUE(stressTitle);
+  EXPECT_NEAR(ratioLineX, tickX, 1e-9);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 #include "minihost/datafile.h"
 #include "minihost/plot/layout.h"
@@ -91,6 +93,40 @@ TEST(MohrNumbers, PlanePointAgainstTheTractionOnItsNormal) {
     EXPECT_GE(inside(m.circles[2]), -1e-9);
     EXPECT_NEAR(m.ST, c.tau / (c.sn * std::tan(kPi / 6)), 1e-9);
   }
+}
+
+// Normal faulting, SV 50, SHmax 40 (north), Shmin 30 MPa, hydrostatic 19.62 MPa at 2000 m, the
+// 60-degree fault striking north: the effective circles lie alpha P to the left, and the
+// arrow of the critical pore-pressure change ends on the envelope at the plane's shear stress.
+TEST(MohrNumbers, EffectiveCirclesAndCriticalPressureChangeOfThePlane) {
+  const double c[6] = {-30e6, -40e6, -50e6, 0, 0, 0};
+  for (double biot : {1.0, 0.8}) {
+    SCOPED_TRACE(biot);
+    MohrOptions o;
+    o.plane = true;
+    o.strike = 0;
+    o.dip = 60;
+    o.effective = true;
+    o.porePressure = 19.62;
+    o.biot = biot;
+    const MohrData m = ComputeMohr(c, o);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(m.effectiveCircles[k].centre, m.circles[k].centre - biot * 19.62, 1e-12);
+      EXPECT_EQ(m.effectiveCircles[k].radius, m.circles[k].radius);
+    }
+    EXPECT_NEAR(m.snEff, 35 - biot * 19.62, 1e-9);
+    EXPECT_NEAR(m.dPc, (35 - biot * 19.62 - 15) / biot, 1e-9);
+    EXPECT_NEAR(m.dPcOpt, (40 - biot * 19.62 - 20) / biot, 1e-9);
+    const Scene scene = MohrScene(m, MohrLabels{"t", "MPa", 0, 60, 30, {}}, 900, 560);
+    int labels = 0;
+    for (const Shape& s : scene.shapes)
+      if (s.kind == Shape::Kind::Text && s.text.text.rfind("\xCE\x94Pc = ", 0) == 0) ++labels;
+    EXPECT_EQ(labels, 1) << "the arrow's label";
+  }
+  // Without a pore pressure nothing of it is drawn.
+  MohrOptions total;
+  total.plane = true;
+  EXPECT_FALSE(ComputeMohr(c, total).effective);
 }
 
 TEST(StereonetNumbers, EqualAreaProjectionAndPlaneOfPole) {
@@ -371,4 +407,196 @@ TEST(PlotLabels, ValuesReadAsTheyShouldPrint) {
                 "2.000e\xE2\x88\x92"
                 "04"}};
   for (const auto& c : cases) EXPECT_EQ(ValueLabel(c.value), c.text) << c.value;
+}
+
+namespace {
+
+// A number of a label as the pictures print it (typographic minus, "≥ " or "≤ " in front).
+double LabelNumber(std::string text) {
+  for (const char* prefix : {"\xE2\x89\xA5 ", "\xE2\x89\xA4 "})
+    if (text.rfind(prefix, 0) == 0) text = text.substr(std::strlen(prefix));
+  const std::string minus = "\xE2\x88\x92";
+  for (size_t at; (at = text.find(minus)) != std::string::npos;) text.replace(at, 3, "-");
+  return std::stod(text);
+}
+
+// The colour bar of a map: its ends, its ticks as (value read, value at the tick's height) and
+// the labels at its ends.
+struct Bar {
+  double top = 0, bottom = 0, x = 0, w = 0;
+  std::vector<std::pair<double, double>> ticks;
+  std::string topLabel, bottomLabel;
+};
+Bar BarOf(const Scene& scene, const ColourScale& scale) {
+  Bar b;
+  for (const Shape& s : scene.shapes)
+    if (s.kind == Shape::Kind::Image && s.image.columns == 1 && s.image.rows == 256)
+      b.top = s.image.y, b.bottom = s.image.y + s.image.h, b.x = s.image.x, b.w = s.image.w;
+  for (const Shape& s : scene.shapes) {
+    if (s.kind != Shape::Kind::Text) continue;
+    const TextShape& t = s.text;
+    if (std::fabs(t.at.x - (b.x + b.w + 7)) < 1e-9) {
+      const double at =
+          scale.min + (b.bottom - t.at.y) / (b.bottom - b.top) * (scale.max - scale.min);
+      b.ticks.push_back({LabelNumber(t.text), at});
+    } else if (std::fabs(t.at.x - (b.x + b.w / 2)) < 1e-9) {
+      (t.at.y < b.top ? b.topLabel : b.bottomLabel) = t.text;
+    }
+  }
+  return b;
+}
+
+}  // namespace
+
+// The colour bar of a map says what its colours mean: a tick stands at the height of its value,
+// the labels at the ends are the values of the ends, and a change of one sign (D_CFS_C of
+// 3.292 to 3.416 MPa at one depth, whose symmetric scale of ±3.416 showed "min 3.292" at the
+// -3.4 end) is drawn on its own range. A nearly constant field (RSR of 2/3, whose bar read
+// "min 0.6667" beside the tick 0.6660) gets end labels that read against the ticks.
+TEST(MapLabels, ColourBarTicksAndEndsAgreeWithTheScale) {
+  struct Case {
+    const char* name;
+    std::function<double(double, double, double)> f;
+    bool range;
+    // The range asked for (range), else the expected bar ends: the extremes of the raster,
+    // whose cells sample the field at their centres, half a cell in from the edges.
+    double lo, hi;
+    bool diverging;            // expected
+    const char *top, *bottom;  // expected end labels; null: checked against the ends only
+  };
+  const Case cases[] = {
+      {"D_CFS_C", [](double x, double, double) { return 3.292 + 0.124 * x / 300; }, false, 3.292,
+       3.416, false, nullptr, nullptr},
+      {"RSR", [](double, double, double) { return 2.0 / 3.0; }, false, 0.666,
+       2.0 / 3.0 + 2.0 / 3000, false, "0.66733", "0.66600"},
+      {"D_CFS_S", [](double x, double, double) { return -1 + 5 * x / 300; }, false, -4, 4, true,
+       nullptr, nullptr},
+      {"D_CFS_S", [](double x, double, double) { return -1 + 5 * x / 300; }, true, 0, 2, false,
+       "\xE2\x89\xA5 2.000", "\xE2\x89\xA4 0.000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.range ? " with a range" : ""));
+    minihost::DataSet d;
+    auto stress = [](double, double, double, double s[6]) { std::fill(s, s + 6, -1e6); };
+    plottest::AddBrickZone(&d, "Step 1", 3, 2, 2, 100, 0, stress, {{c.name, c.f}});
+    SectionRaster s;
+    std::string error;
+    ASSERT_TRUE(ComputeSection(d, 0, 50, c.name, MakeGeoFrame(90, 0, 0, 0), 60, &s, &error));
+    MapLabels labels;
+    labels.diverging = IsDifferenceVariable(c.name);
+    labels.fixedRange = c.range;
+    labels.range[0] = c.lo;
+    labels.range[1] = c.hi;
+    const Scene scene = MapScene(s, labels, 900, 700);
+    const double fixed[2] = {c.lo, c.hi};
+    const ColourScale scale =
+        ScaleOf(s.values, labels.diverging, nullptr, c.range ? fixed : nullptr);
+    EXPECT_EQ(scale.diverging, c.diverging);
+    const double cell = c.range ? 1e-9 : 0.6 * std::fabs(c.hi - c.lo) / 60 + 1e-9;
+    EXPECT_NEAR(scale.min, c.lo, cell);
+    EXPECT_NEAR(scale.max, c.hi, cell);
+    const Bar bar = BarOf(scene, scale);
+    ASSERT_GE(bar.ticks.size(), 2u);
+    const double step = bar.ticks[1].first - bar.ticks[0].first;
+    for (const auto& t : bar.ticks) {
+      EXPECT_NEAR(t.first, t.second, 1e-6 * std::fabs(step)) << "tick " << t.first;
+      EXPECT_GE(t.first, scale.min - 1e-9);
+      EXPECT_LE(t.first, scale.max + 1e-9);
+    }
+    if (c.top) {
+      EXPECT_EQ(bar.topLabel, c.top);
+      EXPECT_EQ(bar.bottomLabel, c.bottom);
+    }
+    EXPECT_NEAR(LabelNumber(bar.topLabel), scale.max, std::fabs(step) / 10);
+    EXPECT_NEAR(LabelNumber(bar.bottomLabel), scale.min, std::fabs(step) / 10);
+  }
+}
+
+// The level of a section: the TVD where the zone holds it, else the depth below Z = 0; the
+// elevation counts up from Z = 0.
+TEST(MapNumbers, SectionsAtTvdDepthAndElevation) {
+  minihost::DataSet d = LinearBlock(0);
+  SectionRaster below, up, tvd;
+  std::string error;
+  const GeoFrame frame = MakeGeoFrame(90, 0, 0, 0);
+  ASSERT_TRUE(ComputeSection(d, 0, 250, "Linear", frame, 60, &below, &error)) << error;
+  EXPECT_EQ(below.levelTitle, "depth 250 m below Z = 0");
+  ASSERT_TRUE(ComputeSection(d, 0, -250, "Linear", frame, 60, &up, &error, SectionLevel::Elevation))
+      << error;
+  EXPECT_EQ(up.levelTitle,
+            "elevation \xE2\x88\x92"
+            "250 m");
+  EXPECT_EQ(up.values, below.values);
+  // TVD 40 m more than the depth below Z = 0 (a surface 40 m above it).
+  const int var = plottest::AddNodalVar(&d, "TVD");
+  const minihost::ValueVector& z = d.zones[0].vars[d.FindVar("Z")].data->values;
+  for (size_t i = 0; i < z.size(); ++i) d.zones[0].vars[var].data->values[i] = 40 - z[i];
+  ASSERT_TRUE(ComputeSection(d, 0, 290, "Linear", frame, 60, &tvd, &error)) << error;
+  EXPECT_EQ(tvd.levelTitle, "TVD 290 m");
+  EXPECT_EQ(tvd.values, below.values);
+  EXPECT_FALSE(ComputeSection(d, 0, 20, "Linear", frame, 60, &tvd, &error));
+  EXPECT_EQ(error, "TVD 20 m is outside zone 'Step 1' (TVD 40 to 440 m)");
+}
+
+// Several steps of one node in one Mohr picture: the circles of each, CFS beside ST and DT
+// (CFS = tau - mu sn - c at the plane's point), the definitions stated, and a legend that
+// lies below the plot area instead of over the envelope.
+TEST(MohrNumbers, StepsOverlaidWithCfsAndALegendBelowThePlot) {
+  MohrOptions o;
+  o.plane = true;
+  o.strike = 30;
+  o.dip = 60;
+  o.cohesion = 1;
+  const double later[6] = {-12e6, -20e6, -30e6, -5e6, 0, 0};
+  const std::vector<MohrData> steps = {ComputeMohr(kWorked, o), ComputeMohr(later, o)};
+  for (const MohrData& m : steps) EXPECT_NEAR(m.CFS, m.tau - m.mu * m.sn - 1, 1e-9);
+  MohrLabels labels;
+  labels.unit = "MPa";
+  labels.steps = {"Step 1", "Step 2"};
+  labels.strike = 30;
+  labels.dip = 60;
+  const Scene scene = MohrScene(steps, labels, 900, 440 + 14 + 18 * MohrLegendRows(steps));
+  int circles = 0;
+  double frameBottom = 0;
+  std::vector<std::string> texts;
+  std::vector<double> legendTop;
+  for (const Shape& s : scene.shapes) {
+    if (s.kind == Shape::Kind::Arc && s.arc.a1 == kPi) ++circles;
+    if (s.kind == Shape::Kind::Text) texts.push_back(s.text.text);
+    if (s.kind == Shape::Kind::Text && s.text.text == "Normal stress \xCF\x83n (MPa)")
+      frameBottom = s.text.at.y;
+    if (s.kind == Shape::Kind::Text && s.text.text.rfind("Mohr circles, Step", 0) == 0)
+      legendTop.push_back(s.text.at.y);
+  }
+  EXPECT_EQ(circles, 6);
+  ASSERT_EQ(legendTop.size(), 2u);
+  for (double y : legendTop) EXPECT_GT(y, frameBottom);  // below the axis title
+  auto has = [&](const std::string& part) {
+    for (const std::string& t : texts)
+      if (t.find(part) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("plane 030/60 (Step 2): \xCF\x83n = " + ValueLabel(steps[1].sn) + " MPa"));
+  EXPECT_TRUE(has("CFS = " + ValueLabel(steps[0].CFS) + " MPa, ST = " + ValueLabel(steps[0].ST)));
+  EXPECT_TRUE(has("ST = (\xCF\x84 \xE2\x88\x92 c) / (\xCE\xBC\xCF\x83n)"));
+}
+
+// Lines that coincide (S1 and SV where the vertical is principal) are drawn once and named
+// together; the others keep lines of their own.
+TEST(ProfileNumbers, CoincidingSeriesShareOneLegendEntry) {
+  ProfileData p;
+  p.depthLabel = "TVD (m)";
+  p.series = {{"S1", {0, 100}, {2, 4}}, {"S2", {0, 100}, {1, 3}}, {"SV", {0, 100}, {2, 4}}};
+  const Scene scene = ProfileScene(p, ProfileLabels{}, 640, 820);
+  std::vector<std::string> legend;
+  int lines = 0;
+  for (const Shape& s : scene.shapes) {
+    if (s.kind == Shape::Kind::Text && (s.text.text.find('S') == 0)) legend.push_back(s.text.text);
+    // The data lines slant (grid lines, ticks and the legend's samples are level or upright).
+    if (s.kind == Shape::Kind::Path && s.path.points.size() == 2 &&
+        s.path.points[1].y != s.path.points[0].y && s.path.points[1].x != s.path.points[0].x)
+      ++lines;
+  }
+  EXPECT_EQ(legend, (std::vector<std::string>{"S1 = SV", "S2"}));
+  EXPECT_EQ(lines, 2);
 }

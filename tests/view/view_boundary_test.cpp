@@ -217,7 +217,7 @@ std::vector<float> Floats(const std::string& b, const std::string& name) {
     at += 8;
     if (n == name) {
       std::vector<float> out(count);
-      std::memcpy(out.data(), b.data() + at, count * 4);
+      if (count > 0) std::memcpy(out.data(), b.data() + at, count * 4);
       return out;
     }
     at += count * 4;

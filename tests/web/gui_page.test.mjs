@@ -23,30 +23,43 @@ const timings = [];
 let browser;
 const servers = [];
 
-// Starts `minihost gui` in `cwd`; resolves with its address once the first line is out.
+// Starts `minihost gui` in `cwd`; resolves with its address once the first line is out. Each
+// further address (a token opens one tab) comes from a line on its standard input.
 function startGui(args, cwd) {
-  const child = spawn(MINIHOST, ["gui", ...args], { cwd, stdio: ["ignore", "pipe", "pipe"] });
-  const server = { child, out: "", err: "", exit: null };
+  const child = spawn(MINIHOST, ["gui", ...args], { cwd, stdio: ["pipe", "pipe", "pipe"] });
+  const server = { child, out: "", err: "", exit: null, addresses: [], waiting: [] };
   servers.push(server);
   child.stderr.on("data", (d) => (server.err += d));
   server.exited = new Promise((resolve) => child.on("exit", (code, signal) => resolve((server.exit = { code, signal }))));
+  let seen = 0;
   return new Promise((resolve, reject) => {
     child.stdout.on("data", (d) => {
-      const first = server.out === "";
       server.out += d;
-      if (first || !server.url) {
-        const line = server.out.split("\n")[0];
-        const m = /^Sabrevane dialog: (http:\/\/127\.0\.0\.1:(\d+)\/\?token=([0-9a-f]+))$/.exec(line);
-        if (m && server.out.includes("\n")) {
+      const lines = server.out.split("\n").slice(0, -1);
+      for (; seen < lines.length; ++seen) {
+        const m = /^Sabrevane dialog: (http:\/\/127\.0\.0\.1:(\d+)\/\?token=([0-9a-f]+))$/.exec(lines[seen]);
+        if (!m) continue;
+        if (!server.url) {
           server.url = m[1];
           server.port = Number(m[2]);
           server.token = m[3];
           resolve(server);
+        } else if (server.waiting.length) {
+          server.waiting.shift()(m[1]);
+        } else {
+          server.addresses.push(m[1]);
         }
       }
     });
     child.on("exit", () => reject(new Error(`minihost gui ended: ${server.err}`)));
   });
+}
+
+// Another address of a running server, as a user asks for one (Enter in its terminal).
+function newAddress(server) {
+  const got = server.addresses.length ? Promise.resolve(server.addresses.shift()) : new Promise((r) => server.waiting.push(r));
+  server.child.stdin.write("\n");
+  return got;
 }
 
 async function stopGui(server) {
@@ -61,9 +74,9 @@ function run(args, cwd) {
 }
 
 // A raw request with headers a browser would not let a page choose.
-function rawGet(port, pathAndQuery, headers = {}) {
+function rawGet(port, pathAndQuery, headers = {}, method = "GET") {
   return new Promise((resolve, reject) => {
-    const req = http.request({ host: "127.0.0.1", port, path: pathAndQuery, headers }, (res) => {
+    const req = http.request({ host: "127.0.0.1", port, path: pathAndQuery, headers, method }, (res) => {
       let body = "";
       res.on("data", (d) => (body += d));
       res.on("end", () => resolve({ status: res.statusCode, headers: res.headers, body }));
@@ -73,11 +86,11 @@ function rawGet(port, pathAndQuery, headers = {}) {
   });
 }
 
-async function openPage(server) {
+async function openPage(server, address = server.url) {
   const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
   const page = await context.newPage();
   page.on("pageerror", (e) => assert.fail(`page error: ${e.message}`));
-  await page.goto(server.url);
+  await page.goto(address);
   await page.locator('[data-menu-title="File"]').waitFor();
   return page;
 }
@@ -180,7 +193,7 @@ after(async () => {
   if (!process.env.KEEP_WORK) fs.rmSync(work, { recursive: true, force: true });
 });
 
-test("the seven pages computed through the page, saved, equal the same macro run", async () => {
+test("the eight pages computed through the page, saved, equal the same macro run", async () => {
   const dir = path.join(work, "demo");
   const server = await startGui(["--data", "model.dat"], dir);
   const page = await openPage(server);
@@ -252,6 +265,14 @@ test("the seven pages computed through the page, saved, equal the same macro run
   await press(page, "7.7");
   await noMessage(page);
   await shot(page, "page7-extsurfaces");
+  // Page 8: hydrostatic pore pressure from the TVD of page 1, every result, Step 1 to Step 3.
+  await toPage(page, 8);
+  for (let k = 34; k <= 41; ++k) await toggleOn(page, `8.${k}`);
+  await select(page, "8.43", 1);
+  await select(page, "8.45", 3);
+  await press(page, "8.46");
+  await noMessage(page);
+  await shot(page, "page8-pore-pressure");
 
   // File > Save data as..., a new name typed into the chooser.
   await menu(page, "File/Save data as...");
@@ -291,6 +312,8 @@ test("the seven pages computed through the page, saved, equal the same macro run
     "intsurfaceslip, -1e-6, 1, Hangingwall, Footwall",
     `extsurface, -1e-6, 1, 1, 1, 1, 30, 10, 0, ${f("synthetic_fault.txt")}`,
     `extpolyline, -1e-6, 1, ${f("well.txt")}`,
+    "porepressure, 90, 0, 0, 0, -1e-6, 0, 1000, 9.81, 10, 0, 1e-6, 1, 0, 45, 45, 0, 30, 10, 0, " +
+      "1, 1, 1, 1, 1, 1, 1, 1, Step 1, Step 3",
   ];
   const macro = ["#!MC 1410", '$!LOADADDON "SabrevaneCmd"']
     .concat(commands.map((c) => `$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='${c}'`))
@@ -303,6 +326,7 @@ test("the seven pages computed through the page, saved, equal the same macro run
   assert.equal(differ, -1, `line ${differ + 1}: page "${saved[differ]}" vs macro "${expected[differ]}"`);
   assert.equal(saved.length, expected.length);
   assert.ok(expected.some((l) => l.includes("D_CFS_C")) && expected.some((l) => l.includes("Hangingwall")));
+  assert.ok(expected.some((l) => l.includes('"D_dPc_C"')));
 
   await page.context().close();
   assert.deepEqual(await stopGui(server), { code: 0, signal: null });
@@ -435,7 +459,7 @@ test("a cancelled choice, a file the reader rejects, a launch without a data set
   await press(page, "1.11");
   await page.locator("[data-chooser]").waitFor();
   await page.context().close();
-  const again = await openPage(server);
+  const again = await openPage(server, await newAddress(server));
   await again.waitForFunction(() => document.body.dataset.busy === "0");
   assert.equal(await again.locator("[data-chooser]").isVisible(), false);
   await again.locator('[data-control="1.6"]:visible').waitFor();
@@ -463,6 +487,34 @@ test("a cancelled choice, a file the reader rejects, a launch without a data set
   assert.deepEqual(await stopGui(bare), { code: 0, signal: null });
 });
 
+test("loading another data set closes the open dialog and says so; opened again, it shows the new zones", async () => {
+  const dir = path.join(work, "reload");
+  fs.mkdirSync(dir);
+  fs.copyFileSync(path.join(work, "demo", "model.dat"), path.join(dir, "model.dat"));
+  run(["convert", "model.dat", "step1.vtu", "--zone", "Step 1"], dir);
+  run(["convert", "step1.vtu", "one_step.dat"], dir);
+  const server = await startGui(["--data", "model.dat"], dir);
+  const page = await openPage(server);
+  await showDialog(page);
+  await toPage(page, 4);
+  assert.equal(await ctl(page, "4.23").locator("option").count(), 3);
+  await menu(page, "File/Load data...");
+  await choose(page, "one_step.dat");
+  await page.locator("[data-dialog]").waitFor({ state: "hidden" });
+  await page
+    .locator("[data-log]", { hasText: "Dialog closed: another data set was loaded. Open it again with Tools > Sabrevane." })
+    .waitFor();
+  await page.locator('[data-dataset] [data-zone="1"]', { hasText: "Step 1" }).waitFor();
+  assert.equal(await page.locator('[data-dataset] [data-zone="2"]').count(), 0);
+  await shot(page, "dialog-closed-on-load");
+  await showDialog(page);
+  await toPage(page, 4);
+  assert.deepEqual(await ctl(page, "4.23").locator("option").allTextContents(), ["Step 1"]);
+  await noMessage(page);
+  await page.context().close();
+  assert.deepEqual(await stopGui(server), { code: 0, signal: null });
+});
+
 test("no token, a wrong token, a foreign host, paths outside the root: refused", async () => {
   const root = path.join(work, "root");
   const outside = path.join(work, "outside");
@@ -476,26 +528,28 @@ test("no token, a wrong token, a foreign host, paths outside the root: refused",
   const { port, token } = server;
   const host = `127.0.0.1:${port}`;
 
-  assert.equal((await rawGet(port, "/")).status, 403);
+  // The page's own files open without a session; nothing of the model does.
+  assert.equal((await rawGet(port, "/")).status, 200);
   assert.equal((await rawGet(port, "/api/state")).status, 403);
   const wrong = token.slice(0, -1) + (token.endsWith("0") ? "1" : "0");
-  assert.equal((await rawGet(port, `/?token=${wrong}`)).status, 403);
-  assert.equal((await rawGet(port, `/?token=${token}`, { Host: `evil.example:${port}` })).status, 403);
-  const exchange = await rawGet(port, `/?token=${token}`);
-  assert.equal(exchange.status, 303);
-  const cookie = exchange.headers["set-cookie"][0];
-  assert.match(cookie, /; HttpOnly/);
-  assert.match(cookie, /; SameSite=Strict/);
-  const session = cookie.split(";")[0];
-  const state = await rawGet(port, "/api/state", { Cookie: session, Host: host, Origin: "http://evil.example" });
+  const start = (t, headers = {}) => rawGet(port, "/api/session", { "X-Sabre-Token": t, ...headers }, "POST");
+  assert.equal((await start(wrong)).status, 403);
+  assert.equal((await start(token, { Host: `evil.example:${port}` })).status, 403);
+  assert.equal((await start(token, { Origin: "http://127.0.0.1:1" })).status, 403);
+  const started = await start(token);
+  assert.equal(started.status, 200);
+  assert.equal(started.headers["set-cookie"], undefined);
+  assert.equal((await start(token)).status, 403); // a token starts one session only
+  const session = { "X-Sabre-Session": JSON.parse(started.body).session };
+  const state = await rawGet(port, "/api/state", { ...session, Host: host, Origin: "http://evil.example" });
   assert.equal(state.status, 200);
   assert.equal(state.headers["access-control-allow-origin"], undefined);
-  assert.equal((await rawGet(port, "/api/state", { Cookie: session, Host: `evil.example:${port}` })).status, 403);
-  assert.equal((await rawGet(port, "/api/state", { Cookie: "sabrevane_session=0", Host: host })).status, 403);
-  assert.equal((await rawGet(port, "/api/files?folder=..", { Cookie: session, Host: host })).status, 400);
+  assert.equal((await rawGet(port, "/api/state", { ...session, Host: `evil.example:${port}` })).status, 403);
+  assert.equal((await rawGet(port, "/api/state", { "X-Sabre-Session": "0", Host: host })).status, 403);
+  assert.equal((await rawGet(port, "/api/files?folder=..", { ...session, Host: host })).status, 400);
 
   // In the page: the save chooser and the add-on's chooser refuse what leads out of the root.
-  const page = await openPage(server);
+  const page = await openPage(server, await newAddress(server));
   for (const [name, reason] of [
     ["../escaped.dat", /leads out of/],
     [path.join(outside, "absolute.dat"), /is an absolute path/],

@@ -90,14 +90,16 @@ export interface HostState {
 }
 
 export interface FileEntry {
-  name: string;
+  name: string; // as shown
+  key?: string; // as sent back, where it differs (a name that is not UTF-8)
   folder: boolean;
   size: number;
 }
 
 export interface FolderListing {
   root: string;
-  folder: string;
+  folder: string; // as sent back
+  folderName: string; // as shown
   entries: FileEntry[];
 }
 
@@ -129,13 +131,47 @@ export async function refusal(response: Response): Promise<Refusal> {
   return new Refusal(body.error ?? `HTTP ${response.status}`, response.status);
 }
 
+// The session of this tab. The address minihost prints carries a token that starts one session;
+// the page takes it from the address (which then loses it), keeps the session in this tab
+// (its session storage, so that a reload keeps it; no other origin or tab sees it) and sends
+// it as a header with every request, which no other page can make a browser do.
+const sessionHeader = "X-Sabre-Session";
+const sessionKey = "sabrevane-session";
+let session = "";
+
+// Starts the tab's session from the address's token, or takes the one this tab had; false when
+// there is neither (or the token was used already).
+export async function startSession(): Promise<boolean> {
+  const address = new URL(location.href);
+  const token = address.searchParams.get("token");
+  if (token !== null) {
+    address.searchParams.delete("token");
+    history.replaceState(null, "", address.pathname + address.search + address.hash);
+    const response = await fetch("/api/session", { method: "POST", headers: { "X-Sabre-Token": token } });
+    if (response.ok) {
+      session = ((await response.json()) as { session: string }).session;
+      sessionStorage.setItem(sessionKey, session);
+      return true;
+    }
+  }
+  session = sessionStorage.getItem(sessionKey) ?? "";
+  return session !== "";
+}
+
+// A request of this tab's session.
+export function request(path: string, init: RequestInit = {}): Promise<Response> {
+  const headers = new Headers(init.headers);
+  headers.set(sessionHeader, session);
+  return fetch(path, { ...init, headers });
+}
+
 async function answer<T>(response: Response): Promise<T> {
   if (!response.ok) throw await refusal(response);
   return (await response.json().catch(() => ({}))) as T;
 }
 
 async function post<T>(path: string, body: unknown): Promise<T> {
-  const response = await fetch(path, {
+  const response = await request(path, {
     method: "POST",
     headers: { "Content-Type": "application/json" },
     body: JSON.stringify(body),
@@ -145,7 +181,7 @@ async function post<T>(path: string, body: unknown): Promise<T> {
 
 // The state once its version is above `since` (the server waits up to a few seconds for it).
 export async function readState(since: number): Promise<HostState> {
-  return answer<HostState>(await fetch(`/api/state?since=${since}`));
+  return answer<HostState>(await request(`/api/state?since=${since}`));
 }
 
 // Queues an event; its id.
@@ -155,7 +191,7 @@ export async function sendEvent(event: PageEvent): Promise<number> {
 
 export async function listFolder(folder: string, filter: string): Promise<FolderListing> {
   const query = new URLSearchParams({ folder, filter });
-  return answer<FolderListing>(await fetch(`/api/files?${query}`));
+  return answer<FolderListing>(await request(`/api/files?${query}`));
 }
 
 export async function chooseFile(id: number, path: string): Promise<void> {
@@ -172,12 +208,12 @@ export async function acknowledge(id: number): Promise<void> {
 
 // Tells the server that the page goes away (an open file request is cancelled).
 export function pageClosed(): void {
-  navigator.sendBeacon("/api/closed", "");
+  void request("/api/closed", { method: "POST", keepalive: true }).catch(() => {});
 }
 
 // A read of one of the server's views (3D arrays, node values, pictures).
 export async function readView(path: string): Promise<Response> {
-  const response = await fetch(path);
+  const response = await request(path);
   if (!response.ok) throw await refusal(response);
   return response;
 }

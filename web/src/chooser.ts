@@ -88,7 +88,7 @@ export class FileChooser {
       });
       this.folder = listing.folder;
       this.entries = listing.entries;
-      this.where.textContent = listing.folder ? `${listing.root}/${listing.folder}` : listing.root;
+      this.where.textContent = listing.folder ? `${listing.root}/${listing.folderName}` : listing.root;
       this.draw();
     } catch (e) {
       await this.messages.show("error", e instanceof Error ? e.message : String(e));
@@ -110,7 +110,7 @@ export class FileChooser {
         if (!entry.folder) this.name.value = entry.name;
       });
       item.addEventListener("dblclick", () => {
-        if (entry.folder) void this.open(this.join(entry.name));
+        if (entry.folder) void this.open(this.join(entry.key ?? entry.name));
         else void this.accept(entry.name);
       });
       this.list.append(item);
@@ -128,16 +128,19 @@ export class FileChooser {
     name = name.trim();
     if (!name) {
       const selected = this.list.querySelector("li.selected.folder");
-      if (selected) await this.open(this.join(selected.getAttribute("data-file")!));
+      const folder = this.entries.find((e) => e.folder && e.name === selected?.getAttribute("data-file"));
+      if (folder) await this.open(this.join(folder.key ?? folder.name));
       return;
     }
     const entry = this.entries.find((e) => e.name === name);
+    // A listed name goes back as the server gave it (bytes that are not UTF-8 included).
+    const sent = entry?.key ?? name;
     if (entry?.folder) {
-      await this.open(this.join(name));
+      await this.open(this.join(sent));
       this.name.value = "";
       return;
     }
-    const path = this.join(name);
+    const path = this.join(sent);
     let replace = false;
     if (request.save && entry) {
       replace = await this.messages.ask(`'${name}' exists already. Replace it?`, "Replace", "Cancel");

@@ -8,6 +8,7 @@ import {
   readState,
   Refusal,
   sendEvent,
+  startSession,
   type HostState,
   type PageEvent,
 } from "./api";
@@ -134,7 +135,7 @@ async function follow(): Promise<void> {
       connected = false;
       if (state) status.update(state, false);
       if (e instanceof Refusal && e.status === 403) {
-        await messages.show("error", "This page has no access any more: open the address that minihost printed.");
+        await messages.show("error", noSession);
         return;
       }
       await new Promise((r) => setTimeout(r, 1000));
@@ -225,4 +226,10 @@ function placeDialog(): void {
 }
 window.addEventListener("resize", fitDialog);
 window.addEventListener("pagehide", pageClosed);
-void follow();
+
+const noSession =
+  "This tab has no session with minihost: open an address that minihost printed. Each address opens one tab; press Enter in minihost's terminal for another.";
+void startSession().then(
+  (started) => (started ? follow() : messages.show("error", noSession)),
+  () => messages.show("error", noSession),
+);

@@ -48,6 +48,7 @@ struct UiEvent {
   bool on = false;               // Toggle
   int32_t item = 0;              // Select
   bool cancel = false;           // File: cancel instead of a path
+  bool nodal = false;            // Load: cell-centred variables averaged to the nodes
 };
 
 // The event of one script line; false with the reason when the line is not an event.

@@ -290,6 +290,11 @@ class Scanner {
   }
   // NAME = "value" (VARAUXDATA: variable number first).
   bool SkipAuxData(const std::string& word, bool withVar) {
+    std::string name, value;
+    return ReadAuxData(word, withVar, name, value);
+  }
+  // NAME="value" after an auxiliary-data record word (and its variable number).
+  bool ReadAuxData(const std::string& word, bool withVar, std::string& name, std::string& value) {
     SkipBlanks();
     if (withVar) {
       int64_t v;
@@ -298,9 +303,11 @@ class Scanner {
     }
     if (p_ == end_ || !IsIdentStart(*p_)) return Fail(p_, "expected a name after " + word);
     // Names may be qualified with dots, as the host's own "Common.Time".
+    const char* s = p_;
     while (p_ < end_ && (IsIdentChar(*p_) || *p_ == '.')) ++p_;
+    name.assign(s, p_);
     if (!ExpectEquals(word + " name")) return false;
-    return SkipString("a value for " + word);
+    return ReadString(value, "a value for " + word);
   }
   // Skips a record this reader does not use (TEXT, GEOMETRY with its points, CUSTOMLABELS):
   // everything up to the next line that starts with a record word.

@@ -120,13 +120,25 @@ struct Zone {
   bool HoldsVar(size_t var) const;
 };
 
+// Whether a name can name an auxiliary datum: a letter or '_', then letters, digits, '_' and
+// '.' (as data files write it after DATASETAUXDATA).
+bool IsAuxDataName(const std::string& name);
+
 class DataSet {
  public:
   std::string title;
   std::vector<std::string> varNames;
   std::vector<Zone> zones;
+  // Auxiliary data: named strings kept with the data set, in the order they were first set
+  // (names compared exactly).
+  std::vector<std::pair<std::string, std::string>> auxData;
 
   void Clear();
+
+  // The value of an auxiliary datum, null when the data set holds no datum of that name.
+  const std::string* AuxData(const std::string& name) const;
+  // Sets a datum, replacing the value of one of the same name.
+  void SetAuxData(const std::string& name, const std::string& value);
 
   // Variable index by name ignoring letter case, -1 when absent.
   int32_t FindVar(const std::string& name) const;

@@ -27,6 +27,7 @@ namespace minihost {
 struct PageEvent {
   int64_t id = 0;  // 1, 2, ... in the order the events were queued
   UiEvent event;
+  bool replace = false;  // Write: the user confirmed that an existing file is replaced
   // A read of the host's data for a view of the page (no id, no event): run in turn with the
   // events, since only the host thread touches the data set.
   std::function<void()> task;
@@ -36,7 +37,7 @@ struct PageEvent {
 class EventQueue {
  public:
   // Queues an event; its id, or 0 once the queue is closed.
-  int64_t Push(const UiEvent& event);
+  int64_t Push(const UiEvent& event, bool replace = false);
   // Queues a task for the host thread; false once the queue is closed (the task is dropped).
   bool PushTask(std::function<void()> task);
   // The next event, waiting for one; false once the queue is closed.
@@ -132,6 +133,10 @@ class FileRequests {
   bool settled_ = false, chosen_ = false, stopped_ = false;
   std::string path_;
 };
+
+// JSON as the page receives it: bytes that are not UTF-8 (a file or zone name in another
+// encoding) become U+FFFD instead of failing the reply.
+std::string JsonText(const nlohmann::json& value);
 
 // The dialog of the host's toolkit as the page draws it: title, size, up, current page, pages
 // with their tab texts and controls (page, number, kind, text, sensitive, value, items,

@@ -6,10 +6,11 @@
 namespace minihost {
 
 struct GuiOptions {
-  std::string data;   // a data set to load first; empty for none
-  std::string root;   // the folder the file chooser shows; empty for the current one
-  int port = 0;       // 0: chosen by the system
-  bool open = false;  // start the default browser on the page
+  std::string data;    // a data set to load first; empty for none
+  std::string root;    // the folder the file chooser shows; empty for the current one
+  int port = 0;        // 0: chosen by the system
+  bool open = false;   // start the default browser on the page
+  bool nodal = false;  // cell-centred variables averaged to the nodes, for --data and every load
 };
 
 // Loads the interactive add-on (and the data set), serves the page on 127.0.0.1 and runs until

@@ -44,23 +44,31 @@ constexpr Colour kNoValueGrey{0.75, 0.75, 0.75, 1};
 struct ColourScale {
   double min = 0, max = 1;
   bool diverging = false;
-  // The range of the values themselves (the bar's "min" and "max" labels); NaN when none.
+  // The range of the values themselves; NaN when none.
   double dataMin = NAN, dataMax = NAN;
   Colour operator()(double v) const;
 };
 // The scale of a set of values: the range of the finite values that are not the no-value
-// markers -999 and -9999 (a flat range is widened a little so that it can be drawn); `any`
-// tells whether one value counted.
-ColourScale ScaleOf(const std::vector<double>& values, bool diverging, bool* any = nullptr);
+// markers -999 and -9999 (a flat range is widened a little so that it can be drawn), or
+// `range` (two values, either order) when given; `any` tells whether one value counted.
+// Asked to diverge, the scale diverges only when its range has values on both sides of 0.
+ColourScale ScaleOf(const std::vector<double>& values, bool diverging, bool* any = nullptr,
+                    const double* range = nullptr);
 // Whether a result variable is a change between steps (D_... names), drawn diverging.
 bool IsDifferenceVariable(const std::string& name);
 // -999, -9999 or not finite.
 bool IsMarkerOrInvalid(double v);
 
+// The number step of the labels of a scale's ends: one decimal finer than its ticks and at
+// least four significant digits of the larger end.
+double EndLabelStep(const ColourScale& scale);
 // A vertical colour bar in the page rectangle (x, y, w, h): the scale from min (bottom) to
-// max (top) with ticks on its right and a title rotated along it.
+// max (top) with ticks on its right, the values of its ends above and below it (EndLabelStep;
+// "≥" and "≤" where values lie beyond the scale) and a title rotated along it.
 void AddColourBar(Scene* scene, const ColourScale& scale, double x, double y, double w, double h,
                   const std::string& title);
+// "values LO to HI UNIT" of the values a scale was made from, in the bar's number format.
+std::string RangeCaption(const ColourScale& scale, const std::string& unit);
 
 // A rectangular plot area with its data ranges: frame, ticks with labels, grid lines and
 // axis titles. yDown puts y0 at the top (depth axes).

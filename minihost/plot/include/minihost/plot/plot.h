@@ -1,13 +1,19 @@
 // Pictures of results for reports and for the page: Mohr circles and a stereonet of one node,
 // depth profiles and horizontal maps, as SVG or PNG.
 //
-//   minihost plot mohr      --data R --out F --zone Z --node N [--friction DEG --cohesion C
-//                           --tension T --strike S --dip D]
+//   minihost plot mohr      --data R --out F --zone Z [--zone Z2 ...] --node N
+//                           [--friction DEG --cohesion C --tension T --strike S --dip D]
 //   minihost plot stereonet --data R --out F --zone Z --node N [--friction DEG --cohesion C
 //                           --dilation --strike S --dip D]
-//   minihost plot profile   --data R --out F --zone Z [--vars A,B,...]
+//   minihost plot profile   --data R --out F --zone Z [--vars A,B,... | --var A --var B ...]
 //                           (--polyline NAME | --x X --y Y)
-//   minihost plot map       --data R --out F --zone Z --depth D --var NAME
+//   minihost plot map       --data R --out F --zone Z (--depth D | --elevation E) --var NAME
+//                           [--range MIN,MAX]
+//   minihost plot slipprob  --data R --out F --zone Z [--surfaces A,B,...] [the inputs]
+//   minihost plot dpc-cdf   --data R --out F --zone Z [--surfaces A,B,...] [the inputs]
+//     inputs: --friction --cohesion --pore-factor --pore-shift --stress-factor --azimuth
+//     --strike-change --dip-change (each "30", "uniform 25 35" or "normal 30 2"), --deviatoric,
+//     --biot, --tension, --samples, --seed, --independent, --pore-var NAME
 //   every kind also: [--scale S --axes XT,XP,YT,YP --width W --height H --unit TEXT]
 //
 // The page asks for the same pictures through RenderPlotSvg.
@@ -17,30 +23,51 @@
 #include <string>
 #include <vector>
 
+#include "kernels/slip_probability_kernels.h"
 #include "minihost/dataset.h"
 #include "minihost/plot/scene.h"
 
 namespace minihost::plot {
 
-enum class PlotKind { Mohr, Stereonet, Profile, Map };
+enum class PlotKind { Mohr, Stereonet, Profile, Map, SlipProbability, DpcDistribution };
+
+// The inputs of the slip pictures when no option names them: friction normal, mean 30, sd 3
+// degrees, every other input fixed (cohesion 0, pore pressure as it is, no changes), Biot 1,
+// 1000 samples, seed 1.
+SlipModel DefaultSlipModel();
 
 struct PlotRequest {
   PlotKind kind = PlotKind::Mohr;
   std::string zone;  // zone name (a step)
+  // Mohr: further steps whose circles are drawn over those of `zone`, at the same node.
+  std::vector<std::string> moreZones;
   int64_t node = 0;  // 1-based node number in the zone (mohr, stereonet)
   // Strength and plane (mohr; friction, cohesion and the plane also stereonet).
   double friction = 30, cohesion = 0, tension = 0;
   bool plane = false;
   double strike = 0, dip = 0;
   bool dilation = false;  // stereonet: also the net of dilation tendency
+  // Mohr: the pore pressure, a number (scaled stress unit) or a node variable's name ("Pp"),
+  // and the Biot coefficient; empty: total stresses only.
+  std::string porePressure;
+  double biot = 1;
   // Profile: the variables, and a polyline or a vertical line at model X, Y.
   std::vector<std::string> vars = {"S1", "S2", "S3", "SV", "SHmax", "Shmin"};
   std::string polyline;
   bool atXY = false;
   double x = 0, y = 0;
-  // Map: depth of the section (m, down) and the variable.
+  // Map: level of the section (m; TVD or depth below Z = 0, down, or the elevation, up), the
+  // variable and optionally the colour scale's range.
   double depth = 0;
+  bool elevation = false;
   std::string var;
+  bool fixedRange = false;
+  double range[2] = {0, 1};
+  // Slip probability and dPc distribution: the surfaces (every surface of the step when
+  // empty), the model of the samples and the pore-pressure variable.
+  std::vector<std::string> surfaces;
+  SlipModel slip = DefaultSlipModel();
+  std::string poreVar = "Pp";
   // Stress scale and model axes (trend, plunge of X and of Y), as the add-ons take them.
   double scale = -1e-6;
   double axes[4] = {90, 0, 0, 0};

@@ -32,6 +32,14 @@ struct Field {
 bool FindField(const DataSet& data, int zone, const std::string& name, Field* field,
                std::string* error);
 
+// The zones (0-based, in order) that hold a variable (Zone::HoldsVar), for choices and
+// messages.
+std::vector<int> ZonesHolding(const DataSet& data, int32_t var);
+// The values of a variable that a picture draws: FindField, refused with a message naming
+// the zones that hold it when this zone does not.
+bool FindHeldField(const DataSet& data, int zone, const std::string& name, Field* field,
+                   std::string* error);
+
 // The six stress components (XX, YY, ZZ, XY, YZ, ZX) of a node (1-based) of a zone.
 bool NodeStress(const DataSet& data, int zone, int64_t node, double c[6], std::string* error);
 

@@ -13,6 +13,7 @@ namespace minihost::plot {
 struct ProfileSeries {
   std::string name;
   std::vector<double> depth, values;  // sorted by depth; no-value markers left out
+  int axis = 0;                       // 0: the value axis on top; 1: the second one below
 };
 
 struct ProfileData {
@@ -37,7 +38,8 @@ bool ProfileAtXY(const DataSet& data, int zone, double x, double y,
 
 struct ProfileLabels {
   std::string title;
-  std::string valueTitle;  // e.g. "Stress (MPa)"
+  std::string valueTitle;   // e.g. "Stress (MPa)"
+  std::string secondTitle;  // of the axis below, for series with axis 1 (e.g. "Ratio")
 };
 Scene ProfileScene(const ProfileData& p, const ProfileLabels& labels, int width, int height);
 

@@ -1,4 +1,5 @@
-// Draws a Scene with cairo as SVG or PNG, in memory.
+// Draws a Scene as PNG with cairo, or writes it as an SVG document whose labels stay text
+// (cairo's SVG surface would turn them into glyph outlines), in memory.
 #pragma once
 
 #include <string>
@@ -7,8 +8,8 @@
 
 namespace minihost::plot {
 
-// The scene as an SVG document (size in pixels) or PNG bytes; false with a message when cairo
-// reports an error.
+// The scene as an SVG document (size in pixels; raster images embedded as PNG) or PNG bytes;
+// false with a message when cairo reports an error.
 bool RenderSvg(const Scene& scene, std::string* out, std::string* error);
 bool RenderPng(const Scene& scene, std::string* out, std::string* error);
 

@@ -1,6 +1,7 @@
 // A picture as a list of drawing primitives in page coordinates (pixels, origin top left, y
 // down). The picture builders (Mohr circles, stereonets, profiles, maps) fill a Scene from
-// their numbers without any graphics library; the renderer (render.h) draws it with cairo.
+// their numbers without any graphics library; the renderer (render.h) draws it
+// with cairo or writes it as SVG.
 #pragma once
 
 #include <cstdint>

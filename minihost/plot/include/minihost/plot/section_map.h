@@ -26,6 +26,7 @@ struct SectionRaster {
   // degrees are one direction); empty without SHazi.
   std::vector<double> cos2, sin2;
   int64_t elementsCut = 0;
+  std::string levelTitle;  // "TVD 1500 m", "depth 1500 m below Z = 0" or "elevation -1500 m"
   double Value(int row, int column) const { return values[size_t(row) * columns + column]; }
   double CellEast(int column) const { return east0 + (column + 0.5) * (east1 - east0) / columns; }
   double CellNorth(int row) const { return north1 - (row + 0.5) * (north1 - north0) / rows; }
@@ -33,16 +34,24 @@ struct SectionRaster {
   double Azimuth(int row, int column) const;
 };
 
-// The section of a volume zone at depth (down component of the geo position); `cells` is the
-// number of cells along the longer side. False with a message when the zone is not a volume
-// zone, the variable is missing, or the depth misses the zone.
-bool ComputeSection(const DataSet& data, int zone, double depth, const std::string& var,
-                    const GeoFrame& frame, int cells, SectionRaster* out, std::string* error);
+// What the level of a section measures: Depth is the TVD where the zone holds it and else the
+// depth below Z = 0 (the down component of the geo position); Elevation is the up component.
+enum class SectionLevel { Depth, Elevation };
+
+// The section of a volume zone at a level (metres); `cells` is the number of cells along the
+// longer side. False with a message when the zone is not a volume zone, the variable is
+// missing or not held by the zone, or the level misses the zone.
+bool ComputeSection(const DataSet& data, int zone, double level, const std::string& var,
+                    const GeoFrame& frame, int cells, SectionRaster* out, std::string* error,
+                    SectionLevel kind = SectionLevel::Depth);
 
 struct MapLabels {
   std::string title;
   std::string barTitle;  // the variable with its unit
+  std::string unit;      // of the values, for the caption; may be empty
   bool diverging = false;
+  bool fixedRange = false;  // range: the colour scale's ends, instead of the values' range
+  double range[2] = {0, 1};
 };
 Scene MapScene(const SectionRaster& s, const MapLabels& labels, int width, int height);
 
