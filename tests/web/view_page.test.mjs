@@ -259,6 +259,133 @@ test("a computation of the dialog that alters values redraws the view by itself"
   await page.locator('[data-menu="Tools/Sabrevane"]').click();
 });
 
+// The node list's rows as [group, unit] by variable.
+async function nodeRows() {
+  return page.locator("[data-view-node] tr").evaluateAll((trs) => {
+    let group = "";
+    const rows = {};
+    for (const tr of trs) {
+      if (tr.dataset.nodeGroup) group = tr.dataset.nodeGroup;
+      else rows[tr.dataset.nodeVar] = [group, tr.querySelector("td.unit").textContent];
+    }
+    return rows;
+  });
+}
+
+// The unit written beside the field on the row of a label of the dialog's page shown, as a
+// person reads it: the first thing right of the label's field on that row.
+async function unitBeside(label) {
+  return page.evaluate((text) => {
+    const body = [...document.querySelectorAll("[data-page-body]")].find((b) => !b.hidden);
+    const l = [...body.querySelectorAll(".label")].find((e) => e.textContent.trim() === text).getBoundingClientRect();
+    const mid = (r) => r.top + r.height / 2;
+    const onRow = (e) => Math.abs(mid(e.getBoundingClientRect()) - mid(l)) < 10;
+    const rightOf = (x) => (e) => e.getBoundingClientRect().left >= x;
+    const byLeft = (a, b) => a.getBoundingClientRect().left - b.getBoundingClientRect().left;
+    const field = [...body.querySelectorAll("input.field")].filter(onRow).filter(rightOf(l.right)).sort(byLeft)[0].getBoundingClientRect();
+    const next = [...body.querySelectorAll("input, select, button, .label, [data-field-unit]")].filter(onRow).filter(rightOf(field.right)).sort(byLeft)[0];
+    return next && next.matches("[data-field-unit]") && next.getBoundingClientRect().left - field.right < 12 ? next.textContent : null;
+  }, label);
+}
+
+test("units: model values apart from results, model stresses in Pa, results in the unit of the stress scaling factor, beside the dialog's fields too", async () => {
+  await chooseVariable("CFS");
+  assert.equal(await page.locator("[data-colorbar-unit]").textContent(), " (MPa)");
+  await clickMiddle();
+  const expected = {
+    X: ["model", ""],
+    "X Displacement": ["model", ""],
+    "XX Stress": ["model", "Pa"],
+    "ZX Stress": ["model", "Pa"],
+    "Material ID": ["model", ""],
+    CFS: ["results", "MPa"],
+    S1: ["results", "MPa"],
+    "Normal Stress": ["results", "MPa"],
+    TVD: ["results", "m"],
+    SHazi: ["results", "°"],
+    RSR: ["results", ""],
+  };
+  const rows = await nodeRows();
+  for (const [name, want] of Object.entries(expected)) assert.deepEqual(rows[name], want, `${name} in the node list`);
+  if (!(await page.locator("[data-dialog]").isVisible())) {
+    await page.locator('[data-menu-title="Tools"]').click();
+    await page.locator('[data-menu="Tools/Sabrevane"]').click();
+  }
+  await page.locator('[data-page="4"]').click();
+  await page.locator('[data-page="4"][aria-selected="true"]').waitFor();
+  for (const [label, unit] of [["Cohesion", "MPa"], ["Tensile strength", "MPa"], ["Friction angle", "°"], ["Strike", "°"]]) assert.equal(await unitBeside(label), unit, `beside ${label}`);
+  // A stress scaling factor of -1e-3 makes results of kPa; the model's stresses stay Pa.
+  const scaleTo = async (text) => {
+    await page.locator('[data-page="1"]').click();
+    await page.locator('[data-page="1"][aria-selected="true"]').waitFor();
+    await page.locator('[data-control="1.25"]').fill(text);
+    await page.locator('[data-control="1.25"]').press("Enter");
+    await page.waitForFunction(() => document.body.dataset.pending === "0" && document.body.dataset.busy === "0");
+    await page.locator('[data-page="4"]').click();
+    await page.locator('[data-page="4"][aria-selected="true"]').waitFor();
+  };
+  try {
+    await scaleTo("-1e-3");
+    await page.locator("[data-colorbar-unit]").filter({ hasText: "kPa" }).waitFor();
+    assert.equal(await unitBeside("Cohesion"), "kPa");
+    const scaled = await nodeRows();
+    assert.deepEqual([scaled.CFS, scaled["XX Stress"]], [["results", "kPa"], ["model", "Pa"]]);
+  } finally {
+    await scaleTo("-1e-6");
+  }
+  await page.locator("[data-colorbar-unit]").filter({ hasText: "MPa" }).waitFor();
+  assert.equal(await unitBeside("Cohesion"), "MPa");
+  await shot("node-list-units");
+});
+
+test("a picked node goes when its zone is hidden, and stays when another zone is hidden", async () => {
+  const before = await page.locator("[data-view-node]").getAttribute("data-node");
+  const box = await page.locator("[data-view-canvas] canvas").boundingBox();
+  await page.mouse.click(box.x + box.width / 2 + 30, box.y + box.height / 2 + 30);
+  await page.waitForFunction((b) => document.querySelector("[data-view-node]").dataset.node !== b, before);
+  const ring = page.locator("[data-view-pick]");
+  assert.ok(await ring.isVisible(), "no ring round the picked node");
+  await page.locator('[data-view-zone="Well-1 Step 1"]').uncheck();
+  await drawn();
+  assert.ok((await page.locator("[data-view-node]").getAttribute("data-node")) && (await ring.isVisible()), "hiding the well dropped the volume's node");
+  await page.locator('[data-view-zone="Step 1"]').uncheck();
+  await drawn();
+  assert.equal(await page.locator("[data-view-node]").getAttribute("data-node"), null);
+  assert.equal(await page.locator("[data-node-var]").count(), 0);
+  assert.ok(!(await ring.isVisible()), "the ring stays after its zone was hidden");
+  for (const name of ["Step 1", "Well-1 Step 1"]) await page.locator(`[data-view-zone="${name}"]`).check();
+  await drawn();
+});
+
+test("Play shows the steps in turn, each with its own zones, and Stop stays at the step shown", async () => {
+  await chooseVariable("CFS");
+  const step = () => page.locator("[data-view-step] option:checked").textContent();
+  const first = await step();
+  await page.locator("[data-view-play]").click();
+  assert.equal(await page.locator("[data-view-play]").textContent(), "Stop");
+  const seen = [];
+  for (let k = 0; k < 3; ++k) {
+    const before = seen.length ? seen[seen.length - 1] : first;
+    await page.waitForFunction((b) => {
+      const s = document.querySelector("[data-view-step]");
+      return s.options[s.selectedIndex].text !== b && document.body.dataset.viewReady === "1";
+    }, before, { timeout: 5000 });
+    const shown = await step();
+    seen.push(shown);
+    // The zone list is the step's: its fault surfaces carry the step's name.
+    await page.locator(`[data-view-zone="Footwall ${shown}"]`).waitFor();
+  }
+  await page.locator("[data-view-play]").click();
+  const order = ["Step 1", "Step 2", "Step 3"];
+  assert.deepEqual(seen, [1, 2, 3].map((k) => order[(order.indexOf(first) + k) % 3]));
+  assert.equal(await page.locator("[data-view-play]").textContent(), "Play");
+  const stopped = await step();
+  await page.waitForTimeout(1500);
+  assert.equal(await step(), stopped, "the steps go on after Stop");
+  await page.selectOption("[data-view-step]", { label: "Step 1" });
+  await drawn();
+});
+
 async function shot(name) {
   await page.locator("[data-view]").screenshot({ path: path.join(OUT, `${name}.png`) });
 }
@@ -357,11 +484,60 @@ test("a surface-only variable leaves the volume grey and out of the colour range
 test("colours are those of the colour bar: a face of known value, unlit", async () => {
   await smallVariable("Material ID");
   const { x, y } = await canvasCentre();
+  const before = await small.locator("[data-view-node]").getAttribute("data-node");
   await small.mouse.click(x, y + 30);
-  await small.locator('[data-node-var="Material ID"] td.loc').filter({ hasText: "element" }).waitFor();
+  await small.waitForFunction((b) => document.querySelector("[data-view-node]").dataset.node !== b, before);
+  await small.locator('[data-node-var="Material ID"] .loc').filter({ hasText: "element" }).waitFor();
   const value = Number(await small.locator('[data-node-var="Material ID"] td.number').textContent());
   assert.ok(Number.isFinite(value), "the clicked element has a material");
   sameColour(await canvasColour(x, y + 30), await barColour(value), 6, `the face of material ${value}`);
+});
+
+test("the colour inside a picked node's ring is the colour bar's colour for the node's value", async () => {
+  // TVD is a node value that changes smoothly down the front face.
+  await smallVariable("TVD");
+  const tvd = readFirstZone(path.join(work, "demo", "result.dat")).get("TVD");
+  const { x, y } = await canvasCentre();
+  for (const [dx, dy] of [[-60, 40], [30, -50]]) {
+    const before = await small.locator("[data-view-node]").getAttribute("data-node");
+    await small.mouse.click(x + dx, y + dy);
+    await small.waitForFunction((b) => {
+      const n = document.querySelector("[data-view-node]").dataset.node;
+      return n && n !== b;
+    }, before);
+    const node = Number(await small.locator("[data-view-node]").getAttribute("data-node"));
+    near(await small.locator('[data-node-var="TVD"] td.number').textContent(), tvd[node - 1], `TVD of node ${node}`);
+    const ring = await small.locator("[data-view-pick]").boundingBox();
+    const at = [ring.x + ring.width / 2, ring.y + ring.height / 2];
+    sameColour(await canvasColour(...at), await barColour(tvd[node - 1]), 6, `the colour at node ${node} (TVD ${tvd[node - 1]})`);
+  }
+});
+
+test("Face on looks straight at the clip plane: a level section of the model is its plan, a rectangle of 3000 by 2000", async () => {
+  await smallVariable("Material ID");
+  await small.check("[data-view-section]");
+  await small.selectOption("[data-view-clip]", "z");
+  await small.waitForFunction(() => document.body.dataset.sectionReady === "1");
+  await small.locator("[data-view-face-plane]").click();
+  const { width, height, px } = await canvasPixels();
+  let left = width, right = -1, top = height, bottom = -1, count = 0;
+  for (let y = 0; y < height; ++y)
+    for (let x = 0; x < width; ++x) {
+      const i = (y * width + x) * 4;
+      if (Math.abs(px[i] - 0xf4) + Math.abs(px[i + 1] - 0xf5) + Math.abs(px[i + 2] - 0xf7) <= 12) continue;
+      ++count;
+      left = Math.min(left, x);
+      right = Math.max(right, x);
+      top = Math.min(top, y);
+      bottom = Math.max(bottom, y);
+    }
+  const w = right - left + 1;
+  const h = bottom - top + 1;
+  assert.ok(w > 200, `the section is ${w} pixels wide`);
+  assert.ok(Math.abs(w / h - 1.5) < 0.03, `the section is ${w} x ${h} pixels`);
+  assert.ok(count / (w * h) > 0.98, `the section fills ${count / (w * h)} of its box`);
+  await small.selectOption("[data-view-clip]", "");
+  await small.locator("[data-view-reset]").click();
 });
 
 // Every pixel of the canvas (device pixels, RGBA).

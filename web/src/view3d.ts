@@ -15,7 +15,8 @@ import type { HostState, ZoneInfo } from "./api";
 import { ColourScale, formatValue, isDifference, isNoValue, NO_VALUE_COLOUR, setNoValueRule, type RangeChoice } from "./colormap";
 import { clear, el } from "./dom";
 import type { Panel } from "./panels";
-import { nodeValues, zoneGeometry, zoneSection, zoneValues, type Section, type ZoneGeometry, type ZoneValues } from "./view_api";
+import { currentStressScale, isModelValue, unitOf, type Quantity } from "./units";
+import { nodeValues, zoneGeometry, zoneSection, zoneValues, type NodeValues, type Section, type ZoneGeometry, type ZoneValues } from "./view_api";
 
 // A node picked in the view, as the pictures' forms take it: the volume zone and its node.
 export interface PickedNode {
@@ -24,7 +25,8 @@ export interface PickedNode {
 }
 
 const VOLUME_TYPES = ["FEBRICK", "FETETRAHEDRON", "FEPOLYHEDRON"];
-const LINE_WIDTH = 4; // pixels of a polyline
+const LINE_WIDTH = 5; // pixels of a polyline
+const CASING_WIDTH = 3; // pixels of the dark edge round a polyline, both sides together
 const TRACE_WIDTH = 3; // pixels of a surface's trace on a section
 
 // Where faces lie on one another (the fault's surface zones on the blocks' faces and on each
@@ -93,6 +95,7 @@ export class ViewPanel implements Panel {
   private readonly clipWhere = el("span", { class: "clip-where", "data-view-clip-where": "", hidden: "" });
   private readonly clipFlip = el("input", { type: "checkbox", "data-view-clip-flip": "" });
   private readonly sectionBox = el("input", { type: "checkbox", "data-view-section": "" });
+  private readonly facePlane = el("button", { class: "button small", type: "button", "data-view-face-plane": "", title: "Look straight at the clip plane (and its section) from the side it cuts away" }, "Face on");
   private readonly glyphBox = el("input", { type: "checkbox", "data-view-glyphs": "" });
   private readonly zoneList = el("div", { class: "view-zones", "data-view-zones": "" });
   private readonly stage = el("div", { class: "view-stage", "data-view-canvas": "" });
@@ -110,13 +113,17 @@ export class ViewPanel implements Panel {
   private readonly camera = new THREE.PerspectiveCamera(35, 1, 1, 1e7);
   private readonly controls: OrbitControls | null = null;
   private readonly clipPlane = new THREE.Plane(new THREE.Vector3(0, 1, 0), 0);
-  private readonly marker = new THREE.Mesh(new THREE.SphereGeometry(1, 12, 8), new THREE.MeshBasicMaterial({ color: 0xff2d20 }));
+  // The picked node: a ring over the view around the node, so that its colour stays in sight.
+  private readonly marker = el("div", { class: "view-pick", "data-view-pick": "", hidden: "" });
+  private markerAt: THREE.Vector3 | null = null;
   private readonly box = new THREE.Box3();
   private readonly lineMaterials: LineMaterial[] = [];
   private sectionObjects: THREE.Object3D[] = [];
 
   private steps: Step[] = [];
   private variables: string[] = [];
+  private quantities = new Map<string, Quantity>(); // what each variable measures, by name
+  private unitScale = currentStressScale(); // the stress scaling factor the units were shown for
   private zones: ZoneInfo[] = [];
   private zonesKey = "";
   private revision = -1;
@@ -156,6 +163,7 @@ export class ViewPanel implements Panel {
       el("label", { title: "Keep the other side" }, this.clipFlip, " flip"),
       el("label", { title: "Draw the cut through the volume, coloured by the variable" }, this.sectionBox, " section"),
       el("label", { title: "SHmax directions (SHx, SHy, SHz) on the section" }, this.glyphBox, " SHmax"),
+      this.facePlane,
     );
     for (const [value, text] of [["", "none"], ["x", "X"], ["y", "Y"], ["z", "Z"], ["plane", "strike/dip"]]) this.clipAxis.append(el("option", { value }, text));
     for (const [value, text] of [["auto", "automatic"], ["symmetric", "symmetric"], ["typed", "typed"]]) this.rangeMode.append(el("option", { value }, text));
@@ -166,7 +174,7 @@ export class ViewPanel implements Panel {
     this.triad.setAttribute("viewBox", "-50 -50 100 100");
     this.triad.setAttribute("data-view-triad", "");
     // The plane's position is written over the view, so that the toolbar keeps its height.
-    this.stage.append(this.triad, this.clipWhere);
+    this.stage.append(this.triad, this.clipWhere, this.marker);
     this.element = el(
       "section",
       { class: "panel view-panel", "data-view": "" },
@@ -192,9 +200,6 @@ export class ViewPanel implements Panel {
     this.stage.prepend(this.renderer.domElement);
     this.camera.up.set(0, 0, 1);
     this.scene.add(this.camera);
-    this.marker.visible = false;
-    this.marker.renderOrder = 3;
-    this.scene.add(this.marker);
     this.controls = new OrbitControls(this.camera, this.renderer.domElement);
     this.controls.addEventListener("change", () => this.render());
     this.controls.addEventListener("start", () => (this.moved = true));
@@ -209,6 +214,7 @@ export class ViewPanel implements Panel {
     this.clipAt.addEventListener("input", () => this.applyClip());
     for (const input of [this.clipStrike, this.clipDip, this.clipFlip, this.sectionBox, this.glyphBox]) input.addEventListener("change", () => this.applyClip());
     this.play.addEventListener("click", () => this.togglePlay());
+    this.facePlane.addEventListener("click", () => this.lookAtPlane());
     toolbar.querySelector("[data-view-reset]")!.addEventListener("click", () => this.fit());
     this.pickOnClick(this.renderer.domElement);
   }
@@ -221,6 +227,13 @@ export class ViewPanel implements Panel {
   update(state: HostState): void {
     const data = state.dataSet;
     setNoValueRule(data.noValue);
+    this.quantities = new Map(data.variables.map((v, i) => [v, data.quantities?.[i] ?? "model"]));
+    if (this.unitScale !== currentStressScale()) {
+      // A new stress scaling factor: the results' unit changes.
+      this.unitScale = currentStressScale();
+      this.barTitle.replaceChildren(...this.titleOf(this.barTitle.dataset.name ?? ""));
+      if (this.picked) void this.showNode(this.picked.zone, this.picked.node, this.picked.elem);
+    }
     const key = JSON.stringify([data.zones, data.variables]);
     const revision = data.revision ?? 0;
     if (key === this.zonesKey && revision === this.revision) return;
@@ -275,7 +288,8 @@ export class ViewPanel implements Panel {
 
   private clearPick(): void {
     this.picked = null;
-    this.marker.visible = false;
+    this.markerAt = null;
+    this.marker.hidden = true;
     clear(this.nodeBox);
     delete this.nodeBox.dataset.node;
     delete this.nodeBox.dataset.zone;
@@ -457,8 +471,15 @@ export class ViewPanel implements Panel {
       colour(v ? (v.nodal ? v.values[vertex] : v.values[offset + Math.floor(i / 2)]) : undefined, colours, i * 3);
     }
     const lines = this.wideLines(positions, colours, LINE_WIDTH, { geometry: g });
+    // A dark edge on both sides, so that a line stands out from faces of its own colour. It is
+    // drawn before the lines and leaves the depth alone, so that every line's colour covers it.
+    const casing = this.wideLines(positions, new Array(colours.length).fill(0.1), LINE_WIDTH + CASING_WIDTH, {});
+    casing.renderOrder = lines.renderOrder - 1;
+    casing.raycast = () => {};
+    lines.add(casing);
     const forward = depthRank(g.kind, v?.held ?? false) * DEPTH_STEP;
-    Object.assign(lines.material, { polygonOffset: true, polygonOffsetFactor: forward, polygonOffsetUnits: forward * 4 });
+    for (const m of [lines.material, casing.material]) Object.assign(m, { polygonOffset: true, polygonOffsetFactor: forward, polygonOffsetUnits: forward * 4 });
+    casing.material.depthWrite = false;
     return lines;
   }
 
@@ -478,8 +499,20 @@ export class ViewPanel implements Panel {
     return lines;
   }
 
+  // A variable's name with its unit, and whether it is a value of the model or a result.
+  private titleOf(name: string): (string | HTMLElement)[] {
+    if (!name) return [];
+    const quantity = this.quantities.get(name);
+    const unit = unitOf(quantity);
+    const what = isModelValue(quantity) ? "model" : quantity === "ratio" ? "ratio" : quantity === "unit vector" ? "unit vector" : "";
+    const words = [unit, what].filter((w) => w).join(", ");
+    const tip = isModelValue(quantity) ? "a value of the model, as the data file holds it" : "a result of the add-ons" + (quantity === "stress" ? ": the model's stress times the stress scaling factor" : "");
+    return [name, words ? el("span", { class: "bar-unit", "data-colorbar-unit": "", title: tip }, ` (${words})`) : ""];
+  }
+
   private drawBar(name: string, scale: ColourScale | null, values: (ZoneValues | null)[]): void {
-    this.barTitle.textContent = name;
+    this.barTitle.dataset.name = name;
+    this.barTitle.replaceChildren(...this.titleOf(name));
     const grey = values.some((v) => v && (!v.held || v.values.some((x) => isNoValue(x))));
     const without = values.filter((v) => v && !v.held).length;
     if (!scale) {
@@ -504,8 +537,11 @@ export class ViewPanel implements Panel {
   private clearScene(): void {
     for (const d of this.drawn.values()) {
       this.scene.remove(d.object);
-      d.object.geometry.dispose();
-      (d.object.material as THREE.Material).dispose();
+      d.object.traverse((o) => {
+        const part = o as THREE.Mesh;
+        part.geometry?.dispose();
+        (part.material as THREE.Material | undefined)?.dispose();
+      });
     }
     this.drawn.clear();
     this.lineMaterials.length = 0;
@@ -546,13 +582,39 @@ export class ViewPanel implements Panel {
     this.camera.near = distance / 100;
     this.camera.far = distance * 10;
     this.camera.updateProjectionMatrix();
-    this.marker.scale.setScalar(radius / 70);
     this.controls.target.copy(centre);
     this.controls.update();
     this.render();
   }
 
+  // The camera looks along the clip plane's normal at the part it keeps, so that the section
+  // is seen face on, all of the model in sight.
+  private lookAtPlane(): void {
+    const clip = this.clipGeometry();
+    if (!clip || !this.controls) return;
+    const b = this.bounds();
+    const centre = b.getCenter(new THREE.Vector3());
+    const onPlane = centre.clone().addScaledVector(clip.normal, -clip.normal.dot(centre.clone().sub(clip.point)));
+    const radius = Math.max(b.getSize(new THREE.Vector3()).length() / 2, 1e-6);
+    const half = THREE.MathUtils.degToRad(this.camera.fov / 2);
+    const narrow = Math.min(half, Math.atan(Math.tan(half) * this.camera.aspect));
+    const distance = (radius / Math.sin(narrow)) * 1.02;
+    // Up stays the model's Z (the orbit turns about it): a level plane is seen from a hair
+    // south of straight above or below, so that north is up on the screen.
+    const back = clip.normal.clone().negate();
+    if (Math.abs(back.z) > 0.999) back.addScaledVector(this.north, -1e-3).normalize();
+    this.camera.position.copy(onPlane).addScaledVector(back, distance);
+    this.camera.near = distance / 100;
+    this.camera.far = distance * 10;
+    this.camera.updateProjectionMatrix();
+    this.controls.target.copy(onPlane);
+    this.controls.update();
+    this.moved = true;
+    this.render();
+  }
+
   private showClipControls(): void {
+    this.facePlane.hidden = !this.clipAxis.value;
     const plane = this.clipAxis.value === "plane";
     for (const label of Array.from(this.element.querySelectorAll<HTMLElement>(".strike-only"))) label.hidden = !plane;
   }
@@ -728,6 +790,19 @@ export class ViewPanel implements Panel {
     if (!this.renderer) return;
     this.renderer.render(this.scene, this.camera);
     this.drawTriad();
+    this.placeMarker();
+  }
+
+  // The ring at the picked node's place on the screen; hidden when the node is out of sight
+  // of the camera or cut away by the clip plane.
+  private placeMarker(): void {
+    const at = this.markerAt;
+    const ndc = at?.clone().project(this.camera);
+    const shown = at && ndc && Math.abs(ndc.x) <= 1 && Math.abs(ndc.y) <= 1 && ndc.z <= 1 && this.clipPlane.distanceToPoint(at) >= -1e-6 * this.bounds().getSize(new THREE.Vector3()).length();
+    this.marker.hidden = !shown;
+    if (!shown) return;
+    this.marker.style.left = `${((ndc.x + 1) / 2) * this.stage.clientWidth}px`;
+    this.marker.style.top = `${((1 - ndc.y) / 2) * this.stage.clientHeight}px`;
   }
 
   // The axes X, Y, Z and north as the camera sees them, in the view's lower left corner.
@@ -775,8 +850,7 @@ export class ViewPanel implements Panel {
           best = vertex;
         }
       }
-      this.marker.position.set(g.positions[best * 3], g.positions[best * 3 + 1], g.positions[best * 3 + 2]);
-      this.marker.visible = true;
+      this.markerAt = new THREE.Vector3(g.positions[best * 3], g.positions[best * 3 + 1], g.positions[best * 3 + 2]);
       this.render();
       void this.showNode(d.zone, g.nodes[best] + 1, g.triangleElems[t] + 1, true);
     });
@@ -787,15 +861,23 @@ export class ViewPanel implements Panel {
     try {
       const n = await nodeValues(zone, node, elem);
       clear(this.nodeBox);
-      const rows = n.values.map((v) =>
+      const row = (v: NodeValues["values"][number]) =>
         el(
           "tr",
           { "data-node-var": v.name, ...(v.held ? {} : { class: "not-held", title: `${n.zoneName} holds no ${v.name}` }) },
-          el("th", {}, v.name),
+          el("th", {}, v.name, v.location === "cell" ? el("span", { class: "loc" }, ` (element ${elem})`) : ""),
           el("td", { class: "number" }, formatValue(v.value)),
-          el("td", { class: "loc" }, v.location === "cell" ? `element ${elem}` : ""),
-        ),
-      );
+          el("td", { class: "unit" }, unitOf(this.quantities.get(v.name))),
+        );
+      // The model's values (from the data file, stresses in Pa) apart from the add-ons' results
+      // (stresses in the scaled unit).
+      const model = n.values.filter((v) => isModelValue(this.quantities.get(v.name)));
+      const results = n.values.filter((v) => !isModelValue(this.quantities.get(v.name)));
+      const group = (text: string, key: string) => el("tr", { class: "node-group", "data-node-group": key }, el("th", { colspan: "3" }, text));
+      const rows = [
+        ...(model.length ? [group("Model values (data file)", "model"), ...model.map(row)] : []),
+        ...(results.length ? [group(`Results (stresses in ${unitOf("stress")})`, "results"), ...results.map(row)] : []),
+      ];
       const volume = n.volume && n.volume.zone !== n.zone ? el("p", { class: "node-volume", "data-node-volume": String(n.volume.node) }, `nearest node of ${n.volume.zoneName}: ${n.volume.node} (${formatValue(Number(n.volume.distance.toPrecision(3)))} away)`) : "";
       this.nodeBox.append(
         el("h3", { "data-node-title": "" }, `Node ${n.node} of ${n.zoneName}`),
