@@ -14,12 +14,10 @@ const px = (units: number): string => `${Math.round(units * SCALE)}px`;
 
 // The units of the add-on's fields, written beside the field on the row of the label that names
 // it: strengths and pressures in the scaled stress unit (what the stress scaling factor makes of
-// pascal), angles in degrees, the water density and gravity of the hydrostatic pore pressure.
+// pascal), angles in degrees.
 const FIELD_UNITS: [RegExp, string | null][] = [
   [/^(Cohesion|Tensile strength|Tension cut off|Overpressure)$/, null], // null: the scaled stress unit
   [/^(Friction angle|Strike|Dip|Rake)$/, "°"],
-  [/^Water density$/, "kg/m³"],
-  [/^Gravity$/, "m/s²"],
 ];
 
 // Sends an event; resolves with its id once the host queued it.
