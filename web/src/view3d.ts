@@ -33,12 +33,14 @@ const TRACE_WIDTH = 3; // pixels of a surface's trace on a section
 // other) the depth test alone shows a speckle of both. Each rank pushes a face back by
 // DEPTH_STEP times its depth slope and 4 * DEPTH_STEP depth steps: surfaces that hold the
 // variable are drawn over surfaces that do not, and both over the volume's boundary faces.
-// Lines are pulled forward by one rank, so that they are drawn over any face they lie on. One
-// step was enough in the measurements (the fault's surface on the blocks' faces kept its
-// colour at 99.9 % of its pixels, against 43 % without the ranks).
+// One step was enough in the measurements (the fault's surface on the blocks' faces kept its
+// colour at 99.9 % of its pixels, against 43 % without the ranks). Lines are pulled forward by
+// LINE_PULL depth steps alone, not by their depth slope: a line seen nearly end on (a well from
+// above) has a steep slope and would show through the faces in front of it.
 const DEPTH_STEP = 1;
+const LINE_PULL = 16;
 function depthRank(kind: number, held: boolean): number {
-  return kind === 0 ? 2 : kind === 2 ? -1 : held ? 0 : 1;
+  return kind === 0 ? 2 : held ? 0 : 1;
 }
 
 interface Step {
@@ -477,8 +479,7 @@ export class ViewPanel implements Panel {
     casing.renderOrder = lines.renderOrder - 1;
     casing.raycast = () => {};
     lines.add(casing);
-    const forward = depthRank(g.kind, v?.held ?? false) * DEPTH_STEP;
-    for (const m of [lines.material, casing.material]) Object.assign(m, { polygonOffset: true, polygonOffsetFactor: forward, polygonOffsetUnits: forward * 4 });
+    for (const m of [lines.material, casing.material]) Object.assign(m, { polygonOffset: true, polygonOffsetFactor: 0, polygonOffsetUnits: -LINE_PULL });
     casing.material.depthWrite = false;
     return lines;
   }
@@ -750,7 +751,7 @@ export class ViewPanel implements Panel {
     const lines = this.wideLines(segments, new Array(segments.length).fill(0.05), TRACE_WIDTH, {});
     const material = lines.material as LineMaterial;
     material.clippingPlanes = [];
-    Object.assign(material, { polygonOffset: true, polygonOffsetFactor: -DEPTH_STEP, polygonOffsetUnits: -4 * DEPTH_STEP });
+    Object.assign(material, { polygonOffset: true, polygonOffsetFactor: 0, polygonOffsetUnits: -LINE_PULL });
     this.scene.add(lines);
     this.sectionObjects.push(lines);
   }
