@@ -641,9 +641,22 @@ test("a section along strike 15 cuts the volume at a point inside the model, wit
   const where = await small.locator("[data-view-clip-where]").textContent();
   const [px, py] = /through \(([^,]+), ([^,]+),/.exec(where).slice(1).map(Number);
   assert.ok(px > 0 && px < 3000 && py > 0 && py < 2000, `the plane's point ${where} is outside the model`);
+  // Seen face on, the glyphs are dark bars on the section, in front of it.
+  await small.locator("[data-view-face-plane]").click();
+  const dark = async () => {
+    const { px: p } = await canvasPixels();
+    let n = 0;
+    for (let i = 0; i < p.length; i += 4) if (p[i] < 50 && p[i + 1] < 50 && p[i + 2] < 50) ++n;
+    return n;
+  };
+  const without = await dark();
   await small.check("[data-view-glyphs]");
   await small.waitForFunction(() => document.body.dataset.sectionReady === "1" && Number(document.body.dataset.sectionGlyphs) > 0);
+  const glyphs = Number(await small.evaluate(() => document.body.dataset.sectionGlyphs));
+  const shown = (await dark()) - without;
+  assert.ok(shown > 20 * glyphs, `${glyphs} glyphs darken only ${shown} pixels of the section`);
   await smallShot("section-along-strike");
+  await small.locator("[data-view-reset]").click();
   await small.selectOption("[data-view-clip]", "");
 });
 

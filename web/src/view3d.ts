@@ -727,10 +727,11 @@ export class ViewPanel implements Panel {
     this.sectionObjects.push(mesh);
     if (s.glyphPositions.length === 0) return;
     // A bar along SHmax through the centre of each cut element, lifted off the section a
-    // little towards the kept side.
+    // little towards the side cut away, from where the section is seen (the kept side is
+    // behind it).
     const b = this.bounds();
     const length = (b.getSize(new THREE.Vector3()).length() / Math.cbrt(Math.max(1, s.glyphPositions.length / 3))) * 0.35;
-    const lift = this.clipPlane.normal.clone().multiplyScalar(length * 0.05);
+    const lift = this.clipPlane.normal.clone().multiplyScalar(-length * 0.05);
     const positions = new Float32Array(s.glyphPositions.length * 2);
     for (let g = 0; g < s.glyphPositions.length / 3; ++g) {
       for (let k = 0; k < 3; ++k) {
