@@ -757,7 +757,13 @@ test("a clicked node fills the Mohr form; the picture is minihost plot's with th
   assert.equal(svg, fs.readFileSync(out, "utf8"), "the page's picture differs from minihost plot's");
   await small.waitForFunction(() => document.querySelector("[data-plot-image]").naturalWidth > 100);
   await smallShot("mohr-from-clicked-node");
+  const inPanel = await image.boundingBox();
   await small.locator("[data-plot-large]").click();
+  // Shown large, the whole picture is in sight and larger than in the panel.
+  const large = await image.boundingBox();
+  const output = await small.locator("[data-plot-output]").boundingBox();
+  assert.ok(large.width > 1.5 * inPanel.width, `shown large the picture is ${large.width} pixels wide, in the panel ${inPanel.width}`);
+  assert.ok(large.y >= output.y && large.y + large.height <= output.y + output.height + 1 && large.y + large.height <= 768, `the large picture at ${JSON.stringify(large)} leaves its panel ${JSON.stringify(output)}`);
   await smallShot("mohr-large");
   await small.locator("[data-plot-large]").click();
   await small.context().close();
