@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "kernels/no_value.h"
+#include "kernels/numerics.h"
+#include "kernels/result_catalogue.h"
 #include "minihost/datafile.h"
 #include "minihost/dialog.h"
 #include "minihost/host_state.h"
@@ -243,6 +245,34 @@ json DialogJson() {
   return out;
 }
 
+namespace {
+
+// What a variable's values measure, for the page's units: a result of the add-ons by the
+// result catalogue ("stress" is the model's stress times the stress scaling factor), one of the
+// model's stress components ("model stress", as the data file holds it), or another value of
+// the model ("model").
+const char* QuantityOf(const std::string& name) {
+  if (const ResultVariable* r = FindResult(name.c_str())) {
+    switch (r->unit) {
+      case ResultUnit::Stress:
+        return "stress";
+      case ResultUnit::Length:
+        return "length";
+      case ResultUnit::Degrees:
+        return "angle";
+      case ResultUnit::Dimensionless:
+        return "ratio";
+      case ResultUnit::UnitVector:
+        return "unit vector";
+    }
+  }
+  for (const char* component : kStressComponentNames)
+    if (name == component) return "model stress";
+  return "model";
+}
+
+}  // namespace
+
 json DataSetJson() {
   const DataSet& data = Host().data;
   json zones = json::array();
@@ -259,9 +289,12 @@ json DataSetJson() {
   // The no-value rule for the page: stored values within the tolerance of a marker, and NaN,
   // are no results.
   const json noValue = {{"markers", {kNoValue, kNoEnvelope}}, {"tolerance", kMarkerTolerance}};
+  json quantities = json::array();
+  for (const std::string& name : data.varNames) quantities.push_back(QuantityOf(name));
   return {{"title", data.title},
           {"zones", std::move(zones)},
           {"variables", data.varNames},
+          {"quantities", std::move(quantities)},
           {"noValue", noValue}};
 }
 

@@ -58,7 +58,12 @@ bool SectionArrays(const DataSet& data, int32_t zone, int32_t var, const Section
   const bool withGlyphs = glyphs && sh[0] && sh[1] && sh[2];
   std::vector<float> positions, values, glyphAt, glyphDirection;
   double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-  const int corners = z.type == ZoneType_FEBrick ? 8 : z.type == ZoneType_FETetra ? 4 : 0;
+  const bool surface = z.type == ZoneType_FETriangle || z.type == ZoneType_FEQuad;
+  const int corners = z.type == ZoneType_FEBrick      ? 8
+                      : z.type == ZoneType_FETetra    ? 4
+                      : z.type == ZoneType_FEQuad     ? 4
+                      : z.type == ZoneType_FETriangle ? 3
+                                                      : 0;
   const bool drawable = corners > 0 && xyz[0] && xyz[1] && xyz[2] && z.conn &&
                         z.conn->nodesPerElem == corners &&
                         z.conn->nodes.size() >= static_cast<size_t>(z.NumElems()) * corners;
@@ -68,7 +73,50 @@ bool SectionArrays(const DataSet& data, int32_t zone, int32_t var, const Section
     const size_t i = static_cast<size_t>(nodal ? node : elem);
     return i < field->values.size() ? field->values[i] : nan;
   };
-  for (int64_t e = 0; drawable && e < z.NumElems(); ++e) {
+  // The value at a fraction f of the way from node a to node b of element e.
+  auto between = [&](int64_t a, int64_t b, int64_t e, double f) {
+    const double va = valueAt(a, e), vb = valueAt(b, e);
+    // A marker at either end is no value in between.
+    return !nodal ? va : IsNoResult(va) ? va : IsNoResult(vb) ? vb : va + f * (vb - va);
+  };
+  auto widen = [&](double v) {
+    if (!IsNoResult(v) && std::isfinite(v)) {
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+  };
+  std::vector<float> segments, segmentValues;
+  auto distanceOf = [&](int64_t node) {
+    double d = 0;
+    for (int k = 0; k < 3; ++k)
+      d += (xyz[k]->values[static_cast<size_t>(node)] - plane.point[k]) * n[k];
+    return d;
+  };
+  // A surface's trace: each face's edges that cross the plane give the ends of a segment (two
+  // pairs where a warped quadrilateral is crossed four times).
+  for (int64_t e = 0; drawable && surface && e < z.NumElems(); ++e) {
+    const int64_t* nodes = z.conn->nodes.data() + e * corners;
+    bool inside = true;
+    for (int c = 0; c < corners; ++c) inside = inside && nodes[c] >= 0 && nodes[c] < z.NumNodes();
+    if (!inside) continue;
+    double distance[4];
+    for (int c = 0; c < corners; ++c) distance[c] = distanceOf(nodes[c]);
+    // Sign changes round a face come in pairs: each pair is a segment.
+    for (int c = 0; c < corners; ++c) {
+      const int a = c, b = (c + 1) % corners;
+      if ((distance[a] >= 0) == (distance[b] >= 0)) continue;
+      const double f = distance[a] / (distance[a] - distance[b]);
+      for (int k = 0; k < 3; ++k) {
+        const double pa = xyz[k]->values[static_cast<size_t>(nodes[a])];
+        const double pb = xyz[k]->values[static_cast<size_t>(nodes[b])];
+        segments.push_back(static_cast<float>(pa + f * (pb - pa)));
+      }
+      const double v = between(nodes[a], nodes[b], e, f);
+      segmentValues.push_back(static_cast<float>(v));
+      widen(v);
+    }
+  }
+  for (int64_t e = 0; drawable && !surface && e < z.NumElems(); ++e) {
     const int64_t* nodes = z.conn->nodes.data() + e * corners;
     bool inside = true;
     for (int c = 0; c < corners; ++c) inside = inside && nodes[c] >= 0 && nodes[c] < z.NumNodes();
@@ -76,9 +124,7 @@ bool SectionArrays(const DataSet& data, int32_t zone, int32_t var, const Section
     double distance[8];
     bool above = false, below = false;
     for (int c = 0; c < corners; ++c) {
-      const size_t i = static_cast<size_t>(nodes[c]);
-      distance[c] = 0;
-      for (int k = 0; k < 3; ++k) distance[c] += (xyz[k]->values[i] - plane.point[k]) * n[k];
+      distance[c] = distanceOf(nodes[c]);
       (distance[c] >= 0 ? above : below) = true;
     }
     if (!above || !below) continue;
@@ -102,9 +148,7 @@ bool SectionArrays(const DataSet& data, int32_t zone, int32_t var, const Section
           p.sh[k] =
               withGlyphs ? sh[k]->values[na] + f * (sh[k]->values[nb] - sh[k]->values[na]) : 0;
         }
-        const double va = valueAt(nodes[a], e), vb = valueAt(nodes[b], e);
-        // A marker at either end is no value in between.
-        p.value = !nodal ? va : IsNoResult(va) ? va : IsNoResult(vb) ? vb : va + f * (vb - va);
+        p.value = between(nodes[a], nodes[b], e, f);
       }
       if (count < 3) continue;
       // Four cut points come in the order of the edges 01 02 13 23 (or its mirror): 0 1 3 2
@@ -116,10 +160,7 @@ bool SectionArrays(const DataSet& data, int32_t zone, int32_t var, const Section
           const CutPoint& p = cut[static_cast<size_t>(count == 4 ? order[tri][k] : k)];
           for (int a = 0; a < 3; ++a) positions.push_back(static_cast<float>(p.p[a]));
           values.push_back(static_cast<float>(p.value));
-          if (!IsNoResult(p.value) && std::isfinite(p.value)) {
-            lo = std::min(lo, p.value);
-            hi = std::max(hi, p.value);
-          }
+          widen(p.value);
         }
       }
       for (int k = 0; k < count; ++k) {
@@ -146,6 +187,8 @@ bool SectionArrays(const DataSet& data, int32_t zone, int32_t var, const Section
                               : std::vector<float>{});
   out->AddFloats("glyphPositions", glyphAt);
   out->AddFloats("glyphDirections", glyphDirection);
+  out->AddFloats("segments", segments);
+  out->AddFloats("segmentValues", segmentValues);
   return true;
 }
 

@@ -153,10 +153,14 @@ TEST(PorePressureIdentities, RandomStates) {
     }
     ++compared;
     const double size = 100;  // the stresses' order of magnitude, for the rounding
-    if (!IsNoValue(total)) EXPECT_NEAR(eff - total, k.mu * a * p, 1e-12 * size);
+    if (!IsNoValue(total)) {
+      EXPECT_NEAR(eff - total, k.mu * a * p, 1e-12 * size);
+    }
     // Rake along the shear: effective CFS = -mu alpha dPc, so each is 0 where the other is.
     EXPECT_NEAR(eff, -k.mu * a * dpc, 1e-12 * size / a);
-    if (!IsNoValue(opt)) EXPECT_LE(opt, dpc + 1e-11 * size / a);
+    if (!IsNoValue(opt)) {
+      EXPECT_LE(opt, dpc + 1e-11 * size / a);
+    }
   }
   EXPECT_GT(compared, 1000);
   // Exactly on the line: sn' = (tau - c) / mu gives 0 for both.

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "minihost/view/boundary.h"
+#include "minihost/view/section.h"
 #include "minihost/view/view_data.h"
 #include "tests/support/model_builder.h"
 
@@ -280,6 +281,82 @@ TEST(ViewArrays, AZoneWithoutTheVariableSendsNoValuesAndNoRange) {
   BinaryArrays written;
   ASSERT_TRUE(ValueArrays(data, 0, 4, s, &written, &error)) << error;
   EXPECT_EQ(Floats(written.Bytes(), "range"), (std::vector<float>{-2.5f, 0}));
+}
+
+// A unit brick whose value is its Z, cut at z = 0.25: the cut is the unit square there, and
+// every vertex of it carries 0.25. Tilted through the centre, the cut is a rectangle of area
+// sqrt(2) (the diagonal plane x = z).
+TEST(ViewSection, ABrickCutIsThePlaneInsideItWithInterpolatedValues) {
+  DataSet data;
+  DeclareVariables(data, {"X", "Y", "Z", "V"});
+  const int32_t zone = AppendZone(data, "block", ZoneType_FEBrick, 8, 8, {0, 1, 2, 3, 4, 5, 6, 7});
+  FieldValues(data, zone, "X") = {0, 1, 1, 0, 0, 1, 1, 0};
+  FieldValues(data, zone, "Y") = {0, 0, 1, 1, 0, 0, 1, 1};
+  FieldValues(data, zone, "Z") = {0, 0, 0, 0, 1, 1, 1, 1};
+  FieldValues(data, zone, "V") = {0, 0, 0, 0, 1, 1, 1, 1};
+  auto area = [](const std::vector<float>& p) {
+    double sum = 0;
+    for (size_t t = 0; t + 9 <= p.size(); t += 9) {
+      const double a[3] = {p[t + 3] - p[t], p[t + 4] - p[t + 1], p[t + 5] - p[t + 2]};
+      const double b[3] = {p[t + 6] - p[t], p[t + 7] - p[t + 1], p[t + 8] - p[t + 2]};
+      const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                           a[0] * b[1] - a[1] * b[0]};
+      sum += std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) / 2;
+    }
+    return sum;
+  };
+  std::string error;
+  SectionPlane level;
+  level.point[2] = 0.25;
+  BinaryArrays cut;
+  ASSERT_TRUE(SectionArrays(data, 0, 3, level, false, &cut, &error)) << error;
+  const std::vector<float> p = Floats(cut.Bytes(), "positions");
+  EXPECT_NEAR(area(p), 1.0, 1e-6);
+  for (size_t i = 2; i < p.size(); i += 3) EXPECT_FLOAT_EQ(p[i], 0.25f);
+  for (float v : Floats(cut.Bytes(), "values")) EXPECT_FLOAT_EQ(v, 0.25f);
+  EXPECT_EQ(Floats(cut.Bytes(), "range"), (std::vector<float>{0.25f, 0.25f}));
+  EXPECT_TRUE(Floats(cut.Bytes(), "segments").empty());
+  SectionPlane diagonal;
+  diagonal.point[0] = diagonal.point[2] = 0.5;
+  diagonal.normal[0] = 1;
+  diagonal.normal[2] = -1;
+  BinaryArrays tilted;
+  ASSERT_TRUE(SectionArrays(data, 0, 3, diagonal, false, &tilted, &error)) << error;
+  EXPECT_NEAR(area(Floats(tilted.Bytes(), "positions")), std::sqrt(2.0), 1e-5);
+}
+
+// A surface's trace: the segments where its faces cross the plane, with the values at their
+// ends; no segment from a face the plane misses, none from a volume.
+TEST(ViewSection, ASurfaceGivesItsTraceAsSegments) {
+  DataSet data;
+  DeclareVariables(data, {"X", "Y", "Z", "V", "C"});
+  // A unit quadrilateral in the plane x = 0 and, beside it, a triangle beyond y = 1.
+  const int32_t quad = AppendZone(data, "fault", ZoneType_FEQuad, 4, 4, {0, 1, 2, 3}, 0, 0, {"C"});
+  FieldValues(data, quad, "X") = {0, 0, 0, 0};
+  FieldValues(data, quad, "Y") = {0, 1, 1, 0};
+  FieldValues(data, quad, "Z") = {0, 0, 1, 1};
+  FieldValues(data, quad, "V") = {0, 0, 10, 10};
+  FieldValues(data, quad, "C") = {-4};
+  const int32_t tri = AppendZone(data, "patch", ZoneType_FETriangle, 3, 3, {0, 1, 2});
+  FieldValues(data, tri, "X") = {0, 1, 0};
+  FieldValues(data, tri, "Y") = {2, 2, 3};
+  FieldValues(data, tri, "Z") = {0, 0, 0};
+  SectionPlane plane;  // y = 0.5
+  plane.point[1] = 0.5;
+  plane.normal[1] = 2;
+  plane.normal[2] = 0;
+  std::string error;
+  BinaryArrays nodal, cell, missed;
+  ASSERT_TRUE(SectionArrays(data, 0, 3, plane, false, &nodal, &error)) << error;
+  ASSERT_TRUE(SectionArrays(data, 0, 4, plane, false, &cell, &error)) << error;
+  ASSERT_TRUE(SectionArrays(data, 1, 3, plane, false, &missed, &error)) << error;
+  EXPECT_EQ(Floats(nodal.Bytes(), "segments"), (std::vector<float>{0, 0.5f, 0, 0, 0.5f, 1}));
+  EXPECT_EQ(Floats(nodal.Bytes(), "segmentValues"), (std::vector<float>{0, 10}));
+  EXPECT_EQ(Floats(nodal.Bytes(), "range"), (std::vector<float>{0, 10}));
+  EXPECT_TRUE(Floats(nodal.Bytes(), "positions").empty());
+  EXPECT_EQ(Floats(cell.Bytes(), "segmentValues"), (std::vector<float>{-4, -4}));
+  EXPECT_TRUE(Floats(missed.Bytes(), "segments").empty());
+  EXPECT_TRUE(Floats(missed.Bytes(), "range").empty());
 }
 
 }  // namespace

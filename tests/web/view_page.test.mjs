@@ -259,6 +259,133 @@ test("a computation of the dialog that alters values redraws the view by itself"
   await page.locator('[data-menu="Tools/Sabrevane"]').click();
 });
 
+// The node list's rows as [group, unit] by variable.
+async function nodeRows() {
+  return page.locator("[data-view-node] tr").evaluateAll((trs) => {
+    let group = "";
+    const rows = {};
+    for (const tr of trs) {
+      if (tr.dataset.nodeGroup) group = tr.dataset.nodeGroup;
+      else rows[tr.dataset.nodeVar] = [group, tr.querySelector("td.unit").textContent];
+    }
+    return rows;
+  });
+}
+
+// The unit written beside the field on the row of a label of the dialog's page shown, as a
+// person reads it: the first thing right of the label's field on that row.
+async function unitBeside(label) {
+  return page.evaluate((text) => {
+    const body = [...document.querySelectorAll("[data-page-body]")].find((b) => !b.hidden);
+    const l = [...body.querySelectorAll(".label")].find((e) => e.textContent.trim() === text).getBoundingClientRect();
+    const mid = (r) => r.top + r.height / 2;
+    const onRow = (e) => Math.abs(mid(e.getBoundingClientRect()) - mid(l)) < 10;
+    const rightOf = (x) => (e) => e.getBoundingClientRect().left >= x;
+    const byLeft = (a, b) => a.getBoundingClientRect().left - b.getBoundingClientRect().left;
+    const field = [...body.querySelectorAll("input.field")].filter(onRow).filter(rightOf(l.right)).sort(byLeft)[0].getBoundingClientRect();
+    const next = [...body.querySelectorAll("input, select, button, .label, [data-field-unit]")].filter(onRow).filter(rightOf(field.right)).sort(byLeft)[0];
+    return next && next.matches("[data-field-unit]") && next.getBoundingClientRect().left - field.right < 12 ? next.textContent : null;
+  }, label);
+}
+
+test("units: model values apart from results, model stresses in Pa, results in the unit of the stress scaling factor, beside the dialog's fields too", async () => {
+  await chooseVariable("CFS");
+  assert.equal(await page.locator("[data-colorbar-unit]").textContent(), " (MPa)");
+  await clickMiddle();
+  const expected = {
+    X: ["model", ""],
+    "X Displacement": ["model", ""],
+    "XX Stress": ["model", "Pa"],
+    "ZX Stress": ["model", "Pa"],
+    "Material ID": ["model", ""],
+    CFS: ["results", "MPa"],
+    S1: ["results", "MPa"],
+    "Normal Stress": ["results", "MPa"],
+    TVD: ["results", "m"],
+    SHazi: ["results", "°"],
+    RSR: ["results", ""],
+  };
+  const rows = await nodeRows();
+  for (const [name, want] of Object.entries(expected)) assert.deepEqual(rows[name], want, `${name} in the node list`);
+  if (!(await page.locator("[data-dialog]").isVisible())) {
+    await page.locator('[data-menu-title="Tools"]').click();
+    await page.locator('[data-menu="Tools/Sabrevane"]').click();
+  }
+  await page.locator('[data-page="4"]').click();
+  await page.locator('[data-page="4"][aria-selected="true"]').waitFor();
+  for (const [label, unit] of [["Cohesion", "MPa"], ["Tensile strength", "MPa"], ["Friction angle", "°"], ["Strike", "°"]]) assert.equal(await unitBeside(label), unit, `beside ${label}`);
+  // A stress scaling factor of -1e-3 makes results of kPa; the model's stresses stay Pa.
+  const scaleTo = async (text) => {
+    await page.locator('[data-page="1"]').click();
+    await page.locator('[data-page="1"][aria-selected="true"]').waitFor();
+    await page.locator('[data-control="1.25"]').fill(text);
+    await page.locator('[data-control="1.25"]').press("Enter");
+    await page.waitForFunction(() => document.body.dataset.pending === "0" && document.body.dataset.busy === "0");
+    await page.locator('[data-page="4"]').click();
+    await page.locator('[data-page="4"][aria-selected="true"]').waitFor();
+  };
+  try {
+    await scaleTo("-1e-3");
+    await page.locator("[data-colorbar-unit]").filter({ hasText: "kPa" }).waitFor();
+    assert.equal(await unitBeside("Cohesion"), "kPa");
+    const scaled = await nodeRows();
+    assert.deepEqual([scaled.CFS, scaled["XX Stress"]], [["results", "kPa"], ["model", "Pa"]]);
+  } finally {
+    await scaleTo("-1e-6");
+  }
+  await page.locator("[data-colorbar-unit]").filter({ hasText: "MPa" }).waitFor();
+  assert.equal(await unitBeside("Cohesion"), "MPa");
+  await shot("node-list-units");
+});
+
+test("a picked node goes when its zone is hidden, and stays when another zone is hidden", async () => {
+  const before = await page.locator("[data-view-node]").getAttribute("data-node");
+  const box = await page.locator("[data-view-canvas] canvas").boundingBox();
+  await page.mouse.click(box.x + box.width / 2 + 30, box.y + box.height / 2 + 30);
+  await page.waitForFunction((b) => document.querySelector("[data-view-node]").dataset.node !== b, before);
+  const ring = page.locator("[data-view-pick]");
+  assert.ok(await ring.isVisible(), "no ring round the picked node");
+  await page.locator('[data-view-zone="Well-1 Step 1"]').uncheck();
+  await drawn();
+  assert.ok((await page.locator("[data-view-node]").getAttribute("data-node")) && (await ring.isVisible()), "hiding the well dropped the volume's node");
+  await page.locator('[data-view-zone="Step 1"]').uncheck();
+  await drawn();
+  assert.equal(await page.locator("[data-view-node]").getAttribute("data-node"), null);
+  assert.equal(await page.locator("[data-node-var]").count(), 0);
+  assert.ok(!(await ring.isVisible()), "the ring stays after its zone was hidden");
+  for (const name of ["Step 1", "Well-1 Step 1"]) await page.locator(`[data-view-zone="${name}"]`).check();
+  await drawn();
+});
+
+test("Play shows the steps in turn, each with its own zones, and Stop stays at the step shown", async () => {
+  await chooseVariable("CFS");
+  const step = () => page.locator("[data-view-step] option:checked").textContent();
+  const first = await step();
+  await page.locator("[data-view-play]").click();
+  assert.equal(await page.locator("[data-view-play]").textContent(), "Stop");
+  const seen = [];
+  for (let k = 0; k < 3; ++k) {
+    const before = seen.length ? seen[seen.length - 1] : first;
+    await page.waitForFunction((b) => {
+      const s = document.querySelector("[data-view-step]");
+      return s.options[s.selectedIndex].text !== b && document.body.dataset.viewReady === "1";
+    }, before, { timeout: 5000 });
+    const shown = await step();
+    seen.push(shown);
+    // The zone list is the step's: its fault surfaces carry the step's name.
+    await page.locator(`[data-view-zone="Footwall ${shown}"]`).waitFor();
+  }
+  await page.locator("[data-view-play]").click();
+  const order = ["Step 1", "Step 2", "Step 3"];
+  assert.deepEqual(seen, [1, 2, 3].map((k) => order[(order.indexOf(first) + k) % 3]));
+  assert.equal(await page.locator("[data-view-play]").textContent(), "Play");
+  const stopped = await step();
+  await page.waitForTimeout(1500);
+  assert.equal(await step(), stopped, "the steps go on after Stop");
+  await page.selectOption("[data-view-step]", { label: "Step 1" });
+  await drawn();
+});
+
 async function shot(name) {
   await page.locator("[data-view]").screenshot({ path: path.join(OUT, `${name}.png`) });
 }
@@ -309,7 +436,8 @@ async function barColour(value) {
     c.height = image.height;
     const ctx = c.getContext("2d");
     ctx.drawImage(image, 0, 0);
-    const x = Math.round(1 + at * (image.width - 3));
+    // Inside the border: the ends one pixel in.
+    const x = Math.min(image.width - 3, Math.max(2, Math.round(1 + at * (image.width - 3))));
     return Array.from(ctx.getImageData(x, Math.floor(image.height / 2), 1, 1).data.slice(0, 3));
   }, [png, t]);
 }
@@ -356,12 +484,149 @@ test("a surface-only variable leaves the volume grey and out of the colour range
 test("colours are those of the colour bar: a face of known value, unlit", async () => {
   await smallVariable("Material ID");
   const { x, y } = await canvasCentre();
+  const before = await small.locator("[data-view-node]").getAttribute("data-node");
   await small.mouse.click(x, y + 30);
-  await small.locator('[data-node-var="Material ID"] td.loc').filter({ hasText: "element" }).waitFor();
+  await small.waitForFunction((b) => document.querySelector("[data-view-node]").dataset.node !== b, before);
+  await small.locator('[data-node-var="Material ID"] .loc').filter({ hasText: "element" }).waitFor();
   const value = Number(await small.locator('[data-node-var="Material ID"] td.number').textContent());
   assert.ok(Number.isFinite(value), "the clicked element has a material");
   sameColour(await canvasColour(x, y + 30), await barColour(value), 6, `the face of material ${value}`);
 });
+
+test("the colour inside a picked node's ring is the colour bar's colour for the node's value", async () => {
+  // TVD is a node value that changes smoothly down the front face.
+  await smallVariable("TVD");
+  const tvd = readFirstZone(path.join(work, "demo", "result.dat")).get("TVD");
+  const { x, y } = await canvasCentre();
+  for (const [dx, dy] of [[-60, 40], [30, -50]]) {
+    const before = await small.locator("[data-view-node]").getAttribute("data-node");
+    await small.mouse.click(x + dx, y + dy);
+    await small.waitForFunction((b) => {
+      const n = document.querySelector("[data-view-node]").dataset.node;
+      return n && n !== b;
+    }, before);
+    const node = Number(await small.locator("[data-view-node]").getAttribute("data-node"));
+    near(await small.locator('[data-node-var="TVD"] td.number').textContent(), tvd[node - 1], `TVD of node ${node}`);
+    const ring = await small.locator("[data-view-pick]").boundingBox();
+    const at = [ring.x + ring.width / 2, ring.y + ring.height / 2];
+    sameColour(await canvasColour(...at), await barColour(tvd[node - 1]), 6, `the colour at node ${node} (TVD ${tvd[node - 1]})`);
+  }
+});
+
+test("Face on looks straight at the clip plane: a level section of the model is its plan, a rectangle of 3000 by 2000", async () => {
+  await smallVariable("Material ID");
+  await small.check("[data-view-section]");
+  await small.selectOption("[data-view-clip]", "z");
+  await small.waitForFunction(() => document.body.dataset.sectionReady === "1");
+  await small.locator("[data-view-face-plane]").click();
+  const { width, height, px } = await canvasPixels();
+  let left = width, right = -1, top = height, bottom = -1, count = 0;
+  for (let y = 0; y < height; ++y)
+    for (let x = 0; x < width; ++x) {
+      const i = (y * width + x) * 4;
+      if (Math.abs(px[i] - 0xf4) + Math.abs(px[i + 1] - 0xf5) + Math.abs(px[i + 2] - 0xf7) <= 12) continue;
+      ++count;
+      left = Math.min(left, x);
+      right = Math.max(right, x);
+      top = Math.min(top, y);
+      bottom = Math.max(bottom, y);
+    }
+  const w = right - left + 1;
+  const h = bottom - top + 1;
+  assert.ok(w > 200, `the section is ${w} pixels wide`);
+  assert.ok(Math.abs(w / h - 1.5) < 0.03, `the section is ${w} x ${h} pixels`);
+  assert.ok(count / (w * h) > 0.98, `the section fills ${count / (w * h)} of its box`);
+  await small.selectOption("[data-view-clip]", "");
+  await small.locator("[data-view-reset]").click();
+});
+
+// Every pixel of the canvas (device pixels, RGBA).
+async function canvasPixels() {
+  return small.evaluate(() => {
+    const canvas = document.querySelector("[data-view-canvas] canvas");
+    const copy = document.createElement("canvas");
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    const ctx = copy.getContext("2d");
+    ctx.drawImage(canvas, 0, 0);
+    return { width: copy.width, height: copy.height, px: Array.from(ctx.getImageData(0, 0, copy.width, copy.height).data) };
+  });
+}
+
+async function showZones(names, shown) {
+  for (const name of names) {
+    const box = small.locator(`[data-view-zone="${name}"]`);
+    if ((await box.isChecked()) !== shown) {
+      await box.setChecked(shown);
+      await smallDrawn();
+    }
+  }
+}
+
+test("no speckle where the fault's surfaces lie on the blocks' faces: its pixels have its value's colour", async () => {
+  // The footwall's fault surface holds X Slip; the hanging wall's surface (without it) and
+  // both blocks' faces lie in the same plane. A clip plane 2 m west of the fault, parallel to
+  // it, takes the footwall away and lays the fault open to the camera.
+  const fault = readFirstZone(path.join(work, "demo", "result.dat"), "Footwall Step 1");
+  const [slip, slipHigh] = range(fault.get("X Slip"));
+  assert.ok(slipHigh - slip < 1e-9, "the demo's X Slip of step 1 is one value");
+  await smallVariable("X Slip");
+  const others = ["Step 1", "Hangingwall Step 1", "Synthetic fault Step 1", "Well-1 Step 1"];
+  try {
+    await checkFaultColour(slip, others);
+  } finally {
+    await showZones(others, true);
+    await small.selectOption("[data-view-clip]", "");
+    await small.check("[data-view-section]");
+  }
+});
+
+// The share of the open fault's pixels that show the colour of its X Slip, 99 % or more.
+async function checkFaultColour(slip, others) {
+  await small.uncheck("[data-view-section]");
+  await small.selectOption("[data-view-clip]", "plane");
+  await small.locator("[data-view-clip-strike]").fill("0");
+  await small.locator("[data-view-clip-dip]").fill("60");
+  await small.locator("[data-view-clip-dip]").dispatchEvent("change");
+  // Signed distance from the fault plane (x = 900 - z / tan 60 at step 1) of the plane's point
+  // that the view writes at a slider position.
+  const normal = [Math.sin(Math.PI / 3), 0, Math.cos(Math.PI / 3)];
+  const offset = async (at) => {
+    await small.locator("[data-view-clip-at]").fill(String(at));
+    const where = await small.locator("[data-view-clip-where]").textContent();
+    const [x, , z] = /through \(([^,]+), ([^,]+), ([^)]+)\)/.exec(where).slice(1).map(Number);
+    return normal[0] * (x - 900) + normal[2] * z;
+  };
+  const [d0, d1] = [await offset(0), await offset(1000)];
+  const at = Math.round(((-2 - d0) / (d1 - d0)) * 1000);
+  const d = await offset(at);
+  assert.ok(d < 0 && d > -5, `the clip plane is ${d} m from the fault`);
+  await smallDrawn();
+  const whole = await canvasPixels();
+  await smallShot("x-slip-on-fault");
+  const expected = await barColour(slip);
+  // The fault surface alone, unclipped, marks its pixels (those whose neighbours are all on it).
+  await showZones(others, false);
+  await small.selectOption("[data-view-clip]", "");
+  await smallDrawn();
+  const alone = await canvasPixels();
+  const { width, height } = alone;
+  assert.equal(width, whole.width, "the canvas changed its size");
+  const background = (i) => Math.abs(alone.px[i] - 0xf4) + Math.abs(alone.px[i + 1] - 0xf5) + Math.abs(alone.px[i + 2] - 0xf7) <= 12;
+  let onFault = 0;
+  let right = 0;
+  for (let y = 1; y < height - 1; ++y)
+    for (let x = 1; x < width - 1; ++x) {
+      let inside = true;
+      for (let dy = -1; dy <= 1 && inside; ++dy) for (let dx = -1; dx <= 1 && inside; ++dx) inside = !background(((y + dy) * width + x + dx) * 4);
+      if (!inside) continue;
+      const i = (y * width + x) * 4;
+      ++onFault;
+      if ([0, 1, 2].every((k) => Math.abs(whole.px[i + k] - expected[k]) <= 6)) ++right;
+    }
+  assert.ok(onFault > 2000, `the fault covers only ${onFault} pixels`);
+  assert.ok(right / onFault >= 0.99, `${((100 * right) / onFault).toFixed(1)} % of the fault's pixels show X Slip ${slip}'s colour ${expected}`);
+}
 
 test("a section along strike 15 cuts the volume at a point inside the model, with SHmax glyphs", async () => {
   await smallVariable("Material ID");
@@ -376,9 +641,68 @@ test("a section along strike 15 cuts the volume at a point inside the model, wit
   const where = await small.locator("[data-view-clip-where]").textContent();
   const [px, py] = /through \(([^,]+), ([^,]+),/.exec(where).slice(1).map(Number);
   assert.ok(px > 0 && px < 3000 && py > 0 && py < 2000, `the plane's point ${where} is outside the model`);
+  // Seen face on, the glyphs are dark bars on the section, in front of it.
+  await small.locator("[data-view-face-plane]").click();
+  const dark = async () => {
+    const { px: p } = await canvasPixels();
+    let n = 0;
+    for (let i = 0; i < p.length; i += 4) if (p[i] < 50 && p[i + 1] < 50 && p[i + 2] < 50) ++n;
+    return n;
+  };
+  const without = await dark();
   await small.check("[data-view-glyphs]");
   await small.waitForFunction(() => document.body.dataset.sectionReady === "1" && Number(document.body.dataset.sectionGlyphs) > 0);
+  const glyphs = Number(await small.evaluate(() => document.body.dataset.sectionGlyphs));
+  const shown = (await dark()) - without;
+  assert.ok(shown > 20 * glyphs, `${glyphs} glyphs darken only ${shown} pixels of the section`);
   await smallShot("section-along-strike");
+  await small.locator("[data-view-reset]").click();
+  await small.selectOption("[data-view-clip]", "");
+});
+
+test("a section along strike 15 shows the fault's trace, where the plane meets the fault surface", async () => {
+  // Z Displacement jumps across the fault (the hanging wall slipped down): the section shows
+  // the two colours meeting at the trace.
+  await smallVariable("Z Displacement");
+  await small.check("[data-view-section]");
+  await small.selectOption("[data-view-clip]", "plane");
+  await small.locator("[data-view-clip-strike]").fill("15");
+  await small.locator("[data-view-clip-dip]").fill("90");
+  await small.locator("[data-view-clip-dip]").dispatchEvent("change");
+  await small.locator("[data-view-clip-at]").fill("500");
+  await small.waitForFunction(() => document.body.dataset.sectionReady === "1");
+  const where = await small.locator("[data-view-clip-where]").textContent();
+  const [px, py] = /through \(([^,]+), ([^,]+), ([^)]+)\)/.exec(where).slice(1).map(Number);
+  // The vertical plane along N15E through (px, py) is x = px + tan 15 (y - py); the fault plane
+  // is x = 900 - z / tan 60 (model X east). Their line, as a function of y, runs over the fault
+  // surface's extent in Y and Z (read from the data file): its ends are the trace's ends.
+  const t15 = Math.tan((15 * Math.PI) / 180);
+  const t60 = Math.tan(Math.PI / 3);
+  const at = (y) => {
+    const x = px + t15 * (y - py);
+    return [x, y, -t60 * (x - 900)];
+  };
+  const traces = JSON.parse(await small.evaluate(() => document.body.dataset.sectionTraces));
+  for (const name of ["Footwall Step 1", "Hangingwall Step 1"]) {
+    const surface = readFirstZone(path.join(work, "demo", "result.dat"), name);
+    const [ylo, yhi] = range(surface.get("Y"));
+    const [zlo, zhi] = range(surface.get("Z"));
+    // z falls as y grows: the top end at the larger of ylo and where z = zhi, the bottom end
+    // at the smaller of yhi and where z = zlo.
+    const yOfZ = (z) => py + (900 - z / t60 - px) / t15;
+    const top = at(Math.max(ylo, yOfZ(zhi)));
+    const bottom = at(Math.min(yhi, yOfZ(zlo)));
+    assert.ok(bottom[1] - top[1] > 100, `the test's plane barely meets ${name}`);
+    const trace = traces.find((t) => t.zone === name);
+    assert.ok(trace && trace.segments >= 10, `the section shows no trace of ${name}: ${JSON.stringify(traces)}`);
+    for (const [shown, expected, end] of [[trace.top, top, "top"], [trace.bottom, bottom, "bottom"]]) {
+      const off = Math.hypot(...shown.map((v, k) => v - expected[k]));
+      assert.ok(off < 1, `${name}'s trace has its ${end} at ${shown}, the planes meet the surface's edge at ${expected.map((v) => v.toFixed(1))}`);
+    }
+    // One unbroken line: its segments add up to the distance between its ends.
+    near(trace.length, Math.hypot(...top.map((v, k) => v - bottom[k])), `${name}'s trace length`);
+  }
+  await smallShot("section-fault-trace");
   await small.selectOption("[data-view-clip]", "");
 });
 
@@ -433,7 +757,13 @@ test("a clicked node fills the Mohr form; the picture is minihost plot's with th
   assert.equal(svg, fs.readFileSync(out, "utf8"), "the page's picture differs from minihost plot's");
   await small.waitForFunction(() => document.querySelector("[data-plot-image]").naturalWidth > 100);
   await smallShot("mohr-from-clicked-node");
+  const inPanel = await image.boundingBox();
   await small.locator("[data-plot-large]").click();
+  // Shown large, the whole picture is in sight and larger than in the panel.
+  const large = await image.boundingBox();
+  const output = await small.locator("[data-plot-output]").boundingBox();
+  assert.ok(large.width > 1.5 * inPanel.width, `shown large the picture is ${large.width} pixels wide, in the panel ${inPanel.width}`);
+  assert.ok(large.y >= output.y && large.y + large.height <= output.y + output.height + 1 && large.y + large.height <= 768, `the large picture at ${JSON.stringify(large)} leaves its panel ${JSON.stringify(output)}`);
   await smallShot("mohr-large");
   await small.locator("[data-plot-large]").click();
   await small.context().close();

@@ -1,4 +1,5 @@
 // The HTTP interface of minihost gui: the published state and the requests the page sends.
+import type { Quantity } from "./units";
 
 export type ControlKind = "frame" | "label" | "button" | "toggle" | "textfield" | "list";
 
@@ -60,6 +61,7 @@ export interface DataSetInfo {
   revision?: number; // raised when the data set or its values change
   zones: ZoneInfo[];
   variables: string[];
+  quantities?: Quantity[]; // what each variable measures, in the order of `variables`
   noValue?: NoValueRule;
 }
 

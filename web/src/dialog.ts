@@ -3,6 +3,7 @@
 // one state to the next, so that a field being typed into keeps its focus and its text.
 import type { ControlState, DialogState, PageEvent } from "./api";
 import { clear, el } from "./dom";
+import { currentStressScale, scaledStressUnit } from "./units";
 
 // Pixels per dialog unit.
 export const SCALE = 0.14;
@@ -10,6 +11,14 @@ const TAB_BAR = 28; // height of the tab strip in pixels
 const TITLE_BAR = 30;
 
 const px = (units: number): string => `${Math.round(units * SCALE)}px`;
+
+// The units of the add-on's fields, written beside the field on the row of the label that names
+// it: strengths and pressures in the scaled stress unit (what the stress scaling factor makes of
+// pascal), angles in degrees.
+const FIELD_UNITS: [RegExp, string | null][] = [
+  [/^(Cohesion|Tensile strength|Tension cut off|Overpressure)$/, null], // null: the scaled stress unit
+  [/^(Friction angle|Strike|Dip|Rake)$/, "°"],
+];
 
 // Sends an event; resolves with its id once the host queued it.
 type Send = (event: PageEvent) => Promise<number>;
@@ -35,6 +44,7 @@ export class DialogView {
   private drawn = new Map<string, Drawn>();
   private shape = ""; // pages and controls drawn; a new shape is drawn afresh
   private done = 0; // the id of the last event the host carried out
+  private stressUnits: HTMLElement[] = []; // unit marks that follow the stress scaling factor
 
   constructor(private readonly send: Send) {
     this.titleText = el("span", { class: "title-text" });
@@ -60,6 +70,8 @@ export class DialogView {
       dialog.pages.map((p) => [p.text, p.controls.map((c) => [c.kind, c.x, c.y, c.width, c.height])]),
     );
     if (shape !== this.shape) this.build(dialog, shape);
+    const stressUnit = scaledStressUnit(currentStressScale());
+    for (const u of this.stressUnits) u.textContent = stressUnit;
     for (const page of dialog.pages) {
       const current = page.number === dialog.currentPage;
       this.pages.get(page.number)!.hidden = !current;
@@ -78,6 +90,7 @@ export class DialogView {
     this.pages.clear();
     this.tabButtons.clear();
     this.drawn.clear();
+    this.stressUnits = [];
     const tab = dialog.tab ?? { x: 0, y: 0, width: dialog.width, height: dialog.height };
     this.element.style.width = px(dialog.width);
     this.element.style.height = `${Math.round(dialog.height * SCALE) + TITLE_BAR + 8}px`;
@@ -101,9 +114,31 @@ export class DialogView {
         body.append(d.root);
         this.drawn.set(`${c.page}.${c.number}`, d);
       }
+      for (const mark of this.unitMarks(page.controls)) body.append(mark);
       this.body.append(body);
       this.pages.set(page.number, body);
     }
+  }
+
+  // A unit beside each field whose label names a quantity of FIELD_UNITS: the text field on
+  // the label's row, the nearest to its right.
+  private unitMarks(controls: ControlState[]): HTMLElement[] {
+    const marks: HTMLElement[] = [];
+    for (const label of controls) {
+      if (label.kind !== "label") continue;
+      const unit = FIELD_UNITS.find(([pattern]) => pattern.test(label.text.trim()));
+      if (!unit) continue;
+      const field = controls
+        .filter((c) => c.kind === "textfield" && c.x > label.x && Math.abs(c.y - label.y) < 150)
+        .sort((a, b) => a.x - b.x)[0];
+      if (!field) continue;
+      const mark = el("span", { class: "field-unit", "data-field-unit": `${field.page}.${field.number}` }, unit[1] ?? "");
+      mark.style.left = px(field.x + field.width + 30);
+      mark.style.top = px(field.y);
+      if (unit[1] === null) this.stressUnits.push(mark);
+      marks.push(mark);
+    }
+    return marks;
   }
 
   private make(c: ControlState): Drawn {

@@ -78,14 +78,17 @@ export class PlotPanel implements Panel {
     for (const k of Object.keys(FORMS)) this.kind.append(el("option", { value: k }, k));
     const zoomIn = el("button", { class: "button small", type: "button", "data-plot-zoom-in": "", title: "Zoom in" }, "+");
     const zoomOut = el("button", { class: "button small", type: "button", "data-plot-zoom-out": "", title: "Zoom out" }, "−");
-    const zoomFit = el("button", { class: "button small", type: "button", "data-plot-zoom-fit": "", title: "Fit the panel" }, "Fit");
+    const zoomFit = el("button", { class: "button small", type: "button", "data-plot-zoom-fit": "", title: "The whole picture in the panel" }, "Fit");
     const large = el("button", { class: "button small", type: "button", "data-plot-large": "", title: "Show the picture over the page" }, "Large");
     const svgLink = el("button", { class: "button small", type: "button", "data-plot-svg": "" }, "Save SVG");
     const pngLink = el("button", { class: "button small", type: "button", "data-plot-png": "" }, "Save PNG");
     zoomIn.addEventListener("click", () => this.setZoom(this.zoom * 1.25));
     zoomOut.addEventListener("click", () => this.setZoom(this.zoom / 1.25));
-    zoomFit.addEventListener("click", () => this.setZoom(1));
-    large.addEventListener("click", () => this.element.classList.toggle("large"));
+    zoomFit.addEventListener("click", () => this.fit());
+    large.addEventListener("click", () => {
+      this.element.classList.toggle("large");
+      this.fit();
+    });
     svgLink.addEventListener("click", () => this.save("svg"));
     pngLink.addEventListener("click", () => void this.save("png"));
     this.tools.append(zoomOut, this.zoomText, zoomIn, zoomFit, large, svgLink, pngLink);
@@ -201,6 +204,16 @@ export class PlotPanel implements Panel {
     const dip = words.indexOf("--dip");
     if ((strike < 0) !== (dip < 0)) for (const at of [strike, dip].filter((i) => i >= 0).sort((a, b) => b - a)) words.splice(at, 2);
     this.options.value = words.join(" ");
+  }
+
+  // The whole picture in sight: as wide as the panel, or less where it would be taller than it.
+  private fit(): void {
+    const image = this.output.querySelector<HTMLImageElement>("[data-plot-image]");
+    const style = getComputedStyle(this.output);
+    const width = this.output.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    const height = this.output.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
+    if (!image || !image.naturalWidth || width <= 0 || height <= 0) return this.setZoom(1);
+    this.setZoom(Math.min(1, (height * image.naturalWidth) / (width * image.naturalHeight)));
   }
 
   private setZoom(zoom: number): void {

@@ -98,9 +98,12 @@ export interface Section {
   range: [number, number] | null;
   glyphPositions: Float32Array;
   glyphDirections: Float32Array;
+  segments: Float32Array; // a surface's trace: both ends (x, y, z) per segment
+  segmentValues: Float32Array; // per end
 }
 
-// The cut of a volume zone by the plane through `point` with `normal` (model coordinates).
+// The cut of a zone by the plane through `point` with `normal` (model coordinates): faces
+// for a volume, the trace (segments) for a surface.
 export async function zoneSection(zone: number, variable: number, point: number[], normal: number[], glyphs: boolean): Promise<Section> {
   const query = new URLSearchParams({
     zone: String(zone),
@@ -122,5 +125,7 @@ export async function zoneSection(zone: number, variable: number, point: number[
     range: range.length === 2 ? [range[0], range[1]] : null,
     glyphPositions: f("glyphPositions"),
     glyphDirections: f("glyphDirections"),
+    segments: f("segments"),
+    segmentValues: f("segmentValues"),
   };
 }

@@ -1,0 +1,59 @@
+// The units of the values the page shows. The server says what each variable measures: the
+// add-ons' results by their catalogue (stresses are the model's stress times the stress scaling
+// factor), the model's stress components, or other values of the model. Model stresses are in
+// pascal, results in the unit the scaling factor makes of pascal (MPa for the usual -1e-6).
+import type { DialogState } from "./api";
+
+export type Quantity = "stress" | "length" | "angle" | "ratio" | "unit vector" | "model stress" | "model";
+
+const DEFAULT_SCALE = -1e-6; // the add-ons' initial stress scaling factor
+let stressScale = DEFAULT_SCALE;
+
+// The unit that |scale| times pascal is in: MPa for 1e-6, kPa for 1e-3, Pa for 1; another
+// factor as the number of pascal in one unit ("1e+5 Pa" for 1e-5).
+export function scaledStressUnit(scale: number): string {
+  const a = Math.abs(scale);
+  const named: [number, string][] = [[1e-9, "GPa"], [1e-6, "MPa"], [1e-3, "kPa"], [1, "Pa"]];
+  for (const [s, name] of named) if (Math.abs(a - s) <= s * 1e-9) return name;
+  if (!(a > 0) || !Number.isFinite(a)) return "scaled stress unit";
+  return `${Number((1 / a).toPrecision(6)).toExponential()} Pa`;
+}
+
+// The stress scaling factor as the dialog's page 1 shows it (the field beside its label);
+// the add-ons' initial factor while there is no dialog.
+export function readStressScale(dialog: DialogState | null): void {
+  const page = dialog?.pages.find((p) => p.number === 1);
+  const label = page?.controls.find((c) => c.kind === "label" && c.text.trim() === "Stress scaling factor");
+  if (!page || !label) return;
+  // The text field on the label's row, the nearest to its right.
+  const fields = page.controls.filter((c) => c.kind === "textfield" && c.x > label.x && Math.abs(c.y - label.y) < 150);
+  fields.sort((a, b) => a.x - b.x);
+  const value = fields.length ? Number(fields[0].text) : NaN;
+  if (Number.isFinite(value) && value !== 0) stressScale = value;
+}
+
+export function currentStressScale(): number {
+  return stressScale;
+}
+
+// The unit label of a quantity ("" for ratios, unit vectors and values of the model whose unit
+// the data file does not say).
+export function unitOf(quantity: Quantity | undefined): string {
+  switch (quantity) {
+    case "stress":
+      return scaledStressUnit(stressScale);
+    case "model stress":
+      return "Pa";
+    case "length":
+      return "m";
+    case "angle":
+      return "°";
+    default:
+      return "";
+  }
+}
+
+// Whether the values are the model's (read from the data file) rather than the add-ons' results.
+export function isModelValue(quantity: Quantity | undefined): boolean {
+  return quantity === undefined || quantity === "model" || quantity === "model stress";
+}
