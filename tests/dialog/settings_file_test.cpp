@@ -87,6 +87,29 @@ const char* const kPage8Body =
     "[effective results: internal, external surface, polyline]\n"
     "   0    0    0";
 
+// The lines of the probability of slip that follow on the page-8 section since the frame was
+// added: the slipprob command's defaults.
+const char* const kSlipBody =
+    "\n"
+    "[probability of slip: spread (0 fixed, 1 uniform, 2 normal) of friction, cohesion, Pp "
+    "factor, Pp shift, stress factor, azimuth, strike and dip change]\n"
+    "   2    0    0    0    0    0    0    0\n"
+    "[probability of slip: values, lower bounds or means]\n"
+    "  3.00000000e+01   0.00000000e+00   1.00000000e+00   0.00000000e+00   1.00000000e+00"
+    "   0.00000000e+00   0.00000000e+00   0.00000000e+00\n"
+    "[probability of slip: upper bounds or standard deviations]\n"
+    "  2.00000000e+00   0.00000000e+00   0.00000000e+00   0.00000000e+00   0.00000000e+00"
+    "   0.00000000e+00   0.00000000e+00   0.00000000e+00\n"
+    "[probability of slip: strike, dip, tensile strength, Biot coefficient]\n"
+    "  4.50000000e+01   6.00000000e+01   0.00000000e+00   1.00000000e+00\n"
+    "[probability of slip: samples, seed, threads, stress-factor mode, independent draws]\n"
+    "1000    1    0    0    0\n"
+    "[probability of slip: results on the plane, the most unstable plane, the surfaces]\n"
+    "   1    1    1\n"
+    "[probability of slip: number of pressure increases, increases]\n"
+    "   3   1.00000000e+00   2.00000000e+00   5.00000000e+00   0.00000000e+00   0.00000000e+00"
+    "   0.00000000e+00   0.00000000e+00   0.00000000e+00";
+
 class SettingsTest : public guitest::DialogFixture {};
 
 TEST_F(SettingsTest, InitialParametersGiveTheLayoutByteForByte) {
@@ -100,7 +123,7 @@ TEST_F(SettingsTest, InitialParametersGiveTheLayoutByteForByte) {
       std::regex(
           R"(\['Sabrevane' configuration file \((Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\)\])")))
       << text.substr(0, firstEnd);
-  EXPECT_EQ(text.substr(firstEnd), std::string(kInitialBody) + kPage8Body);
+  EXPECT_EQ(text.substr(firstEnd), std::string(kInitialBody) + kPage8Body + kSlipBody);
   EXPECT_NE(text.back(), '\n');
 }
 
