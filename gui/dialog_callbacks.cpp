@@ -872,7 +872,7 @@ void Calculate72_BTN_T7_1_CB() {
 }
 
 void Calculate8_BTN_T8_1_CB() {
-  LockedEntry("pore pressure", [] { Calculate_Dlg8(); });
+  DialogWork("pore pressure", [] { Calculate_Dlg8(); });
 }
 
 void Calculate82_BTN_T8_1_CB() {
