@@ -251,10 +251,10 @@ const std::vector<LayoutItem> kLayout = {
     Label(8, 2930, 1912, "Threads", &SlipThreads8_LBL_T8_1),
     Field(8, 3350, 1890, 600, 145, &Edit128_TF_T8_1, Edit128_TF_T8_1_CB),
     Toggle(8, 4100, 1901, 2200, 123, "Independent draws per node", &Toggle104_TOG_T8_1, Toggle104_TOG_T8_1_CB),
-    Button(8, 7143, 1890, 1157, 145, "Calculate", &Calculate82_BTN_T8_1, Calculate82_BTN_T8_1_CB),
     Toggle(8, 420, 2051, 1900, 123, "Given plane (Pslip_<dP>, dPc_P10/50/90)", &Toggle101_TOG_T8_1, Toggle101_TOG_T8_1_CB),
-    Toggle(8, 2450, 2051, 2600, 123, "Most unstable plane (Pslip_opt_<dP>, dPc_opt_P10/50/90)", &Toggle102_TOG_T8_1, Toggle102_TOG_T8_1_CB),
-    Toggle(8, 5200, 2051, 2200, 123, "Surfaces (Slip_Prob_<dP>, Surf_dPc_P10/50/90)", &Toggle103_TOG_T8_1, Toggle103_TOG_T8_1_CB),
+    Toggle(8, 2400, 2051, 2600, 123, "Most unstable plane (Pslip_opt_<dP>, dPc_opt_P10/50/90)", &Toggle102_TOG_T8_1, Toggle102_TOG_T8_1_CB),
+    Toggle(8, 5080, 2051, 2150, 123, "Surfaces (Slip_Prob_<dP>, Surf_dPc_P10/50/90)", &Toggle103_TOG_T8_1, Toggle103_TOG_T8_1_CB),
+    Button(8, 7300, 2040, 1000, 145, "Calculate", &Calculate82_BTN_T8_1, Calculate82_BTN_T8_1_CB),
 };
 // clang-format on
 
