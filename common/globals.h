@@ -42,6 +42,34 @@ extern double gl_overpressure;
 extern double gl_pore_var_scale;
 extern double gl_biot;
 
+// Page 8, the probability of slip (the run takes them through SlipSettingsOfPage of
+// common/slip_probability_settings.h). Per uncertain input, in the order of the slipprob
+// command (friction angle, cohesion, pore-pressure factor, pore-pressure shift, stress factor,
+// azimuth change, strike change, dip change): its spread (0 fixed, 1 uniform, 2 normal) and its
+// two numbers (the value; the bounds; mean and standard deviation). Then the plane (degrees),
+// tensile strength and Biot coefficient; samples, seed, threads (0: every core), the
+// stress-factor mode (0 each principal stress, 1 the deviatoric part), independent draws per
+// node (0 or 1); the switches of the results on the plane, the most unstable plane and the
+// surfaces; the pressure increases, the first gl_slip_dp_count of gl_slip_dp.
+constexpr int kSlipInputs = 8;
+constexpr int kSlipPressureIncreases = 8;
+extern int32_t gl_slip_spread[kSlipInputs];
+extern double gl_slip_first[kSlipInputs];
+extern double gl_slip_second[kSlipInputs];
+extern double gl_slip_strike;
+extern double gl_slip_dip;
+extern double gl_slip_tension;
+extern double gl_slip_biot;
+extern int32_t gl_slip_samples;
+extern int32_t gl_slip_seed;
+extern int32_t gl_slip_threads;
+extern int32_t gl_slip_mode;
+extern int32_t gl_slip_independent;
+constexpr int kSlipPlaneResults = 0, kSlipOptimalResults = 1, kSlipSurfaceResults = 2;
+extern int32_t gl_slip_results[3];
+extern int32_t gl_slip_dp_count;
+extern double gl_slip_dp[kSlipPressureIncreases];
+
 constexpr int kFileNameSize = 1024;
 constexpr int kSurfaceNameSize = 24;
 constexpr int kZoneNameSize = 100;

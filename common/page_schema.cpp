@@ -43,6 +43,33 @@ PageParam Choice(int32_t& value, int initial, int control, const char* registryN
   return p;
 }
 
+// A whole number in a text field (control 0: kept in the settings only).
+PageParam Integer(int32_t& value, int initial, int control, const char* registryName, int section,
+                  int line, const char* heading) {
+  PageParam p{ParamKind::Integer,
+              &value,
+              nullptr,
+              control,
+              false,
+              registryName,
+              section,
+              line,
+              heading,
+              0,
+              {0, 0}};
+  p.initial = initial;
+  return p;
+}
+
+// A switch of its own (not an element of gl_toggle), stored by its toggle's callback.
+PageParam Switch(int32_t& value, int initial, int control, const char* registryName, int section,
+                 int line, const char* heading) {
+  PageParam p{ParamKind::Toggle, &value, nullptr, control, false, registryName,
+              section,           line,   heading, 0,       {0, 0}};
+  p.initial = initial;
+  return p;
+}
+
 // A zone of a page's zone pair; `registryName` null for one the settings do not hold.
 PageParam Zone(int32_t& zone, int control, const char* registryName, int section, int line,
                const char* heading) {
@@ -50,6 +77,72 @@ PageParam Zone(int32_t& zone, int control, const char* registryName, int section
               section,         line,  heading, 0,       {0, 0}};
   p.initial = 1;
   return p;
+}
+
+// The frame "Probability of slip" of page 8, added after the rest of the page: the inputs of
+// the slipprob command with its defaults as initial values, on the lines 8 to 14 of the page-8
+// section (after the surface switches of line 7). Uncertain input i (1 to 8) has the list of
+// its spread (control 100 + i), its first number (field 100 + i) and its second (field
+// 110 + i); the pressure increases are a field of the page's own (127), kept as a count and
+// eight numbers.
+void AddSlipProbabilityRows(ParamPage& p8) {
+  const char* const kSpreads =
+      "[probability of slip: spread (0 fixed, 1 uniform, 2 normal) of friction, cohesion, Pp "
+      "factor, Pp shift, stress factor, azimuth, strike and dip change]";
+  const char* const kFirst = "[probability of slip: values, lower bounds or means]";
+  const char* const kSecond = "[probability of slip: upper bounds or standard deviations]";
+  const char* const kPlane =
+      "[probability of slip: strike, dip, tensile strength, Biot coefficient]";
+  const char* const kRun =
+      "[probability of slip: samples, seed, threads, stress-factor mode, independent draws]";
+  const char* const kResults =
+      "[probability of slip: results on the plane, the most unstable plane, the surfaces]";
+  const char* const kIncreases = "[probability of slip: number of pressure increases, increases]";
+  // The slipprob command's defaults: friction normal 30 sd 2, every other input fixed at
+  // cohesion 0, factors 1, shift and changes 0.
+  const int spread[kSlipInputs] = {2, 0, 0, 0, 0, 0, 0, 0};
+  const double first[kSlipInputs] = {30, 0, 1, 0, 1, 0, 0, 0};
+  const double second[kSlipInputs] = {2, 0, 0, 0, 0, 0, 0, 0};
+  static const char* const spreadNames[kSlipInputs] = {"slipSpread0", "slipSpread1", "slipSpread2",
+                                                       "slipSpread3", "slipSpread4", "slipSpread5",
+                                                       "slipSpread6", "slipSpread7"};
+  static const char* const firstNames[kSlipInputs] = {"slipFirst0", "slipFirst1", "slipFirst2",
+                                                      "slipFirst3", "slipFirst4", "slipFirst5",
+                                                      "slipFirst6", "slipFirst7"};
+  static const char* const secondNames[kSlipInputs] = {"slipSecond0", "slipSecond1", "slipSecond2",
+                                                       "slipSecond3", "slipSecond4", "slipSecond5",
+                                                       "slipSecond6", "slipSecond7"};
+  std::vector<PageParam>& rows = p8.params;
+  for (int i = 0; i < kSlipInputs; ++i)
+    rows.push_back(
+        Choice(gl_slip_spread[i], spread[i], 101 + i, spreadNames[i], 8, 8, kSpreads, 0));
+  for (int i = 0; i < kSlipInputs; ++i)
+    rows.push_back(Real(ParamKind::Number, gl_slip_first[i], first[i], 101 + i, firstNames[i], 8, 9,
+                        kFirst, 0));
+  for (int i = 0; i < kSlipInputs; ++i)
+    rows.push_back(Real(ParamKind::Number, gl_slip_second[i], second[i], 111 + i, secondNames[i], 8,
+                        10, kSecond, 0));
+  rows.push_back(Real(ParamKind::Angle, gl_slip_strike, 45, 121, "slipStrike", 8, 11, kPlane, 0));
+  rows.push_back(Real(ParamKind::Angle, gl_slip_dip, 60, 122, "slipDip", 8, 11, kPlane, 0));
+  rows.push_back(
+      Real(ParamKind::Strength, gl_slip_tension, 0, 123, "slipTension", 8, 11, kPlane, 0));
+  rows.push_back(Real(ParamKind::Number, gl_slip_biot, 1, 124, "slipBiot", 8, 11, kPlane, 0));
+  rows.push_back(Integer(gl_slip_samples, 1000, 125, "slipSamples", 8, 12, kRun));
+  rows.push_back(Integer(gl_slip_seed, 1, 126, "slipSeed", 8, 12, kRun));
+  rows.push_back(Integer(gl_slip_threads, 0, 128, "slipThreads", 8, 12, kRun));
+  rows.push_back(Choice(gl_slip_mode, 0, 109, "slipMode", 8, 12, kRun, 0));
+  rows.push_back(Switch(gl_slip_independent, 0, 104, "slipIndependent", 8, 12, kRun));
+  static const char* const resultNames[3] = {"slipPlaneResults", "slipOptimalResults",
+                                             "slipSurfaceResults"};
+  for (int i = 0; i < 3; ++i)
+    rows.push_back(Switch(gl_slip_results[i], 1, 101 + i, resultNames[i], 8, 13, kResults));
+  rows.push_back(Integer(gl_slip_dp_count, 3, 0, "slipDpCount", 8, 14, kIncreases));
+  const double increases[kSlipPressureIncreases] = {1, 2, 5, 0, 0, 0, 0, 0};
+  static const char* const dpNames[kSlipPressureIncreases] = {
+      "slipDp0", "slipDp1", "slipDp2", "slipDp3", "slipDp4", "slipDp5", "slipDp6", "slipDp7"};
+  for (int i = 0; i < kSlipPressureIncreases; ++i)
+    rows.push_back(
+        Real(ParamKind::Number, gl_slip_dp[i], increases[i], 0, dpNames[i], 8, 14, kIncreases, 0));
 }
 
 std::vector<ParamPage> BuildPages() {
@@ -200,6 +293,7 @@ std::vector<ParamPage> BuildPages() {
       Real(ParamKind::Strength, gl_tension[kSlotPore], 0, 92, "tension4", 8, 5, kStrengths, 14));
   p8.params.push_back(Zone(gl_firstZone[kPairPore], 83, "firstZone3", 8, 6, kZonePair));
   p8.params.push_back(Zone(gl_secondZone[kPairPore], 84, "secondZone3", 8, 6, kZonePair));
+  AddSlipProbabilityRows(p8);
   pages.push_back(p8);
 
   // The effective results of the surface runs: a switch at the end of pages 6 and 7, the one

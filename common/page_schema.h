@@ -30,11 +30,12 @@ enum class ParamKind {
   Zone,       // an item of a list; the page's own rules show and read it
   Choice,     // an item of a fixed list of choices, as an integer; shown and read as a zone
   Number,     // a plain number (density, gravity, gradient, pressure, coefficient)
+  Integer,    // a whole number (samples, seed, thread count), in a text field
 };
 
 struct PageParam {
   ParamKind kind;
-  int32_t* integer;  // toggles and zones
+  int32_t* integer;  // toggles, zones, choices and integers
   double* real;      // the others
   // The number of the dialog control that shows the parameter on its page: toggle, text field
   // or list NN of page P (the dialog names its controls by that number); 0 for

@@ -22,6 +22,7 @@ enum class Work {
   ExtSurface,
   Polyline,
   PorePressure,
+  SlipProbability,
 };
 
 class DialogPort {

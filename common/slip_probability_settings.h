@@ -21,3 +21,9 @@ extern SlipProbabilitySettings gl_slipProbability;
 
 // The initial values (ResetParameterSet calls it).
 void ResetSlipProbabilitySettings();
+
+// The run's settings from the frame "Probability of slip" of page 8 (the gl_slip_ parameters of
+// common/globals.h), with the pore pressure from "Pp": what the slipprob command stores for the
+// same values. A spread outside 0 to 2 counts as fixed, a mode other than 1 as each principal
+// stress, and the count of pressure increases is kept within 0 to 8 (none is refused by the run).
+SlipProbabilitySettings SlipSettingsOfPage();

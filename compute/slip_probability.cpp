@@ -236,6 +236,7 @@ bool Slip_Probability(const RunContext& run) {
   }
   Adjust_Dlg(run);
   s.model.stressIsEffective = StressIsEffective();
+  run.Running(Work::SlipProbability);
   const SlipSampler sampler(s.model);
   ModelNodes(sampler, stressVar, poreVar);
   SurfaceElements(sampler, stressVar, poreVar);
@@ -250,6 +251,7 @@ bool Slip_Probability(const RunContext& run) {
       if (v > 0) changed.push_back(v);
     }
   }
+  run.Finished(Work::SlipProbability, true);
   Notify_Vars_Altered(changed.data(), static_cast<int>(changed.size()));
   return true;
 }

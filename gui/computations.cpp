@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/slip_probability_settings.h"
 #include "common/surface_zones.h"
 #include "gui/browse_file.h"
 #include "gui/dialog_callbacks.h"
@@ -95,6 +96,9 @@ class DialogSide : public DialogPort {
       case Work::PorePressure:
         RunningInsensitive(Calculate8_BTN_T8_1);
         break;
+      case Work::SlipProbability:
+        RunningInsensitive(Calculate82_BTN_T8_1);
+        break;
       case Work::IntSurface:
         TecGUIButtonSetText(Calculate61_BTN_T6_1, kRunning);
         break;
@@ -142,6 +146,9 @@ class DialogSide : public DialogPort {
         // A run stopped by its input check never showed "Running".
         if (ok || shownRunning) Done(Calculate8_BTN_T8_1);
         break;
+      case Work::SlipProbability:
+        if (ok || shownRunning) Done(Calculate82_BTN_T8_1);
+        break;
       case Work::IntSurface:
         TecGUIButtonSetText(Calculate61_BTN_T6_1, kCalculate);
         Sensitive(Calculate61_BTN_T6_1, false);
@@ -179,7 +186,7 @@ class DialogSide : public DialogPort {
   }
 
  private:
-  bool running_[static_cast<int>(Work::PorePressure) + 1] = {};
+  bool running_[static_cast<int>(Work::SlipProbability) + 1] = {};
 
   static void RunningInsensitive(int32_t button) {
     TecGUIButtonSetText(button, kRunning);
@@ -268,6 +275,10 @@ bool Calculate_Dlg72() {
 }
 void Calculate_Dlg8() {
   Watched(Work::PorePressure, Pore_Pressure);
+}
+bool Calculate_Dlg82() {
+  gl_slipProbability = SlipSettingsOfPage();
+  return Watched(Work::SlipProbability, Slip_Probability);
 }
 
 void Fault_to_List(int32_t list, int32_t item) {

@@ -14,6 +14,7 @@
 #include "compute/geo_coordinates.h"
 #include "compute/internal_surfaces.h"
 #include "compute/pore_pressure.h"
+#include "compute/slip_probability.h"
 #include "compute/slip_tendency.h"
 #include "compute/stress.h"
 #include "compute/tvd.h"
@@ -44,7 +45,10 @@ bool Load_Dlg71();
 bool Load_Dlg72();
 bool Calculate_Dlg71();
 bool Calculate_Dlg72();
+// Page 8: pore pressure and effective stress; the probability of slip with the parameters of
+// its frame (SlipSettingsOfPage).
 void Calculate_Dlg8();
+bool Calculate_Dlg82();
 
 // Fills a dialog list with the names of the internal surfaces; selects the given item and
 // scrolls it to the top when the list holds two items or more.

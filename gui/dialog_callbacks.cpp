@@ -4,6 +4,7 @@
 #include "gui/dialog_callbacks.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "host/tecgui.h"
 #include "host/tecutil.h"
 #include "kernels/numerics.h"
+#include "kernels/slip_probability_kernels.h"
 
 namespace {
 
@@ -55,6 +57,24 @@ void ReadValue(int32_t field, double& value, const char* format = kAngleFormat) 
   double typed = 0;
   if (TecGUITextFieldGetDouble(field, &typed)) value = typed;
 }
+// A whole number: the text the dialog wrote for it keeps it; a typed number that is whole and
+// fits 32 bits is taken (1e3 as 1000), anything else leaves the parameter as it is.
+void ShowInteger(int32_t field, int32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+  TecGUITextFieldSetString(field, text);
+}
+void ReadInteger(int32_t field, int32_t& value) {
+  char* text = TecGUITextFieldGetString(field);
+  char shown[16];
+  std::snprintf(shown, sizeof shown, "%d", static_cast<int>(value));
+  const bool same = text != nullptr && std::strcmp(text, shown) == 0;
+  TecUtilStringDealloc(&text);
+  double typed = 0;
+  if (same || !TecGUITextFieldGetDouble(field, &typed)) return;
+  if (typed == std::floor(typed) && typed >= INT32_MIN && typed <= INT32_MAX)
+    value = static_cast<int32_t>(typed);
+}
 void Sensitive(int32_t control, bool sensitive) {
   TecGUISetSensitivity(control, sensitive);
 }
@@ -66,6 +86,8 @@ void ShowPageFields(int page) {
     const int32_t control = ParamControl(page, p);
     if (p.kind == ParamKind::Toggle) {
       TecGUIToggleSet(control, *p.integer != 0);
+    } else if (p.kind == ParamKind::Integer) {
+      ShowInteger(control, *p.integer);
     } else if (p.kind == ParamKind::Scale) {
       ShowScale(control, *p.real);
     } else {
@@ -92,6 +114,10 @@ void ReadPageFields(int page) {
       ReadValue(control, axis, kAngleFormat);
       axis = std::fmod(axis, 360.0);
       axesRead = true;
+      continue;
+    }
+    if (p.kind == ParamKind::Integer) {
+      ReadInteger(control, *p.integer);
       continue;
     }
     ReadValue(control, *p.real, p.kind == ParamKind::Scale ? kScaleFormat : kAngleFormat);
@@ -160,11 +186,77 @@ void ShowAllThenReadAll() {
 const char* const kPoreSources[3] = {"Hydrostatic", "Gradient", "Model variable"};
 const char* const kStressKinds[3] = {"From data set", "Total", "Effective"};
 
-void Choices_to_List(int32_t list, const char* const (&items)[3], int32_t value) {
+// The spreads of the uncertain inputs of the probability of slip, and the two ways of the stress
+// factor (stress-factor mode 0 and 1).
+const char* const kSpreads[3] = {"Fixed", "Uniform", "Normal"};
+const char* const kFactorModes[2] = {"Each principal stress", "Deviatoric part"};
+
+template <size_t N>
+void Choices_to_List(int32_t list, const char* const (&items)[N], int32_t value) {
   TecGUIListDeleteAllItems(list);
   for (const char* item : items) TecGUIListAppendItem(list, item);
-  const int32_t position = value >= 0 && value < 3 ? value + 1 : 1;
+  const int32_t position = value >= 0 && value < static_cast<int32_t>(N) ? value + 1 : 1;
   TecGUIListSetSelectedItem(list, position);
+}
+
+// The controls of each uncertain input of page 8, in the order of the slipprob command: the
+// list of its spread, its first and its second number.
+struct SlipInputControls {
+  int32_t spread, first, second;
+};
+SlipInputControls SlipInput(int i) {
+  const SlipInputControls controls[kSlipInputs] = {
+      {SL101_SLST_T8_1, Edit101_TF_T8_1, Edit111_TF_T8_1},
+      {SL102_SLST_T8_1, Edit102_TF_T8_1, Edit112_TF_T8_1},
+      {SL103_SLST_T8_1, Edit103_TF_T8_1, Edit113_TF_T8_1},
+      {SL104_SLST_T8_1, Edit104_TF_T8_1, Edit114_TF_T8_1},
+      {SL105_SLST_T8_1, Edit105_TF_T8_1, Edit115_TF_T8_1},
+      {SL106_SLST_T8_1, Edit106_TF_T8_1, Edit116_TF_T8_1},
+      {SL107_SLST_T8_1, Edit107_TF_T8_1, Edit117_TF_T8_1},
+      {SL108_SLST_T8_1, Edit108_TF_T8_1, Edit118_TF_T8_1}};
+  return controls[i];
+}
+
+// The pressure increases as their field shows them: each as "%g" writes it (as in the names
+// of the results), apart by a blank.
+std::string PressureIncreasesText() {
+  std::string text;
+  const int count = std::clamp(gl_slip_dp_count, 0, kSlipPressureIncreases);
+  for (int i = 0; i < count; ++i) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%g", gl_slip_dp[i]);
+    text += (i ? " " : "") + std::string(number);
+  }
+  return text;
+}
+
+// The pressure increases typed into their field, blank-separated. The text the dialog wrote
+// keeps the stored numbers exactly; a word that is not a number leaves them as they are, and
+// so does a list of none or more than eight, with the message of the command.
+void ReadPressureIncreases() {
+  char* text = TecGUITextFieldGetString(Edit127_TF_T8_1);
+  if (!text) return;
+  const std::string typed = text;
+  TecUtilStringDealloc(&text);
+  if (typed == PressureIncreasesText()) return;
+  std::vector<double> values;
+  const char* p = typed.c_str();
+  for (;;) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '\0') break;
+    char* end = nullptr;
+    const double v = std::strtod(p, &end);
+    if (end == p || (*end != ' ' && *end != '\t' && *end != '\0') || !std::isfinite(v)) return;
+    values.push_back(v);
+    p = end;
+  }
+  if (values.empty() || values.size() > static_cast<size_t>(kSlipPressureIncreases)) {
+    ShowError("Give 1 to 8 pressure increases.");
+    return;
+  }
+  gl_slip_dp_count = static_cast<int32_t>(values.size());
+  for (int i = 0; i < kSlipPressureIncreases; ++i)
+    gl_slip_dp[i] = i < gl_slip_dp_count ? values[static_cast<size_t>(i)] : 0.0;
 }
 
 // Start and end of a computation on its "Calculate" button.
@@ -308,6 +400,10 @@ void Set_Dlg_Tab8() {
   ClampZoneSlot(kPairPore);
   Zone_to_List(SL83_SLST_T8_1, gl_firstZone[kPairPore]);
   Zone_to_List(SL84_SLST_T8_1, gl_secondZone[kPairPore]);
+  for (int i = 0; i < kSlipInputs; ++i)
+    Choices_to_List(SlipInput(i).spread, kSpreads, gl_slip_spread[i]);
+  Choices_to_List(SL109_SLST_T8_1, kFactorModes, gl_slip_mode);
+  TecGUITextFieldSetString(Edit127_TF_T8_1, PressureIncreasesText().c_str());
 }
 
 // ---- Reading the pages ----------------------------------------------------------------------
@@ -430,6 +526,28 @@ void Get_Dlg_Tab8() {
   Sensitive(SL83_SLST_T8_1, gl_toggle[kTogCriticalCumulative] == 1);
   Sensitive(SL84_SLST_T8_1, gl_toggle[kTogCriticalCumulative] == 1);
   Sensitive(Calculate8_BTN_T8_1, SumToggles(kTogPorePressure, kTogOptimalChange) != 0);
+
+  // The probability of slip: the second number of a fixed input is not used; the plane with
+  // its results; the turn of the stress and the changes of strike and dip with the results on
+  // a plane (the given one or the surfaces'), since they do not change the most unstable
+  // plane; the stress-factor mode unless the factor is a fixed 1; Calculate with a result on.
+  ReadPressureIncreases();
+  for (int32_t& spread : gl_slip_spread)
+    if (spread < 0 || spread > 2) spread = 0;
+  if (gl_slip_mode != 1) gl_slip_mode = 0;
+  const bool slipPlane = gl_slip_results[kSlipPlaneResults] != 0;
+  const bool slipPlanes = slipPlane || gl_slip_results[kSlipSurfaceResults] != 0;
+  for (int i = 0; i < kSlipInputs; ++i) {
+    const bool used = slipPlanes || (i != kInAzimuth && i != kInStrike && i != kInDip);
+    Sensitive(SlipInput(i).spread, used);
+    Sensitive(SlipInput(i).first, used);
+    Sensitive(SlipInput(i).second, used && gl_slip_spread[i] != 0);
+  }
+  Sensitive(Edit121_TF_T8_1, slipPlane);
+  Sensitive(Edit122_TF_T8_1, slipPlane);
+  Sensitive(SL109_SLST_T8_1,
+            gl_slip_spread[kInStressFactor] != 0 || gl_slip_first[kInStressFactor] != 1);
+  Sensitive(Calculate82_BTN_T8_1, slipPlanes || gl_slip_results[kSlipOptimalResults] != 0);
   Set_Dlg_Tab8();
 }
 
@@ -533,6 +651,30 @@ SABRE_FIELD_CB(Edit90_TF_T8_1_CB, 8)
 SABRE_FIELD_CB(Edit91_TF_T8_1_CB, 8)
 SABRE_FIELD_CB(Edit92_TF_T8_1_CB, 8)
 SABRE_FIELD_CB(Edit93_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit101_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit102_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit103_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit104_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit105_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit106_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit107_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit108_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit111_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit112_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit113_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit114_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit115_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit116_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit117_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit118_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit121_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit122_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit123_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit124_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit125_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit126_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit127_TF_T8_1_CB, 8)
+SABRE_FIELD_CB(Edit128_TF_T8_1_CB, 8)
 #undef SABRE_FIELD_CB
 
 // ---- Toggles: store the new state, then read the toggle's page -------------------------------
@@ -589,6 +731,20 @@ SABRE_SWITCH_CB(87, 8, kTogPorePressure + 6)
 SABRE_SWITCH_CB(88, 8, kTogPorePressure + 7)
 #undef SABRE_SWITCH_CB
 
+// The switches of the probability of slip, parameters of their own.
+#define SABRE_SLIP_SWITCH_CB(control, field)                 \
+  void Toggle##control##_TOG_T8_1_CB(const int32_t* value) { \
+    LockedEntry("the dialog", [value] {                      \
+      field = (value && *value) ? 1 : 0;                     \
+      Get_Dlg_Tab8();                                        \
+    });                                                      \
+  }
+SABRE_SLIP_SWITCH_CB(101, gl_slip_results[kSlipPlaneResults])
+SABRE_SLIP_SWITCH_CB(102, gl_slip_results[kSlipOptimalResults])
+SABRE_SLIP_SWITCH_CB(103, gl_slip_results[kSlipSurfaceResults])
+SABRE_SLIP_SWITCH_CB(104, gl_slip_independent)
+#undef SABRE_SLIP_SWITCH_CB
+
 // ---- Lists: store the selection and scroll it to the top; no page read -----------------------
 
 #define SABRE_LIST_CB(name, list, slot)      \
@@ -609,18 +765,28 @@ SABRE_LIST_CB(SL83_SLST_T8_1_CB, SL83_SLST_T8_1, gl_firstZone[kPairPore])
 SABRE_LIST_CB(SL84_SLST_T8_1_CB, SL84_SLST_T8_1, gl_secondZone[kPairPore])
 #undef SABRE_LIST_CB
 
-// The source and the stress kind of page 8: the choice's value, then the page is read (the
-// fields of the source change their sensitivity).
-#define SABRE_CHOICE_CB(name, field)                  \
-  void name(const int32_t* value) {                   \
-    LockedEntry("the dialog", [value] {               \
-      if (!value || *value < 1 || *value > 3) return; \
-      field = *value - 1;                             \
-      Get_Dlg_Tab8();                                 \
-    });                                               \
+// The choices of page 8 (the source, the stress kind, the spreads of the uncertain inputs and
+// the stress-factor mode): the choice's value, then the page is read (the fields of the
+// choice change their sensitivity).
+#define SABRE_CHOICE_CB(name, field, count)               \
+  void name(const int32_t* value) {                       \
+    LockedEntry("the dialog", [value] {                   \
+      if (!value || *value < 1 || *value > count) return; \
+      field = *value - 1;                                 \
+      Get_Dlg_Tab8();                                     \
+    });                                                   \
   }
-SABRE_CHOICE_CB(SL81_SLST_T8_1_CB, gl_pore_source)
-SABRE_CHOICE_CB(SL82_SLST_T8_1_CB, gl_stress_kind)
+SABRE_CHOICE_CB(SL81_SLST_T8_1_CB, gl_pore_source, 3)
+SABRE_CHOICE_CB(SL82_SLST_T8_1_CB, gl_stress_kind, 3)
+SABRE_CHOICE_CB(SL101_SLST_T8_1_CB, gl_slip_spread[0], 3)
+SABRE_CHOICE_CB(SL102_SLST_T8_1_CB, gl_slip_spread[1], 3)
+SABRE_CHOICE_CB(SL103_SLST_T8_1_CB, gl_slip_spread[2], 3)
+SABRE_CHOICE_CB(SL104_SLST_T8_1_CB, gl_slip_spread[3], 3)
+SABRE_CHOICE_CB(SL105_SLST_T8_1_CB, gl_slip_spread[4], 3)
+SABRE_CHOICE_CB(SL106_SLST_T8_1_CB, gl_slip_spread[5], 3)
+SABRE_CHOICE_CB(SL107_SLST_T8_1_CB, gl_slip_spread[6], 3)
+SABRE_CHOICE_CB(SL108_SLST_T8_1_CB, gl_slip_spread[7], 3)
+SABRE_CHOICE_CB(SL109_SLST_T8_1_CB, gl_slip_mode, 2)
 #undef SABRE_CHOICE_CB
 
 // ---- Buttons ---------------------------------------------------------------------------------
@@ -706,5 +872,9 @@ void Calculate72_BTN_T7_1_CB() {
 }
 
 void Calculate8_BTN_T8_1_CB() {
-  LockedEntry("pore pressure", [] { Calculate_Dlg8(); });
+  DialogWork("pore pressure", [] { Calculate_Dlg8(); });
+}
+
+void Calculate82_BTN_T8_1_CB() {
+  DialogWork("the probability of slip", [] { Calculate_Dlg82(); });
 }

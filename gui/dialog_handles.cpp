@@ -56,7 +56,22 @@
   X(Tensile8_LBL_T8_1) X(Edit92_TF_T8_1) X(Toggle81_TOG_T8_1) X(Toggle82_TOG_T8_1)            \
   X(Toggle83_TOG_T8_1) X(Toggle84_TOG_T8_1) X(Toggle85_TOG_T8_1)         \
   X(Toggle88_TOG_T8_1) X(Toggle86_TOG_T8_1) X(Toggle87_TOG_T8_1) X(First8_LBL_T8_1)           \
-  X(SL83_SLST_T8_1) X(Second8_LBL_T8_1) X(SL84_SLST_T8_1) X(Calculate8_BTN_T8_1)
+  X(SL83_SLST_T8_1) X(Second8_LBL_T8_1) X(SL84_SLST_T8_1) X(Calculate8_BTN_T8_1)              \
+  /* Page 8, "Probability of slip" */                                                         \
+  X(SlipFriction8_LBL_T8_1) X(SL101_SLST_T8_1) X(Edit101_TF_T8_1) X(Edit111_TF_T8_1)          \
+  X(SlipCohesion8_LBL_T8_1) X(SL102_SLST_T8_1) X(Edit102_TF_T8_1) X(Edit112_TF_T8_1)          \
+  X(SlipPFactor8_LBL_T8_1) X(SL103_SLST_T8_1) X(Edit103_TF_T8_1) X(Edit113_TF_T8_1)           \
+  X(SlipPShift8_LBL_T8_1) X(SL104_SLST_T8_1) X(Edit104_TF_T8_1) X(Edit114_TF_T8_1)            \
+  X(SlipFactor8_LBL_T8_1) X(SL105_SLST_T8_1) X(Edit105_TF_T8_1) X(Edit115_TF_T8_1)            \
+  X(SlipMode8_LBL_T8_1) X(SL109_SLST_T8_1) X(SlipAzimuth8_LBL_T8_1) X(SL106_SLST_T8_1)        \
+  X(Edit106_TF_T8_1) X(Edit116_TF_T8_1) X(SlipStrikeChange8_LBL_T8_1) X(SL107_SLST_T8_1)      \
+  X(Edit107_TF_T8_1) X(Edit117_TF_T8_1) X(SlipDipChange8_LBL_T8_1) X(SL108_SLST_T8_1)         \
+  X(Edit108_TF_T8_1) X(Edit118_TF_T8_1) X(SlipStrike8_LBL_T8_1) X(Edit121_TF_T8_1)            \
+  X(SlipDip8_LBL_T8_1) X(Edit122_TF_T8_1) X(SlipTensile8_LBL_T8_1) X(Edit123_TF_T8_1)         \
+  X(SlipBiot8_LBL_T8_1) X(Edit124_TF_T8_1) X(SlipSamples8_LBL_T8_1) X(Edit125_TF_T8_1)        \
+  X(SlipSeed8_LBL_T8_1) X(Edit126_TF_T8_1) X(SlipIncreases8_LBL_T8_1) X(Edit127_TF_T8_1)      \
+  X(SlipThreads8_LBL_T8_1) X(Edit128_TF_T8_1) X(Toggle104_TOG_T8_1) X(Calculate82_BTN_T8_1)   \
+  X(Toggle101_TOG_T8_1) X(Toggle102_TOG_T8_1) X(Toggle103_TOG_T8_1)
 // clang-format on
 
 #define SABRE_DEFINE_HANDLE(name) int32_t name = kTecGUIBadId;

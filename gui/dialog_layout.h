@@ -1,4 +1,4 @@
-// The dialog's layout: one modeless dialog with a tab control of seven pages, and one table of
+// The dialog's layout: one modeless dialog with a tab control of eight pages, and one table of
 // every item of the pages in creation order. Each builder creates its items once; later calls
 // return at once and leave every handle as it is.
 #pragma once
@@ -21,7 +21,7 @@ struct LayoutItem {
   int32_t (*edited)(const char* text);   // text fields
 };
 
-// Every item of the seven pages, page by page, each page in creation order.
+// Every item of the eight pages, page by page, each page in creation order.
 const std::vector<LayoutItem>& DialogLayout();
 int32_t* PageHandle(int page);
 

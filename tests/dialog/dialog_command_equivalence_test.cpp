@@ -330,4 +330,120 @@ TEST_F(DialogCommandEquivalence, EveryComputationGivesTheSameResultsAsItsCommand
   }
 }
 
+// The probability of slip of page 8 against the slipprob command with the same values: every
+// input uncertain, on the nodes and on an external surface, one draw for all nodes and then
+// independent draws with other switches, seed and thread count. The pore pressure and the
+// surface come first, the same way on both sides.
+TEST_F(DialogCommandEquivalence, TheProbabilityOfSlipGivesTheSameResultsAsSlipprob) {
+  struct Step {
+    const char* what;
+    std::function<void()> dialog;
+    std::string command;
+    std::vector<std::string> results;
+  };
+  // The uncertain inputs as the command writes them, in its order; the mode after the factor.
+  const std::string inputs =
+      "uniform 25 35, normal 1 0.5, normal 1 0.05, uniform -1 1, normal 1 0.05, 1, normal 0 10, "
+      "uniform -5 5, normal 0 5";
+  const std::vector<Step> steps = {
+      {"true vertical depth",
+       [&] {
+         Answer(minihost::DemoFiles::kTopography);
+         Press(Load1_BTN_T1_1);
+         Press(Calculate12_BTN_T1_1);
+       },
+       "tvd, 90, 0, 0, 0, 1, " + File(minihost::DemoFiles::kTopography),
+       {"TVD"}},
+      {"hydrostatic pore pressure",
+       [&] {
+         Page(8);
+         Toggle(Toggle81_TOG_T8_1, true);
+         Press(Calculate8_BTN_T8_1);
+       },
+       "porepressure, 90, 0, 0, 0, -1e-6, 0, 1000, 9.81, 10, 0, 1e-6, 1, 0, 45, 45, 0, 30, 10, 0, "
+       "1, 0, 0, 0, 0, 0, 0, 0",
+       {"Pp"}},
+      {"external surface",
+       [&] {
+         Page(7);
+         Toggle(Toggle71_TOG_T7_1, true);
+         Answer(minihost::DemoFiles::kExtSurface);
+         Press(Load71_BTN_T7_1);
+         Press(Calculate71_BTN_T7_1);
+       },
+       "extsurface, -1e-6, 1, 1, 0, 0, " + File(minihost::DemoFiles::kExtSurface),
+       {"Normal Stress"}},
+      {"probability of slip, one draw for all nodes",
+       [&] {
+         Page(8);
+         const struct {
+           int32_t spread, first, second;
+           int32_t item;
+           const char *a, *b;
+         } rows[] = {{SL101_SLST_T8_1, Edit101_TF_T8_1, Edit111_TF_T8_1, 2, "25", "35"},
+                     {SL102_SLST_T8_1, Edit102_TF_T8_1, Edit112_TF_T8_1, 3, "1", "0.5"},
+                     {SL103_SLST_T8_1, Edit103_TF_T8_1, Edit113_TF_T8_1, 3, "1", "0.05"},
+                     {SL104_SLST_T8_1, Edit104_TF_T8_1, Edit114_TF_T8_1, 2, "-1", "1"},
+                     {SL105_SLST_T8_1, Edit105_TF_T8_1, Edit115_TF_T8_1, 3, "1", "0.05"},
+                     {SL106_SLST_T8_1, Edit106_TF_T8_1, Edit116_TF_T8_1, 3, "0", "10"},
+                     {SL107_SLST_T8_1, Edit107_TF_T8_1, Edit117_TF_T8_1, 2, "-5", "5"},
+                     {SL108_SLST_T8_1, Edit108_TF_T8_1, Edit118_TF_T8_1, 3, "0", "5"}};
+         for (const auto& r : rows) {
+           Pick(r.spread, r.item);
+           Type(r.first, r.a);
+           Type(r.second, r.b);
+         }
+         Pick(SL109_SLST_T8_1, 2);  // the deviatoric part
+         Type(Edit121_TF_T8_1, "15");
+         Type(Edit122_TF_T8_1, "60");
+         Type(Edit123_TF_T8_1, "0.5");
+         Type(Edit124_TF_T8_1, "0.8");
+         Type(Edit125_TF_T8_1, "200");
+         Type(Edit126_TF_T8_1, "7");
+         Type(Edit127_TF_T8_1, "0.5 2 5");
+         Type(Edit128_TF_T8_1, "2");
+         Press(Calculate82_BTN_T8_1);
+       },
+       "slipprob, 90, 0, 0, 0, -1e-6, 15, 60, 0.5, 0.8, Pp, " + inputs +
+           ", 0.5 2 5, 200, 7, 1, 1, 1, 2, 0",
+       {"Pslip_0.5", "Pslip_2", "Pslip_5", "dPc_P10", "dPc_P50", "dPc_P90", "Pslip_opt_0.5",
+        "Pslip_opt_5", "dPc_opt_P10", "dPc_opt_P90", "Slip_Prob_0.5", "Slip_Prob_5", "Surf_dPc_P10",
+        "Surf_dPc_P90"}},
+      {"probability of slip, independent draws, most unstable plane and surfaces",
+       [&] {
+         Toggle(Toggle104_TOG_T8_1, true);
+         Toggle(Toggle101_TOG_T8_1, false);
+         Type(Edit126_TF_T8_1, "-3");
+         Type(Edit128_TF_T8_1, "1");
+         Type(Edit127_TF_T8_1, "1");
+         Press(Calculate82_BTN_T8_1);
+       },
+       "slipprob, 90, 0, 0, 0, -1e-6, 15, 60, 0.5, 0.8, Pp, " + inputs +
+           ", 1, 200, -3, 0, 1, 1, 1, 1",
+       {"Pslip_opt_1", "dPc_opt_P50", "Slip_Prob_1", "Surf_dPc_P50"}},
+  };
+
+  minihost::DataSet commandData;
+  minihost::BuildDemoDataSet(options, &commandData);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.dialog();
+    ASSERT_TRUE(Host().errorMessages.empty()) << Host().errorMessages.front();
+    const Snapshot viaDialog = Take(Host().data);
+    for (const std::string& r : step.results) ExpectComputed(viaDialog, r);
+
+    std::swap(Host().data, commandData);
+    ASSERT_TRUE(Command(step.command)) << step.command;
+    ASSERT_TRUE(Host().errorMessages.empty()) << Host().errorMessages.front();
+    const Snapshot viaCommand = Take(Host().data);
+    std::swap(Host().data, commandData);
+
+    ExpectSame(viaDialog, viaCommand);
+    LocksBalanced();
+  }
+  // Without the results on the given plane the second run made no Pslip_1.
+  EXPECT_LT(Host().data.FindVar("Pslip_1"), 0);
+  EXPECT_EQ(Text(Calculate82_BTN_T8_1), "Calculate");
+}
+
 }  // namespace

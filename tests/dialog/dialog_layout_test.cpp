@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gui/dialog_callbacks.h"
 #include "gui/dialog_handles.h"
@@ -205,6 +208,49 @@ TEST_F(LayoutTest, ItemsAsWrittenDown) {
     if (r.handle) {
       EXPECT_EQ(*r.handle, c->handle);
     }
+  }
+}
+
+// Page 8, the fullest page: every frame lies within the page, every control within a frame,
+// and no two controls that have a size (labels size themselves) cover one another.
+TEST_F(LayoutTest, PageEightFitsThePageWithItsControlsApart) {
+  struct Box {
+    int32_t x, y, width, height;
+    bool Holds(const Box& b) const {
+      return b.x >= x && b.y >= y && b.x + b.width <= x + width && b.y + b.height <= y + height;
+    }
+    bool Meets(const Box& b) const {
+      return x < b.x + b.width && b.x < x + width && y < b.y + b.height && b.y < y + height;
+    }
+  };
+  const Control* tab = Gui().FindKind(TAB1_TB_D1, K::TabControl);
+  ASSERT_NE(tab, nullptr);
+  const Box page{0, 0, tab->width, tab->height};
+  std::vector<Box> frames;
+  std::vector<std::pair<Box, std::string>> controls;
+  int number = 0;
+  for (const LayoutItem& item : DialogLayout()) {
+    if (item.page != 8) continue;
+    ++number;
+    const Box b{item.x, item.y, item.width, item.height};
+    if (item.kind == LayoutKind::Frame) {
+      EXPECT_TRUE(page.Holds(b)) << "frame 8." << number << " \"" << item.text << "\"";
+      frames.push_back(b);
+    } else {
+      controls.push_back({b, "8." + std::to_string(number) + " \"" + item.text + "\""});
+    }
+  }
+  EXPECT_EQ(frames.size(), 4u);
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const Box& c = controls[i].first;
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [&](const Box& f) { return f.Holds(c); }))
+        << controls[i].second << " lies in no frame";
+    if (c.width == 0) continue;
+    for (size_t j = i + 1; j < controls.size(); ++j)
+      if (controls[j].first.width > 0) {
+        EXPECT_FALSE(c.Meets(controls[j].first))
+            << controls[i].second << " and " << controls[j].second;
+      }
   }
 }
 

@@ -549,8 +549,9 @@ TEST_F(DialogTest, EveryCallbackRunsInsideTheAddOnLock) {
     ++callbacks;
   }
   // 17 buttons, 24 text fields, 22 toggles, 6 lists and the tab control; page 8 adds a button,
-  // 13 text fields, 8 toggles and 4 lists, pages 6 and 7 three toggles.
-  EXPECT_EQ(callbacks, 17 + 24 + 22 + 6 + 1 + 1 + 13 + 8 + 4 + 3);
+  // 13 text fields, 8 toggles and 4 lists, pages 6 and 7 three toggles; the probability of
+  // slip on page 8 a button, 24 text fields, 4 toggles and 9 lists.
+  EXPECT_EQ(callbacks, 17 + 24 + 22 + 6 + 1 + 1 + 13 + 8 + 4 + 3 + 1 + 24 + 4 + 9);
   const minihost::Control& dialog = C(Dialog1Manager);
   expectLocked("dialog initialisation", locksOf(dialog.voidCallback));
   char command[] = "anything";

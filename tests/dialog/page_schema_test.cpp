@@ -31,8 +31,18 @@ TEST(ParameterPages, RegistryHoldsEachValueOnce) {
       "stressKind", "waterDensity", "gravity",    "poreGradient", "overpressure", "poreVarScale",
       "biot",       "strike2",      "dip2",       "rake2",        "friction4",    "cohesion4",
       "tension4",   "firstZone3",   "secondZone3"};
+  // The names added with the frame of the probability of slip on page 8.
+  std::set<std::string> slip = {
+      "slipStrike",      "slipDip",          "slipTension",        "slipBiot",
+      "slipSamples",     "slipSeed",         "slipThreads",        "slipMode",
+      "slipIndependent", "slipPlaneResults", "slipOptimalResults", "slipSurfaceResults",
+      "slipDpCount"};
+  for (int i = 0; i < 8; ++i)
+    for (const char* stem : {"slipSpread", "slipFirst", "slipSecond", "slipDp"})
+      slip.insert(stem + std::to_string(i));
   std::set<std::string> all = expected;
   all.insert(added.begin(), added.end());
+  all.insert(slip.begin(), slip.end());
   std::multiset<std::string> names;
   std::set<const void*> stores;
   for (const ParamPage& page : ParameterPages())

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <regex>
 
+#include "common/slip_probability_settings.h"
 #include "gui/browse_file.h"
 #include "gui/settings_store.h"
 #include "tests/support/dialog_fixture.h"
@@ -87,6 +88,29 @@ const char* const kPage8Body =
     "[effective results: internal, external surface, polyline]\n"
     "   0    0    0";
 
+// The lines of the probability of slip that follow on the page-8 section since the frame was
+// added: the slipprob command's defaults.
+const char* const kSlipBody =
+    "\n"
+    "[probability of slip: spread (0 fixed, 1 uniform, 2 normal) of friction, cohesion, Pp "
+    "factor, Pp shift, stress factor, azimuth, strike and dip change]\n"
+    "   2    0    0    0    0    0    0    0\n"
+    "[probability of slip: values, lower bounds or means]\n"
+    "  3.00000000e+01   0.00000000e+00   1.00000000e+00   0.00000000e+00   1.00000000e+00"
+    "   0.00000000e+00   0.00000000e+00   0.00000000e+00\n"
+    "[probability of slip: upper bounds or standard deviations]\n"
+    "  2.00000000e+00   0.00000000e+00   0.00000000e+00   0.00000000e+00   0.00000000e+00"
+    "   0.00000000e+00   0.00000000e+00   0.00000000e+00\n"
+    "[probability of slip: strike, dip, tensile strength, Biot coefficient]\n"
+    "  4.50000000e+01   6.00000000e+01   0.00000000e+00   1.00000000e+00\n"
+    "[probability of slip: samples, seed, threads, stress-factor mode, independent draws]\n"
+    "1000    1    0    0    0\n"
+    "[probability of slip: results on the plane, the most unstable plane, the surfaces]\n"
+    "   1    1    1\n"
+    "[probability of slip: number of pressure increases, increases]\n"
+    "   3   1.00000000e+00   2.00000000e+00   5.00000000e+00   0.00000000e+00   0.00000000e+00"
+    "   0.00000000e+00   0.00000000e+00   0.00000000e+00";
+
 class SettingsTest : public guitest::DialogFixture {};
 
 TEST_F(SettingsTest, InitialParametersGiveTheLayoutByteForByte) {
@@ -100,7 +124,7 @@ TEST_F(SettingsTest, InitialParametersGiveTheLayoutByteForByte) {
       std::regex(
           R"(\['Sabrevane' configuration file \((Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\)\])")))
       << text.substr(0, firstEnd);
-  EXPECT_EQ(text.substr(firstEnd), std::string(kInitialBody) + kPage8Body);
+  EXPECT_EQ(text.substr(firstEnd), std::string(kInitialBody) + kPage8Body + kSlipBody);
   EXPECT_NE(text.back(), '\n');
 }
 
@@ -268,6 +292,101 @@ TEST_F(SettingsTest, LaterFilesReadAsFarAsKnownAndShortOnesTakeInitialValues) {
   EXPECT_EQ(gl_friction[kSlotExtSurface], 30);
   EXPECT_EQ(gl_cohesion[kSlotExtSurface], 10);
   EXPECT_EQ(gl_tension[kSlotExtSurface], 0);
+}
+
+// Every parameter of the frame of the probability of slip with a value of its own, each
+// written exactly in eight decimals.
+void SetDistinctSlipValues() {
+  for (int i = 0; i < kSlipInputs; ++i) {
+    gl_slip_spread[i] = (i + 1) % 3;
+    gl_slip_first[i] = 0.125 * (i + 1) - 0.5;
+    gl_slip_second[i] = 1.5 + i;
+  }
+  gl_slip_strike = 195.5, gl_slip_dip = 72.25, gl_slip_tension = 0.75, gl_slip_biot = 0.625;
+  gl_slip_samples = 123456, gl_slip_seed = -7, gl_slip_threads = 3;
+  gl_slip_mode = 1, gl_slip_independent = 1;
+  gl_slip_results[kSlipPlaneResults] = 0, gl_slip_results[kSlipOptimalResults] = 1;
+  gl_slip_results[kSlipSurfaceResults] = 0;
+  gl_slip_dp_count = 8;
+  for (int i = 0; i < kSlipPressureIncreases; ++i) gl_slip_dp[i] = -2 + 0.5 * i;
+}
+
+void ExpectDistinctSlipValues() {
+  for (int i = 0; i < kSlipInputs; ++i) {
+    EXPECT_EQ(gl_slip_spread[i], (i + 1) % 3) << i;
+    EXPECT_EQ(gl_slip_first[i], 0.125 * (i + 1) - 0.5) << i;
+    EXPECT_EQ(gl_slip_second[i], 1.5 + i) << i;
+  }
+  EXPECT_EQ(gl_slip_strike, 195.5);
+  EXPECT_EQ(gl_slip_dip, 72.25);
+  EXPECT_EQ(gl_slip_tension, 0.75);
+  EXPECT_EQ(gl_slip_biot, 0.625);
+  EXPECT_EQ(gl_slip_samples, 123456);
+  EXPECT_EQ(gl_slip_seed, -7);
+  EXPECT_EQ(gl_slip_threads, 3);
+  EXPECT_EQ(gl_slip_mode, 1);
+  EXPECT_EQ(gl_slip_independent, 1);
+  EXPECT_EQ(gl_slip_results[kSlipPlaneResults], 0);
+  EXPECT_EQ(gl_slip_results[kSlipOptimalResults], 1);
+  EXPECT_EQ(gl_slip_results[kSlipSurfaceResults], 0);
+  EXPECT_EQ(gl_slip_dp_count, 8);
+  for (int i = 0; i < kSlipPressureIncreases; ++i) EXPECT_EQ(gl_slip_dp[i], -2 + 0.5 * i) << i;
+}
+
+// The frame's parameters go through the file on the lines after the surface switches and come
+// back exactly; the lines before them are written as a fresh parameter set writes them.
+TEST_F(SettingsTest, TheProbabilityOfSlipGoesThroughTheFile) {
+  const std::string fresh = SettingsText();
+  SetDistinctSlipValues();
+  const std::string path = (dir / "slip.ini").string();
+  write_txt_ini(path);
+  const std::string written = ReadFile(path);
+  const size_t slipLines = fresh.size() - std::string(kSlipBody).size();
+  EXPECT_EQ(written.substr(0, slipLines), fresh.substr(0, slipLines));
+  EXPECT_NE(written.substr(slipLines), kSlipBody);
+  ResetParameterSet();
+  read_txt_ini(path);
+  ExpectDistinctSlipValues();
+  write_txt_ini(path);
+  EXPECT_EQ(ReadFile(path), written);
+}
+
+// The stored file of version 1.2.0 and a file of the build before the frame (it ends after the
+// surface switches) read back as they always did, give the frame its initial values, and are
+// written again line for line with the frame's lines after them.
+TEST_F(SettingsTest, EarlierFilesGiveTheFrameItsInitialValues) {
+  const std::string stored =
+      ReadFile(guitest::fs::path(SABRE_TEST_DATA) / "settings" / "Sabrevane-1.2.0.ini");
+  // The build before: every value of its own, page 8 and the surface switches included.
+  SetDistinctValues();
+  gl_pore_source = 1, gl_biot = 0.75, gl_strike[kPlanePore] = 15, gl_secondZone[kPairPore] = 2;
+  gl_toggle[kTogOptimalChange] = gl_toggle[kTogExtSurfacePore] = 1;
+  const std::string current = SettingsText();
+  const std::string before = current.substr(0, current.size() - std::string(kSlipBody).size());
+  ASSERT_EQ(before.substr(before.rfind('\n') + 1), "   0    1    0");
+  for (int k = 0; k < 2; ++k) {
+    const bool oldest = k == 0;
+    const std::string& file = oldest ? stored : before;
+    SCOPED_TRACE(oldest ? "1.2.0" : "the build before");
+    ResetParameterSet();
+    SetDistinctSlipValues();
+    WriteFile(dir / "earlier.ini", file);
+    read_txt_ini((dir / "earlier.ini").string());
+    ExpectDistinctValues();
+    if (!oldest) {
+      EXPECT_EQ(gl_pore_source, 1);
+      EXPECT_EQ(gl_biot, 0.75);
+      EXPECT_EQ(gl_strike[kPlanePore], 15);
+      EXPECT_EQ(gl_secondZone[kPairPore], 2);
+      EXPECT_EQ(gl_toggle[kTogOptimalChange], 1);
+      EXPECT_EQ(gl_toggle[kTogExtSurfacePore], 1);
+    }
+    // The frame as a fresh parameter set has it.
+    const std::string again = SettingsText();
+    EXPECT_EQ(again.substr(again.size() - std::string(kSlipBody).size()), kSlipBody);
+    const size_t title = file.find('\n');
+    EXPECT_EQ(again.substr(again.find('\n'), file.size() - title), file.substr(title));
+  }
 }
 
 TEST_F(SettingsTest, ReadingGoesByLinePositionAndKeepsWhatDoesNotConvert) {

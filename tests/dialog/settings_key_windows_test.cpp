@@ -178,6 +178,41 @@ TEST_F(SettingsKeyTest, StoredKeyOfAnEarlierVersionRestores) {
   EXPECT_EQ(gl_toggle[12], 1);
 }
 
+// The frame of the probability of slip keeps its values by name as the others: the spreads,
+// whole numbers and switches as REG_DWORD, the numbers as REG_BINARY; a key of an earlier
+// build without them leaves the frame as it is.
+TEST_F(SettingsKeyTest, TheProbabilityOfSlipKeepsItsValuesByName) {
+  Write_ini();
+  for (const wchar_t* name : {L"slipSpread0", L"slipFirst0", L"slipSamples", L"slipDp0"})
+    ASSERT_TRUE(settingskey::Delete(name));
+  gl_slip_spread[0] = 1;
+  gl_slip_first[0] = 24.5;
+  gl_slip_samples = 77;
+  gl_slip_dp[0] = -0.5;
+  Read_ini();
+  EXPECT_EQ(gl_slip_spread[0], 1);
+  EXPECT_EQ(gl_slip_first[0], 24.5);
+  EXPECT_EQ(gl_slip_samples, 77);
+  EXPECT_EQ(gl_slip_dp[0], -0.5);
+  gl_slip_spread[3] = 2;
+  gl_slip_second[3] = 0.1;
+  gl_slip_seed = -9;
+  gl_slip_results[kSlipOptimalResults] = 0;
+  Write_ini();
+  settingskey::Stored s;
+  ASSERT_TRUE(settingskey::Get(L"slipSeed", &s));
+  EXPECT_EQ(s.type, DWORD(REG_DWORD));
+  EXPECT_EQ(s.bytes.size(), 4u);
+  EXPECT_EQ(settingskey::Double(L"slipSecond3"), 0.1);
+  ResetParameterSet();
+  Read_ini();
+  EXPECT_EQ(gl_slip_spread[3], 2);
+  EXPECT_EQ(gl_slip_second[3], 0.1);
+  EXPECT_EQ(gl_slip_seed, -9);
+  EXPECT_EQ(gl_slip_results[kSlipOptimalResults], 0);
+  EXPECT_EQ(gl_slip_first[0], 24.5);
+}
+
 TEST_F(SettingsKeyTest, TheDialogSavesOnClosingAndRestoresOnOpening) {
   Open(2);
   Page(4);

@@ -80,8 +80,8 @@ TEST_F(UiSessionTest, EventsAndDumpEndToEnd) {
       "close\n");
   ASSERT_EQ(r.status, 0) << r.err;
   // One line per control: 117 of the first seven pages, three switches added to pages 6 and 7,
-  // 46 of the pore-pressure page.
-  EXPECT_EQ(r.lines.size(), 117u + 3u + 46u);
+  // 46 of the pore-pressure page and 56 of its frame of the probability of slip.
+  EXPECT_EQ(r.lines.size(), 117u + 3u + 46u + 56u);
   EXPECT_EQ(Line(r, 1, 15),
             "{\"page\": 1, \"number\": 15, \"kind\": \"textfield\", \"text\": \"  10.000\", "
             "\"sensitive\": true, \"value\": null, \"items\": [], \"selection\": 0, \"x\": 1865, "

@@ -332,6 +332,125 @@ test("the eight pages computed through the page, saved, equal the same macro run
   assert.deepEqual(await stopGui(server), { code: 0, signal: null });
 });
 
+// The texts of a page as drawn that run into another control or out of the page: each label's
+// and toggle caption's text box against the boxes of the other controls.
+async function crowdedTexts(page, number) {
+  return page.evaluate((n) => {
+    const body = document.querySelector(`[data-page-body="${n}"]`);
+    const textBox = (e) => {
+      const range = document.createRange();
+      range.selectNodeContents(e);
+      return range.getBoundingClientRect();
+    };
+    const boxes = [];
+    for (const e of body.children) {
+      if (e.classList.contains("frame")) continue;
+      const ref = (e.matches("[data-control]") ? e : e.querySelector("[data-control]"))?.dataset.control ?? e.dataset.control;
+      let box = e.getBoundingClientRect();
+      if (e.classList.contains("label")) box = textBox(e);
+      if (e.classList.contains("toggle")) {
+        const text = textBox(e.querySelector("label"));
+        box = { left: box.left, top: Math.min(box.top, text.top), right: text.right, bottom: Math.max(box.bottom, text.bottom) };
+      }
+      boxes.push({ ref: ref ?? e.textContent, box });
+    }
+    const page = body.getBoundingClientRect();
+    const out = [];
+    for (const [i, a] of boxes.entries()) {
+      if (a.box.right > page.right || a.box.bottom > page.bottom) out.push(`${a.ref} outside the page`);
+      for (const b of boxes.slice(i + 1))
+        if (a.box.left < b.box.right && b.box.left < a.box.right && a.box.top < b.box.bottom && b.box.top < a.box.bottom)
+          out.push(`${a.ref} meets ${b.ref}`);
+    }
+    return out;
+  }, number);
+}
+
+// The frame "Probability of slip" of page 8, filled in as a person does after the pore pressure:
+// what is unused is inactive until chosen, the results appear among the variables and in the log,
+// no text runs into another, and the saved data equal those of the same macro. The picture of
+// the dialog is docs/images/dialog-page8-porepressure.png of the manual.
+test("page 8: the probability of slip filled in, its results shown, the same as slipprob", async () => {
+  const dir = path.join(work, "slip");
+  run(["demo", dir], work);
+  const server = await startGui(["--data", "model.dat"], dir);
+  const page = await openPage(server);
+  await showDialog(page);
+  await press(page, "1.11");
+  await choose(page, "topography.txt");
+  await press(page, "1.6");
+  await noMessage(page);
+  await toPage(page, 8);
+  await toggleOn(page, "8.34");
+  await press(page, "8.46");
+  await noMessage(page);
+  assert.deepEqual(await crowdedTexts(page, 8), []);
+
+  // Friction uniform 25 to 35, cohesion normal 1 sd 0.5 (its second number is inactive while it
+  // is fixed), the SHmax azimuth normal 0 sd 10; the plane 15/60; 300 samples at 0.5 and 2.
+  assert.equal(await ctl(page, "8.55").isDisabled(), true);
+  assert.equal(await ctl(page, "8.69").isDisabled(), true); // the stress factor is a fixed 1
+  assert.equal(await ctl(page, "8.53").inputValue(), "1");
+  await select(page, "8.53", 3);
+  await page.waitForFunction(() => !document.querySelector('[data-control="8.55"]').disabled);
+  await type(page, "8.54", "1");
+  await type(page, "8.55", "0.5");
+  await select(page, "8.49", 2);
+  await type(page, "8.50", "25");
+  await type(page, "8.51", "35");
+  await select(page, "8.71", 3);
+  await type(page, "8.73", "10");
+  await type(page, "8.83", "15");
+  await type(page, "8.85", "60");
+  await type(page, "8.91", "300");
+  await type(page, "8.95", "0.5  2");
+  await expectValue(page, "8.95", "0.5 2");
+  await expectValue(page, "8.51", "  35.000");
+  assert.equal(await ctl(page, "8.49").locator("option:checked").textContent(), "Uniform");
+  await press(page, "8.102");
+  await noMessage(page);
+  for (const v of ["Pslip_0.5", "Pslip_2", "dPc_P10", "dPc_P50", "dPc_P90", "Pslip_opt_0.5", "Pslip_opt_2", "dPc_opt_P50"])
+    await page.locator(`[data-variable="${v}"]`).waitFor();
+  await page
+    .locator("[data-log]", { hasText: /Page 8: Calculate: Pslip_0\.5, Pslip_2, dPc_P10, dPc_P50, dPc_P90, Pslip_opt_0\.5, .* in 3 zones/ })
+    .waitFor();
+  assert.equal(await ctl(page, "8.102").textContent(), "Calculate");
+  // Without a result switched on there is nothing to calculate.
+  for (const t of ["8.99", "8.100", "8.101"]) await ctl(page, t).uncheck();
+  await page.waitForFunction(() => document.querySelector('[data-control="8.102"]').disabled);
+  assert.equal(await ctl(page, "8.83").isDisabled(), true); // the plane without its results
+  for (const t of ["8.99", "8.100", "8.101"]) await toggleOn(page, t);
+  await settled(page);
+  assert.deepEqual(await crowdedTexts(page, 8), []);
+  await page.locator("[data-dialog]").screenshot({ path: path.join(OUT, "dialog-page8-porepressure.png") });
+
+  await menu(page, "File/Save data as...");
+  await page.locator("[data-chooser]").waitFor();
+  await page.locator("[data-chooser-name]").fill("saved.dat");
+  await page.locator("[data-chooser-ok]").click();
+  await page.locator("[data-chooser]").waitFor({ state: "hidden" });
+  await noMessage(page);
+  const f = (name) => path.join(dir, name);
+  const commands = [
+    `tvd, 90, 0, 0, 0, 1, ${f("topography.txt")}`,
+    "porepressure, 90, 0, 0, 0, -1e-6, 0, 1000, 9.81, 10, 0, 1e-6, 1, 0, 45, 45, 0, 30, 10, 0, 1, 0, 0, 0, 0, 0, 0, 0",
+    "slipprob, 90, 0, 0, 0, -1e-6, 15, 60, 0, 1, Pp, uniform 25 35, normal 1 0.5, 1, 0, 1, 0, normal 0 10, 0, 0, 0.5 2, 300",
+  ];
+  const macro = ["#!MC 1410", '$!LOADADDON "SabrevaneCmd"']
+    .concat(commands.map((c) => `$!ADDONCOMMAND ADDONID='SabrevaneCmd' COMMAND='${c}'`))
+    .join("\n");
+  fs.writeFileSync(f("same.mcr"), macro + "\n");
+  run(["run", "same.mcr", "--data", "model.dat", "--out", "macro.dat"], dir);
+  const saved = fs.readFileSync(f("saved.dat"), "utf8").split("\n");
+  const expected = fs.readFileSync(f("macro.dat"), "utf8").split("\n");
+  const differ = saved.findIndex((line, i) => line !== expected[i]);
+  assert.equal(differ, -1, `line ${differ + 1}: page "${saved[differ]}" vs macro "${expected[differ]}"`);
+  assert.equal(saved.length, expected.length);
+  assert.ok(expected.some((l) => l.includes('"Pslip_0.5"')));
+  await page.context().close();
+  assert.deepEqual(await stopGui(server), { code: 0, signal: null });
+});
+
 test("typed values follow the dialog's rules; one event's round trip and the time to show the dialog", async () => {
   const dir = path.join(work, "demo");
   const server = await startGui(["--data", "model.dat"], dir);

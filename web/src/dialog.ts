@@ -184,7 +184,9 @@ export class DialogView {
       }
       case "list": {
         const input = el("select", { class: "list", "data-control": ref });
-        input.size = Math.max(2, Math.floor((c.height * SCALE) / 17));
+        // A list one row high is drawn as a drop-down; a taller one shows its rows.
+        const rows = Math.floor((c.height * SCALE) / 17);
+        input.size = rows < 2 ? 1 : rows;
         const d: Drawn = { control: c, root: input, input, dirty: false, awaiting: 0 };
         input.addEventListener("change", () => {
           const item = Number(input.value);
