@@ -20,6 +20,9 @@ const FIELD_UNITS: [RegExp, string | null][] = [
   [/^(Friction angle|Strike|Dip|Rake)$/, "°"],
 ];
 
+// The width of one character of a unit mark, in dialog units (about 9 pixels).
+const UNIT_CHAR = 9 / SCALE;
+
 // Sends an event; resolves with its id once the host queued it.
 type Send = (event: PageEvent) => Promise<number>;
 
@@ -132,8 +135,15 @@ export class DialogView {
         .filter((c) => c.kind === "textfield" && c.x > label.x && Math.abs(c.y - label.y) < 150)
         .sort((a, b) => a.x - b.x)[0];
       if (!field) continue;
+      // No mark where it would run into another control (a page packed close to its fields).
+      const left = field.x + field.width + 30;
+      const right = left + (unit[1] ?? "MPa").length * UNIT_CHAR;
+      const meets = controls.some(
+        (c) => c !== field && c.kind !== "frame" && c.x < right && left < c.x + c.width && c.y < field.y + field.height && field.y < c.y + c.height,
+      );
+      if (meets) continue;
       const mark = el("span", { class: "field-unit", "data-field-unit": `${field.page}.${field.number}` }, unit[1] ?? "");
-      mark.style.left = px(field.x + field.width + 30);
+      mark.style.left = px(left);
       mark.style.top = px(field.y);
       if (unit[1] === null) this.stressUnits.push(mark);
       marks.push(mark);
