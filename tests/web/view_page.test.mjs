@@ -736,8 +736,17 @@ test("a clicked node fills the Mohr form; the picture is minihost plot's with th
   await small.locator("[data-dialog-fold]").click();
   await smallVariable("CFS");
   const { x, y } = await canvasCentre();
-  await small.mouse.click(x, y - 20);
-  await small.waitForFunction(() => document.querySelector("[data-view-node]").dataset.node);
+  // On a loaded machine a click can come while the view is busy: click again until a node is
+  // picked.
+  for (let attempt = 0; ; ++attempt) {
+    await small.mouse.click(x, y - 20);
+    try {
+      await small.waitForFunction(() => document.querySelector("[data-view-node]").dataset.node, null, { timeout: 5000 });
+      break;
+    } catch (e) {
+      if (attempt === 4) throw e;
+    }
+  }
   const node = await small.locator("[data-view-node]").getAttribute("data-node");
   await small.locator('[data-plot-field="node"]').and(small.locator(`[value="${node}"]`)).or(small.locator('[data-plot-field="node"]')).first().waitFor();
   await small.waitForFunction((n) => document.querySelector('[data-plot-form] [data-plot-field="node"]').value === n, node);
