@@ -1,5 +1,6 @@
 #include "compute/slip_probability.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -211,6 +212,31 @@ void SurfaceElements(const SlipSampler& sampler, const int32_t stressVar[6], int
   }
 }
 
+// A surface zone whose pore pressure is zero at every node while the model zones hold a
+// pressure: the surface was made before the pore pressure was computed and never received it.
+// Its name, or empty when every surface has its pressure.
+std::string SurfaceWithoutPorePressure(int32_t poreVar) {
+  bool modelHasPressure = false;
+  for (int32_t z : FE_Zones()) {
+    for (double p : CopyValues(z, poreVar, gl_numNodesFEM))
+      if (p != 0.0) modelHasPressure = true;
+    if (modelHasPressure) break;
+  }
+  if (!modelHasPressure) return "";
+  for (int32_t z : SurfaceZones()) {
+    int64_t numNodes = 0, numElems = 0, corners = 0;
+    TecUtilZoneGetInfo(z, &numNodes, &numElems, &corners);
+    const std::vector<double> pore = CopyValues(z, poreVar, numNodes);
+    if (std::any_of(pore.begin(), pore.end(), [](double p) { return p != 0.0; })) continue;
+    char* name = nullptr;
+    std::string zoneName = "zone " + std::to_string(z);
+    if (TecUtilZoneGetName(z, &name) && name != nullptr) zoneName = name;
+    TecUtilStringDealloc(&name);
+    return zoneName;
+  }
+  return "";
+}
+
 }  // namespace
 
 bool Slip_Probability(const RunContext& run) {
@@ -233,6 +259,16 @@ bool Slip_Probability(const RunContext& run) {
     ShowError(std::string("The pore-pressure variable '") + s.poreVariable +
               "' does not exist: compute the pore pressure first.");
     return false;
+  }
+  if (s.surfaceResults == 1) {
+    const std::string surface = SurfaceWithoutPorePressure(poreVar);
+    if (!surface.empty()) {
+      ShowError("The pore pressure '" + std::string(s.poreVariable) +
+                "' is zero at every node of the surface zone '" + surface +
+                "', which was made before the pore pressure was computed. Compute the pore "
+                "pressure first, then load the surfaces again!");
+      return false;
+    }
   }
   Adjust_Dlg(run);
   s.model.stressIsEffective = StressIsEffective();

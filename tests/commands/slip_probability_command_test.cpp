@@ -201,6 +201,27 @@ TEST_F(SlipProbabilityCommand, OptionalArgumentsAndSwitches) {
   EXPECT_GE(Host().data.FindVar("Slip_Prob_0"), 0);
 }
 
+// A surface made before the pore pressure was computed holds zeros for it: its probabilities
+// would be those of a dry fault. The run is refused, naming the surface, and writes nothing;
+// without any pressure in the model the zeros are the model's, and the run goes on.
+TEST_F(SlipProbabilityCommand, SurfaceWithoutThePorePressureOfTheModelIsRefused) {
+  for (double& v : FieldValues(Host().data, 4, "Pp")) v = 0;
+  cmdtest::Outcome o = RunCommands({Command("uniform 25 45", "1", ", 100")});
+  EXPECT_EQ(o.status, RunStatus::CommandFailed);
+  EXPECT_NE((o.out + o.err).find("is zero at every node of the surface zone 'Fault Step 2'"),
+            std::string::npos)
+      << o.out << o.err;
+  EXPECT_LT(Host().data.FindVar("Pslip_1"), 0);
+  // Without the surface results, the model nodes are computed.
+  Ok(RunCommands({Command("uniform 25 45", "1", ", 100, 1, 1, 1, 0")}));
+  EXPECT_GE(Host().data.FindVar("Pslip_1"), 0);
+  SetUp();
+  for (size_t z = 1; z <= Host().data.zones.size(); ++z)
+    for (double& v : FieldValues(Host().data, static_cast<int32_t>(z), "Pp")) v = 0;
+  Ok(RunCommands({Command("uniform 25 45", "1", ", 100")}));
+  EXPECT_GE(Host().data.FindVar("Slip_Prob_1"), 0);
+}
+
 TEST_F(SlipProbabilityCommand, Rejections) {
   struct Case {
     std::string command;
