@@ -457,6 +457,10 @@ bool GuiApp::LoadFromRoot(const std::string& relative, bool nodal, std::string* 
     options.nodal = nodal;
     options.read.note = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
     ok = ReadDataSetFile(folderName + "/" + name, next, *problem, options);
+    if (!ok && beneath.RefusedOne())
+      *problem +=
+          " (the page reads a data set's parts from its own folder and the folders in it "
+          "only)";
   }
   close(folder);
   // A file the reader rejects leaves the current data set.

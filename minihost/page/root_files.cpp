@@ -466,16 +466,20 @@ bool FileRoot::List(const std::string& relative, const std::string& filter,
 
 ReadBeneath::ReadBeneath(int folder, std::string folderName, bool only) {
   previous_ = platform::SetThreadOpenFileHook(
-      [folder, name = std::move(folderName), only](const std::string& path, const char* mode,
-                                                   std::FILE** out) {
+      [folder, name = std::move(folderName), only, refused = refused_](
+          const std::string& path, const char* mode, std::FILE** out) {
         const bool reading = mode[0] == 'r' && !std::strchr(mode, '+');
         std::string rest;
         if (!reading || !Under(name, path, &rest)) {
           if (!only) return false;
           *out = nullptr;
+          *refused = true;
           errno = EACCES;
           return true;
         }
+        // A name that climbs out of the folder ("../x.vtu") is refused by the walk below.
+        const std::filesystem::path normal = std::filesystem::path(rest).lexically_normal();
+        if (!normal.empty() && *normal.begin() == "..") *refused = true;
         const int fd = OpenBeneath(folder, name, rest, O_RDONLY);
         struct stat st;
         if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {

@@ -753,9 +753,13 @@ TEST_F(GuiServerTest, ACollectionsPartsComeFromItsOwnFolder) {
     const json state = s.Event({{"event", "load"}, {"path", name}});
     EXPECT_EQ(state["dataSet"]["zones"].size(), 3u);  // unchanged
     ASSERT_EQ(state["messages"].size(), 1u);
-    EXPECT_NE(state["messages"][0]["text"].get<std::string>().find("Permission denied"),
-              std::string::npos)
-        << state["messages"][0]["text"];
+    const std::string text = state["messages"][0]["text"];
+    EXPECT_NE(text.find("Permission denied"), std::string::npos) << text;
+    // A part named outside the collection's folder is said to be so.
+    if (std::string(name) != "sub/link.pvd") {
+      EXPECT_NE(text.find("from its own folder and the folders in it only"), std::string::npos)
+          << text;
+    }
     ASSERT_EQ(s.Post("/api/ack", {{"id", state["messages"][0]["id"]}})->status, 200);
   }
   const json state = s.Event({{"event", "load"}, {"path", "sub/good.pvd"}});

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,9 +79,12 @@ class ReadBeneath {
   ~ReadBeneath();
   ReadBeneath(const ReadBeneath&) = delete;
   ReadBeneath& operator=(const ReadBeneath&) = delete;
+  // Whether a file was refused because its name lies outside the folder.
+  bool RefusedOne() const { return *refused_; }
 
  private:
   platform::OpenFileHook previous_;
+  std::shared_ptr<bool> refused_ = std::make_shared<bool>(false);
 };
 
 // Writes the file `relative` under the root through `write` (which writes the file it is given,
