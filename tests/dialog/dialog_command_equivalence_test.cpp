@@ -160,18 +160,42 @@ class DialogCommandEquivalence : public guitest::DialogFixture {
     return 1;
   }
 
-  MacroCommandCallback_pf handler = nullptr;
-  minihost::DemoOptions options;  // the demo's own size: 10 elements a side, 3 steps
-  guitest::fs::path files;
-};
-
-TEST_F(DialogCommandEquivalence, EveryComputationGivesTheSameResultsAsItsCommand) {
+  // One computation through the dialog and as a macro command.
   struct Step {
     const char* what;
     std::function<void()> dialog;  // toolkit events, as a user would
     std::string command;           // the same computation as a macro command
     std::vector<std::string> results;
   };
+  // Each side runs the steps in order on a model of its own; after every step both data sets
+  // are compared.
+  void RunBothWays(const std::vector<Step>& steps) {
+    minihost::DataSet commandData;
+    minihost::BuildDemoDataSet(options, &commandData);
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      step.dialog();
+      ASSERT_TRUE(Host().errorMessages.empty()) << Host().errorMessages.front();
+      const Snapshot viaDialog = Take(Host().data);
+      for (const std::string& r : step.results) ExpectComputed(viaDialog, r);
+
+      std::swap(Host().data, commandData);
+      ASSERT_TRUE(Command(step.command)) << step.command;
+      ASSERT_TRUE(Host().errorMessages.empty()) << Host().errorMessages.front();
+      const Snapshot viaCommand = Take(Host().data);
+      std::swap(Host().data, commandData);
+
+      ExpectSame(viaDialog, viaCommand);
+      LocksBalanced();
+    }
+  }
+
+  MacroCommandCallback_pf handler = nullptr;
+  minihost::DemoOptions options;  // the demo's own size: 10 elements a side, 3 steps
+  guitest::fs::path files;
+};
+
+TEST_F(DialogCommandEquivalence, EveryComputationGivesTheSameResultsAsItsCommand) {
   const std::string ext = File(minihost::DemoFiles::kExtSurface);
   const std::vector<Step> steps = {
       {"geo-coordinates",
@@ -308,26 +332,7 @@ TEST_F(DialogCommandEquivalence, EveryComputationGivesTheSameResultsAsItsCommand
        {"Normal Stress"}},
   };
 
-  // Each side runs the steps in order on a model of its own; after every step both data sets
-  // are compared.
-  minihost::DataSet commandData;
-  minihost::BuildDemoDataSet(options, &commandData);
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.what);
-    step.dialog();
-    ASSERT_TRUE(Host().errorMessages.empty()) << Host().errorMessages.front();
-    const Snapshot viaDialog = Take(Host().data);
-    for (const std::string& r : step.results) ExpectComputed(viaDialog, r);
-
-    std::swap(Host().data, commandData);
-    ASSERT_TRUE(Command(step.command)) << step.command;
-    ASSERT_TRUE(Host().errorMessages.empty()) << Host().errorMessages.front();
-    const Snapshot viaCommand = Take(Host().data);
-    std::swap(Host().data, commandData);
-
-    ExpectSame(viaDialog, viaCommand);
-    LocksBalanced();
-  }
+  RunBothWays(steps);
 }
 
 // The probability of slip of page 8 against the slipprob command with the same values: every
@@ -335,12 +340,6 @@ TEST_F(DialogCommandEquivalence, EveryComputationGivesTheSameResultsAsItsCommand
 // independent draws with other switches, seed and thread count. The pore pressure and the
 // surface come first, the same way on both sides.
 TEST_F(DialogCommandEquivalence, TheProbabilityOfSlipGivesTheSameResultsAsSlipprob) {
-  struct Step {
-    const char* what;
-    std::function<void()> dialog;
-    std::string command;
-    std::vector<std::string> results;
-  };
   // The uncertain inputs as the command writes them, in its order; the mode after the factor.
   const std::string inputs =
       "uniform 25 35, normal 1 0.5, normal 1 0.05, uniform -1 1, normal 1 0.05, 1, normal 0 10, "
@@ -423,24 +422,7 @@ TEST_F(DialogCommandEquivalence, TheProbabilityOfSlipGivesTheSameResultsAsSlippr
        {"Pslip_opt_1", "dPc_opt_P50", "Slip_Prob_1", "Surf_dPc_P50"}},
   };
 
-  minihost::DataSet commandData;
-  minihost::BuildDemoDataSet(options, &commandData);
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.what);
-    step.dialog();
-    ASSERT_TRUE(Host().errorMessages.empty()) << Host().errorMessages.front();
-    const Snapshot viaDialog = Take(Host().data);
-    for (const std::string& r : step.results) ExpectComputed(viaDialog, r);
-
-    std::swap(Host().data, commandData);
-    ASSERT_TRUE(Command(step.command)) << step.command;
-    ASSERT_TRUE(Host().errorMessages.empty()) << Host().errorMessages.front();
-    const Snapshot viaCommand = Take(Host().data);
-    std::swap(Host().data, commandData);
-
-    ExpectSame(viaDialog, viaCommand);
-    LocksBalanced();
-  }
+  RunBothWays(steps);
   // Without the results on the given plane the second run made no Pslip_1.
   EXPECT_LT(Host().data.FindVar("Pslip_1"), 0);
   EXPECT_EQ(Text(Calculate82_BTN_T8_1), "Calculate");
