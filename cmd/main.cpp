@@ -437,12 +437,16 @@ bool ArgsSlipProbability(ArgReader& a) {
     out = v;
     return true;
   };
+  // A whole number in any form of a real, as the dialog's fields take it (1e3 is 1000); a
+  // fraction or a number beyond 32 bits is refused rather than cut to its leading digits.
   auto integer = [&](const char* what, int32_t& out, bool optional) {
     const char* t = a.Token();
     if (t == nullptr) return optional;
-    if (!ParseInt(t, &out))
+    double v = 0;
+    if (!ParseReal(t, &v) || !(v == std::floor(v)) || v < INT32_MIN || v > INT32_MAX)
       return a.Fail(std::string("The ") + what + " of command slipprob is not an integer: '" +
                     trim(t) + "'!");
+    out = static_cast<int32_t>(v);
     return true;
   };
   auto uncertain = [&](int slot) {
@@ -456,6 +460,8 @@ bool ArgsSlipProbability(ArgReader& a) {
   if (!(real("strike", s.strike) && real("dip", s.dip) &&
         real("tensile strength", s.model.tension) && real("Biot coefficient", s.model.alpha)))
     return false;
+  // A strength is its size, as porepressure and the dialog take it.
+  s.model.tension = std::fabs(s.model.tension);
   const char* pore = a.Token();
   if (pore == nullptr) return false;
   const std::string poreName = trim(pore);

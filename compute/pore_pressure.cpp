@@ -42,8 +42,16 @@ PoreParams PageParams() {
 int32_t SourceVar() {
   if (gl_pore_source != static_cast<int>(PoreSource::ModelVariable)) {
     const int32_t tvd = TecUtilVarGetNumByName(kTvd);
-    if (tvd == 0)
+    if (tvd == 0) {
       ShowError("TVD is missing in the data set: calculate the true vertical depth first!");
+      return 0;
+    }
+    // Read node by node: a cell-centred TVD (a model's own) has no depth at the nodes.
+    for (int32_t z : FE_Zones())
+      if (TecUtilDataValueGetLocation(z, tvd) != ValueLocation_Nodal) {
+        ShowError("TVD is not node-located: the pore pressure needs the depth at every node!");
+        return 0;
+      }
     return tvd;
   }
   const std::string name = gl_PoreVarName;

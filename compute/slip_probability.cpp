@@ -260,6 +260,17 @@ bool Slip_Probability(const RunContext& run) {
               "' does not exist: compute the pore pressure first.");
     return false;
   }
+  // The pressure is read node by node, in the model and on the surfaces.
+  std::vector<int32_t> zones;
+  for (int32_t z : FE_Zones()) zones.push_back(z);
+  if (s.surfaceResults == 1)
+    for (int32_t z : SurfaceZones()) zones.push_back(z);
+  for (int32_t z : zones)
+    if (TecUtilDataValueGetLocation(z, poreVar) != ValueLocation_Nodal) {
+      ShowError(std::string("The pore-pressure variable '") + s.poreVariable +
+                "' is not node-located: the pressure is read at the nodes.");
+      return false;
+    }
   if (s.surfaceResults == 1) {
     const std::string surface = SurfaceWithoutPorePressure(poreVar);
     if (!surface.empty()) {

@@ -469,8 +469,9 @@ void Get_Dlg_Tab7() {
   Sensitive(Load71_BTN_T7_1, true);
   Sensitive(Calculate72_BTN_T7_1, false);
   Sensitive(Load72_BTN_T7_1, true);
-  // The tension cut-off only with toggle 73; friction and cohesion with toggle 72 or 73.
-  const bool coulomb = gl_toggle[kTogExtCoulomb] != 0;
+  // The tension cut-off only with toggle 73; friction and cohesion with toggle 72 or 73. The
+  // effective results of the surface (toggle 74) take all three.
+  const bool coulomb = gl_toggle[kTogExtCoulomb] != 0 || gl_toggle[kTogExtSurfacePore] != 0;
   const bool frictionUsed = coulomb || gl_toggle[kTogExtTendency] != 0;
   Sensitive(Edit71_TF_T7_1, frictionUsed);
   Sensitive(Edit72_TF_T7_1, frictionUsed);

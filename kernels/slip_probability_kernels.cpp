@@ -143,21 +143,25 @@ double InputSampler::value(double u) const {
 }
 
 std::string check_uncertain_input(const UncertainInput& in, double lo, double hi,
-                                  const std::string& name) {
+                                  const std::string& name, bool open) {
   std::ostringstream why;
   why << name << ": ";
-  const auto outside = [&](double v) { return !(v >= lo && v <= hi); };
+  const auto outside = [&](double v) { return open ? !(v > lo && v < hi) : !(v >= lo && v <= hi); };
+  // The bounds as an interval, as the Biot coefficient's message gives them: "(0, 90)",
+  // "[0, inf)".
+  std::ostringstream bounds;
+  bounds << (open || std::isinf(lo) ? "(" : "[") << lo << ", " << hi
+         << (open || std::isinf(hi) ? ")" : "]");
   switch (in.kind) {
     case Spread::Fixed:
       if (!outside(in.a)) return "";
-      why << "the value " << in.a << " must lie within " << lo << " to " << hi << ".";
+      why << "the value " << in.a << " must lie within " << bounds.str() << ".";
       break;
     case Spread::Uniform:
       if (!(in.a <= in.b))
         why << "the lower bound " << in.a << " lies above the upper bound " << in.b << ".";
       else if (outside(in.a) || outside(in.b))
-        why << "the range " << in.a << " to " << in.b << " must lie within " << lo << " to " << hi
-            << ".";
+        why << "the range " << in.a << " to " << in.b << " must lie within " << bounds.str() << ".";
       else
         return "";
       break;
@@ -165,7 +169,7 @@ std::string check_uncertain_input(const UncertainInput& in, double lo, double hi
       if (!(in.b >= 0.0))
         why << "the standard deviation " << in.b << " is negative.";
       else if (outside(in.a))
-        why << "the mean " << in.a << " must lie within " << lo << " to " << hi << ".";
+        why << "the mean " << in.a << " must lie within " << bounds.str() << ".";
       else
         return "";
       break;
@@ -176,17 +180,18 @@ std::string check_uncertain_input(const UncertainInput& in, double lo, double hi
 // ---- The model of one run ----------------------------------------------------------------------
 
 const UncertainSlotInfo kUncertainSlots[kNumUncertain] = {
-    {1e-6, 90.0 - 1e-6, "The friction angle"}, {0.0, kInf, "The cohesion"},
-    {0.0, kInf, "The pore-pressure factor"},   {-kInf, kInf, "The pore-pressure shift"},
-    {0.0, kInf, "The stress factor"},          {-kInf, kInf, "The azimuth rotation"},
-    {-kInf, kInf, "The strike change"},        {-kInf, kInf, "The dip change"},
+    {0.0, 90.0, "The friction angle", true},        {0.0, kInf, "The cohesion", false},
+    {0.0, kInf, "The pore-pressure factor", false}, {-kInf, kInf, "The pore-pressure shift", false},
+    {0.0, kInf, "The stress factor", false},        {-kInf, kInf, "The azimuth change", false},
+    {-kInf, kInf, "The strike change", false},      {-kInf, kInf, "The dip change", false},
 };
 
 std::string check_slip_model(const SlipModel& m) {
   static_assert(kMaxPressureIncreases == 8, "the message names the count");
   for (int i = 0; i < kNumUncertain; ++i) {
-    const std::string why = check_uncertain_input(m.inputs[i], kUncertainSlots[i].lo,
-                                                  kUncertainSlots[i].hi, kUncertainSlots[i].name);
+    const UncertainSlotInfo& slot = kUncertainSlots[i];
+    const std::string why =
+        check_uncertain_input(m.inputs[i], slot.lo, slot.hi, slot.name, slot.open);
     if (!why.empty()) return why;
   }
   if (!(m.alpha > 0.0 && m.alpha <= 1.0)) return "The Biot coefficient must lie within (0, 1].";
@@ -231,8 +236,11 @@ void surface_element_stress(const double tensor[6], const double points[3][3], d
 }
 
 SlipSampler::SlipSampler(const SlipModel& m) : model_(m) {
-  for (int i = 0; i < kNumUncertain; ++i)
-    samplers_[i] = InputSampler(m.inputs[i], kUncertainSlots[i].lo, kUncertainSlots[i].hi);
+  for (int i = 0; i < kNumUncertain; ++i) {
+    const UncertainSlotInfo& slot = kUncertainSlots[i];
+    const double margin = slot.open ? kOpenMargin : 0.0;
+    samplers_[i] = InputSampler(m.inputs[i], slot.lo + margin, slot.hi - margin);
+  }
   // The plane's own sn and tau hold while the geometry is fixed at no change.
   const auto unchanged = [&](int slot, double identity) {
     return samplers_[slot].fixed() && samplers_[slot].fixed_value() == identity;

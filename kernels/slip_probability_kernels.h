@@ -85,11 +85,12 @@ class InputSampler {
   double lo_ = 0.0, hi_ = 0.0;        // the truncation bounds
 };
 
-// An empty text when the input fits its bounds [lo, hi]; otherwise the reason, naming it
-// ("The friction angle: the upper bound 95 lies above 90."). A uniform range must lie within
-// the bounds with a <= b; a normal needs sd >= 0 and its mean within the bounds.
+// An empty text when the input fits its bounds [lo, hi] ((lo, hi) when open); otherwise the
+// reason, naming it and the bounds as an interval ("The friction angle: the range 20 to 95
+// must lie within (0, 90)."). A uniform range must lie within the bounds with a <= b; a normal
+// needs sd >= 0 and its mean within the bounds.
 std::string check_uncertain_input(const UncertainInput& in, double lo, double hi,
-                                  const std::string& name);
+                                  const std::string& name, bool open = false);
 
 // ---- The model of one run ----------------------------------------------------------------------
 
@@ -105,11 +106,15 @@ enum UncertainSlot {
   kInDip,           // added to the dip of the plane, degrees
   kNumUncertain
 };
-// Physical bounds and the name in messages of each slot.
+// Physical bounds and the name in messages of each slot. An open range (the friction angle,
+// strictly between 0 and 90 degrees) excludes its bounds; its normal is truncated kOpenMargin
+// inside them, so that no draw lands on a bound.
 struct UncertainSlotInfo {
   double lo, hi;
   const char* name;
+  bool open;
 };
+constexpr double kOpenMargin = 1e-6;
 extern const UncertainSlotInfo kUncertainSlots[kNumUncertain];
 
 struct SlipModel {

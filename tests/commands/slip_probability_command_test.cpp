@@ -35,15 +35,18 @@ void PlaneDirections(double h[3], double d[3]) {
   d[0] = std::cos(s) * std::cos(dp), d[1] = -std::sin(s) * std::cos(dp), d[2] = -std::sin(dp);
 }
 
-// Two steps of one brick, and per step a triangle zone "Fault Step s" on the plane.
+// Two steps of one brick, and per step a triangle zone "Fault Step s" on the plane. The bricks
+// also hold a cell-centred "Cell Pp" of one element value.
 void MakeModel() {
   DataSet& d = Host().data;
   std::vector<std::string> vars = StandardModelVariables();
   vars.push_back("Pp");
+  vars.push_back("Cell Pp");
   DeclareVariables(d, vars);
   BrickGrid g = MakeBrickGrid(1, 1, 1, 1, 2, 3, 1);
   for (int s = 1; s <= 2; ++s)
-    AppendZone(d, "Step " + std::to_string(s), ZoneType_FEBrick, g.numNodes, 8, g.conn, 1, s);
+    AppendZone(d, "Step " + std::to_string(s), ZoneType_FEBrick, g.numNodes, 8, g.conn, 1, s,
+               {"Cell Pp"});
   double h[3], dd[3];
   PlaneDirections(h, dd);
   for (int s = 1; s <= 2; ++s) {
@@ -201,6 +204,31 @@ TEST_F(SlipProbabilityCommand, OptionalArgumentsAndSwitches) {
   EXPECT_GE(Host().data.FindVar("Slip_Prob_0"), 0);
 }
 
+// The whole numbers read as the dialog's fields read them: 1e2 samples are 100 samples, not 1.
+// The tensile strength is its size, as in the dialog and porepressure: -T is T. On this model
+// sn' > 0, so a strength of either sign changes nothing, while -T taken as it stands would count
+// every sample as beyond the cut-off.
+TEST_F(SlipProbabilityCommand, WholeNumbersAndTheSignOfTheTensileStrength) {
+  const auto run = [&](const std::string& tension, const std::string& samples) {
+    Ok(RunCommands({"slipprob, 90, 0, 0, 0, -1e-6, 45, 60, " + tension +
+                    ", 1, Pp, uniform 25 45, 0, 1, 0, 1, 0, 0, 0, 0, 0 2, " + samples + ", 7"}));
+    return std::vector<std::vector<double>>{Values("Pslip_0", 1), Values("Pslip_2", 1),
+                                            Values("dPc_P10", 1), Values("dPc_opt_P50", 2),
+                                            Values("Surf_dPc_P90", 3)};
+  };
+  const auto reference = run("0", "100");
+  const double p = reference[1][0];
+  EXPECT_GT(p, 0.0);
+  EXPECT_LT(p, 1.0);
+  EXPECT_EQ(run("0", "1e2"), reference);
+  double sn, tau;
+  PlaneStress(sn, tau);
+  ASSERT_GT(sn - kPore, 0.0);
+  const std::string big = std::to_string(sn - kPore + 1);
+  EXPECT_EQ(run("-" + big, "100"), reference);
+  EXPECT_EQ(run(big, "100"), reference);
+}
+
 // A surface made before the pore pressure was computed holds zeros for it: its probabilities
 // would be those of a dry fault. The run is refused, naming the surface, and writes nothing;
 // without any pressure in the model the zeros are the model's, and the run goes on.
@@ -231,7 +259,7 @@ TEST_F(SlipProbabilityCommand, Rejections) {
       {Command("gamma 1 2", "1", ""),
        "The friction angle of command slipprob: 'gamma' is neither uniform nor normal!"},
       {Command("uniform 25 95", "1", ""),
-       "The friction angle: the range 25 to 95 must lie within 1e-06 to 90."},
+       "The friction angle: the range 25 to 95 must lie within (0, 90)."},
       {Command("30", "1 x", ""), "The pressure increase of command slipprob is not a number: 'x'!"},
       {Command("30", "1", ", 100, 1, 1, 1, 1, 0, 0, 5"),
        "Too many arguments for command slipprob!"},
@@ -241,6 +269,14 @@ TEST_F(SlipProbabilityCommand, Rejections) {
        "The pore-pressure variable 'Pore' does not exist: compute the pore pressure first."},
       {"slipprob, 90, 0, 0, 0, -1e-6, 45, 60, 0, 1, Pp, 30",
        "Too few arguments for command slipprob!"},
+      // A whole number is taken in any form of a real; a fraction is not cut to its digits.
+      {Command("30", "1", ", 100.5"),
+       "The number of samples of command slipprob is not an integer: '100.5'!"},
+      {Command("30", "1", ", 100, 2.5"), "The seed of command slipprob is not an integer: '2.5'!"},
+      // A cell-centred pressure has no value at the nodes.
+      {"slipprob, 90, 0, 0, 0, -1e-6, 45, 60, 0, 1, Cell Pp, 30, 0, 1, 0, 1, 0, 0, 0, 0, 1",
+       "The pore-pressure variable 'Cell Pp' is not node-located: the pressure is read at the "
+       "nodes."},
   };
   for (const Case& c : cases) {
     const cmdtest::Outcome o = RunCommands({c.command});

@@ -179,6 +179,29 @@ TEST_F(PorePressureCommand, InputsOutOfRangeOrMissingStopWithTheirMessage) {
             std::string::npos);
 }
 
+// A model's own TVD of element values has no depth at the nodes: the depth sources refuse it
+// rather than give the first nodes the pressure of the element values and the others none.
+TEST_F(PorePressureCommand, CellCentredTvdIsRefused) {
+  DataSet& d = Host().data;
+  d.Clear();
+  std::vector<std::string> vars = StandardModelVariables();
+  vars.push_back("TVD");
+  DeclareVariables(d, vars);
+  const BrickGrid g = MakeBrickGrid(1, 1, 1, 0, 0, 0, 1);
+  const int32_t z = AppendZone(d, "Step 1", ZoneType_FEBrick, g.numNodes, 8, g.conn, 0, 1, {"TVD"});
+  for (double& v : FieldValues(d, z, "TVD")) v = 2000;
+  for (const char* source : {"0", "1"}) {
+    const cmdtest::Outcome o = RunCommands({Command(source)});
+    EXPECT_NE(o.status, RunStatus::Ok) << source;
+    EXPECT_NE(
+        (o.out + o.err)
+            .find("TVD is not node-located: the pore pressure needs the depth at every node!"),
+        std::string::npos)
+        << o.out << o.err;
+    EXPECT_EQ(d.FindVar("Pp"), -1) << "a result of a refused run";
+  }
+}
+
 // A triangle of the 60-degree plane striking north inside the block: its element results
 // equal the volume results at any node, since stress and P are uniform.
 TEST_F(PorePressureCommand, FaultSurfaceMatchesTheVolumeResult) {

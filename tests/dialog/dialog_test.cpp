@@ -462,6 +462,12 @@ TEST_F(DialogTest, SwitchesDecideWhichCalculateIsSensitive) {
   EXPECT_TRUE(IsSensitive(Edit73_TF_T7_1));
   Toggle(Toggle72_TOG_T7_1, false);
   EXPECT_TRUE(IsSensitive(Edit71_TF_T7_1));  // Coulomb failure stress needs them too
+  // The effective results of the surface alone take the page's three strengths as well.
+  Toggle(Toggle73_TOG_T7_1, false);
+  EXPECT_FALSE(IsSensitive(Edit71_TF_T7_1));
+  Toggle(Toggle74_TOG_T7_1, true);
+  for (int32_t field : {Edit71_TF_T7_1, Edit72_TF_T7_1, Edit73_TF_T7_1})
+    EXPECT_TRUE(IsSensitive(field)) << Text(field);
   LocksBalanced();
 }
 

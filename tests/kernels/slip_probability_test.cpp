@@ -141,7 +141,14 @@ TEST(SlipModel, Checks) {
   const Case cases[] = {
       {kInFriction,
        {Spread::Uniform, 20, 95},
-       "The friction angle: the range 20 to 95 must lie within 1e-06 to 90."},
+       "The friction angle: the range 20 to 95 must lie within (0, 90)."},
+      // The bounds of an open range are refused, and named as such.
+      {kInFriction,
+       {Spread::Fixed, 90, 0},
+       "The friction angle: the value 90 must lie within (0, 90)."},
+      {kInFriction,
+       {Spread::Fixed, 0, 0},
+       "The friction angle: the value 0 must lie within (0, 90)."},
       {kInFriction,
        {Spread::Uniform, 35, 25},
        "The friction angle: the lower bound 35 lies above the upper bound 25."},
@@ -150,10 +157,10 @@ TEST(SlipModel, Checks) {
        "The cohesion: the standard deviation -0.5 is negative."},
       {kInPFactor,
        {Spread::Fixed, -1, 0},
-       "The pore-pressure factor: the value -1 must lie within 0 to inf."},
+       "The pore-pressure factor: the value -1 must lie within [0, inf)."},
       {kInStressFactor,
        {Spread::Normal, -1, 0.1},
-       "The stress factor: the mean -1 must lie within 0 to inf."},
+       "The stress factor: the mean -1 must lie within [0, inf)."},
   };
   for (const Case& c : cases) {
     SlipModel m = FixedModel(30, 0, 1, 100, {1});
