@@ -203,6 +203,13 @@ std::string check_slip_model(const SlipModel& m) {
     return "Give 1 to 8 pressure increases.";
   for (double dp : m.pressureIncreases)
     if (!std::isfinite(dp)) return "A pressure increase is not a finite number.";
+  // Each increase names its variables ("Pslip_2"): two that print alike would share them.
+  for (size_t i = 0; i < m.pressureIncreases.size(); ++i)
+    for (size_t j = 0; j < i; ++j) {
+      const std::string a = slip_result_name(ResultId::SlipProbability, m.pressureIncreases[j]);
+      if (a == slip_result_name(ResultId::SlipProbability, m.pressureIncreases[i]))
+        return "Two pressure increases give the same variable " + a + ": give each once.";
+    }
   return "";
 }
 

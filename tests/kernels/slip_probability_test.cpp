@@ -175,6 +175,12 @@ TEST(SlipModel, Checks) {
   EXPECT_EQ(check_slip_model(m), "The number of samples must lie within 1 to 1000000.");
   m = FixedModel(30, 0, 1, 10, {});
   EXPECT_EQ(check_slip_model(m), "Give 1 to 8 pressure increases.");
+  // 1 and 1.0000001 both print as 1: the second would overwrite the first's variables.
+  m = FixedModel(30, 0, 1, 10, {2, 1, 1.0000001});
+  EXPECT_EQ(check_slip_model(m),
+            "Two pressure increases give the same variable Pslip_1: give each once.");
+  m = FixedModel(30, 0, 1, 10, {1, 1.5});
+  EXPECT_EQ(check_slip_model(m), "");
 }
 
 // A node with given sn and tau on its plane; the principal stresses and axes matter only where
