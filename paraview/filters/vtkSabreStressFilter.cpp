@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "kernels/numerics.h"
@@ -16,8 +17,8 @@
 #include "vtkPointData.h"
 
 vtkSabreStressFilter::vtkSabreStressFilter() {
-  // The tensor: a point array named "Stress" unless the filter is told otherwise.
-  SetInputArrayToProcess(0, 0, 0, vtkDataObject::FIELD_ASSOCIATION_POINTS, "Stress");
+  // The tensor: chosen by the filter (FindTensor) unless it is told which.
+  SetInputArrayToProcess(0, 0, 0, vtkDataObject::FIELD_ASSOCIATION_POINTS, kAutomaticTensor);
 }
 
 void vtkSabreStressFilter::PrintSelf(ostream& os, vtkIndent indent) {
@@ -58,9 +59,27 @@ bool StartsWithNoCase(const char* text, const char* prefix) {
   return true;
 }
 
+bool IsTensorSize(vtkDataArray* array) {
+  return array && (array->GetNumberOfComponents() == 6 || array->GetNumberOfComponents() == 9);
+}
+
+// The tensor when none is chosen: the active tensor of the points or else of the cells where it
+// has 6 or 9 components (what the filter's list picks by itself), else the first point or cell
+// array of 6 or 9 components whose name begins with "stress" or "sigma" (any letter case), as
+// minihost's VTK reader takes it.
 vtkDataArray* DefaultTensor(vtkDataSet* input, int& association) {
   const int where[2] = {vtkDataObject::FIELD_ASSOCIATION_POINTS,
                         vtkDataObject::FIELD_ASSOCIATION_CELLS};
+  for (int a : where) {
+    vtkDataSetAttributes* data = a == vtkDataObject::FIELD_ASSOCIATION_POINTS
+                                     ? static_cast<vtkDataSetAttributes*>(input->GetPointData())
+                                     : static_cast<vtkDataSetAttributes*>(input->GetCellData());
+    vtkDataArray* active = data->GetTensors();
+    if (IsTensorSize(active) && active->GetName()) {
+      association = a;
+      return active;
+    }
+  }
   for (int a : where) {
     vtkDataSetAttributes* data = a == vtkDataObject::FIELD_ASSOCIATION_POINTS
                                      ? static_cast<vtkDataSetAttributes*>(input->GetPointData())
@@ -91,7 +110,7 @@ bool vtkSabreStressFilter::FindTensor(vtkDataSet* input, Tensor& tensor, const s
   const std::string in = where.empty() ? std::string() : " of " + where;
   int association = vtkDataObject::FIELD_ASSOCIATION_POINTS;
   vtkDataArray* array = nullptr;
-  if (name && *name) {
+  if (name && *name && std::strcmp(name, kAutomaticTensor) != 0) {
     array = GetInputArrayToProcess(0, input, association);
     missing = !array;
     if (!array && where.empty()) {
@@ -100,14 +119,12 @@ bool vtkSabreStressFilter::FindTensor(vtkDataSet* input, Tensor& tensor, const s
     }
     if (!array) return false;
   } else {
-    // None chosen: the first point or cell array of 6 or 9 components whose name begins with
-    // "stress" or "sigma" (any letter case), as minihost's VTK reader takes it.
     array = DefaultTensor(input, association);
     missing = !array;
     if (!array && where.empty()) {
       vtkErrorMacro(<< "No stress tensor chosen, and the input" << in
-                    << " has no point or cell array of 6 or 9 components named Stress... or "
-                       "Sigma...: choose the array that holds the stress.");
+                    << " has no active tensor and no point or cell array of 6 or 9 components "
+                       "named Stress... or Sigma...: choose the array that holds the stress.");
     }
     if (!array) return false;
     name = array->GetName();
