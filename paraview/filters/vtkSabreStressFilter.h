@@ -67,9 +67,10 @@ class SABREVANEFILTERS_EXPORT vtkSabreStressFilter : public vtkPassInputTypeAlgo
  private:
   bool BuildFrame();
   // The tensor of one data set; false after an error. With no name chosen (or
-  // kAutomaticTensor) the active tensor of the points or cells, else the first array of 6 or 9
-  // components named stress... or sigma.... `missing` is set when the data set has no such
-  // array at all; the error is then left to the caller.
+  // kAutomaticTensor) the active tensor of the points or cells, else the one array of 6 or 9
+  // components whose name holds stress or sigma (several are an error that lists them).
+  // `missing` is set when the data set has no such array at all; the error is then left to the
+  // caller.
   bool FindTensor(vtkDataSet* input, Tensor& tensor, const std::string& where, bool& missing);
 
   vtkSabreStressFilter(const vtkSabreStressFilter&) = delete;

@@ -393,6 +393,10 @@ elif case == "celldepth":
     grid.GetCellData().AddArray(a)
     add("TVD", 1)
     f = PorePressure(Input=src, Stress=["CELLS", "Stress"])
+elif case == "several":
+    add("averageStress", 6)
+    add("stressEffectiveInitial", 6)
+    f = StressAttributes(Input=src, Stress=["POINTS", "(automatic)"])
 elif case == "none":
     f = StressAttributes(Input=src)
     f.Stress = ["POINTS", ""]
@@ -406,7 +410,10 @@ print("ended normally")
 pvpython = os.environ.get("PVPYTHON", "pvpython")
 for case, message in [
         ("none", "No stress tensor chosen, and the input has no active tensor and no point or "
-                 "cell array of 6 or 9 components named Stress"),
+                 "cell array of 6 or 9 components whose name holds Stress or Sigma"),
+        ("several", "No stress tensor chosen, and 2 arrays of the input could be the stress: "
+                    "'averageStress' (6 components, point data), 'stressEffectiveInitial' (6 "
+                    "components, point data): choose one in Stress."),
         ("five", "The array 'Five' has 5 components; a stress tensor has 6"),
         ("other", "The input has no point or cell array 'Stress'"),
         ("blocks", "No stress tensor in block 2: passed on without results"),
