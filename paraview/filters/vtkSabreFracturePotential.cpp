@@ -151,8 +151,13 @@ bool vtkSabreFracturePotential::Compute(const Tensor& tensor, vtkDataSet* input,
     vtkNew<vtkIdList> points;
     for (vtkIdType e = 0; e < numCells; ++e) {
       input->GetCellPoints(e, points);
-      for (vtkIdType k = 0; k < points->GetNumberOfIds(); ++k)
-        pairs.emplace_back(points->GetId(k), e);
+      const bool listed = material[static_cast<size_t>(e)] != 0;
+      for (vtkIdType k = 0; k < points->GetNumberOfIds(); ++k) {
+        if (listed)
+          pairs.emplace_back(points->GetId(k), e);
+        else
+          unlisted[static_cast<size_t>(points->GetId(k))] = 1;
+      }
     }
     std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());

@@ -56,6 +56,17 @@ bool vtkSabrePorePressure::Compute(const Tensor& tensor, vtkDataSet* input, vtkD
   const std::string& sourceName = fromArray ? PressureArray : DepthArray;
   vtkDataArray* source = in->GetArray(sourceName.c_str());
   if (!source || source->GetNumberOfComponents() != 1) {
+    // The array at the other association: the tensor and it must be at the same.
+    vtkDataSetAttributes* other = cells ? static_cast<vtkDataSetAttributes*>(input->GetPointData())
+                                        : static_cast<vtkDataSetAttributes*>(input->GetCellData());
+    vtkDataArray* elsewhere = other->GetArray(sourceName.c_str());
+    if (elsewhere && elsewhere->GetNumberOfComponents() == 1) {
+      vtkErrorMacro(<< "The stress tensor" << where << " is " << (cells ? "cell" : "point")
+                    << " data, but '" << sourceName << "' is a " << (cells ? "point" : "cell")
+                    << " array: give both at the same place (for example with the filter "
+                    << (cells ? "Point Data to Cell Data" : "Cell Data to Point Data") << ").");
+      return false;
+    }
     vtkErrorMacro(<< "The input" << where << " has no " << (cells ? "cell" : "point") << " array '"
                   << sourceName << "' of one component"
                   << (fromArray ? " (the pore pressure)"

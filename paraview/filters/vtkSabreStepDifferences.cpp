@@ -93,9 +93,17 @@ int vtkSabreStepDifferences::RequestUpdateExtent(vtkInformation*,
   vtkInformation* outInfo = outputVector->GetInformationObject(0);
   Current = 0;
   WithPrevious = WithReference = false;
-  if (TimeSteps.empty()) return 1;  // no time steps: one data set, its own first step
+  const bool timeAsked = outInfo->Has(vtkStreamingDemandDrivenPipeline::UPDATE_TIME_STEP());
+  if (TimeSteps.empty()) {
+    // No time steps: one data set, its own first step. The pipeline still needs one time to
+    // ask for; the input has the same data at any.
+    const double t =
+        timeAsked ? outInfo->Get(vtkStreamingDemandDrivenPipeline::UPDATE_TIME_STEP()) : 0.0;
+    inInfo->Set(vtkMultiTimeStepAlgorithm::UPDATE_TIME_STEPS(), &t, 1);
+    return 1;
+  }
   const int n = static_cast<int>(TimeSteps.size());
-  if (outInfo->Has(vtkStreamingDemandDrivenPipeline::UPDATE_TIME_STEP())) {
+  if (timeAsked) {
     // The step shown: the last one at or before the time asked for.
     const double t = outInfo->Get(vtkStreamingDemandDrivenPipeline::UPDATE_TIME_STEP());
     Current = static_cast<int>(std::upper_bound(TimeSteps.begin(), TimeSteps.end(), t) -
@@ -151,8 +159,15 @@ int vtkSabreStepDifferences::Execute(vtkInformation*,
                                                  ? sabre_pv::Leaves(inputs[next++])
                                                  : std::vector<vtkDataSet*>();
 
+  // A data set of no points and cells (an empty block, or the piece of a process that holds
+  // none) is passed on. In composite data a block without an array is passed on without its
+  // differences (a warning says so); no block with it is an error.
+  const size_t numNames = ArrayNames.size();
+  std::vector<int> with(numNames, 0), without(numNames, 0);
+  std::vector<std::string> firstWithout(numNames);
   const bool ok = sabre_pv::ForEachDataSet(
       inputs[0], output, [&](vtkDataSet* in, vtkDataSet* out, const std::string& where, int index) {
+        if (in->GetNumberOfPoints() == 0 && in->GetNumberOfCells() == 0) return true;
         const std::string of = where.empty() ? std::string() : " of " + where;
         vtkDataSet* prev = WithPrevious && index < static_cast<int>(previous.size())
                                ? previous[static_cast<size_t>(index)]
@@ -160,14 +175,26 @@ int vtkSabreStepDifferences::Execute(vtkInformation*,
         vtkDataSet* ref = WithReference && index < static_cast<int>(reference.size())
                               ? reference[static_cast<size_t>(index)]
                               : nullptr;
-        for (const std::string& name : ArrayNames) {
+        for (size_t j = 0; j < numNames; ++j) {
+          const std::string& name = ArrayNames[j];
           bool cells = false;
           vtkDataArray* now = FindArray(in, name, cells);
-          if (!now || now->GetNumberOfComponents() != 1) {
+          if (!now && !where.empty()) {
+            if (without[j]++ == 0) firstWithout[j] = where;
+            continue;
+          }
+          if (!now) {
             vtkErrorMacro(<< "The input" << of << " has no point or cell array '" << name
-                          << "' of one component to difference.");
+                          << "' to difference.");
             return false;
           }
+          if (now->GetNumberOfComponents() != 1) {
+            vtkErrorMacro(<< "The array '" << name << "'" << of << " has "
+                          << now->GetNumberOfComponents()
+                          << " components; only arrays of one component are differenced.");
+            return false;
+          }
+          ++with[j];
           const vtkIdType count = now->GetNumberOfTuples();
           // The same array of another step, of the same size.
           auto same = [&](vtkDataSet* other, const char* which) -> vtkDataArray* {
@@ -209,6 +236,21 @@ int vtkSabreStepDifferences::Execute(vtkInformation*,
         }
         return true;
       });
+  if (!ok) return 0;
+  for (size_t j = 0; j < numNames; ++j) {
+    if (without[j] == 0) continue;
+    const std::string which =
+        without[j] == 1
+            ? firstWithout[j]
+            : firstWithout[j] + " and " + std::to_string(without[j] - 1) + " other block(s)";
+    if (with[j] == 0) {
+      vtkErrorMacro(<< "No block of the input has the point or cell array '" << ArrayNames[j]
+                    << "' (" << which << "): choose arrays that the input holds.");
+      return 0;
+    }
+    vtkWarningMacro(<< "No array '" << ArrayNames[j] << "' in " << which << ": passed on without D_"
+                    << ArrayNames[j] << "_S and D_" << ArrayNames[j] << "_C.");
+  }
   if (n > 0) output->GetInformation()->Set(vtkDataObject::DATA_TIME_STEP(), TimeSteps[Current]);
-  return ok ? 1 : 0;
+  return 1;
 }

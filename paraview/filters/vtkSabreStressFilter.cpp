@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "kernels/numerics.h"
@@ -16,8 +18,8 @@
 #include "vtkPointData.h"
 
 vtkSabreStressFilter::vtkSabreStressFilter() {
-  // The tensor: a point array named "Stress" unless the filter is told otherwise.
-  SetInputArrayToProcess(0, 0, 0, vtkDataObject::FIELD_ASSOCIATION_POINTS, "Stress");
+  // The tensor: chosen by the filter (FindTensor) unless it is told which.
+  SetInputArrayToProcess(0, 0, 0, vtkDataObject::FIELD_ASSOCIATION_POINTS, kAutomaticTensor);
 }
 
 void vtkSabreStressFilter::PrintSelf(ostream& os, vtkIndent indent) {
@@ -52,31 +54,49 @@ bool vtkSabreStressFilter::BuildFrame() {
 
 namespace {
 
-bool StartsWithNoCase(const char* text, const char* prefix) {
-  for (; *prefix; ++text, ++prefix)
-    if (!*text || std::tolower(static_cast<unsigned char>(*text)) != *prefix) return false;
-  return true;
+bool ContainsNoCase(const char* text, const char* word) {
+  std::string lower(text);
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return lower.find(word) != std::string::npos;
 }
 
-vtkDataArray* DefaultTensor(vtkDataSet* input, int& association) {
+bool IsTensorSize(vtkDataArray* array) {
+  return array && (array->GetNumberOfComponents() == 6 || array->GetNumberOfComponents() == 9);
+}
+
+vtkDataSetAttributes* AttributesOf(vtkDataSet* input, int association) {
+  return association == vtkDataObject::FIELD_ASSOCIATION_POINTS
+             ? static_cast<vtkDataSetAttributes*>(input->GetPointData())
+             : static_cast<vtkDataSetAttributes*>(input->GetCellData());
+}
+
+struct Candidate {
+  vtkDataArray* array;
+  int association;
+};
+
+// The tensor when none is chosen: the active tensor of the points or else of the cells where it
+// has 6 or 9 components (what the filter's list picks by itself), else the point and cell arrays
+// of 6 or 9 components whose name holds "stress" or "sigma" (any letter case), as minihost's
+// VTK reader takes them: the tensor when there is one, a choice for the user when several.
+std::vector<Candidate> DefaultTensors(vtkDataSet* input) {
   const int where[2] = {vtkDataObject::FIELD_ASSOCIATION_POINTS,
                         vtkDataObject::FIELD_ASSOCIATION_CELLS};
   for (int a : where) {
-    vtkDataSetAttributes* data = a == vtkDataObject::FIELD_ASSOCIATION_POINTS
-                                     ? static_cast<vtkDataSetAttributes*>(input->GetPointData())
-                                     : static_cast<vtkDataSetAttributes*>(input->GetCellData());
+    vtkDataArray* active = AttributesOf(input, a)->GetTensors();
+    if (IsTensorSize(active) && active->GetName()) return {{active, a}};
+  }
+  std::vector<Candidate> found;
+  for (int a : where) {
+    vtkDataSetAttributes* data = AttributesOf(input, a);
     for (int i = 0; i < data->GetNumberOfArrays(); ++i) {
       vtkDataArray* array = data->GetArray(i);
-      if (!array || !array->GetName()) continue;
-      const int n = array->GetNumberOfComponents();
-      if ((n == 6 || n == 9) && (StartsWithNoCase(array->GetName(), "stress") ||
-                                 StartsWithNoCase(array->GetName(), "sigma"))) {
-        association = a;
-        return array;
-      }
+      if (IsTensorSize(array) && array->GetName() &&
+          (ContainsNoCase(array->GetName(), "stress") || ContainsNoCase(array->GetName(), "sigma")))
+        found.push_back({array, a});
     }
   }
-  return nullptr;
+  return found;
 }
 
 }  // namespace
@@ -91,7 +111,7 @@ bool vtkSabreStressFilter::FindTensor(vtkDataSet* input, Tensor& tensor, const s
   const std::string in = where.empty() ? std::string() : " of " + where;
   int association = vtkDataObject::FIELD_ASSOCIATION_POINTS;
   vtkDataArray* array = nullptr;
-  if (name && *name) {
+  if (name && *name && std::strcmp(name, kAutomaticTensor) != 0) {
     array = GetInputArrayToProcess(0, input, association);
     missing = !array;
     if (!array && where.empty()) {
@@ -100,16 +120,30 @@ bool vtkSabreStressFilter::FindTensor(vtkDataSet* input, Tensor& tensor, const s
     }
     if (!array) return false;
   } else {
-    // None chosen: the first point or cell array of 6 or 9 components whose name begins with
-    // "stress" or "sigma" (any letter case), as minihost's VTK reader takes it.
-    array = DefaultTensor(input, association);
-    missing = !array;
-    if (!array && where.empty()) {
-      vtkErrorMacro(<< "No stress tensor chosen, and the input" << in
-                    << " has no point or cell array of 6 or 9 components named Stress... or "
-                       "Sigma...: choose the array that holds the stress.");
+    const std::vector<Candidate> found = DefaultTensors(input);
+    if (found.size() > 1) {
+      std::string list;
+      for (const Candidate& c : found)
+        list += std::string(list.empty() ? "" : ", ") + "'" + c.array->GetName() + "' (" +
+                std::to_string(c.array->GetNumberOfComponents()) + " components, " +
+                (c.association == vtkDataObject::FIELD_ASSOCIATION_CELLS ? "cell" : "point") +
+                " data)";
+      vtkErrorMacro(<< "No stress tensor chosen, and " << found.size() << " arrays of the input"
+                    << in << " could be the stress: " << list << ": choose one in Stress.");
+      return false;
     }
-    if (!array) return false;
+    missing = found.empty();
+    if (missing) {
+      if (where.empty()) {
+        vtkErrorMacro(<< "No stress tensor chosen, and the input" << in
+                      << " has no active tensor and no point or cell array of 6 or 9 components "
+                         "whose name holds Stress or Sigma: choose the array that holds the "
+                         "stress.");
+      }
+      return false;
+    }
+    array = found[0].array;
+    association = found[0].association;
     name = array->GetName();
   }
   const int n = array->GetNumberOfComponents();

@@ -16,6 +16,10 @@ class vtkDataArray;
 class vtkDataSet;
 class vtkDataSetAttributes;
 
+// The entry of the filters' Stress list (and the name the filter is given) that leaves the
+// choice of the tensor to the filter: see FindTensor.
+constexpr const char* kAutomaticTensor = "(automatic)";
+
 class SABREVANEFILTERS_EXPORT vtkSabreStressFilter : public vtkPassInputTypeAlgorithm {
  public:
   vtkTypeMacro(vtkSabreStressFilter, vtkPassInputTypeAlgorithm);
@@ -62,8 +66,11 @@ class SABREVANEFILTERS_EXPORT vtkSabreStressFilter : public vtkPassInputTypeAlgo
 
  private:
   bool BuildFrame();
-  // The tensor of one data set; false after an error. `missing` is set when the data set has no
-  // such array at all; the error is then left to the caller.
+  // The tensor of one data set; false after an error. With no name chosen (or
+  // kAutomaticTensor) the active tensor of the points or cells, else the one array of 6 or 9
+  // components whose name holds stress or sigma (several are an error that lists them).
+  // `missing` is set when the data set has no such array at all; the error is then left to the
+  // caller.
   bool FindTensor(vtkDataSet* input, Tensor& tensor, const std::string& where, bool& missing);
 
   vtkSabreStressFilter(const vtkSabreStressFilter&) = delete;

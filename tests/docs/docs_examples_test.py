@@ -49,6 +49,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 FENCE = re.compile(r"^(\s*)```(\w*)\s*$")
 SAVE_AS = re.compile(r"`([\w.-]+\.mcr)`:\s*$")
@@ -335,10 +336,42 @@ def run_paraview_script(b, work):
     else:
         command = [ARGS.mpiexec, "--allow-run-as-root", "--oversubscribe", "-np", "4",
                    ARGS.pvbatch, "--symmetric", script]
+    started = time.time()
     p = subprocess.run(command, cwd=work, capture_output=True, text=True, timeout=300)
     if p.returncode != 0 or " ERR| " in p.stdout + p.stderr:
         fail(b.where, f"the {b.lang} script failed (exit code {p.returncode}):\n"
              f"{p.stdout}{p.stderr}")
+        return
+    check_written_vtk_files(b, work, started)
+
+
+OPEN_VTK_FILES = """
+import sys
+from paraview.simple import OpenDataFile
+for path in sys.argv[1:]:
+    reader = OpenDataFile(path)
+    reader.UpdatePipeline()
+    print(f"{reader.GetDataInformation().GetNumberOfPoints()} points in {path}")
+"""
+
+
+def check_written_vtk_files(b, work, started):
+    """The data files a ParaView example wrote must open in this ParaView, with points."""
+    written = []
+    for top, _, files in os.walk(work):
+        for name in files:
+            path = os.path.join(top, name)
+            new = os.stat(path).st_mtime >= started
+            if new and name.endswith((".vtu", ".pvtu", ".vtm", ".pvd")):
+                written.append(path)
+    if not written:
+        return
+    p = subprocess.run([ARGS.pvpython, "--force-offscreen-rendering", "-c", OPEN_VTK_FILES]
+                       + sorted(written), capture_output=True, text=True, timeout=300)
+    text = p.stdout + p.stderr
+    empty = [line for line in p.stdout.splitlines() if line.startswith("0 points in ")]
+    if p.returncode != 0 or " ERR| " in text or empty:
+        fail(b.where, f"the files the {b.lang} script wrote do not open in ParaView:\n{text}")
 
 
 def run_sessions(blocks, minihost, work):

@@ -18,7 +18,7 @@ import numpy as np  # noqa: E402
 from paraview_support import (array, bit_equal, largest_difference, leaves, readable_pvd,  # noqa: E402
                               run, stored_steps)
 
-from paraview.simple import LoadPlugin, PVDReader, PVTrivialProducer  # noqa: E402
+from paraview.simple import LoadPlugin, PVDReader, PVTrivialProducer, SetActiveSource  # noqa: E402
 
 minihost, plugin, work = sys.argv[1:4]
 # The plug-in's filters: FracturePotential, PorePressure, StepAndCumulativeDifferences,
@@ -228,6 +228,110 @@ compare("Fracture Potential (cell tensor)", "FP",
         array(f.GetClientSideObject().GetOutputDataObject(0), "FP", True),
         uniform[times[-1]].point_data["FP"])
 
+# ---- A material the table does not list: -999 at its cells' points, also where a listed cell
+# shares them ------------------------------------------------------------------------------------
+# The demo's surfaces and well are of material 0, which the demo's table does not list.
+for k, part in enumerate(leaves(fp_material.GetClientSideObject().GetOutputDataObject(0))[1:]):
+    values = array(part, "FP")
+    if not (values == -999.0).all():
+        failures.append(f"Fracture Potential (per material): part {k + 2} of material 0 has FP "
+                        f"{sorted(set(values.tolist()))[:3]}, not -999")
+# Two hexahedra sharing a face: material 1 (listed) and 9 (not listed); the points of the first
+# only take the parameters of material 1 (friction 30, cohesion 5, tension 2).
+from vtkmodules.vtkCommonDataModel import VTK_HEXAHEDRON  # noqa: E402
+hexes = vtkUnstructuredGrid()
+hex_points = vtkPoints()
+corners = [(x, y, z) for z in (0, 1) for y in (0, 1) for x in (0, 1, 2)]
+for c in corners:
+    hex_points.InsertNextPoint(*c)
+hexes.SetPoints(hex_points)
+hexes.InsertNextCell(VTK_HEXAHEDRON, 8, [0, 1, 4, 3, 6, 7, 10, 9])
+hexes.InsertNextCell(VTK_HEXAHEDRON, 8, [1, 2, 5, 4, 7, 8, 11, 10])
+add(hexes.GetPointData(), "Stress", voigt6[:12])
+add(hexes.GetCellData(), "Material ID", np.array([1.0, 9.0]))
+hex_source = PVTrivialProducer()
+hex_source.GetClientSideObject().SetOutput(hexes)
+f = FracturePotential(Input=hex_source, PerMaterial=1, MaterialTable=[1, 30, 5, 2])
+f.UpdatePipeline()
+got = array(f.GetClientSideObject().GetOutputDataObject(0), "FP")
+only_first = [0, 3, 6, 9]
+full12 = -1e-6 * voigt6[:12, [0, 3, 5, 3, 1, 4, 5, 4, 2]]  # row by row
+principal = np.linalg.eigvalsh(full12.reshape(12, 3, 3))
+centre = 0.5 * (principal[:, 2] + principal[:, 0])
+radius = 0.5 * (principal[:, 2] - principal[:, 0])
+fp_first = radius / (5.0 * np.cos(np.radians(30.0)) + centre * np.sin(np.radians(30.0)))
+want = np.full(12, -999.0)
+want[only_first] = fp_first[only_first]
+compare("Fracture Potential (a material not listed)", "FP", got, want, False, 1e-12)
+
+# ---- The tensor the Stress list picks by itself ----------------------------------------------
+# A strain before the stress in the alphabet and no active tensor: "(automatic)" takes the
+# array named Stress, whether or not the input's arrays were known when the filter was made.
+# (pvpython fills the list from the active source, as the GUI does from the selected one.)
+two = vtkUnstructuredGrid()
+two.SetPoints(pts)
+two.Allocate(count)
+for i in range(count):
+    two.InsertNextCell(VTK_VERTEX, 1, [i])
+add(two.GetPointData(), "Strain", voigt6 * 1e-11)
+add(two.GetPointData(), "Stress", voigt6)
+two_source = PVTrivialProducer()
+two_source.GetClientSideObject().SetOutput(two)
+SetActiveSource(two_source)
+made_before = StressAttributes(Input=two_source)
+two_source.UpdatePipeline()
+SetActiveSource(two_source)
+made_after = StressAttributes(Input=two_source)
+for made, when in [(made_before, "before"), (made_after, "after")]:
+    made.UpdatePipeline()
+    compare(f"Stress Attributes (automatic, made {when} the input was read)", "S1",
+            array(made.GetClientSideObject().GetOutputDataObject(0), "S1"), last.point_data["S1"])
+if made_after.Stress[1] != "(automatic)":
+    failures.append(f"the Stress list of a data set without an active tensor shows "
+                    f"{made_after.Stress[1]!r}, not (automatic)")
+# The active tensor is what the list shows.
+two.GetPointData().SetActiveTensors("Stress")
+two_source = PVTrivialProducer()
+two_source.GetClientSideObject().SetOutput(two)
+two_source.UpdatePipeline()
+SetActiveSource(two_source)
+if StressAttributes(Input=two_source).Stress[1] != "Stress":
+    failures.append("the Stress list does not show the active tensor")
+
+# ---- Differences: the default arrays, data without time steps, blocks without the arrays -------
+# The demo's result holds the add-ons' D_CFS_C from the first step, which the input passes on;
+# from the second step the filter's own differ from them.
+out = model_block(StepAndCumulativeDifferences(Input=cfs, ReferenceStep=1), times[-1])
+now, before = model_block(cfs, times[-1]), model_block(cfs, times[-2])
+for name in ["CFS", "ST", "DT"]:
+    a, b = array(now, name), array(before, name)
+    compare("Step And Cumulative Differences (default arrays)", f"D_{name}_C",
+            array(out, f"D_{name}_C"), np.where((a == -999.0) | (b == -999.0), -999.0, a - b))
+from vtkmodules.vtkCommonDataModel import vtkMultiBlockDataSet  # noqa: E402
+no_time_plane = StressesOnPlane(Input=source, Stress=["POINTS", "T"])
+no_time = StepAndCumulativeDifferences(Input=no_time_plane, Arrays=["CFS"])
+no_time.UpdatePipeline()
+single = no_time.GetClientSideObject().GetOutputDataObject(0)
+for name in ["D_CFS_S", "D_CFS_C"]:
+    compare("Step And Cumulative Differences (no time steps)", name,
+            array(single, name) if single.GetPointData().GetArray(name) else np.ones(1),
+            np.zeros(count))
+blocks = vtkMultiBlockDataSet()
+with_cfs = vtkUnstructuredGrid()
+with_cfs.DeepCopy(grid)
+add(with_cfs.GetPointData(), "CFS", np.asarray(last.point_data["CFS"]))
+blocks.SetBlock(0, with_cfs)
+blocks.SetBlock(1, hexes)           # no CFS
+blocks.SetBlock(2, vtkUnstructuredGrid())  # no points
+block_source = PVTrivialProducer()
+block_source.GetClientSideObject().SetOutput(blocks)
+by_block = StepAndCumulativeDifferences(Input=block_source, Arrays=["CFS"])
+by_block.UpdatePipeline()
+result = by_block.GetClientSideObject().GetOutputDataObject(0)
+if result.GetNumberOfBlocks() != 3 or result.GetBlock(0).GetPointData().GetArray("D_CFS_S") is None:
+    failures.append("Step And Cumulative Differences: the block with CFS got no D_CFS_S beside a "
+                    "block without CFS and an empty one")
+
 # The largest difference per array over every step; a filter whose arrays are all bit for bit
 # the add-ons' on one line.
 for what in sorted({w for w, _ in largest}):
@@ -280,6 +384,19 @@ if case in ("blocks", "noblock"):
     out = f.GetClientSideObject().GetOutputDataObject(0)
     print("S1 in block 1:", out.GetNumberOfBlocks() == 2 and
           out.GetBlock(0).GetPointData().GetArray("S1") is not None)
+elif case == "celldepth":
+    from vtkmodules.vtkCommonDataModel import VTK_VERTEX
+    for i in range(4):
+        grid.InsertNextCell(VTK_VERTEX, 1, [i])
+    a = numpy_to_vtk(np.ones((4, 6)), deep=1)
+    a.SetName("Stress")
+    grid.GetCellData().AddArray(a)
+    add("TVD", 1)
+    f = PorePressure(Input=src, Stress=["CELLS", "Stress"])
+elif case == "several":
+    add("averageStress", 6)
+    add("stressEffectiveInitial", 6)
+    f = StressAttributes(Input=src, Stress=["POINTS", "(automatic)"])
 elif case == "none":
     f = StressAttributes(Input=src)
     f.Stress = ["POINTS", ""]
@@ -292,11 +409,15 @@ print("ended normally")
 """)
 pvpython = os.environ.get("PVPYTHON", "pvpython")
 for case, message in [
-        ("none", "No stress tensor chosen, and the input has no point or cell array of 6 or 9 "
-                 "components named Stress"),
+        ("none", "No stress tensor chosen, and the input has no active tensor and no point or "
+                 "cell array of 6 or 9 components whose name holds Stress or Sigma"),
+        ("several", "No stress tensor chosen, and 2 arrays of the input could be the stress: "
+                    "'averageStress' (6 components, point data), 'stressEffectiveInitial' (6 "
+                    "components, point data): choose one in Stress."),
         ("five", "The array 'Five' has 5 components; a stress tensor has 6"),
         ("other", "The input has no point or cell array 'Stress'"),
         ("blocks", "No stress tensor in block 2: passed on without results"),
+        ("celldepth", "The stress tensor is cell data, but 'TVD' is a point array"),
         ("noblock", "No block of the input has the stress tensor (block 1 and 1 other block(s))")]:
     r = subprocess.run([pvpython, "--force-offscreen-rendering", BAD, case], capture_output=True,
                        text=True, timeout=120)

@@ -5,7 +5,9 @@ usage: pvpython --force-offscreen-rendering paraview_mpi_test.py MINIHOST PLUGIN
 
 minihost writes the demo's last step as four pieces (convert --pieces 4), which together must
 be the zone (read by meshio); every rank reads its piece and runs the filters; the arrays of rank r must be bit for bit those of piece r in the
-one-process run over the whole grid, which appends the pieces in order."""
+one-process run over the whole grid, which appends the pieces in order. The same for the step
+and cumulative differences over the three steps (a collection of partitioned grids), on 4
+pieces and on 2, where two ranks hold no piece and must pass their empty data on."""
 import glob
 import os
 import shutil
@@ -108,7 +110,83 @@ for k, values in enumerate(ranks):
         if not bit_equal(values[name], want):
             failures.append(f"rank {k}: {name} differs from the one-process run")
     start += sizes[k]
+
+# ---- The time steps under MPI: the step and cumulative differences ------------------------------
+# Every step of the demo as a partitioned grid, listed by a collection; 4 ranks on 4 pieces, and
+# on 2 pieces, where two ranks hold nothing and must pass their empty piece on.
+TEMPORAL = ["Node UserID", "CFS", "D_CFS_S", "D_CFS_C", "D_ST_S", "D_DT_C"]
+
+
+def series(pieces):
+    folder = os.path.join(work, f"series{pieces}")
+    os.makedirs(folder)
+    entries = []
+    for step in (1, 2, 3):
+        grid = os.path.join(folder, f"step{step}.pvtu")
+        run([minihost, "convert", os.path.join(demo, "result.dat"), grid, "--zone", f"Step {step}",
+             "--pieces", str(pieces)])
+        grid = readable_pvtu(grid, os.path.join(folder, "readable"))
+        entries.append(f'<DataSet timestep="{step}" part="0" file="{grid}"/>')
+    collection = os.path.join(folder, "steps.pvd")
+    with open(collection, "w") as f:
+        f.write('<?xml version="1.0"?>\n<VTKFile type="Collection" version="0.1"><Collection>'
+                + "".join(entries) + "</Collection></VTKFile>\n")
+    return collection
+
+
+def temporal_pipeline(collection, out):
+    return f"""
+import numpy as np
+from paraview.simple import *
+from paraview import servermanager
+from vtkmodules.util.numpy_support import vtk_to_numpy
+LoadPlugin({plugin!r}, remote=False, ns=globals())
+reader = PVDReader(FileName={collection!r})
+p = StressesOnPlane(Input=reader, Strike=15, Dip=60, Rake=-90, FrictionAngle=30, Cohesion=5)
+d = StepAndCumulativeDifferences(Input=p, Arrays=["CFS", "ST", "DT"], ReferenceStep=0, LastStep=1)
+rank = servermanager.vtkProcessModule.GetProcessModule().GetPartitionId()
+values = {{}}
+for t in (1.0, 2.0, 3.0):
+    d.UpdatePipeline(t)
+    data = d.GetClientSideObject().GetOutputDataObject(0)
+    if data.IsA("vtkCompositeDataSet"):
+        it = data.NewIterator()
+        it.InitTraversal()
+        data = it.GetCurrentDataObject()
+    for n in {TEMPORAL!r}:
+        a = data.GetPointData().GetArray(n)
+        values[f"{{t}} {{n}}"] = vtk_to_numpy(a) if a is not None else np.zeros(0)
+np.savez({out!r} + str(rank) + ".npz", **values)
+"""
+
+
+for pieces in (4, 2):
+    collection = series(pieces)
+    script = os.path.join(work, f"temporal{pieces}.py")
+    out = os.path.join(work, f"temporal{pieces}_rank")
+    with open(script, "w") as f:
+        f.write(temporal_pipeline(collection, out))
+    r = subprocess.run([mpiexec, "--allow-run-as-root", "--oversubscribe", "-np", "4", pvbatch,
+                        "--symmetric", "--force-offscreen-rendering", script],
+                       capture_output=True, text=True, timeout=300, env=env)
+    if r.returncode != 0 or " ERR| " in r.stdout + r.stderr:
+        failures.append(f"the differences on {pieces} pieces under 4 ranks failed "
+                        f"({r.returncode}):\n{(r.stdout + r.stderr)[-3000:]}")
+        continue
+    namespace = {}
+    exec(temporal_pipeline(collection, out + "_serial"), namespace)
+    one = namespace["values"]
+    parts = [dict(np.load(f"{out}{k}.npz")) for k in range(4)]
+    held = [len(v["1.0 CFS"]) for v in parts]
+    if pieces == 2 and (held[2] or held[3] or not held[0] or not held[1]):
+        failures.append(f"2 pieces on 4 ranks: the ranks hold {held} points")
+    for key, want in one.items():
+        got = np.concatenate([v[key] for v in parts])
+        if not bit_equal(got, want) or not len(want):
+            failures.append(f"{pieces} pieces on 4 ranks: {key} differs from the one-process run")
+
 if failures:
     print("\n".join(failures))
     sys.exit(1)
-print(f"4 ranks, pieces of {sizes} points: {len(ARRAYS)} arrays bit for bit the one-process values")
+print(f"4 ranks, pieces of {sizes} points: {len(ARRAYS)} arrays bit for bit the one-process "
+      "values; the differences of every step on 4 and on 2 pieces likewise")
