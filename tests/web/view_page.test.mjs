@@ -233,6 +233,95 @@ test("the pictures panel shows minihost plot's SVG, and an unmet option as text"
   await shot("plot-error");
 });
 
+// The page's picture of the options its form wrote, against minihost plot's file of the same
+// options on the data file.
+async function pictureOfForm(kind) {
+  const options = await page.locator("[data-plot-options]").inputValue();
+  await page.locator("[data-plot-draw]").click();
+  await page.waitForFunction(() => document.querySelector("[data-plot-output]").dataset.state !== "busy" && !document.querySelector("[data-plot-draw]").disabled);
+  const errors = await page.locator("[data-plot-error]").allTextContents();
+  assert.deepEqual(errors, [], `plot ${kind} ${options}`);
+  const svg = decodeURIComponent((await page.locator("[data-plot-image]").getAttribute("src")).split(",")[1]);
+  const words = [...options.matchAll(/"([^"]*)"|(\S+)/g)].map((m) => m[1] ?? m[2]);
+  const out = path.join(work, `${kind}-form.svg`);
+  const r = spawnSync(MINIHOST, ["plot", kind, "--data", path.join(work, "demo", "result.dat"), "--out", out, ...words], { encoding: "utf8" });
+  assert.equal(r.status, 0, r.stderr);
+  assert.equal(svg, fs.readFileSync(out, "utf8"), `the page's picture of plot ${kind} ${options} differs from minihost plot's`);
+  return { options, svg };
+}
+
+const formField = (name) => page.locator(`[data-plot-form] [data-plot-field="${name}"]`);
+async function setField(name, value) {
+  await formField(name).fill(String(value));
+  await formField(name).dispatchEvent("change");
+}
+
+// Before: the panel offered mohr, stereonet, profile and map only, the Mohr form had no pore
+// pressure and the map no elevation or colour range; slipprob and dpc-cdf had no form at all.
+test("every kind of minihost plot has a form; the slip pictures and the effective Mohr circles drawn from them", async () => {
+  const help = spawnSync(MINIHOST, ["plot", "--help"], { encoding: "utf8" });
+  const kinds = [...`${help.stdout}${help.stderr}`.matchAll(/^ {2}minihost plot (\S+)/gm)].flatMap((m) => m[1].split("|"));
+  assert.ok(kinds.includes("slipprob") && kinds.includes("dpc-cdf"), `plot's kinds: ${kinds}`);
+  assert.deepEqual(await page.locator("[data-plot-kind] option").evaluateAll((os) => os.map((o) => o.value)), kinds);
+
+  // The probability of slip of two of the fault's surfaces, cohesion uniform 0 to 2 MPa, the
+  // SHmax azimuth normal 0 sd 10 (among the folded inputs), 400 samples.
+  await page.selectOption("[data-plot-kind]", "slipprob");
+  await formField("zone").selectOption("Step 3");
+  const surfaces = await page.locator("[data-plot-form] [data-plot-surface]").evaluateAll((es) => es.map((e) => e.value));
+  assert.deepEqual(surfaces.sort(), ["Footwall", "Hangingwall", "Synthetic fault"]);
+  await page.locator('[data-plot-surface="Footwall"]').check();
+  await page.locator('[data-plot-surface="Synthetic fault"]').check();
+  await formField("cohesion").selectOption("uniform");
+  assert.equal(await formField("cohesion-2").isDisabled(), false);
+  await setField("cohesion-2", 2);
+  await page.locator("[data-plot-more] > summary").click();
+  await formField("azimuth").selectOption("normal");
+  await setField("azimuth-2", 10);
+  await setField("samples", 400);
+  const slip = await pictureOfForm("slipprob");
+  assert.equal(slip.options, '--zone "Step 3" --surfaces "Footwall,Synthetic fault" --friction "normal 30 3" --cohesion "uniform 0 2" --azimuth "normal 0 10" --samples 400');
+  assert.match(slip.svg, /Synthetic fault Step 3/);
+  assert.doesNotMatch(slip.svg, /Hangingwall Step 3/);
+  // The distribution of dPc of the same inputs: the form keeps them.
+  await page.selectOption("[data-plot-kind]", "dpc-cdf");
+  await formField("zone").selectOption("Step 3");
+  await page.locator('[data-plot-surface="Hangingwall"]').check();
+  await formField("friction").selectOption("fixed");
+  assert.equal(await formField("friction-2").isDisabled(), true);
+  const dpc = await pictureOfForm("dpc-cdf");
+  assert.equal(dpc.options, '--zone "Step 3" --surfaces Hangingwall --friction 30');
+  assert.match(dpc.svg, /P10/);
+  await page.locator("[data-plot-more] > summary").click();
+
+  // Mohr circles of a node with the pore pressure Pp it holds (Biot 0.8): the effective circles'
+  // legend gives the node's Pp of the data file.
+  await page.selectOption("[data-plot-kind]", "mohr");
+  await formField("zone").selectOption("Step 1");
+  await setField("node", 854);
+  await setField("pore-pressure", "Pp");
+  await setField("biot", 0.8);
+  const mohr = await pictureOfForm("mohr");
+  assert.equal(mohr.options, '--zone "Step 1" --node 854 --friction 30 --pore-pressure Pp --biot 0.8');
+  const pp = step1.get("Pp")[853];
+  assert.ok(pp > 1, `the demo's Pp at node 854 is ${pp}`);
+  assert.ok(mohr.svg.includes(`Effective circles, P = ${Number(pp.toPrecision(4))} MPa, α = 0.8`), "the effective circles' legend");
+  await setField("pore-pressure", "");
+  assert.doesNotMatch(await page.locator("[data-plot-options]").inputValue(), /--biot/);
+
+  // A map at an elevation with its colour range typed.
+  await page.selectOption("[data-plot-kind]", "map");
+  await formField("level").selectOption("--elevation");
+  await setField("depth", -1500);
+  await formField("var").selectOption("S1");
+  await setField("range-low", 20);
+  await setField("range-high", 40);
+  const map = await pictureOfForm("map");
+  assert.equal(map.options, '--zone "Step 1" --elevation -1500 --var S1 --range 20,40');
+  assert.match(map.svg, /at elevation/);
+  await page.locator("[data-plots]").screenshot({ path: path.join(OUT, "plot-map-form.png") });
+});
+
 test("a computation of the dialog that alters values redraws the view by itself", async () => {
   const loads = Number(await page.evaluate(() => document.body.dataset.viewLoads));
   await page.locator('[data-menu-title="Tools"]').click();
@@ -287,6 +376,45 @@ async function unitBeside(label) {
     return next && next.matches("[data-field-unit]") && next.getBoundingClientRect().left - field.right < 12 ? next.textContent : null;
   }, label);
 }
+
+// Before: the pictures took the stress scaling factor -1e-6 and the axes 90,0,0,0 whatever the
+// dialog's page 1 said, so a Mohr picture read MPa beside a colour bar of kPa, its cohesion
+// field said MPa, and a plane's strike was taken against other axes than the results'.
+test("the pictures take the stress scaling factor and the model's axes of the dialog's page 1", async () => {
+  if (!(await page.locator("[data-dialog]").isVisible())) {
+    await page.locator('[data-menu-title="Tools"]').click();
+    await page.locator('[data-menu="Tools/Sabrevane"]').click();
+  }
+  await page.locator('[data-page="1"]').click();
+  await page.locator('[data-page="1"][aria-selected="true"]').waitFor();
+  const typeField = async (ref, text) => {
+    await page.locator(`[data-control="${ref}"]`).fill(text);
+    await page.locator(`[data-control="${ref}"]`).press("Enter");
+    await page.waitForFunction(() => document.body.dataset.pending === "0" && document.body.dataset.busy === "0");
+  };
+  // X along N100E, Y along N10E (1.15, 1.17: the trends); kPa.
+  const frame = [["1.25", "-1e-3", "-1e-6"], ["1.15", "100", "90"], ["1.17", "10", "0"]];
+  try {
+    for (const [ref, text] of frame) await typeField(ref, text);
+    await page.selectOption("[data-plot-kind]", "mohr");
+    await formField("zone").selectOption("Step 1");
+    await setField("node", 854);
+    await setField("strike", 10);
+    await setField("dip", 60);
+    const mohr = await pictureOfForm("mohr");
+    assert.equal(mohr.options, '--zone "Step 1" --node 854 --friction 30 --strike 10 --dip 60 --scale -0.001 --axes 100,0,10,0');
+    assert.equal(await page.locator("[data-plot-form] .plot-field", { hasText: "Cohesion" }).locator(".unit").textContent(), "kPa");
+    // S1 of the data file (MPa) in kPa.
+    const s1 = Math.round(step1.get("S1")[853] * 1000);
+    assert.ok(s1 > 1000 && mohr.svg.includes(`S1 = ${s1} kPa`), `S1 = ${s1} kPa in the picture`);
+    assert.match(mohr.svg, /Normal stress σn \(kPa\)/);
+  } finally {
+    for (const [ref, , text] of frame.reverse()) await typeField(ref, text);
+  }
+  await page.waitForFunction(() => !document.querySelector("[data-plot-options]").value.includes("--scale"));
+  assert.equal(await page.locator("[data-plot-form] .plot-field", { hasText: "Cohesion" }).locator(".unit").textContent(), "MPa");
+  await setField("strike", "");
+});
 
 test("units: model values apart from results, model stresses in Pa, results in the unit of the stress scaling factor, beside the dialog's fields too", async () => {
   await chooseVariable("CFS");

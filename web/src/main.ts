@@ -19,7 +19,7 @@ import { MenuBar, type MenuEntry } from "./menus";
 import { MessageBoxes } from "./messages";
 import { DataSetPanel, LogPanel, StatusBar, type Panel } from "./panels";
 import { PlotPanel } from "./plots";
-import { readStressScale } from "./units";
+import { readModelFrame } from "./units";
 import { ViewPanel } from "./view3d";
 
 const messages = new MessageBoxes();
@@ -100,7 +100,7 @@ function draw(s: HostState): void {
   }));
   menuBar.update([...fileMenu, ...addOnMenus]);
   dialog.update(s.dialog, s.done);
-  readStressScale(s.dialog);
+  readModelFrame(s.dialog);
   fitDialog();
   status.update(s, connected);
   for (const p of [...panels, ...views]) p.update(s);
