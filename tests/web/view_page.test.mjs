@@ -442,7 +442,8 @@ test("units: model values apart from results, model stresses in Pa, results in t
   await page.locator('[data-page="4"]').click();
   await page.locator('[data-page="4"][aria-selected="true"]').waitFor();
   for (const [label, unit] of [["Cohesion", "MPa"], ["Tensile strength", "MPa"], ["Friction angle", "°"], ["Strike", "°"]]) assert.equal(await unitBeside(label), unit, `beside ${label}`);
-  // A stress scaling factor of -1e-3 makes results of kPa; the model's stresses stay Pa.
+  // A stress scaling factor of -1e-3 makes results read from the file kPa; the model's
+  // stresses stay Pa.
   const scaleTo = async (text) => {
     await page.locator('[data-page="1"]').click();
     await page.locator('[data-page="1"][aria-selected="true"]').waitFor();
@@ -452,12 +453,15 @@ test("units: model values apart from results, model stresses in Pa, results in t
     await page.locator('[data-page="4"]').click();
     await page.locator('[data-page="4"][aria-selected="true"]').waitFor();
   };
+  // S1, read from the data file, takes the factor's unit; CFS, computed here at -1e-6 (the
+  // test of a computation's redraw above), keeps MPa.
+  await chooseVariable("S1");
   try {
     await scaleTo("-1e-3");
     await page.locator("[data-colorbar-unit]").filter({ hasText: "kPa" }).waitFor();
     assert.equal(await unitBeside("Cohesion"), "kPa");
     const scaled = await nodeRows();
-    assert.deepEqual([scaled.CFS, scaled["XX Stress"]], [["results", "kPa"], ["model", "Pa"]]);
+    assert.deepEqual([scaled.S1, scaled.CFS, scaled["XX Stress"]], [["results", "kPa"], ["results", "MPa"], ["model", "Pa"]]);
   } finally {
     await scaleTo("-1e-6");
   }
@@ -512,6 +516,67 @@ test("Play shows the steps in turn, each with its own zones, and Stop stays at t
   assert.equal(await step(), stopped, "the steps go on after Stop");
   await page.selectOption("[data-view-step]", { label: "Step 1" });
   await drawn();
+});
+
+// Before: the results' unit followed the stress scaling factor of page 1 as it is now, so S1
+// computed at -1e-3 (kPa) read MPa once the factor was set back to -1e-6.
+test("a result keeps the unit of the stress scaling factor it was computed with", async () => {
+  if (!(await page.locator("[data-dialog]").isVisible())) {
+    await page.locator('[data-menu-title="Tools"]').click();
+    await page.locator('[data-menu="Tools/Sabrevane"]').click();
+  }
+  const settledPage = () => page.waitForFunction(() => document.body.dataset.pending === "0" && document.body.dataset.busy === "0");
+  const toPage = async (n) => {
+    await page.locator(`[data-page="${n}"]`).click();
+    await page.locator(`[data-page="${n}"][aria-selected="true"]`).waitFor();
+  };
+  const scaleTo = async (text) => {
+    await toPage(1);
+    await page.locator('[data-control="1.25"]').fill(text);
+    await page.locator('[data-control="1.25"]').press("Enter");
+    await settledPage();
+  };
+  // The principal stresses of page 2 (its toggle "Magnitude/orientation (S1, ...)").
+  const principal = async () => {
+    const loads = Number(await page.evaluate(() => document.body.dataset.viewLoads));
+    await toPage(2);
+    const toggle = page.locator('[data-page-body="2"] .toggle', { hasText: "Magnitude/orientation (S1" }).locator("input");
+    if (!(await toggle.isChecked())) await toggle.check();
+    await settledPage();
+    await page.locator('[data-control="2.12"]').click();
+    await settledPage();
+    assert.equal(await page.locator("[data-message]").count(), 0, await page.locator("[data-message]").allTextContents().then(String));
+    await page.waitForFunction((n) => Number(document.body.dataset.viewLoads) > n && document.body.dataset.viewReady === "1", loads);
+  };
+  try {
+    await scaleTo("-1e-3");
+    await principal();
+    await scaleTo("-1e-6");
+    await chooseVariable("S1");
+    assert.equal(await page.locator("[data-colorbar-unit]").textContent(), " (kPa)");
+    // The volume's node: its S1 of the data file (MPa) in kPa.
+    const { node, values } = await clickMiddle();
+    near(values.get("S1"), step1.get("S1")[node - 1] * 1000, `S1 of node ${node} in kPa`);
+    const rows = await nodeRows();
+    assert.deepEqual([rows.S1, rows.CFS], [["results", "kPa"], ["results", "MPa"]]);
+    assert.equal(await page.locator('[data-node-group="results"]').textContent(), "Results");
+    // CFS, read from the data file, follows the factor as it is.
+    await chooseVariable("CFS");
+    assert.equal(await page.locator("[data-colorbar-unit]").textContent(), " (MPa)");
+  } finally {
+    await scaleTo("-1e-6");
+    await principal();
+  }
+  await chooseVariable("S1");
+  assert.equal(await page.locator("[data-colorbar-unit]").textContent(), " (MPa)");
+  // The node listed again with the values computed anew.
+  const node = Number(await page.locator("[data-view-node]").getAttribute("data-node"));
+  const expected = step1.get("S1")[node - 1];
+  await page
+    .waitForFunction((e) => Math.abs(Number(document.querySelector('[data-node-var="S1"] td.number')?.textContent) - e) < 1e-3 * e, expected, { timeout: 10000 })
+    .catch(() => {});
+  near(await page.locator('[data-node-var="S1"] td.number').textContent(), expected, `S1 of node ${node} in MPa`);
+  assert.deepEqual((await nodeRows()).S1, ["results", "MPa"]);
 });
 
 async function shot(name) {

@@ -19,7 +19,7 @@ import { MenuBar, type MenuEntry } from "./menus";
 import { MessageBoxes } from "./messages";
 import { DataSetPanel, LogPanel, StatusBar, type Panel } from "./panels";
 import { PlotPanel } from "./plots";
-import { readModelFrame } from "./units";
+import { noteRevision, readModelFrame } from "./units";
 import { ViewPanel } from "./view3d";
 
 const messages = new MessageBoxes();
@@ -101,6 +101,7 @@ function draw(s: HostState): void {
   menuBar.update([...fileMenu, ...addOnMenus]);
   dialog.update(s.dialog, s.done);
   readModelFrame(s.dialog);
+  noteRevision(s.dataSet.revision ?? 0);
   fitDialog();
   status.update(s, connected);
   for (const p of [...panels, ...views]) p.update(s);

@@ -50,12 +50,30 @@ export function currentStressScale(): number {
   return stressScale;
 }
 
+// The stress scaling factor of the dialog at each data revision the page has seen: a result
+// the add-on computed here keeps the unit of the factor it was computed with, also when the
+// factor is changed afterwards.
+const scaleAtRevision = new Map<number, number>();
+export function noteRevision(revision: number): void {
+  if (!scaleAtRevision.has(revision)) scaleAtRevision.set(revision, stressScale);
+}
+
+// The stress scaling factor of a variable's values: the one in force at the first revision the
+// page saw from the one at which the add-on altered it (0: read from a file, or altered before
+// this page was opened: the dialog's factor).
+export function scaleOf(altered: number | undefined): number {
+  if (!altered) return stressScale;
+  let at = Infinity;
+  for (const r of scaleAtRevision.keys()) if (r >= altered && r < at) at = r;
+  return scaleAtRevision.get(at) ?? stressScale;
+}
+
 // The unit label of a quantity ("" for ratios, unit vectors and values of the model whose unit
-// the data file does not say).
-export function unitOf(quantity: Quantity | undefined): string {
+// the data file does not say); stresses in the unit of the stress scaling factor given.
+export function unitOf(quantity: Quantity | undefined, scale = stressScale): string {
   switch (quantity) {
     case "stress":
-      return scaledStressUnit(stressScale);
+      return scaledStressUnit(scale);
     case "model stress":
       return "Pa";
     case "length":

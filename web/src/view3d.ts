@@ -15,7 +15,7 @@ import type { HostState, ZoneInfo } from "./api";
 import { ColourScale, formatValue, isDifference, isNoValue, NO_VALUE_COLOUR, setNoValueRule, type RangeChoice } from "./colormap";
 import { clear, el } from "./dom";
 import type { Panel } from "./panels";
-import { currentStressScale, isModelValue, unitOf, type Quantity } from "./units";
+import { currentStressScale, isModelValue, scaleOf, unitOf, type Quantity } from "./units";
 import { nodeValues, zoneGeometry, zoneSection, zoneValues, type NodeValues, type Section, type ZoneGeometry, type ZoneValues } from "./view_api";
 
 // A node picked in the view, as the pictures' forms take it: the volume zone and its node.
@@ -125,7 +125,8 @@ export class ViewPanel implements Panel {
   private steps: Step[] = [];
   private variables: string[] = [];
   private quantities = new Map<string, Quantity>(); // what each variable measures, by name
-  private unitScale = currentStressScale(); // the stress scaling factor the units were shown for
+  private altered = new Map<string, number>(); // the revision at which each variable was computed here
+  private unitKey = ""; // the stress scaling factor and revisions the units were shown for
   private zones: ZoneInfo[] = [];
   private zonesKey = "";
   private revision = -1;
@@ -230,9 +231,12 @@ export class ViewPanel implements Panel {
     const data = state.dataSet;
     setNoValueRule(data.noValue);
     this.quantities = new Map(data.variables.map((v, i) => [v, data.quantities?.[i] ?? "model"]));
-    if (this.unitScale !== currentStressScale()) {
-      // A new stress scaling factor: the results' unit changes.
-      this.unitScale = currentStressScale();
+    const altered = new Map(data.variables.map((v, i) => [v, data.altered?.[i] ?? 0]));
+    const unitKey = JSON.stringify([currentStressScale(), [...altered]]);
+    this.altered = altered;
+    if (this.unitKey !== unitKey) {
+      // A new stress scaling factor, or results computed again: the results' units change.
+      this.unitKey = unitKey;
       this.barTitle.replaceChildren(...this.titleOf(this.barTitle.dataset.name ?? ""));
       if (this.picked) void this.showNode(this.picked.zone, this.picked.node, this.picked.elem);
     }
@@ -500,11 +504,16 @@ export class ViewPanel implements Panel {
     return lines;
   }
 
+  // A variable's unit: a result's stresses in the unit of the factor it was computed with.
+  private unitOfVariable(name: string): string {
+    return unitOf(this.quantities.get(name), scaleOf(this.altered.get(name)));
+  }
+
   // A variable's name with its unit, and whether it is a value of the model or a result.
   private titleOf(name: string): (string | HTMLElement)[] {
     if (!name) return [];
     const quantity = this.quantities.get(name);
-    const unit = unitOf(quantity);
+    const unit = this.unitOfVariable(name);
     const what = isModelValue(quantity) ? "model" : quantity === "ratio" ? "ratio" : quantity === "unit vector" ? "unit vector" : "";
     const words = [unit, what].filter((w) => w).join(", ");
     const tip = isModelValue(quantity) ? "a value of the model, as the data file holds it" : "a result of the add-ons" + (quantity === "stress" ? ": the model's stress times the stress scaling factor" : "");
@@ -869,16 +878,19 @@ export class ViewPanel implements Panel {
           { "data-node-var": v.name, ...(v.held ? {} : { class: "not-held", title: `${n.zoneName} holds no ${v.name}` }) },
           el("th", {}, v.name, v.location === "cell" ? el("span", { class: "loc" }, ` (element ${elem})`) : ""),
           el("td", { class: "number" }, formatValue(v.value)),
-          el("td", { class: "unit" }, unitOf(this.quantities.get(v.name))),
+          el("td", { class: "unit" }, this.unitOfVariable(v.name)),
         );
       // The model's values (from the data file, stresses in Pa) apart from the add-ons' results
       // (stresses in the scaled unit).
       const model = n.values.filter((v) => isModelValue(this.quantities.get(v.name)));
       const results = n.values.filter((v) => !isModelValue(this.quantities.get(v.name)));
+      // The results' stress unit, where they share one.
+      const stressUnits = new Set(results.filter((v) => this.quantities.get(v.name) === "stress").map((v) => this.unitOfVariable(v.name)));
+      const resultsTitle = stressUnits.size === 1 ? `Results (stresses in ${[...stressUnits][0]})` : "Results";
       const group = (text: string, key: string) => el("tr", { class: "node-group", "data-node-group": key }, el("th", { colspan: "3" }, text));
       const rows = [
         ...(model.length ? [group("Model values (data file)", "model"), ...model.map(row)] : []),
-        ...(results.length ? [group(`Results (stresses in ${unitOf("stress")})`, "results"), ...results.map(row)] : []),
+        ...(results.length ? [group(resultsTitle, "results"), ...results.map(row)] : []),
       ];
       const volume = n.volume && n.volume.zone !== n.zone ? el("p", { class: "node-volume", "data-node-volume": String(n.volume.node) }, `nearest node of ${n.volume.zoneName}: ${n.volume.node} (${formatValue(Number(n.volume.distance.toPrecision(3)))} away)`) : "";
       this.nodeBox.append(
