@@ -729,6 +729,21 @@ test("Face on looks straight at the clip plane: a level section of the model is 
   assert.ok(w > 200, `the section is ${w} pixels wide`);
   assert.ok(Math.abs(w / h - 1.5) < 0.03, `the section is ${w} x ${h} pixels`);
   assert.ok(count / (w * h) > 0.98, `the section fills ${count / (w * h)} of its box`);
+  // North is up on the screen, seen from below (the part above kept) and from above (flipped).
+  // Before: from below, north was down.
+  const north = async () =>
+    small.evaluate(() => {
+      const line = document.querySelector('[data-view-triad] line[stroke="#111"]');
+      return [Number(line.getAttribute("x2")), Number(line.getAttribute("y2"))];
+    });
+  for (const flip of [false, true]) {
+    await small.locator("[data-view-clip-flip]").setChecked(flip);
+    await small.waitForFunction(() => document.body.dataset.sectionReady === "1");
+    await small.locator("[data-view-face-plane]").click();
+    const [x, y] = await north();
+    assert.ok(y < -30 && Math.abs(x) < 3, `north points to (${x}, ${y}) on the screen${flip ? ", flipped" : ""}`);
+  }
+  await small.locator("[data-view-clip-flip]").setChecked(false);
   await small.selectOption("[data-view-clip]", "");
   await small.locator("[data-view-reset]").click();
 });

@@ -610,9 +610,10 @@ export class ViewPanel implements Panel {
     const narrow = Math.min(half, Math.atan(Math.tan(half) * this.camera.aspect));
     const distance = (radius / Math.sin(narrow)) * 1.02;
     // Up stays the model's Z (the orbit turns about it): a level plane is seen from a hair
-    // south of straight above or below, so that north is up on the screen.
+    // south of straight above, or north of straight below, so that north is up on the screen
+    // (from below, east is then on the left).
     const back = clip.normal.clone().negate();
-    if (Math.abs(back.z) > 0.999) back.addScaledVector(this.north, -1e-3).normalize();
+    if (Math.abs(back.z) > 0.999) back.addScaledVector(this.north, back.z > 0 ? -1e-3 : 1e-3).normalize();
     this.camera.position.copy(onPlane).addScaledVector(back, distance);
     this.camera.near = distance / 100;
     this.camera.far = distance * 10;
