@@ -914,6 +914,21 @@ test("a section along strike 15 shows the fault's trace, where the plane meets t
   await small.selectOption("[data-view-clip]", "");
 });
 
+// Before: the zone table ran out of its panel at 1366 pixels: the types cut ("FEBRIC"), the
+// nodes, elements, strand and time out of sight.
+test("at 1366 x 768 the data set panel shows every zone's name, type and size within its width", async () => {
+  const body = small.locator("[data-dataset] .panel-body");
+  const { scroll, width } = await body.evaluate((e) => ({ scroll: e.scrollWidth, width: e.clientWidth }));
+  assert.ok(scroll <= width, `the panel's content is ${scroll} pixels wide in ${width}`);
+  const text = fs.readFileSync(path.join(work, "demo", "result.dat"), "utf8");
+  for (const m of text.matchAll(/\nZONE T="([^"]*)", ZONETYPE=(\w+), NODES=(\d+), ELEMENTS=(\d+)/g)) {
+    const [, name, type, nodes, elements] = m;
+    const row = small.locator("[data-dataset] [data-zone]", { has: small.locator(".zone-name", { hasText: new RegExp(`^${name}$`) }) });
+    const facts = await row.locator("[data-zone-facts]").textContent();
+    assert.ok(facts.startsWith(`${type}, ${Number(nodes).toLocaleString("en")} nodes, ${Number(elements).toLocaleString("en")} elements`), `${name}: ${facts}`);
+  }
+});
+
 test("at 1366 x 768 the view and the dialog's Calculate are in sight together", async () => {
   await small.locator('[data-menu-title="Tools"]').click();
   await small.locator('[data-menu="Tools/Sabrevane"]').click();
