@@ -927,6 +927,14 @@ test("at 1366 x 768 the data set panel shows every zone's name, type and size wi
     const facts = await row.locator("[data-zone-facts]").textContent();
     assert.ok(facts.startsWith(`${type}, ${Number(nodes).toLocaleString("en")} nodes, ${Number(elements).toLocaleString("en")} elements`), `${name}: ${facts}`);
   }
+  // The variables' two columns: each number has its room left of its name, clear of the column
+  // before (it ran into it: "Displacement16.").
+  const gaps = await small.locator("[data-dataset] ol.variables li").evaluateAll((lis) => {
+    const boxes = lis.map((li) => li.getBoundingClientRect());
+    const columns = [...new Set(boxes.map((b) => Math.round(b.left)))].sort((a, b) => a - b);
+    return columns.slice(1).map((left, i) => left - Math.max(...boxes.filter((b) => Math.round(b.left) === columns[i]).map((b) => b.right)));
+  });
+  assert.ok(gaps.length > 0 && gaps.every((g) => g >= 24), `room for the numbers between the columns: ${gaps}`);
 });
 
 test("at 1366 x 768 the view and the dialog's Calculate are in sight together", async () => {

@@ -374,7 +374,7 @@ export class ViewPanel implements Panel {
       this.applyClip();
       const seconds = ((performance.now() - started) / 1000).toFixed(2);
       const triangles = parts.reduce((n, p) => n + p.geometry.triangles.length / 3, 0);
-      this.status.textContent = `${parts.length} zones, ${triangles.toLocaleString("en")} triangles, read and drawn in ${seconds} s`;
+      this.status.textContent = `${parts.length} zone${parts.length === 1 ? "" : "s"}, ${triangles.toLocaleString("en")} triangles, read and drawn in ${seconds} s`;
       if (this.picked) void this.showNode(this.picked.zone, this.picked.node, this.picked.elem);
       document.body.dataset.viewReady = "1";
       document.body.dataset.viewSeconds = seconds;
