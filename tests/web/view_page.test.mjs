@@ -560,9 +560,23 @@ test("a result keeps the unit of the stress scaling factor it was computed with"
     const rows = await nodeRows();
     assert.deepEqual([rows.S1, rows.CFS], [["results", "kPa"], ["results", "MPa"]]);
     assert.equal(await page.locator('[data-node-group="results"]').textContent(), "Results");
-    // CFS, read from the data file, follows the factor as it is.
+    // CFS, computed here at -1e-6, keeps MPa.
     await chooseVariable("CFS");
     assert.equal(await page.locator("[data-colorbar-unit]").textContent(), " (MPa)");
+    // A map of S1 is drawn in kPa too, one of CFS in MPa.
+    await page.selectOption("[data-plot-kind]", "map");
+    await formField("level").selectOption("--depth");
+    await setField("depth", 1000);
+    await setField("range-low", "");
+    await formField("var").selectOption("S1");
+    // (The data set differs from the file now: the picture is checked by its labels.)
+    assert.equal(await page.locator("[data-plot-options]").inputValue(), '--zone "Step 1" --depth 1000 --var S1 --scale -0.001');
+    await page.locator("[data-plot-draw]").click();
+    await page.waitForFunction(() => document.querySelector("[data-plot-output]").dataset.state === "picture" && !document.querySelector("[data-plot-draw]").disabled);
+    const svg = decodeURIComponent((await page.locator("[data-plot-image]").getAttribute("src")).split(",")[1]);
+    assert.match(svg, /S1 \(kPa\)/);
+    await formField("var").selectOption("CFS");
+    assert.equal(await page.locator("[data-plot-options]").inputValue(), '--zone "Step 1" --depth 1000 --var CFS');
   } finally {
     await scaleTo("-1e-6");
     await principal();

@@ -8,7 +8,7 @@
 import type { HostState } from "./api";
 import { clear, el } from "./dom";
 import type { Panel } from "./panels";
-import { currentAxes, currentStressScale, DEFAULT_AXES, DEFAULT_SCALE, scaledStressUnit } from "./units";
+import { currentAxes, currentStressScale, DEFAULT_AXES, DEFAULT_SCALE, scaledStressUnit, scaleOf, type Quantity } from "./units";
 import { plotSvg } from "./view_api";
 import type { PickedNode } from "./view3d";
 
@@ -279,6 +279,8 @@ export class PlotPanel implements Panel {
   private choices: Choices = { zones: [], volumes: [], lines: [], surfaces: [], variables: [] };
   private drawnKey = "";
   private frameKey = "";
+  private quantities = new Map<string, Quantity>(); // what each variable measures
+  private altered = new Map<string, number>(); // the revision at which each was computed here
   private svg = "";
   private zoom = 1;
 
@@ -344,13 +346,15 @@ export class PlotPanel implements Panel {
 
   update(state: HostState): void {
     // The stress unit and the model's axes of the dialog's page 1: the pictures take them too.
-    const frameKey = JSON.stringify([currentStressScale(), currentAxes()]);
+    const data = state.dataSet;
+    this.quantities = new Map(data.variables.map((v, i) => [v, data.quantities?.[i] ?? "model"]));
+    this.altered = new Map(data.variables.map((v, i) => [v, data.altered?.[i] ?? 0]));
+    const frameKey = JSON.stringify([currentStressScale(), currentAxes(), data.altered ?? []]);
     const frameChanged = frameKey !== this.frameKey;
     if (frameChanged) {
       this.frameKey = frameKey;
       for (const { mark } of unitMarks) mark.textContent = scaledStressUnit(currentStressScale());
     }
-    const data = state.dataSet;
     const key = JSON.stringify([data.zones.map((z) => [z.name, z.type]), data.variables]);
     if (key === this.drawnKey) {
       if (frameChanged) this.writeOptions();
@@ -419,7 +423,14 @@ export class PlotPanel implements Panel {
     const pore = parts.get("--pore-var");
     if (pore && pore[1] === "Pp") parts.delete("--pore-var");
     const words = [...parts.values()].flat();
-    const scale = currentStressScale();
+    // A map or profile draws stored results: their stresses are in the unit of the factor they
+    // were computed with, where they share one; the other pictures compute from the model's
+    // stresses with the factor as it is.
+    const select = (option: string) => fields.get(option)?.element.querySelector("select")?.value;
+    const text = (option: string) => fields.get(option)?.element.querySelector("input")?.value.trim();
+    const stored = this.kind.value === "map" ? [select("--var") ?? ""] : this.kind.value === "profile" ? (text("--vars") || "S1,S2,S3,SV,SHmax,Shmin").split(",").map((v) => v.trim()) : [];
+    const scales = new Set(stored.filter((v) => this.quantities.get(v) === "stress").map((v) => scaleOf(this.altered.get(v))));
+    const scale = scales.size === 1 ? [...scales][0] : currentStressScale();
     if (scale !== DEFAULT_SCALE) words.push("--scale", String(scale));
     const axes = currentAxes();
     if (axes.some((a, i) => a !== DEFAULT_AXES[i])) words.push("--axes", axes.join(","));
