@@ -672,6 +672,21 @@ test("loading another data set closes the open dialog and says so; opened again,
   await toPage(page, 4);
   assert.deepEqual(await ctl(page, "4.23").locator("option").allTextContents(), ["Step 1"]);
   await noMessage(page);
+  // A multi-block file is among the files offered, is read, and the data set is saved as one.
+  // Before: the chooser's filter left .vtm files out of sight.
+  run(["convert", "model.dat", "blocks.vtm", "--zone", "Step 2"], dir);
+  await menu(page, "File/Load data...");
+  await choose(page, "blocks.vtm");
+  await page.locator('[data-dataset] [data-zone="1"]', { hasText: "Step 2" }).waitFor();
+  await noMessage(page);
+  await menu(page, "File/Save data as...");
+  await page.locator("[data-chooser]").waitFor();
+  await page.locator('[data-file="blocks.vtm"]').waitFor();
+  await page.locator("[data-chooser-name]").fill("again.vtm");
+  await page.locator("[data-chooser-ok]").click();
+  await page.locator("[data-chooser]").waitFor({ state: "hidden" });
+  await noMessage(page);
+  assert.ok(fs.existsSync(path.join(dir, "again.vtm")));
   await page.context().close();
   assert.deepEqual(await stopGui(server), { code: 0, signal: null });
 });

@@ -72,7 +72,7 @@ const fileMenu: MenuEntry[] = [
     action: () =>
       chooser.show({
         title: "Load data",
-        filter: "*.dat;*.vtu;*.pvd",
+        filter: "*.dat;*.vtu;*.pvd;*.vtm",
         save: false,
         answer: async (path) => void (await post({ event: "load", path })),
         cancel: () => {},
@@ -84,7 +84,7 @@ const fileMenu: MenuEntry[] = [
     action: () =>
       chooser.show({
         title: "Save data as",
-        filter: "*.dat;*.vtu;*.pvd",
+        filter: "*.dat;*.vtu;*.pvd;*.vtm",
         save: true,
         answer: async (path, replace) => void (await post({ event: "write", path, replace })),
         cancel: () => {},
