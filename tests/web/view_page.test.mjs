@@ -416,6 +416,58 @@ test("the pictures take the stress scaling factor and the model's axes of the di
   await setField("strike", "");
 });
 
+// Before: the slip pictures' form started from its own defaults, and the inputs filled in on
+// page 8 had to be typed again.
+test("the slip pictures take the inputs of the frame Probability of slip of page 8", async () => {
+  if (!(await page.locator("[data-dialog]").isVisible())) {
+    await page.locator('[data-menu-title="Tools"]').click();
+    await page.locator('[data-menu="Tools/Sabrevane"]').click();
+  }
+  await page.locator('[data-page="8"]').click();
+  await page.locator('[data-page="8"][aria-selected="true"]').waitFor();
+  const settledPage = () => page.waitForFunction(() => document.body.dataset.pending === "0" && document.body.dataset.busy === "0");
+  const typeField = async (ref, text) => {
+    await page.locator(`[data-control="${ref}"]`).fill(text);
+    await page.locator(`[data-control="${ref}"]`).press("Enter");
+    await settledPage();
+  };
+  const selectItem = async (ref, item) => {
+    await page.locator(`[data-control="${ref}"]`).selectOption(String(item));
+    await settledPage();
+    await page.waitForFunction((r) => !document.querySelector(`[data-control="${r}"]`).disabled, `8.${Number(ref.split(".")[1]) + 2}`);
+  };
+  // Friction uniform 25 to 35, cohesion normal 1 sd 0.5, the SHmax azimuth normal 0 sd 10, the
+  // factor on the deviatoric part (normal 1 sd 0.1), 300 samples, seed 7.
+  await selectItem("8.49", 2);
+  await typeField("8.50", "25");
+  await typeField("8.51", "35");
+  await selectItem("8.53", 3);
+  await typeField("8.54", "1");
+  await typeField("8.55", "0.5");
+  await selectItem("8.71", 3);
+  await typeField("8.73", "10");
+  await selectItem("8.65", 3);
+  await typeField("8.67", "0.1");
+  await page.waitForFunction(() => !document.querySelector('[data-control="8.69"]').disabled);
+  await page.locator('[data-control="8.69"]').selectOption("2");
+  await settledPage();
+  await typeField("8.91", "300");
+  await typeField("8.93", "7");
+  await page.selectOption("[data-plot-kind]", "slipprob");
+  await formField("zone").selectOption("Step 3");
+  for (const name of ["Footwall", "Synthetic fault"]) await page.locator(`[data-plot-surface="${name}"]`).uncheck();
+  await page.locator("[data-plot-from-page8]").click();
+  const slip = await pictureOfForm("slipprob");
+  assert.equal(
+    slip.options,
+    '--zone "Step 3" --friction "uniform 25 35" --cohesion "normal 1 0.5" --stress-factor "normal 1 0.1" --deviatoric --azimuth "normal 0 10" --samples 300 --seed 7',
+  );
+  // The dPc distribution has them too.
+  await page.selectOption("[data-plot-kind]", "dpc-cdf");
+  await formField("zone").selectOption("Step 3");
+  assert.match(await page.locator("[data-plot-options]").inputValue(), /--friction "uniform 25 35" --cohesion "normal 1 0.5"/);
+});
+
 test("units: model values apart from results, model stresses in Pa, results in the unit of the stress scaling factor, beside the dialog's fields too", async () => {
   await chooseVariable("CFS");
   assert.equal(await page.locator("[data-colorbar-unit]").textContent(), " (MPa)");

@@ -27,7 +27,21 @@ interface FormField {
   readonly element: HTMLElement;
   words(form: Map<string, FormField>): string[];
   update?(choices: Choices, form: Map<string, FormField>): void;
+  // Takes a value (a spread: its kind and two numbers), as the inputs of page 8 give it.
+  fill?(value: string | boolean | Spread): void;
   more?: boolean; // shown under "More inputs", folded at first
+}
+
+interface Spread {
+  kind: string; // "fixed", "uniform" or "normal"
+  a: string;
+  b: string;
+}
+
+// A number as the dialog shows it ("  30.000"), written short ("30"); "" for none.
+function shortNumber(text: string): string {
+  const v = Number(text.trim());
+  return text.trim() && Number.isFinite(v) ? String(v) : "";
 }
 
 function more(f: FormField): FormField {
@@ -61,6 +75,10 @@ function numberField(option: string, label: string, value: string, unit?: string
     option,
     element: cell(label, input, unit),
     words: () => (input.value.trim() ? [option, input.value.trim()] : []),
+    fill: (v) => {
+      const n = shortNumber(String(v));
+      input.value = n === placeholder ? "" : n;
+    },
   };
 }
 
@@ -80,7 +98,12 @@ function textField(option: string, label: string, value: string, placeholder = "
 function checkField(option: string, label: string, on: boolean): FormField {
   const input = el("input", { type: "checkbox", "data-plot-field": option.slice(2) });
   input.checked = on;
-  return { option, element: el("label", { class: "plot-field check" }, input, label), words: () => (input.checked ? [option] : []) };
+  return {
+    option,
+    element: el("label", { class: "plot-field check" }, input, label),
+    words: () => (input.checked ? [option] : []),
+    fill: (v) => (input.checked = v === true),
+  };
 }
 
 // A choice among the zones, polylines or variables of the data set.
@@ -135,6 +158,14 @@ function spreadField(option: string, label: string, kind: "fixed" | "uniform" | 
       const y = second.value.trim();
       if (spread.value === "fixed") return x ? [option, x] : [];
       return [option, quote(`${spread.value} ${x} ${y}`.trim())];
+    },
+    fill: (v) => {
+      if (typeof v !== "object") return;
+      spread.value = v.kind;
+      const a = shortNumber(v.a);
+      first.value = v.kind === "fixed" && a === placeholder ? "" : a;
+      second.value = v.kind === "fixed" ? "" : shortNumber(v.b);
+      show();
     },
   };
 }
@@ -274,6 +305,9 @@ export class PlotPanel implements Panel {
   private readonly tools = el("div", { class: "plot-tools" });
   private readonly zoomText = el("span", { class: "plot-zoom", "data-plot-zoom": "" }, "100 %");
   private readonly forms = new Map<string, Map<string, FormField>>();
+  // The slip pictures take the inputs of the dialog's frame "Probability of slip" (page 8).
+  private readonly fromPage8 = el("button", { class: "button small", type: "button", "data-plot-from-page8": "", title: "Take the inputs of the frame Probability of slip of the dialog's page 8" }, "Inputs of page 8");
+  private dialog: HostState["dialog"] = null;
   // The inputs that are seldom changed, folded under their summary (open or folded for every kind).
   private readonly moreInputs = el("details", { class: "plot-more", "data-plot-more": "" }, el("summary", {}, "More inputs"));
   private choices: Choices = { zones: [], volumes: [], lines: [], surfaces: [], variables: [] };
@@ -328,6 +362,10 @@ export class PlotPanel implements Panel {
       this.showForm();
       this.writeOptions();
     });
+    this.fromPage8.addEventListener("click", () => {
+      this.takePage8();
+      this.writeOptions();
+    });
     this.options.addEventListener("keydown", (e) => {
       if (e.key === "Enter") void this.show();
     });
@@ -346,6 +384,8 @@ export class PlotPanel implements Panel {
 
   update(state: HostState): void {
     // The stress unit and the model's axes of the dialog's page 1: the pictures take them too.
+    this.dialog = state.dialog;
+    this.fromPage8.disabled = !state.dialog?.pages.some((p) => p.number === 8);
     const data = state.dataSet;
     this.quantities = new Map(data.variables.map((v, i) => [v, data.quantities?.[i] ?? "model"]));
     this.altered = new Map(data.variables.map((v, i) => [v, data.altered?.[i] ?? 0]));
@@ -393,9 +433,35 @@ export class PlotPanel implements Panel {
     this.writeOptions();
   }
 
+  // The inputs of the frame "Probability of slip" of page 8, by its controls: each spread's list
+  // and two numbers, the factor's mode, the strength, Biot coefficient, samples, seed and draws.
+  private takePage8(): void {
+    const page = this.dialog?.pages.find((p) => p.number === 8);
+    if (!page) return;
+    const control = (n: number) => page.controls.find((c) => c.number === n);
+    const text = (n: number) => control(n)?.text ?? "";
+    const spreads: [string, number][] = [["--friction", 49], ["--cohesion", 53], ["--pore-factor", 57], ["--pore-shift", 61], ["--stress-factor", 65], ["--azimuth", 71], ["--strike-change", 75], ["--dip-change", 79]];
+    for (const kind of ["slipprob", "dpc-cdf"]) {
+      const fields = this.forms.get(kind)!;
+      for (const [option, list] of spreads) {
+        const chosen = control(list);
+        const word = (chosen?.items[chosen.selection - 1] ?? "Fixed").toLowerCase();
+        fields.get(option)?.fill?.({ kind: word, a: text(list + 1), b: text(list + 2) });
+      }
+      const mode = control(69);
+      fields.get("--deviatoric")?.fill?.(mode?.items[mode.selection - 1] === "Deviatoric part");
+      fields.get("--tension")?.fill?.(text(87));
+      fields.get("--biot")?.fill?.(text(89));
+      fields.get("--samples")?.fill?.(text(91));
+      fields.get("--seed")?.fill?.(text(93));
+      fields.get("--independent")?.fill?.(control(98)?.value === 1);
+    }
+  }
+
   private showForm(): void {
     clear(this.form);
     const fields = [...this.forms.get(this.kind.value)!.values()];
+    if (this.kind.value === "slipprob" || this.kind.value === "dpc-cdf") this.form.append(el("div", { class: "plot-field wide from-page" }, this.fromPage8));
     for (const f of fields.filter((f) => !f.more)) this.form.append(f.element);
     const further = fields.filter((f) => f.more);
     if (!further.length) return;
