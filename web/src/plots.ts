@@ -386,6 +386,9 @@ export class PlotPanel implements Panel {
     // The stress unit and the model's axes of the dialog's page 1: the pictures take them too.
     this.dialog = state.dialog;
     this.fromPage8.disabled = !state.dialog?.pages.some((p) => p.number === 8);
+    this.fromPage8.title = this.fromPage8.disabled
+      ? "Open the dialog (Tools > Sabrevane) to take the inputs of its page 8"
+      : "Take the inputs of the frame Probability of slip of the dialog's page 8";
     const data = state.dataSet;
     this.quantities = new Map(data.variables.map((v, i) => [v, data.quantities?.[i] ?? "model"]));
     this.altered = new Map(data.variables.map((v, i) => [v, data.altered?.[i] ?? 0]));
