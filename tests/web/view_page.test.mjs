@@ -47,6 +47,45 @@ function readFirstZone(file, title) {
   return zone;
 }
 
+// The range of a variable over every zone of a data file in block packing that holds it (its
+// own values: a variable a zone shares with another is that zone's), as the view takes it: a
+// cell-centred variable that is zero on every element of a zone is not held there.
+function rangeOverZones(file, variable) {
+  const text = fs.readFileSync(file, "utf8");
+  const names = [.../VARIABLES\s*=\s*([\s\S]*?)\nZONE /.exec(text)[1].matchAll(/"([^"]*)"/g)].map((m) => m[1]);
+  const want = names.indexOf(variable) + 1;
+  const numbersOf = (spec) => {
+    const set = new Set();
+    for (const part of spec ? spec.split(",") : []) {
+      const [a, b] = part.split("-").map(Number);
+      for (let v = a; v <= (b || a); ++v) set.add(v);
+    }
+    return set;
+  };
+  let lo = Infinity;
+  let hi = -Infinity;
+  for (const part of text.split("\nZONE ").slice(1)) {
+    const headerEnd = part.search(/\n\s*[-+0-9.]/);
+    const header = part.slice(0, headerEnd);
+    const nodes = Number(/NODES=(\d+)/.exec(header)[1]);
+    const elements = Number(/ELEMENTS=(\d+)/.exec(header)[1]);
+    const cell = numbersOf(/VARLOCATION=\(\[([^\]]*)\]=CELLCENTERED\)/.exec(header)?.[1]);
+    const shared = numbersOf(/VARSHARELIST=\(\[([^\]]*)\]=\d+\)/.exec(header)?.[1]);
+    if (shared.has(want)) continue;
+    const numbers = part.slice(headerEnd).trim().split(/\s+/);
+    let at = 0;
+    for (let v = 1; v < want; ++v) if (!shared.has(v)) at += cell.has(v) ? elements : nodes;
+    const values = numbers.slice(at, at + (cell.has(want) ? elements : nodes)).map(Number);
+    if (cell.has(want) && values.every((x) => x === 0)) continue;
+    for (const x of values) {
+      if (x === -999 || x === -9999) continue;
+      lo = Math.min(lo, x);
+      hi = Math.max(hi, x);
+    }
+  }
+  return [lo, hi];
+}
+
 function range(values) {
   const kept = values.filter((v) => v !== -999 && v !== -9999);
   return [Math.min(...kept), Math.max(...kept)];
@@ -542,11 +581,19 @@ test("a picked node goes when its zone is hidden, and stays when another zone is
 });
 
 test("Play shows the steps in turn, each with its own zones, and Stop stays at the step shown", async () => {
-  await chooseVariable("CFS");
+  await chooseVariable("Z Displacement");
   const step = () => page.locator("[data-view-step] option:checked").textContent();
   const first = await step();
   await page.locator("[data-view-play]").click();
   assert.equal(await page.locator("[data-view-play]").textContent(), "Stop");
+  // One colour range over every step while the steps are played, so that a colour means one
+  // displacement in each (the fault's slip grows from step to step). Before: each step had its
+  // own range, and the growth went unseen.
+  assert.equal(await page.locator("[data-view-range-all]").isChecked(), true);
+  const [lo, hi] = rangeOverZones(path.join(work, "demo", "result.dat"), "Z Displacement");
+  const [lo1] = range(step1.get("Z Displacement"));
+  assert.ok(lo < 2 * lo1, `the steps' Z Displacement ranges differ: ${lo} over all, ${lo1} in Step 1`);
+  const bar = async () => [await page.locator("[data-colorbar-min]").textContent(), await page.locator("[data-colorbar-max]").textContent()];
   const seen = [];
   for (let k = 0; k < 3; ++k) {
     const before = seen.length ? seen[seen.length - 1] : first;
@@ -556,6 +603,9 @@ test("Play shows the steps in turn, each with its own zones, and Stop stays at t
     }, before, { timeout: 5000 });
     const shown = await step();
     seen.push(shown);
+    const [min, max] = await bar();
+    near(min, lo, `the lowest CFS of every step, shown at ${shown}`);
+    near(max, hi, `the highest CFS of every step, shown at ${shown}`);
     // The zone list is the step's: its fault surfaces carry the step's name.
     await page.locator(`[data-view-zone="Footwall ${shown}"]`).waitFor();
   }
@@ -568,6 +618,10 @@ test("Play shows the steps in turn, each with its own zones, and Stop stays at t
   assert.equal(await step(), stopped, "the steps go on after Stop");
   await page.selectOption("[data-view-step]", { label: "Step 1" });
   await drawn();
+  await page.locator("[data-view-range-all]").uncheck();
+  await page.waitForFunction(() => document.body.dataset.viewReady === "1");
+  // Off again, the bar is Step 1's.
+  await page.waitForFunction((m) => Math.abs(Number(document.querySelector("[data-colorbar-min]").textContent) - m) < 1e-3 * Math.abs(m), lo1);
 });
 
 // Before: the results' unit followed the stress scaling factor of page 1 as it is now, so S1

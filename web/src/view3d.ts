@@ -90,6 +90,10 @@ export class ViewPanel implements Panel {
   private readonly rangeMode = el("select", { class: "list", "data-view-range": "", "aria-label": "Colour range" });
   private readonly rangeLow = el("input", { type: "number", class: "field number", step: "any", "data-view-range-low": "", "aria-label": "Lowest value" });
   private readonly rangeHigh = el("input", { type: "number", class: "field number", step: "any", "data-view-range-high": "", "aria-label": "Highest value" });
+  // One colour range over every step (Play switches it on), so that a colour means one value in
+  // every step.
+  private readonly allSteps = el("input", { type: "checkbox", "data-view-range-all": "" });
+  private ranges = new Map<string, Promise<[number, number] | null>>(); // zone and variable -> range
   private readonly clipAxis = el("select", { class: "list", "data-view-clip": "", "aria-label": "Clip plane" });
   private readonly clipAt = el("input", { type: "range", min: "0", max: "1000", value: "500", "data-view-clip-at": "", "aria-label": "Clip position" });
   private readonly clipStrike = el("input", { type: "number", class: "field number", value: "0", step: "any", "data-view-clip-strike": "", "aria-label": "Strike" });
@@ -171,7 +175,15 @@ export class ViewPanel implements Panel {
     for (const [value, text] of [["", "none"], ["x", "X"], ["y", "Y"], ["z", "Z"], ["plane", "strike/dip"]]) this.clipAxis.append(el("option", { value }, text));
     for (const [value, text] of [["auto", "automatic"], ["symmetric", "symmetric"], ["typed", "typed"]]) this.rangeMode.append(el("option", { value }, text));
     this.sectionBox.checked = true;
-    const bar = el("div", { class: "colour-bar", "data-colorbar": "" }, this.barTitle, this.barGradient, el("div", { class: "bar-ends" }, this.barLow, this.barHigh), this.barRange);
+    const bar = el(
+      "div",
+      { class: "colour-bar", "data-colorbar": "" },
+      this.barTitle,
+      this.barGradient,
+      el("div", { class: "bar-ends" }, this.barLow, this.barHigh),
+      this.barRange,
+      el("label", { class: "bar-all", title: "One colour range over every step, so that colours compare between steps (Play switches it on)" }, this.allSteps, " one range for all steps"),
+    );
     const side = el("div", { class: "view-side" }, el("h3", {}, "Zones"), this.zoneList, bar, this.nodeBox);
     this.triad.setAttribute("class", "view-triad");
     this.triad.setAttribute("viewBox", "-50 -50 100 100");
@@ -213,6 +225,7 @@ export class ViewPanel implements Panel {
     this.rangeMode.addEventListener("change", () => this.rangeChanged());
     this.rangeLow.addEventListener("change", () => this.rangeChanged());
     this.rangeHigh.addEventListener("change", () => this.rangeChanged());
+    this.allSteps.addEventListener("change", () => void this.load());
     this.clipAxis.addEventListener("change", () => this.applyClip());
     this.clipAt.addEventListener("input", () => this.applyClip());
     for (const input of [this.clipStrike, this.clipDip, this.clipFlip, this.sectionBox, this.glyphBox]) input.addEventListener("change", () => this.applyClip());
@@ -247,6 +260,7 @@ export class ViewPanel implements Panel {
     this.zonesKey = key;
     this.revision = revision;
     this.geometries.clear();
+    this.ranges.clear();
     if (zonesChanged) {
       this.zones = data.zones;
       this.steps = stepsOf(data.zones);
@@ -356,10 +370,14 @@ export class ViewPanel implements Panel {
         ),
         volume && northVar > 0 ? zoneValues(volume.number, northVar).catch(() => null) : Promise.resolve(null),
       ]);
+      // Over every step: the ranges of the other steps' zones of the strands shown.
+      const strands = new Set(shown.filter((z) => z.strand > 0).map((z) => z.strand));
+      const others = this.allSteps.checked && variable > 0 ? this.zones.filter((z) => strands.has(z.strand) && !shown.includes(z)) : [];
+      const otherRanges = await Promise.all(others.map((z) => this.rangeOf(z.number, variable)));
       if (generation !== this.loading) return;
       this.clearScene();
       const name = this.variables[variable - 1] ?? "";
-      const scale = this.scaleOf(parts.map((p) => p.values), name);
+      const scale = this.scaleOf([...parts.map((p) => p.values?.range ?? null), ...otherRanges], name);
       this.scale = scale;
       for (const p of parts) {
         const object = this.objectOf(p.geometry, p.values, scale);
@@ -409,13 +427,25 @@ export class ViewPanel implements Panel {
     if (Math.hypot(a, b) > 0) this.north.set(a, b, 0).normalize();
   }
 
-  private scaleOf(values: (ZoneValues | null)[], name: string): ColourScale | null {
+  // The range of a zone's values (without no-value markers), read once per data revision.
+  private rangeOf(zone: number, variable: number): Promise<[number, number] | null> {
+    const key = `${zone}:${variable}`;
+    let r = this.ranges.get(key);
+    if (!r) {
+      r = zoneValues(zone, variable).then((v) => v.range);
+      this.ranges.set(key, r);
+      r.catch(() => this.ranges.delete(key));
+    }
+    return r;
+  }
+
+  private scaleOf(ranges: ([number, number] | null)[], name: string): ColourScale | null {
     let lo = Infinity;
     let hi = -Infinity;
-    for (const v of values) {
-      if (!v?.range) continue;
-      lo = Math.min(lo, v.range[0]);
-      hi = Math.max(hi, v.range[1]);
+    for (const range of ranges) {
+      if (!range) continue;
+      lo = Math.min(lo, range[0]);
+      hi = Math.max(hi, range[1]);
     }
     return lo <= hi ? new ColourScale(lo, hi, isDifference(name), this.rangeChoice()) : null;
   }
@@ -775,6 +805,10 @@ export class ViewPanel implements Panel {
       return;
     }
     this.play.textContent = "Stop";
+    if (!this.allSteps.checked) {
+      this.allSteps.checked = true;
+      void this.load();
+    }
     this.playing = window.setInterval(() => {
       if (document.body.dataset.viewReady !== "1" || this.steps.length < 2) return;
       const i = this.steps.findIndex((s) => s.key === this.stepSelect.value);
