@@ -297,6 +297,30 @@ async function setField(name, value) {
 
 // Before: the panel offered mohr, stereonet, profile and map only, the Mohr form had no pore
 // pressure and the map no elevation or colour range; slipprob and dpc-cdf had no form at all.
+// Before: Save PNG failed on every picture ("The source image cannot be decoded"): the page's
+// policy takes images from data: addresses only, and the SVG was drawn from a blob: one.
+test("Save SVG and Save PNG give the picture shown, the PNG at twice its size", async () => {
+  await page.selectOption("[data-plot-kind]", "map");
+  await page.locator("[data-plot-options]").fill('--zone "Step 1" --depth 1000 --var SHmax');
+  await page.locator("[data-plot-draw]").click();
+  await page.waitForFunction(() => document.querySelector("[data-plot-output]").dataset.state === "picture" && document.querySelector("[data-plot-image]").naturalWidth > 100);
+  const svg = decodeURIComponent((await page.locator("[data-plot-image]").getAttribute("src")).split(",")[1]);
+  const [width, height] = /<svg[^>]* width="(\d+)px" height="(\d+)px"/.exec(svg).slice(1).map(Number);
+  const saved = {};
+  for (const format of ["svg", "png"]) {
+    const [download] = await Promise.all([page.waitForEvent("download"), page.locator(`[data-plot-${format}]`).click()]);
+    assert.equal(download.suggestedFilename(), `map.${format}`);
+    const file = path.join(work, `saved-map.${format}`);
+    await download.saveAs(file);
+    saved[format] = fs.readFileSync(file);
+  }
+  assert.equal(saved.svg.toString("utf8"), svg);
+  const png = saved.png;
+  assert.equal(png.subarray(1, 4).toString("latin1"), "PNG");
+  assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [2 * width, 2 * height]);
+  assert.ok(png.length > 20000, `the PNG holds ${png.length} bytes`);
+});
+
 test("every kind of minihost plot has a form; the slip pictures and the effective Mohr circles drawn from them", async () => {
   const help = spawnSync(MINIHOST, ["plot", "--help"], { encoding: "utf8" });
   const kinds = [...`${help.stdout}${help.stderr}`.matchAll(/^ {2}minihost plot (\S+)/gm)].flatMap((m) => m[1].split("|"));

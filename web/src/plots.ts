@@ -531,9 +531,10 @@ export class PlotPanel implements Panel {
     if (!this.svg) return;
     let blob = new Blob([this.svg], { type: "image/svg+xml" });
     if (format === "png") {
-      // The SVG drawn at twice its size onto a canvas.
+      // The SVG drawn at twice its size onto a canvas. The page's policy lets images come from
+      // data: addresses only (not blob:).
       const image = new Image();
-      image.src = URL.createObjectURL(blob);
+      image.src = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(this.svg)}`;
       await image.decode();
       const canvas = document.createElement("canvas");
       canvas.width = image.naturalWidth * 2;
@@ -542,7 +543,6 @@ export class PlotPanel implements Panel {
       ctx.fillStyle = "#fff";
       ctx.fillRect(0, 0, canvas.width, canvas.height);
       ctx.drawImage(image, 0, 0, canvas.width, canvas.height);
-      URL.revokeObjectURL(image.src);
       blob = await new Promise<Blob>((resolve, reject) => canvas.toBlob((b) => (b ? resolve(b) : reject(new Error("The PNG could not be made."))), "image/png"));
     }
     const link = el("a", { href: URL.createObjectURL(blob), download: this.fileName(format) });
