@@ -391,14 +391,43 @@ class GuiApp {
   }
   ViewService views_;         // host thread
   int64_t dataRevision_ = 0;  // raised when the data set or its values change (host thread)
+  std::map<std::string, int64_t> alteredAt_;  // variables the add-on altered, at that revision
+  void NoteAltered(StateChange_e what) noexcept;
   std::atomic<int> stateWaits_{0}, viewWaits_{0};
   ConsoleCapture console_;
   PageServer server_;
 };
 
+// The variables a state change names, by name (a scratch variable deleted later renumbers the
+// others), at the data revision it raised.
+void GuiApp::NoteAltered(StateChange_e what) noexcept {
+  try {
+    const HostState& h = Host();
+    if (what != StateChange_VarsAltered || h.stateChanges.empty()) return;
+    const StateChangeRecord& r = h.stateChanges.back();
+    if (r.what != what) return;
+    const std::vector<std::string>& names = h.data.varNames;
+    if (r.allVars)
+      for (const std::string& name : names) alteredAt_[name] = dataRevision_;
+    for (int64_t n : r.vars)
+      if (n >= 1 && static_cast<size_t>(n) <= names.size())
+        alteredAt_[names[static_cast<size_t>(n - 1)]] = dataRevision_;
+  } catch (...) {
+    // Without the record the page takes the variable's unit as for one read from a file.
+  }
+}
+
 void GuiApp::Publish() {
   json dataSet = DataSetJson();
   dataSet["revision"] = dataRevision_;  // the page's views read the data again when it rises
+  // Per variable the revision at which the add-on last altered it (0: as read), so that the page
+  // gives a result the unit of the stress scaling factor it was computed with.
+  json altered = json::array();
+  for (const std::string& name : Host().data.varNames) {
+    const auto at = alteredAt_.find(name);
+    altered.push_back(at == alteredAt_.end() ? 0 : at->second);
+  }
+  dataSet["altered"] = std::move(altered);
   snapshot_.PublishState(DialogJson(), std::move(dataSet), lastDone_);
 }
 
@@ -413,7 +442,10 @@ void GuiApp::ConnectHooks() {
     snapshot_.AddLog(text);
     snapshot_.AddMessage(MessageKind(type), text);
   };
-  host.onStateChange = [this](StateChange_e) { ++dataRevision_; };
+  host.onStateChange = [this](StateChange_e what) {
+    ++dataRevision_;
+    NoteAltered(what);
+  };
   host.onProgress = [this](bool open, const std::string& text, int32_t percent) {
     snapshot_.SetProgress(open, text, percent);
   };
@@ -547,6 +579,7 @@ void GuiApp::HostThread(std::promise<std::string> started) {
         snapshot_.AddMessage("error", problem);
     } else if (kind == UiEventKind::Load) {
       ++dataRevision_;
+      alteredAt_.clear();
       snapshot_.AddLog("Data set read from " + shown);
       // The dialog does not follow the data set while it is open: it is closed, to be opened
       // again on the new one.

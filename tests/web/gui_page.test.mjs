@@ -332,8 +332,10 @@ test("the eight pages computed through the page, saved, equal the same macro run
   assert.deepEqual(await stopGui(server), { code: 0, signal: null });
 });
 
-// The texts of a page as drawn that run into another control or out of the page: each label's
-// and toggle caption's text box against the boxes of the other controls.
+// The texts of a page as drawn that run into another control or out of the page: each label's,
+// toggle caption's and unit's text box against the boxes of the other controls. A unit written
+// inside its field belongs to the field: it must lie within it, in the room the field's text
+// leaves free. A unit must not cross the edge of the frame its field lies in.
 async function crowdedTexts(page, number) {
   return page.evaluate((n) => {
     const body = document.querySelector(`[data-page-body="${n}"]`);
@@ -342,20 +344,33 @@ async function crowdedTexts(page, number) {
       range.selectNodeContents(e);
       return range.getBoundingClientRect();
     };
+    const within = (a, b) => a.left >= b.left - 0.5 && a.right <= b.right + 0.5 && a.top >= b.top - 0.5 && a.bottom <= b.bottom + 0.5;
     const boxes = [];
+    const out = [];
+    const frames = [...body.children].filter((e) => e.classList.contains("frame")).map((e) => e.getBoundingClientRect());
     for (const e of body.children) {
       if (e.classList.contains("frame")) continue;
       const ref = (e.matches("[data-control]") ? e : e.querySelector("[data-control]"))?.dataset.control ?? e.dataset.control;
       let box = e.getBoundingClientRect();
-      if (e.classList.contains("label")) box = textBox(e);
+      if (e.classList.contains("label") || e.matches("[data-field-unit]")) box = textBox(e);
       if (e.classList.contains("toggle")) {
         const text = textBox(e.querySelector("label"));
         box = { left: box.left, top: Math.min(box.top, text.top), right: text.right, bottom: Math.max(box.bottom, text.bottom) };
       }
+      if (e.matches("[data-field-unit]")) {
+        const field = body.querySelector(`[data-control="${e.dataset.fieldUnit}"]`);
+        const f = field.getBoundingClientRect();
+        const frame = frames.find((r) => within(f, r));
+        if (frame && !within(box, frame)) out.push(`the unit ${e.textContent} of ${e.dataset.fieldUnit} crosses its frame`);
+        if (e.classList.contains("inside")) {
+          const room = parseFloat(getComputedStyle(field).paddingRight) * (f.width / field.offsetWidth);
+          if (!within(box, f) || f.right - box.left > room) out.push(`the unit ${e.textContent} inside ${e.dataset.fieldUnit} runs into its text`);
+          continue;
+        }
+      }
       boxes.push({ ref: ref ?? e.textContent, box });
     }
     const page = body.getBoundingClientRect();
-    const out = [];
     for (const [i, a] of boxes.entries()) {
       if (a.box.right > page.right || a.box.bottom > page.bottom) out.push(`${a.ref} outside the page`);
       for (const b of boxes.slice(i + 1))
@@ -364,6 +379,26 @@ async function crowdedTexts(page, number) {
     }
     return out;
   }, number);
+}
+
+// The unit a person reads for the field of each label of that text on a dialog's page: in the
+// field, beside it or after the label ("(MPa)"), or null.
+async function unitsOfLabel(page, number, label) {
+  return page.evaluate(
+    ([n, text]) => {
+      const body = document.querySelector(`[data-page-body="${n}"]`);
+      return [...body.querySelectorAll(".label")].filter((e) => e.textContent.trim() === text).map((l) => {
+        const lb = l.getBoundingClientRect();
+        const mid = (r) => r.top + r.height / 2;
+        const marks = [...body.querySelectorAll("[data-field-unit]")].filter((m) => Math.abs(mid(m.getBoundingClientRect()) - mid(lb)) < 8 && m.getBoundingClientRect().left > lb.left);
+        // The mark of the field nearest right of the label, before the next label.
+        const next = [...body.querySelectorAll(".label")].map((e) => e.getBoundingClientRect()).filter((r) => Math.abs(mid(r) - mid(lb)) < 8 && r.left > lb.right).sort((a, b) => a.left - b.left)[0];
+        const mine = marks.filter((m) => !next || m.getBoundingClientRect().left < next.left).sort((a, b) => a.getBoundingClientRect().left - b.getBoundingClientRect().left)[0];
+        return mine ? mine.textContent.replace(/^\((.*)\)$/, "$1") : null;
+      });
+    },
+    [number, label],
+  );
 }
 
 // The frame "Probability of slip" of page 8, filled in as a person does after the pore pressure:
@@ -385,6 +420,13 @@ test("page 8: the probability of slip filled in, its results shown, the same as 
   await press(page, "8.46");
   await noMessage(page);
   assert.deepEqual(await crowdedTexts(page, 8), []);
+  // Every number of a quantity has its unit in sight, also where the page is packed close.
+  // Before: only the angles of the planes had one.
+  const units = [["Water density", "kg/m³"], ["Gravity", "m/s²"], ["Overpressure", "MPa"], ["Strike", "°"], ["Cohesion", "MPa"], ["Tensile strength", "MPa"], ["Friction angle", "°"], ["Pp shift", "MPa"], ["Azimuth change", "°"], ["Strike change", "°"], ["Dip change", "°"], ["Pressure increases", "MPa"]];
+  for (const [label, unit] of units) {
+    const shown = await unitsOfLabel(page, 8, label);
+    assert.ok(shown.length > 0 && shown.every((u) => u === unit), `the units of ${label}: ${shown}`);
+  }
 
   // Friction uniform 25 to 35, cohesion normal 1 sd 0.5 (its second number is inactive while it
   // is fixed), the SHmax azimuth normal 0 sd 10; the plane 15/60; 300 samples at 0.5 and 2.
@@ -630,6 +672,21 @@ test("loading another data set closes the open dialog and says so; opened again,
   await toPage(page, 4);
   assert.deepEqual(await ctl(page, "4.23").locator("option").allTextContents(), ["Step 1"]);
   await noMessage(page);
+  // A multi-block file is among the files offered, is read, and the data set is saved as one.
+  // Before: the chooser's filter left .vtm files out of sight.
+  run(["convert", "model.dat", "blocks.vtm", "--zone", "Step 2"], dir);
+  await menu(page, "File/Load data...");
+  await choose(page, "blocks.vtm");
+  await page.locator('[data-dataset] [data-zone="1"]', { hasText: "Step 2" }).waitFor();
+  await noMessage(page);
+  await menu(page, "File/Save data as...");
+  await page.locator("[data-chooser]").waitFor();
+  await page.locator('[data-file="blocks.vtm"]').waitFor();
+  await page.locator("[data-chooser-name]").fill("again.vtm");
+  await page.locator("[data-chooser-ok]").click();
+  await page.locator("[data-chooser]").waitFor({ state: "hidden" });
+  await noMessage(page);
+  assert.ok(fs.existsSync(path.join(dir, "again.vtm")));
   await page.context().close();
   assert.deepEqual(await stopGui(server), { code: 0, signal: null });
 });

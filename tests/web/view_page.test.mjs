@@ -47,6 +47,45 @@ function readFirstZone(file, title) {
   return zone;
 }
 
+// The range of a variable over every zone of a data file in block packing that holds it (its
+// own values: a variable a zone shares with another is that zone's), as the view takes it: a
+// cell-centred variable that is zero on every element of a zone is not held there.
+function rangeOverZones(file, variable) {
+  const text = fs.readFileSync(file, "utf8");
+  const names = [.../VARIABLES\s*=\s*([\s\S]*?)\nZONE /.exec(text)[1].matchAll(/"([^"]*)"/g)].map((m) => m[1]);
+  const want = names.indexOf(variable) + 1;
+  const numbersOf = (spec) => {
+    const set = new Set();
+    for (const part of spec ? spec.split(",") : []) {
+      const [a, b] = part.split("-").map(Number);
+      for (let v = a; v <= (b || a); ++v) set.add(v);
+    }
+    return set;
+  };
+  let lo = Infinity;
+  let hi = -Infinity;
+  for (const part of text.split("\nZONE ").slice(1)) {
+    const headerEnd = part.search(/\n\s*[-+0-9.]/);
+    const header = part.slice(0, headerEnd);
+    const nodes = Number(/NODES=(\d+)/.exec(header)[1]);
+    const elements = Number(/ELEMENTS=(\d+)/.exec(header)[1]);
+    const cell = numbersOf(/VARLOCATION=\(\[([^\]]*)\]=CELLCENTERED\)/.exec(header)?.[1]);
+    const shared = numbersOf(/VARSHARELIST=\(\[([^\]]*)\]=\d+\)/.exec(header)?.[1]);
+    if (shared.has(want)) continue;
+    const numbers = part.slice(headerEnd).trim().split(/\s+/);
+    let at = 0;
+    for (let v = 1; v < want; ++v) if (!shared.has(v)) at += cell.has(v) ? elements : nodes;
+    const values = numbers.slice(at, at + (cell.has(want) ? elements : nodes)).map(Number);
+    if (cell.has(want) && values.every((x) => x === 0)) continue;
+    for (const x of values) {
+      if (x === -999 || x === -9999) continue;
+      lo = Math.min(lo, x);
+      hi = Math.max(hi, x);
+    }
+  }
+  return [lo, hi];
+}
+
 function range(values) {
   const kept = values.filter((v) => v !== -999 && v !== -9999);
   return [Math.min(...kept), Math.max(...kept)];
@@ -233,6 +272,119 @@ test("the pictures panel shows minihost plot's SVG, and an unmet option as text"
   await shot("plot-error");
 });
 
+// The page's picture of the options its form wrote, against minihost plot's file of the same
+// options on the data file.
+async function pictureOfForm(kind) {
+  const options = await page.locator("[data-plot-options]").inputValue();
+  await page.locator("[data-plot-draw]").click();
+  await page.waitForFunction(() => document.querySelector("[data-plot-output]").dataset.state !== "busy" && !document.querySelector("[data-plot-draw]").disabled);
+  const errors = await page.locator("[data-plot-error]").allTextContents();
+  assert.deepEqual(errors, [], `plot ${kind} ${options}`);
+  const svg = decodeURIComponent((await page.locator("[data-plot-image]").getAttribute("src")).split(",")[1]);
+  const words = [...options.matchAll(/"([^"]*)"|(\S+)/g)].map((m) => m[1] ?? m[2]);
+  const out = path.join(work, `${kind}-form.svg`);
+  const r = spawnSync(MINIHOST, ["plot", kind, "--data", path.join(work, "demo", "result.dat"), "--out", out, ...words], { encoding: "utf8" });
+  assert.equal(r.status, 0, r.stderr);
+  assert.equal(svg, fs.readFileSync(out, "utf8"), `the page's picture of plot ${kind} ${options} differs from minihost plot's`);
+  return { options, svg };
+}
+
+const formField = (name) => page.locator(`[data-plot-form] [data-plot-field="${name}"]`);
+async function setField(name, value) {
+  await formField(name).fill(String(value));
+  await formField(name).dispatchEvent("change");
+}
+
+// Before: the panel offered mohr, stereonet, profile and map only, the Mohr form had no pore
+// pressure and the map no elevation or colour range; slipprob and dpc-cdf had no form at all.
+// Before: Save PNG failed on every picture ("The source image cannot be decoded"): the page's
+// policy takes images from data: addresses only, and the SVG was drawn from a blob: one.
+test("Save SVG and Save PNG give the picture shown, the PNG at twice its size", async () => {
+  await page.selectOption("[data-plot-kind]", "map");
+  await page.locator("[data-plot-options]").fill('--zone "Step 1" --depth 1000 --var SHmax');
+  await page.locator("[data-plot-draw]").click();
+  await page.waitForFunction(() => document.querySelector("[data-plot-output]").dataset.state === "picture" && document.querySelector("[data-plot-image]").naturalWidth > 100);
+  const svg = decodeURIComponent((await page.locator("[data-plot-image]").getAttribute("src")).split(",")[1]);
+  const [width, height] = /<svg[^>]* width="(\d+)px" height="(\d+)px"/.exec(svg).slice(1).map(Number);
+  const saved = {};
+  for (const format of ["svg", "png"]) {
+    const [download] = await Promise.all([page.waitForEvent("download"), page.locator(`[data-plot-${format}]`).click()]);
+    assert.equal(download.suggestedFilename(), `map.${format}`);
+    const file = path.join(work, `saved-map.${format}`);
+    await download.saveAs(file);
+    saved[format] = fs.readFileSync(file);
+  }
+  assert.equal(saved.svg.toString("utf8"), svg);
+  const png = saved.png;
+  assert.equal(png.subarray(1, 4).toString("latin1"), "PNG");
+  assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [2 * width, 2 * height]);
+  assert.ok(png.length > 20000, `the PNG holds ${png.length} bytes`);
+});
+
+test("every kind of minihost plot has a form; the slip pictures and the effective Mohr circles drawn from them", async () => {
+  const help = spawnSync(MINIHOST, ["plot", "--help"], { encoding: "utf8" });
+  const kinds = [...`${help.stdout}${help.stderr}`.matchAll(/^ {2}minihost plot (\S+)/gm)].flatMap((m) => m[1].split("|"));
+  assert.ok(kinds.includes("slipprob") && kinds.includes("dpc-cdf"), `plot's kinds: ${kinds}`);
+  assert.deepEqual(await page.locator("[data-plot-kind] option").evaluateAll((os) => os.map((o) => o.value)), kinds);
+
+  // The probability of slip of two of the fault's surfaces, cohesion uniform 0 to 2 MPa, the
+  // SHmax azimuth normal 0 sd 10 (among the folded inputs), 400 samples.
+  await page.selectOption("[data-plot-kind]", "slipprob");
+  await formField("zone").selectOption("Step 3");
+  const surfaces = await page.locator("[data-plot-form] [data-plot-surface]").evaluateAll((es) => es.map((e) => e.value));
+  assert.deepEqual(surfaces.sort(), ["Footwall", "Hangingwall", "Synthetic fault"]);
+  await page.locator('[data-plot-surface="Footwall"]').check();
+  await page.locator('[data-plot-surface="Synthetic fault"]').check();
+  await formField("cohesion").selectOption("uniform");
+  assert.equal(await formField("cohesion-2").isDisabled(), false);
+  await setField("cohesion-2", 2);
+  await page.locator("[data-plot-more] > summary").click();
+  await formField("azimuth").selectOption("normal");
+  await setField("azimuth-2", 10);
+  await setField("samples", 400);
+  const slip = await pictureOfForm("slipprob");
+  assert.equal(slip.options, '--zone "Step 3" --surfaces "Footwall,Synthetic fault" --friction "normal 30 3" --cohesion "uniform 0 2" --azimuth "normal 0 10" --samples 400');
+  assert.match(slip.svg, /Synthetic fault Step 3/);
+  assert.doesNotMatch(slip.svg, /Hangingwall Step 3/);
+  // The distribution of dPc of the same inputs: the form keeps them.
+  await page.selectOption("[data-plot-kind]", "dpc-cdf");
+  await formField("zone").selectOption("Step 3");
+  await page.locator('[data-plot-surface="Hangingwall"]').check();
+  await formField("friction").selectOption("fixed");
+  assert.equal(await formField("friction-2").isDisabled(), true);
+  const dpc = await pictureOfForm("dpc-cdf");
+  assert.equal(dpc.options, '--zone "Step 3" --surfaces Hangingwall --friction 30');
+  assert.match(dpc.svg, /P10/);
+  await page.locator("[data-plot-more] > summary").click();
+
+  // Mohr circles of a node with the pore pressure Pp it holds (Biot 0.8): the effective circles'
+  // legend gives the node's Pp of the data file.
+  await page.selectOption("[data-plot-kind]", "mohr");
+  await formField("zone").selectOption("Step 1");
+  await setField("node", 854);
+  await setField("pore-pressure", "Pp");
+  await setField("biot", 0.8);
+  const mohr = await pictureOfForm("mohr");
+  assert.equal(mohr.options, '--zone "Step 1" --node 854 --friction 30 --pore-pressure Pp --biot 0.8');
+  const pp = step1.get("Pp")[853];
+  assert.ok(pp > 1, `the demo's Pp at node 854 is ${pp}`);
+  assert.ok(mohr.svg.includes(`Effective circles, P = ${Number(pp.toPrecision(4))} MPa, α = 0.8`), "the effective circles' legend");
+  await setField("pore-pressure", "");
+  assert.doesNotMatch(await page.locator("[data-plot-options]").inputValue(), /--biot/);
+
+  // A map at an elevation with its colour range typed.
+  await page.selectOption("[data-plot-kind]", "map");
+  await formField("level").selectOption("--elevation");
+  await setField("depth", -1500);
+  await formField("var").selectOption("S1");
+  await setField("range-low", 20);
+  await setField("range-high", 40);
+  const map = await pictureOfForm("map");
+  assert.equal(map.options, '--zone "Step 1" --elevation -1500 --var S1 --range 20,40');
+  assert.match(map.svg, /at elevation/);
+  await page.locator("[data-plots]").screenshot({ path: path.join(OUT, "plot-map-form.png") });
+});
+
 test("a computation of the dialog that alters values redraws the view by itself", async () => {
   const loads = Number(await page.evaluate(() => document.body.dataset.viewLoads));
   await page.locator('[data-menu-title="Tools"]').click();
@@ -288,6 +440,97 @@ async function unitBeside(label) {
   }, label);
 }
 
+// Before: the pictures took the stress scaling factor -1e-6 and the axes 90,0,0,0 whatever the
+// dialog's page 1 said, so a Mohr picture read MPa beside a colour bar of kPa, its cohesion
+// field said MPa, and a plane's strike was taken against other axes than the results'.
+test("the pictures take the stress scaling factor and the model's axes of the dialog's page 1", async () => {
+  if (!(await page.locator("[data-dialog]").isVisible())) {
+    await page.locator('[data-menu-title="Tools"]').click();
+    await page.locator('[data-menu="Tools/Sabrevane"]').click();
+  }
+  await page.locator('[data-page="1"]').click();
+  await page.locator('[data-page="1"][aria-selected="true"]').waitFor();
+  const typeField = async (ref, text) => {
+    await page.locator(`[data-control="${ref}"]`).fill(text);
+    await page.locator(`[data-control="${ref}"]`).press("Enter");
+    await page.waitForFunction(() => document.body.dataset.pending === "0" && document.body.dataset.busy === "0");
+  };
+  // X along N100E, Y along N10E (1.15, 1.17: the trends); kPa.
+  const frame = [["1.25", "-1e-3", "-1e-6"], ["1.15", "100", "90"], ["1.17", "10", "0"]];
+  try {
+    for (const [ref, text] of frame) await typeField(ref, text);
+    await page.selectOption("[data-plot-kind]", "mohr");
+    await formField("zone").selectOption("Step 1");
+    await setField("node", 854);
+    await setField("strike", 10);
+    await setField("dip", 60);
+    const mohr = await pictureOfForm("mohr");
+    assert.equal(mohr.options, '--zone "Step 1" --node 854 --friction 30 --strike 10 --dip 60 --scale -0.001 --axes 100,0,10,0');
+    assert.equal(await page.locator("[data-plot-form] .plot-field", { hasText: "Cohesion" }).locator(".unit").textContent(), "kPa");
+    // S1 of the data file (MPa) in kPa.
+    const s1 = Math.round(step1.get("S1")[853] * 1000);
+    assert.ok(s1 > 1000 && mohr.svg.includes(`S1 = ${s1} kPa`), `S1 = ${s1} kPa in the picture`);
+    assert.match(mohr.svg, /Normal stress σn \(kPa\)/);
+  } finally {
+    for (const [ref, , text] of frame.reverse()) await typeField(ref, text);
+  }
+  await page.waitForFunction(() => !document.querySelector("[data-plot-options]").value.includes("--scale"));
+  assert.equal(await page.locator("[data-plot-form] .plot-field", { hasText: "Cohesion" }).locator(".unit").textContent(), "MPa");
+  await setField("strike", "");
+});
+
+// Before: the slip pictures' form started from its own defaults, and the inputs filled in on
+// page 8 had to be typed again.
+test("the slip pictures take the inputs of the frame Probability of slip of page 8", async () => {
+  if (!(await page.locator("[data-dialog]").isVisible())) {
+    await page.locator('[data-menu-title="Tools"]').click();
+    await page.locator('[data-menu="Tools/Sabrevane"]').click();
+  }
+  await page.locator('[data-page="8"]').click();
+  await page.locator('[data-page="8"][aria-selected="true"]').waitFor();
+  const settledPage = () => page.waitForFunction(() => document.body.dataset.pending === "0" && document.body.dataset.busy === "0");
+  const typeField = async (ref, text) => {
+    await page.locator(`[data-control="${ref}"]`).fill(text);
+    await page.locator(`[data-control="${ref}"]`).press("Enter");
+    await settledPage();
+  };
+  const selectItem = async (ref, item) => {
+    await page.locator(`[data-control="${ref}"]`).selectOption(String(item));
+    await settledPage();
+    await page.waitForFunction((r) => !document.querySelector(`[data-control="${r}"]`).disabled, `8.${Number(ref.split(".")[1]) + 2}`);
+  };
+  // Friction uniform 25 to 35, cohesion normal 1 sd 0.5, the SHmax azimuth normal 0 sd 10, the
+  // factor on the deviatoric part (normal 1 sd 0.1), 300 samples, seed 7.
+  await selectItem("8.49", 2);
+  await typeField("8.50", "25");
+  await typeField("8.51", "35");
+  await selectItem("8.53", 3);
+  await typeField("8.54", "1");
+  await typeField("8.55", "0.5");
+  await selectItem("8.71", 3);
+  await typeField("8.73", "10");
+  await selectItem("8.65", 3);
+  await typeField("8.67", "0.1");
+  await page.waitForFunction(() => !document.querySelector('[data-control="8.69"]').disabled);
+  await page.locator('[data-control="8.69"]').selectOption("2");
+  await settledPage();
+  await typeField("8.91", "300");
+  await typeField("8.93", "7");
+  await page.selectOption("[data-plot-kind]", "slipprob");
+  await formField("zone").selectOption("Step 3");
+  for (const name of ["Footwall", "Synthetic fault"]) await page.locator(`[data-plot-surface="${name}"]`).uncheck();
+  await page.locator("[data-plot-from-page8]").click();
+  const slip = await pictureOfForm("slipprob");
+  assert.equal(
+    slip.options,
+    '--zone "Step 3" --friction "uniform 25 35" --cohesion "normal 1 0.5" --stress-factor "normal 1 0.1" --deviatoric --azimuth "normal 0 10" --samples 300 --seed 7',
+  );
+  // The dPc distribution has them too.
+  await page.selectOption("[data-plot-kind]", "dpc-cdf");
+  await formField("zone").selectOption("Step 3");
+  assert.match(await page.locator("[data-plot-options]").inputValue(), /--friction "uniform 25 35" --cohesion "normal 1 0.5"/);
+});
+
 test("units: model values apart from results, model stresses in Pa, results in the unit of the stress scaling factor, beside the dialog's fields too", async () => {
   await chooseVariable("CFS");
   assert.equal(await page.locator("[data-colorbar-unit]").textContent(), " (MPa)");
@@ -314,7 +557,8 @@ test("units: model values apart from results, model stresses in Pa, results in t
   await page.locator('[data-page="4"]').click();
   await page.locator('[data-page="4"][aria-selected="true"]').waitFor();
   for (const [label, unit] of [["Cohesion", "MPa"], ["Tensile strength", "MPa"], ["Friction angle", "°"], ["Strike", "°"]]) assert.equal(await unitBeside(label), unit, `beside ${label}`);
-  // A stress scaling factor of -1e-3 makes results of kPa; the model's stresses stay Pa.
+  // A stress scaling factor of -1e-3 makes results read from the file kPa; the model's
+  // stresses stay Pa.
   const scaleTo = async (text) => {
     await page.locator('[data-page="1"]').click();
     await page.locator('[data-page="1"][aria-selected="true"]').waitFor();
@@ -324,12 +568,15 @@ test("units: model values apart from results, model stresses in Pa, results in t
     await page.locator('[data-page="4"]').click();
     await page.locator('[data-page="4"][aria-selected="true"]').waitFor();
   };
+  // S1, read from the data file, takes the factor's unit; CFS, computed here at -1e-6 (the
+  // test of a computation's redraw above), keeps MPa.
+  await chooseVariable("S1");
   try {
     await scaleTo("-1e-3");
     await page.locator("[data-colorbar-unit]").filter({ hasText: "kPa" }).waitFor();
     assert.equal(await unitBeside("Cohesion"), "kPa");
     const scaled = await nodeRows();
-    assert.deepEqual([scaled.CFS, scaled["XX Stress"]], [["results", "kPa"], ["model", "Pa"]]);
+    assert.deepEqual([scaled.S1, scaled.CFS, scaled["XX Stress"]], [["results", "kPa"], ["results", "MPa"], ["model", "Pa"]]);
   } finally {
     await scaleTo("-1e-6");
   }
@@ -358,11 +605,19 @@ test("a picked node goes when its zone is hidden, and stays when another zone is
 });
 
 test("Play shows the steps in turn, each with its own zones, and Stop stays at the step shown", async () => {
-  await chooseVariable("CFS");
+  await chooseVariable("Z Displacement");
   const step = () => page.locator("[data-view-step] option:checked").textContent();
   const first = await step();
   await page.locator("[data-view-play]").click();
   assert.equal(await page.locator("[data-view-play]").textContent(), "Stop");
+  // One colour range over every step while the steps are played, so that a colour means one
+  // displacement in each (the fault's slip grows from step to step). Before: each step had its
+  // own range, and the growth went unseen.
+  assert.equal(await page.locator("[data-view-range-all]").isChecked(), true);
+  const [lo, hi] = rangeOverZones(path.join(work, "demo", "result.dat"), "Z Displacement");
+  const [lo1] = range(step1.get("Z Displacement"));
+  assert.ok(lo < 2 * lo1, `the steps' Z Displacement ranges differ: ${lo} over all, ${lo1} in Step 1`);
+  const bar = async () => [await page.locator("[data-colorbar-min]").textContent(), await page.locator("[data-colorbar-max]").textContent()];
   const seen = [];
   for (let k = 0; k < 3; ++k) {
     const before = seen.length ? seen[seen.length - 1] : first;
@@ -372,6 +627,9 @@ test("Play shows the steps in turn, each with its own zones, and Stop stays at t
     }, before, { timeout: 5000 });
     const shown = await step();
     seen.push(shown);
+    const [min, max] = await bar();
+    near(min, lo, `the lowest CFS of every step, shown at ${shown}`);
+    near(max, hi, `the highest CFS of every step, shown at ${shown}`);
     // The zone list is the step's: its fault surfaces carry the step's name.
     await page.locator(`[data-view-zone="Footwall ${shown}"]`).waitFor();
   }
@@ -384,6 +642,85 @@ test("Play shows the steps in turn, each with its own zones, and Stop stays at t
   assert.equal(await step(), stopped, "the steps go on after Stop");
   await page.selectOption("[data-view-step]", { label: "Step 1" });
   await drawn();
+  await page.locator("[data-view-range-all]").uncheck();
+  await page.waitForFunction(() => document.body.dataset.viewReady === "1");
+  // Off again, the bar is Step 1's.
+  await page.waitForFunction((m) => Math.abs(Number(document.querySelector("[data-colorbar-min]").textContent) - m) < 1e-3 * Math.abs(m), lo1);
+});
+
+// Before: the results' unit followed the stress scaling factor of page 1 as it is now, so S1
+// computed at -1e-3 (kPa) read MPa once the factor was set back to -1e-6.
+test("a result keeps the unit of the stress scaling factor it was computed with", async () => {
+  if (!(await page.locator("[data-dialog]").isVisible())) {
+    await page.locator('[data-menu-title="Tools"]').click();
+    await page.locator('[data-menu="Tools/Sabrevane"]').click();
+  }
+  const settledPage = () => page.waitForFunction(() => document.body.dataset.pending === "0" && document.body.dataset.busy === "0");
+  const toPage = async (n) => {
+    await page.locator(`[data-page="${n}"]`).click();
+    await page.locator(`[data-page="${n}"][aria-selected="true"]`).waitFor();
+  };
+  const scaleTo = async (text) => {
+    await toPage(1);
+    await page.locator('[data-control="1.25"]').fill(text);
+    await page.locator('[data-control="1.25"]').press("Enter");
+    await settledPage();
+  };
+  // The principal stresses of page 2 (its toggle "Magnitude/orientation (S1, ...)").
+  const principal = async () => {
+    const loads = Number(await page.evaluate(() => document.body.dataset.viewLoads));
+    await toPage(2);
+    const toggle = page.locator('[data-page-body="2"] .toggle', { hasText: "Magnitude/orientation (S1" }).locator("input");
+    if (!(await toggle.isChecked())) await toggle.check();
+    await settledPage();
+    await page.locator('[data-control="2.12"]').click();
+    await settledPage();
+    assert.equal(await page.locator("[data-message]").count(), 0, await page.locator("[data-message]").allTextContents().then(String));
+    await page.waitForFunction((n) => Number(document.body.dataset.viewLoads) > n && document.body.dataset.viewReady === "1", loads);
+  };
+  try {
+    await scaleTo("-1e-3");
+    await principal();
+    await scaleTo("-1e-6");
+    await chooseVariable("S1");
+    assert.equal(await page.locator("[data-colorbar-unit]").textContent(), " (kPa)");
+    // The volume's node: its S1 of the data file (MPa) in kPa.
+    const { node, values } = await clickMiddle();
+    near(values.get("S1"), step1.get("S1")[node - 1] * 1000, `S1 of node ${node} in kPa`);
+    const rows = await nodeRows();
+    assert.deepEqual([rows.S1, rows.CFS], [["results", "kPa"], ["results", "MPa"]]);
+    assert.equal(await page.locator('[data-node-group="results"]').textContent(), "Results");
+    // CFS, computed here at -1e-6, keeps MPa.
+    await chooseVariable("CFS");
+    assert.equal(await page.locator("[data-colorbar-unit]").textContent(), " (MPa)");
+    // A map of S1 is drawn in kPa too, one of CFS in MPa.
+    await page.selectOption("[data-plot-kind]", "map");
+    await formField("level").selectOption("--depth");
+    await setField("depth", 1000);
+    await setField("range-low", "");
+    await formField("var").selectOption("S1");
+    // (The data set differs from the file now: the picture is checked by its labels.)
+    assert.equal(await page.locator("[data-plot-options]").inputValue(), '--zone "Step 1" --depth 1000 --var S1 --scale -0.001');
+    await page.locator("[data-plot-draw]").click();
+    await page.waitForFunction(() => document.querySelector("[data-plot-output]").dataset.state === "picture" && !document.querySelector("[data-plot-draw]").disabled);
+    const svg = decodeURIComponent((await page.locator("[data-plot-image]").getAttribute("src")).split(",")[1]);
+    assert.match(svg, /S1 \(kPa\)/);
+    await formField("var").selectOption("CFS");
+    assert.equal(await page.locator("[data-plot-options]").inputValue(), '--zone "Step 1" --depth 1000 --var CFS');
+  } finally {
+    await scaleTo("-1e-6");
+    await principal();
+  }
+  await chooseVariable("S1");
+  assert.equal(await page.locator("[data-colorbar-unit]").textContent(), " (MPa)");
+  // The node listed again with the values computed anew.
+  const node = Number(await page.locator("[data-view-node]").getAttribute("data-node"));
+  const expected = step1.get("S1")[node - 1];
+  await page
+    .waitForFunction((e) => Math.abs(Number(document.querySelector('[data-node-var="S1"] td.number')?.textContent) - e) < 1e-3 * e, expected, { timeout: 10000 })
+    .catch(() => {});
+  near(await page.locator('[data-node-var="S1"] td.number').textContent(), expected, `S1 of node ${node} in MPa`);
+  assert.deepEqual((await nodeRows()).S1, ["results", "MPa"]);
 });
 
 async function shot(name) {
@@ -536,6 +873,21 @@ test("Face on looks straight at the clip plane: a level section of the model is 
   assert.ok(w > 200, `the section is ${w} pixels wide`);
   assert.ok(Math.abs(w / h - 1.5) < 0.03, `the section is ${w} x ${h} pixels`);
   assert.ok(count / (w * h) > 0.98, `the section fills ${count / (w * h)} of its box`);
+  // North is up on the screen, seen from below (the part above kept) and from above (flipped).
+  // Before: from below, north was down.
+  const north = async () =>
+    small.evaluate(() => {
+      const line = document.querySelector('[data-view-triad] line[stroke="#111"]');
+      return [Number(line.getAttribute("x2")), Number(line.getAttribute("y2"))];
+    });
+  for (const flip of [false, true]) {
+    await small.locator("[data-view-clip-flip]").setChecked(flip);
+    await small.waitForFunction(() => document.body.dataset.sectionReady === "1");
+    await small.locator("[data-view-face-plane]").click();
+    const [x, y] = await north();
+    assert.ok(y < -30 && Math.abs(x) < 3, `north points to (${x}, ${y}) on the screen${flip ? ", flipped" : ""}`);
+  }
+  await small.locator("[data-view-clip-flip]").setChecked(false);
   await small.selectOption("[data-view-clip]", "");
   await small.locator("[data-view-reset]").click();
 });
@@ -704,6 +1056,29 @@ test("a section along strike 15 shows the fault's trace, where the plane meets t
   }
   await smallShot("section-fault-trace");
   await small.selectOption("[data-view-clip]", "");
+});
+
+// Before: the zone table ran out of its panel at 1366 pixels: the types cut ("FEBRIC"), the
+// nodes, elements, strand and time out of sight.
+test("at 1366 x 768 the data set panel shows every zone's name, type and size within its width", async () => {
+  const body = small.locator("[data-dataset] .panel-body");
+  const { scroll, width } = await body.evaluate((e) => ({ scroll: e.scrollWidth, width: e.clientWidth }));
+  assert.ok(scroll <= width, `the panel's content is ${scroll} pixels wide in ${width}`);
+  const text = fs.readFileSync(path.join(work, "demo", "result.dat"), "utf8");
+  for (const m of text.matchAll(/\nZONE T="([^"]*)", ZONETYPE=(\w+), NODES=(\d+), ELEMENTS=(\d+)/g)) {
+    const [, name, type, nodes, elements] = m;
+    const row = small.locator("[data-dataset] [data-zone]", { has: small.locator(".zone-name", { hasText: new RegExp(`^${name}$`) }) });
+    const facts = await row.locator("[data-zone-facts]").textContent();
+    assert.ok(facts.startsWith(`${type}, ${Number(nodes).toLocaleString("en")} nodes, ${Number(elements).toLocaleString("en")} elements`), `${name}: ${facts}`);
+  }
+  // The variables' two columns: each number has its room left of its name, clear of the column
+  // before (it ran into it: "Displacement16.").
+  const gaps = await small.locator("[data-dataset] ol.variables li").evaluateAll((lis) => {
+    const boxes = lis.map((li) => li.getBoundingClientRect());
+    const columns = [...new Set(boxes.map((b) => Math.round(b.left)))].sort((a, b) => a - b);
+    return columns.slice(1).map((left, i) => left - Math.max(...boxes.filter((b) => Math.round(b.left) === columns[i]).map((b) => b.right)));
+  });
+  assert.ok(gaps.length > 0 && gaps.every((g) => g >= 24), `room for the numbers between the columns: ${gaps}`);
 });
 
 test("at 1366 x 768 the view and the dialog's Calculate are in sight together", async () => {

@@ -62,6 +62,7 @@ export interface DataSetInfo {
   zones: ZoneInfo[];
   variables: string[];
   quantities?: Quantity[]; // what each variable measures, in the order of `variables`
+  altered?: number[]; // the revision at which the add-on last altered each variable (0: as read)
   noValue?: NoValueRule;
 }
 

@@ -13,15 +13,25 @@ const TITLE_BAR = 30;
 const px = (units: number): string => `${Math.round(units * SCALE)}px`;
 
 // The units of the add-on's fields, written beside the field on the row of the label that names
-// it: strengths and pressures in the scaled stress unit (what the stress scaling factor makes of
-// pascal), angles in degrees.
+// it (after the second number of an uncertain input): strengths and pressures in the scaled
+// stress unit (what the stress scaling factor makes of pascal), angles in degrees.
 const FIELD_UNITS: [RegExp, string | null][] = [
-  [/^(Cohesion|Tensile strength|Tension cut off|Overpressure)$/, null], // null: the scaled stress unit
-  [/^(Friction angle|Strike|Dip|Rake)$/, "°"],
+  [/^(Cohesion|Tensile strength|Tension cut off|Overpressure|Pp shift|Pressure increases)$/, null], // null: the scaled stress unit
+  [/^(Friction angle|Strike|Dip|Rake|Azimuth change|Strike change|Dip change)$/, "°"],
+  [/^Water density$/, "kg/m³"],
+  [/^Gravity$/, "m/s²"],
 ];
 
-// The width of one character of a unit mark, in dialog units (about 9 pixels).
-const UNIT_CHAR = 9 / SCALE;
+// The width of a text in the page's font, in pixels at the dialog's own size.
+const measure = document.createElement("canvas").getContext("2d");
+function textWidth(text: string): number {
+  if (!measure) return text.length * 8;
+  measure.font = '12px "DejaVu Sans", "Segoe UI", Arial, sans-serif';
+  return measure.measureText(text).width;
+}
+
+// The text a field with its unit inside must still have room for (three decimals).
+const FIELD_TEXT = "100.000";
 
 // Sends an event; resolves with its id once the host queued it.
 type Send = (event: PageEvent) => Promise<number>;
@@ -48,6 +58,8 @@ export class DialogView {
   private shape = ""; // pages and controls drawn; a new shape is drawn afresh
   private done = 0; // the id of the last event the host carried out
   private stressUnits: HTMLElement[] = []; // unit marks that follow the stress scaling factor
+  // The unit of each field that has one (null: the scaled stress unit) and where it is written.
+  private unitTitles = new Map<string, { text: string | null; kind: "beside" | "inside" | "label" }>();
 
   constructor(private readonly send: Send) {
     this.titleText = el("span", { class: "title-text" });
@@ -73,8 +85,7 @@ export class DialogView {
       dialog.pages.map((p) => [p.text, p.controls.map((c) => [c.kind, c.x, c.y, c.width, c.height])]),
     );
     if (shape !== this.shape) this.build(dialog, shape);
-    const stressUnit = scaledStressUnit(currentStressScale());
-    for (const u of this.stressUnits) u.textContent = stressUnit;
+    this.showUnits();
     for (const page of dialog.pages) {
       const current = page.number === dialog.currentPage;
       this.pages.get(page.number)!.hidden = !current;
@@ -94,6 +105,7 @@ export class DialogView {
     this.tabButtons.clear();
     this.drawn.clear();
     this.stressUnits = [];
+    this.unitTitles.clear();
     const tab = dialog.tab ?? { x: 0, y: 0, width: dialog.width, height: dialog.height };
     this.element.style.width = px(dialog.width);
     this.element.style.height = `${Math.round(dialog.height * SCALE) + TITLE_BAR + 8}px`;
@@ -123,32 +135,88 @@ export class DialogView {
     }
   }
 
-  // A unit beside each field whose label names a quantity of FIELD_UNITS: the text field on
-  // the label's row, the nearest to its right.
+  // A unit for each field whose label names a quantity of FIELD_UNITS: the last text field on
+  // the label's row before the next label. It is written beside the field; where it would run
+  // into another control or over the edge of the field's frame (a page packed close to its
+  // fields), inside the field at its right end if the field has room for its text and the unit,
+  // else after the label in brackets if there is room before the next control; the field's
+  // tooltip says it in any case.
   private unitMarks(controls: ControlState[]): HTMLElement[] {
     const marks: HTMLElement[] = [];
+    const units = (pixels: number) => pixels / SCALE;
+    // On a label's row: a label level with it, another control across the label's middle.
+    const onRow = (c: ControlState, label: ControlState) => {
+      if (c.kind === "label") return Math.abs(c.y - label.y) < 75;
+      const middle = label.y + 57;
+      return c.y <= middle && middle <= c.y + Math.max(c.height, 145);
+    };
+    // Whether the span left..right of the row of `at` is clear of the controls but `except`, and
+    // within the frame that holds `at`.
+    const clear = (left: number, right: number, at: ControlState, except: ControlState[]) => {
+      const frame = controls.find(
+        (c) => c.kind === "frame" && c.x <= at.x && at.x + at.width <= c.x + c.width && c.y <= at.y && at.y + Math.max(at.height, 1) <= c.y + c.height,
+      );
+      if (frame && right > frame.x + frame.width - units(4)) return false;
+      const top = at.y;
+      const bottom = at.y + Math.max(at.height, 120);
+      return !controls.some((c) => !except.includes(c) && c.kind !== "frame" && c.x < right && left < c.x + c.width && c.y < bottom && top < c.y + Math.max(c.height, 120));
+    };
     for (const label of controls) {
       if (label.kind !== "label") continue;
       const unit = FIELD_UNITS.find(([pattern]) => pattern.test(label.text.trim()));
       if (!unit) continue;
-      const field = controls
-        .filter((c) => c.kind === "textfield" && c.x > label.x && Math.abs(c.y - label.y) < 150)
-        .sort((a, b) => a.x - b.x)[0];
+      const row = controls.filter((c) => c.x > label.x && onRow(c, label)).sort((a, b) => a.x - b.x);
+      const next = row.findIndex((c) => c.kind === "label" || c.kind === "toggle" || c.kind === "button");
+      const field = (next < 0 ? row : row.slice(0, next)).filter((c) => c.kind === "textfield").pop();
       if (!field) continue;
-      // No mark where it would run into another control (a page packed close to its fields).
-      const left = field.x + field.width + 30;
-      const right = left + (unit[1] ?? "MPa").length * UNIT_CHAR;
-      const meets = controls.some(
-        (c) => c !== field && c.kind !== "frame" && c.x < right && left < c.x + c.width && c.y < field.y + field.height && field.y < c.y + c.height,
-      );
-      if (meets) continue;
-      const mark = el("span", { class: "field-unit", "data-field-unit": `${field.page}.${field.number}` }, unit[1] ?? "");
-      mark.style.left = px(left);
-      mark.style.top = px(field.y);
-      if (unit[1] === null) this.stressUnits.push(mark);
+      const ref = `${field.page}.${field.number}`;
+      const stress = unit[1] === null;
+      const text = unit[1] ?? scaledStressUnit(currentStressScale());
+      const width = units(textWidth(stress ? "MPa" : text) + 1);
+      this.unitTitles.set(ref, { text: unit[1], kind: "beside" });
+      let mark: HTMLElement;
+      const besideLeft = field.x + field.width + units(2);
+      const labelRight = label.x + units(textWidth(label.text.trim()) + 4);
+      if (clear(besideLeft, besideLeft + width, field, [field])) {
+        mark = el("span", { class: "field-unit", "data-field-unit": ref }, text);
+        mark.style.left = px(besideLeft);
+        mark.style.top = px(field.y);
+      } else if (units(textWidth(FIELD_TEXT) + 14) + width <= field.width) {
+        mark = el("span", { class: "field-unit inside", "data-field-unit": ref }, text);
+        mark.style.left = px(field.x + field.width);
+        mark.style.top = px(field.y);
+        mark.style.height = px(field.height);
+        this.unitTitles.set(ref, { text: unit[1], kind: "inside" });
+      } else if (clear(labelRight, labelRight + width + units(textWidth("()")), label, [label])) {
+        mark = el("span", { class: "field-unit after-label", "data-field-unit": ref });
+        mark.style.left = px(labelRight);
+        mark.style.top = px(label.y);
+        this.unitTitles.set(ref, { text: unit[1], kind: "label" });
+      } else {
+        continue;
+      }
+      if (stress) this.stressUnits.push(mark);
       marks.push(mark);
     }
     return marks;
+  }
+
+  // The units as the stress scaling factor makes them: each mark's text, the tooltip of its
+  // field, and room in a field for a unit inside it.
+  private showUnits(): void {
+    const stressUnit = scaledStressUnit(currentStressScale());
+    for (const [ref, { text, kind }] of this.unitTitles) {
+      const unit = text ?? stressUnit;
+      const input = this.drawn.get(ref)?.input;
+      if (input) {
+        input.title = `in ${unit}`;
+        input.style.paddingRight = kind === "inside" ? `${Math.ceil(textWidth(unit)) + 8}px` : "";
+      }
+    }
+    for (const u of this.stressUnits) u.textContent = u.classList.contains("after-label") ? `(${stressUnit})` : stressUnit;
+    for (const u of this.element.querySelectorAll<HTMLElement>(".field-unit.after-label")) {
+      if (!this.stressUnits.includes(u)) u.textContent = `(${this.unitTitles.get(u.dataset.fieldUnit!)!.text})`;
+    }
   }
 
   private make(c: ControlState): Drawn {

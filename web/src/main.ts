@@ -19,7 +19,7 @@ import { MenuBar, type MenuEntry } from "./menus";
 import { MessageBoxes } from "./messages";
 import { DataSetPanel, LogPanel, StatusBar, type Panel } from "./panels";
 import { PlotPanel } from "./plots";
-import { readStressScale } from "./units";
+import { noteRevision, readModelFrame } from "./units";
 import { ViewPanel } from "./view3d";
 
 const messages = new MessageBoxes();
@@ -72,7 +72,7 @@ const fileMenu: MenuEntry[] = [
     action: () =>
       chooser.show({
         title: "Load data",
-        filter: "*.dat;*.vtu;*.pvd",
+        filter: "*.dat;*.vtu;*.pvd;*.vtm",
         save: false,
         answer: async (path) => void (await post({ event: "load", path })),
         cancel: () => {},
@@ -84,7 +84,7 @@ const fileMenu: MenuEntry[] = [
     action: () =>
       chooser.show({
         title: "Save data as",
-        filter: "*.dat;*.vtu;*.pvd",
+        filter: "*.dat;*.vtu;*.pvd;*.vtm",
         save: true,
         answer: async (path, replace) => void (await post({ event: "write", path, replace })),
         cancel: () => {},
@@ -100,7 +100,8 @@ function draw(s: HostState): void {
   }));
   menuBar.update([...fileMenu, ...addOnMenus]);
   dialog.update(s.dialog, s.done);
-  readStressScale(s.dialog);
+  readModelFrame(s.dialog);
+  noteRevision(s.dataSet.revision ?? 0);
   fitDialog();
   status.update(s, connected);
   for (const p of [...panels, ...views]) p.update(s);

@@ -31,18 +31,24 @@ export class DataSetPanel implements Panel {
       return;
     }
     if (data.title) this.body.append(el("p", { class: "data-title" }, data.title));
-    const head = el("tr", {}, ...["Zone", "Name", "Type", "Nodes", "Elements", "Step", "Time"].map((h) => el("th", {}, h)));
+    // Each zone on two lines, its name above its type, size, strand and solution time, so that
+    // nothing is cut off in a narrow panel.
+    const head = el("tr", {}, ...["Zone", "Name"].map((h) => el("th", {}, h)));
     const rows = data.zones.map((z) =>
       el(
         "tr",
         { "data-zone": String(z.number) },
         el("td", { class: "number" }, String(z.number)),
-        el("td", {}, z.name),
-        el("td", {}, z.type),
-        el("td", { class: "number" }, z.nodes.toLocaleString("en")),
-        el("td", { class: "number" }, z.elements.toLocaleString("en")),
-        el("td", { class: "number" }, String(z.strand)),
-        el("td", { class: "number" }, String(z.time)),
+        el(
+          "td",
+          {},
+          el("span", { class: "zone-name" }, z.name),
+          el(
+            "span",
+            { class: "zone-facts", "data-zone-facts": "" },
+            `${z.type}, ${z.nodes.toLocaleString("en")} nodes, ${z.elements.toLocaleString("en")} elements, strand ${z.strand}, time ${z.time}`,
+          ),
+        ),
       ),
     );
     this.body.append(el("table", { class: "zones" }, el("thead", {}, head), el("tbody", {}, ...rows)));

@@ -15,7 +15,7 @@ import type { HostState, ZoneInfo } from "./api";
 import { ColourScale, formatValue, isDifference, isNoValue, NO_VALUE_COLOUR, setNoValueRule, type RangeChoice } from "./colormap";
 import { clear, el } from "./dom";
 import type { Panel } from "./panels";
-import { currentStressScale, isModelValue, unitOf, type Quantity } from "./units";
+import { currentStressScale, isModelValue, scaleOf, unitOf, type Quantity } from "./units";
 import { nodeValues, zoneGeometry, zoneSection, zoneValues, type NodeValues, type Section, type ZoneGeometry, type ZoneValues } from "./view_api";
 
 // A node picked in the view, as the pictures' forms take it: the volume zone and its node.
@@ -90,6 +90,10 @@ export class ViewPanel implements Panel {
   private readonly rangeMode = el("select", { class: "list", "data-view-range": "", "aria-label": "Colour range" });
   private readonly rangeLow = el("input", { type: "number", class: "field number", step: "any", "data-view-range-low": "", "aria-label": "Lowest value" });
   private readonly rangeHigh = el("input", { type: "number", class: "field number", step: "any", "data-view-range-high": "", "aria-label": "Highest value" });
+  // One colour range over every step (Play switches it on), so that a colour means one value in
+  // every step.
+  private readonly allSteps = el("input", { type: "checkbox", "data-view-range-all": "" });
+  private ranges = new Map<string, Promise<[number, number] | null>>(); // zone and variable -> range
   private readonly clipAxis = el("select", { class: "list", "data-view-clip": "", "aria-label": "Clip plane" });
   private readonly clipAt = el("input", { type: "range", min: "0", max: "1000", value: "500", "data-view-clip-at": "", "aria-label": "Clip position" });
   private readonly clipStrike = el("input", { type: "number", class: "field number", value: "0", step: "any", "data-view-clip-strike": "", "aria-label": "Strike" });
@@ -125,7 +129,8 @@ export class ViewPanel implements Panel {
   private steps: Step[] = [];
   private variables: string[] = [];
   private quantities = new Map<string, Quantity>(); // what each variable measures, by name
-  private unitScale = currentStressScale(); // the stress scaling factor the units were shown for
+  private altered = new Map<string, number>(); // the revision at which each variable was computed here
+  private unitKey = ""; // the stress scaling factor and revisions the units were shown for
   private zones: ZoneInfo[] = [];
   private zonesKey = "";
   private revision = -1;
@@ -170,7 +175,15 @@ export class ViewPanel implements Panel {
     for (const [value, text] of [["", "none"], ["x", "X"], ["y", "Y"], ["z", "Z"], ["plane", "strike/dip"]]) this.clipAxis.append(el("option", { value }, text));
     for (const [value, text] of [["auto", "automatic"], ["symmetric", "symmetric"], ["typed", "typed"]]) this.rangeMode.append(el("option", { value }, text));
     this.sectionBox.checked = true;
-    const bar = el("div", { class: "colour-bar", "data-colorbar": "" }, this.barTitle, this.barGradient, el("div", { class: "bar-ends" }, this.barLow, this.barHigh), this.barRange);
+    const bar = el(
+      "div",
+      { class: "colour-bar", "data-colorbar": "" },
+      this.barTitle,
+      this.barGradient,
+      el("div", { class: "bar-ends" }, this.barLow, this.barHigh),
+      this.barRange,
+      el("label", { class: "bar-all", title: "One colour range over every step, so that colours compare between steps (Play switches it on)" }, this.allSteps, " one range for all steps"),
+    );
     const side = el("div", { class: "view-side" }, el("h3", {}, "Zones"), this.zoneList, bar, this.nodeBox);
     this.triad.setAttribute("class", "view-triad");
     this.triad.setAttribute("viewBox", "-50 -50 100 100");
@@ -212,6 +225,7 @@ export class ViewPanel implements Panel {
     this.rangeMode.addEventListener("change", () => this.rangeChanged());
     this.rangeLow.addEventListener("change", () => this.rangeChanged());
     this.rangeHigh.addEventListener("change", () => this.rangeChanged());
+    this.allSteps.addEventListener("change", () => void this.load());
     this.clipAxis.addEventListener("change", () => this.applyClip());
     this.clipAt.addEventListener("input", () => this.applyClip());
     for (const input of [this.clipStrike, this.clipDip, this.clipFlip, this.sectionBox, this.glyphBox]) input.addEventListener("change", () => this.applyClip());
@@ -230,9 +244,12 @@ export class ViewPanel implements Panel {
     const data = state.dataSet;
     setNoValueRule(data.noValue);
     this.quantities = new Map(data.variables.map((v, i) => [v, data.quantities?.[i] ?? "model"]));
-    if (this.unitScale !== currentStressScale()) {
-      // A new stress scaling factor: the results' unit changes.
-      this.unitScale = currentStressScale();
+    const altered = new Map(data.variables.map((v, i) => [v, data.altered?.[i] ?? 0]));
+    const unitKey = JSON.stringify([currentStressScale(), [...altered]]);
+    this.altered = altered;
+    if (this.unitKey !== unitKey) {
+      // A new stress scaling factor, or results computed again: the results' units change.
+      this.unitKey = unitKey;
       this.barTitle.replaceChildren(...this.titleOf(this.barTitle.dataset.name ?? ""));
       if (this.picked) void this.showNode(this.picked.zone, this.picked.node, this.picked.elem);
     }
@@ -243,6 +260,7 @@ export class ViewPanel implements Panel {
     this.zonesKey = key;
     this.revision = revision;
     this.geometries.clear();
+    this.ranges.clear();
     if (zonesChanged) {
       this.zones = data.zones;
       this.steps = stepsOf(data.zones);
@@ -352,10 +370,14 @@ export class ViewPanel implements Panel {
         ),
         volume && northVar > 0 ? zoneValues(volume.number, northVar).catch(() => null) : Promise.resolve(null),
       ]);
+      // Over every step: the ranges of the other steps' zones of the strands shown.
+      const strands = new Set(shown.filter((z) => z.strand > 0).map((z) => z.strand));
+      const others = this.allSteps.checked && variable > 0 ? this.zones.filter((z) => strands.has(z.strand) && !shown.includes(z)) : [];
+      const otherRanges = await Promise.all(others.map((z) => this.rangeOf(z.number, variable)));
       if (generation !== this.loading) return;
       this.clearScene();
       const name = this.variables[variable - 1] ?? "";
-      const scale = this.scaleOf(parts.map((p) => p.values), name);
+      const scale = this.scaleOf([...parts.map((p) => p.values?.range ?? null), ...otherRanges], name);
       this.scale = scale;
       for (const p of parts) {
         const object = this.objectOf(p.geometry, p.values, scale);
@@ -370,7 +392,7 @@ export class ViewPanel implements Panel {
       this.applyClip();
       const seconds = ((performance.now() - started) / 1000).toFixed(2);
       const triangles = parts.reduce((n, p) => n + p.geometry.triangles.length / 3, 0);
-      this.status.textContent = `${parts.length} zones, ${triangles.toLocaleString("en")} triangles, read and drawn in ${seconds} s`;
+      this.status.textContent = `${parts.length} zone${parts.length === 1 ? "" : "s"}, ${triangles.toLocaleString("en")} triangles, read and drawn in ${seconds} s`;
       if (this.picked) void this.showNode(this.picked.zone, this.picked.node, this.picked.elem);
       document.body.dataset.viewReady = "1";
       document.body.dataset.viewSeconds = seconds;
@@ -405,13 +427,25 @@ export class ViewPanel implements Panel {
     if (Math.hypot(a, b) > 0) this.north.set(a, b, 0).normalize();
   }
 
-  private scaleOf(values: (ZoneValues | null)[], name: string): ColourScale | null {
+  // The range of a zone's values (without no-value markers), read once per data revision.
+  private rangeOf(zone: number, variable: number): Promise<[number, number] | null> {
+    const key = `${zone}:${variable}`;
+    let r = this.ranges.get(key);
+    if (!r) {
+      r = zoneValues(zone, variable).then((v) => v.range);
+      this.ranges.set(key, r);
+      r.catch(() => this.ranges.delete(key));
+    }
+    return r;
+  }
+
+  private scaleOf(ranges: ([number, number] | null)[], name: string): ColourScale | null {
     let lo = Infinity;
     let hi = -Infinity;
-    for (const v of values) {
-      if (!v?.range) continue;
-      lo = Math.min(lo, v.range[0]);
-      hi = Math.max(hi, v.range[1]);
+    for (const range of ranges) {
+      if (!range) continue;
+      lo = Math.min(lo, range[0]);
+      hi = Math.max(hi, range[1]);
     }
     return lo <= hi ? new ColourScale(lo, hi, isDifference(name), this.rangeChoice()) : null;
   }
@@ -500,11 +534,16 @@ export class ViewPanel implements Panel {
     return lines;
   }
 
+  // A variable's unit: a result's stresses in the unit of the factor it was computed with.
+  private unitOfVariable(name: string): string {
+    return unitOf(this.quantities.get(name), scaleOf(this.altered.get(name)));
+  }
+
   // A variable's name with its unit, and whether it is a value of the model or a result.
   private titleOf(name: string): (string | HTMLElement)[] {
     if (!name) return [];
     const quantity = this.quantities.get(name);
-    const unit = unitOf(quantity);
+    const unit = this.unitOfVariable(name);
     const what = isModelValue(quantity) ? "model" : quantity === "ratio" ? "ratio" : quantity === "unit vector" ? "unit vector" : "";
     const words = [unit, what].filter((w) => w).join(", ");
     const tip = isModelValue(quantity) ? "a value of the model, as the data file holds it" : "a result of the add-ons" + (quantity === "stress" ? ": the model's stress times the stress scaling factor" : "");
@@ -601,9 +640,10 @@ export class ViewPanel implements Panel {
     const narrow = Math.min(half, Math.atan(Math.tan(half) * this.camera.aspect));
     const distance = (radius / Math.sin(narrow)) * 1.02;
     // Up stays the model's Z (the orbit turns about it): a level plane is seen from a hair
-    // south of straight above or below, so that north is up on the screen.
+    // south of straight above, or north of straight below, so that north is up on the screen
+    // (from below, east is then on the left).
     const back = clip.normal.clone().negate();
-    if (Math.abs(back.z) > 0.999) back.addScaledVector(this.north, -1e-3).normalize();
+    if (Math.abs(back.z) > 0.999) back.addScaledVector(this.north, back.z > 0 ? -1e-3 : 1e-3).normalize();
     this.camera.position.copy(onPlane).addScaledVector(back, distance);
     this.camera.near = distance / 100;
     this.camera.far = distance * 10;
@@ -765,6 +805,10 @@ export class ViewPanel implements Panel {
       return;
     }
     this.play.textContent = "Stop";
+    if (!this.allSteps.checked) {
+      this.allSteps.checked = true;
+      void this.load();
+    }
     this.playing = window.setInterval(() => {
       if (document.body.dataset.viewReady !== "1" || this.steps.length < 2) return;
       const i = this.steps.findIndex((s) => s.key === this.stepSelect.value);
@@ -869,16 +913,19 @@ export class ViewPanel implements Panel {
           { "data-node-var": v.name, ...(v.held ? {} : { class: "not-held", title: `${n.zoneName} holds no ${v.name}` }) },
           el("th", {}, v.name, v.location === "cell" ? el("span", { class: "loc" }, ` (element ${elem})`) : ""),
           el("td", { class: "number" }, formatValue(v.value)),
-          el("td", { class: "unit" }, unitOf(this.quantities.get(v.name))),
+          el("td", { class: "unit" }, this.unitOfVariable(v.name)),
         );
       // The model's values (from the data file, stresses in Pa) apart from the add-ons' results
       // (stresses in the scaled unit).
       const model = n.values.filter((v) => isModelValue(this.quantities.get(v.name)));
       const results = n.values.filter((v) => !isModelValue(this.quantities.get(v.name)));
+      // The results' stress unit, where they share one.
+      const stressUnits = new Set(results.filter((v) => this.quantities.get(v.name) === "stress").map((v) => this.unitOfVariable(v.name)));
+      const resultsTitle = stressUnits.size === 1 ? `Results (stresses in ${[...stressUnits][0]})` : "Results";
       const group = (text: string, key: string) => el("tr", { class: "node-group", "data-node-group": key }, el("th", { colspan: "3" }, text));
       const rows = [
         ...(model.length ? [group("Model values (data file)", "model"), ...model.map(row)] : []),
-        ...(results.length ? [group(`Results (stresses in ${unitOf("stress")})`, "results"), ...results.map(row)] : []),
+        ...(results.length ? [group(resultsTitle, "results"), ...results.map(row)] : []),
       ];
       const volume = n.volume && n.volume.zone !== n.zone ? el("p", { class: "node-volume", "data-node-volume": String(n.volume.node) }, `nearest node of ${n.volume.zoneName}: ${n.volume.node} (${formatValue(Number(n.volume.distance.toPrecision(3)))} away)`) : "";
       this.nodeBox.append(
