@@ -1101,9 +1101,13 @@ test("at 1366 x 768 the view and the dialog's Calculate are in sight together", 
   const point = await small.evaluate(([x, y]) => document.elementFromPoint(x, y)?.tagName, [box.x + box.width / 2, box.y + visible / 2]);
   assert.equal(point, "CANVAS");
   await smallShot("dialog-beside-view");
-  // Folded, the dialog is its title bar.
+  // Folded, the dialog is its title bar, short, off the pictures' panel. Before: the bar kept
+  // the unzoomed dialog's width, 1309 pixels, over the bottom of the pictures.
   await small.locator("[data-dialog-fold]").click();
-  assert.ok((await small.locator("[data-dialog]").boundingBox()).height < 40);
+  const folded = await small.locator("[data-dialog]").boundingBox();
+  const pictures = await small.locator("[data-plots]").boundingBox();
+  assert.ok(folded.height < 40, `the folded dialog is ${folded.height} pixels high`);
+  assert.ok(folded.x + folded.width <= pictures.x, `the folded dialog reaches ${folded.x + folded.width}, the pictures start at ${pictures.x}`);
   await small.locator("[data-dialog-fold]").click();
 });
 
