@@ -1240,22 +1240,22 @@ Roles ChooseRoles(const Piece& p, const VtkReadOptions& options, const std::stri
   const bool haveDisplacement =
       HasScalars(p.pointData, kDisplacementNames) || HasScalars(p.cellData, kDisplacementNames);
   if (!options.displacementArray.empty()) {
-    const std::string& spec = options.displacementArray;
-    const size_t comma = spec.find(',');
+    const std::string& names = options.displacementArray;
+    const size_t comma = names.find(',');
     if (comma == std::string::npos) {
-      r.displacement = NamedArray(p, spec, file, "--displacement");
+      r.displacement = NamedArray(p, names, file, "--displacement");
       if (r.displacement->components != 3)
-        Fail(file + ": displacement array '" + spec + "' has " +
+        Fail(file + ": displacement array '" + names + "' has " +
              std::to_string(r.displacement->components) +
              " components, expected 3 (or name three scalar arrays A,B,C)");
     } else {
       size_t begin = 0;
       for (int d = 0; d < 3; ++d) {
-        const size_t end = d < 2 ? spec.find(',', begin) : spec.size();
-        if (end == std::string::npos || (d == 2 && spec.find(',', begin) != std::string::npos))
-          Fail(file + ": --displacement '" + spec +
+        const size_t end = d < 2 ? names.find(',', begin) : names.size();
+        if (end == std::string::npos || (d == 2 && names.find(',', begin) != std::string::npos))
+          Fail(file + ": --displacement '" + names +
                "': expected one vector array or three scalar arrays A,B,C");
-        const std::string name = spec.substr(begin, end - begin);
+        const std::string name = names.substr(begin, end - begin);
         const Array* a = NamedArray(p, name, file, "--displacement");
         if (a->components != 1)
           Fail(file + ": displacement component '" + name + "' has " +

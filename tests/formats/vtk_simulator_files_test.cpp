@@ -210,7 +210,7 @@ TEST_F(SimulatorFiles, TheStressTensorByItsRuleAndTheOtherRolesByName) {
   DataSet back;
   ASSERT_TRUE(minihost::ReadDataSetFile(dir_ + "/kind.vtu", back, error)) << error;
   EXPECT_EQ(back.auxData, d.auxData);
-  for (const auto& [spec, message] : std::vector<std::pair<std::string, std::string>>{
+  for (const auto& [names, message] : std::vector<std::pair<std::string, std::string>>{
            {"ux,uy",
             ": --displacement 'ux,uy': expected one vector array or three scalar "
             "arrays A,B,C"},
@@ -218,7 +218,7 @@ TEST_F(SimulatorFiles, TheStressTensorByItsRuleAndTheOtherRolesByName) {
            {"averageStress",
             ": displacement array 'averageStress' has 6 components, expected "
             "3 (or name three scalar arrays A,B,C)"}}) {
-    o.read.displacementArray = spec;
+    o.read.displacementArray = names;
     EXPECT_FALSE(minihost::ReadDataSetFile(two, d, error, o));
     EXPECT_EQ(error, two + message);
   }

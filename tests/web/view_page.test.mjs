@@ -54,9 +54,9 @@ function rangeOverZones(file, variable) {
   const text = fs.readFileSync(file, "utf8");
   const names = [.../VARIABLES\s*=\s*([\s\S]*?)\nZONE /.exec(text)[1].matchAll(/"([^"]*)"/g)].map((m) => m[1]);
   const want = names.indexOf(variable) + 1;
-  const numbersOf = (spec) => {
+  const numbersOf = (list) => {
     const set = new Set();
-    for (const part of spec ? spec.split(",") : []) {
+    for (const part of list ? list.split(",") : []) {
       const [a, b] = part.split("-").map(Number);
       for (let v = a; v <= (b || a); ++v) set.add(v);
     }
