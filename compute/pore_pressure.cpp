@@ -294,10 +294,8 @@ void SurfacePoreResults::Element(int64_t e, const int64_t* nodes, int n, double 
   const double snEff = effective_stress(sigmaN, offset);
   // The surfaces' Coulomb failure stress takes the whole shear stress, as "Coulomb_FS" does.
   const double cfs = snEff < -tension_ ? kNoValue : tau - snEff * mu_ - cohesion_;
-  const double values[4] = {
-      snEff, cfs, slip_tendency(snEff, tau, mu_, cohesion_),
-      critical_pressure_change(snEff, tau,
-                               critical_change_params(mu_, cohesion_, tension_, biot_))};
+  const double values[4] = {snEff, cfs, slip_tendency(snEff, tau, mu_, cohesion_),
+                            critical_pressure_change(snEff, tau, critical_)};
   for (int i = 0; i < 4; ++i)
     if (out_[i]) TecUtilDataValueSetByRef(out_[i], e, values[i]);
 }
