@@ -65,20 +65,16 @@ std::string ZoneLabel(int32_t zone) {
 }  // namespace
 
 bool Check_Node_Located(std::initializer_list<const char*> names, const char* what) {
-  const int32_t numZones = TecUtilDataSetGetNumZones();
-  if (numZones < 1) return true;
+  std::vector<int32_t> vars;
+  for (const char* name : names) vars.push_back(TecUtilVarGetNumByName(name));
   int64_t numNodes = 0, numElems = 0;
-  Zone_Counts(1, &numNodes, &numElems);
-  for (int32_t zone = 1; zone <= numZones; ++zone) {
-    int64_t nodes = 0, elems = 0;
-    Zone_Counts(zone, &nodes, &elems);
-    if (nodes != numNodes || elems != numElems) continue;
+  for (int32_t zone : FE_Zones_Of_Data_Set(&numNodes, &numElems)) {
     const char* nodal = nullptr;
     const char* other = nullptr;
     ValueLocation_e otherLocation = ValueLocation_Nodal;
-    for (const char* name : names) {
-      const ValueLocation_e location =
-          TecUtilDataValueGetLocation(zone, TecUtilVarGetNumByName(name));
+    for (size_t i = 0; i < vars.size(); ++i) {
+      const char* name = names.begin()[i];
+      const ValueLocation_e location = TecUtilDataValueGetLocation(zone, vars[i]);
       if (location == ValueLocation_Nodal) {
         if (!nodal) nodal = name;
       } else if (!other) {
