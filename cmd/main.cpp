@@ -419,14 +419,8 @@ bool RunPorePressure() {
 // plane and surface results, threads, independent draws per node.
 bool ArgsSlipProbability(ArgReader& a) {
   if (!(a.Axes() && a.Real(&gl_stress_scale))) return false;
-  SlipProbabilitySettings s;
-  {
-    // The initial values, for the optional arguments left out.
-    const SlipProbabilitySettings kept = gl_slipProbability;
-    ResetSlipProbabilitySettings();
-    s = gl_slipProbability;
-    gl_slipProbability = kept;
-  }
+  // The initial values, for the optional arguments left out.
+  SlipProbabilitySettings s = InitialSlipProbabilitySettings();
   auto real = [&](const char* what, double& out) {
     const char* t = a.Token();
     if (t == nullptr) return false;

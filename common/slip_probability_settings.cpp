@@ -6,7 +6,7 @@
 static_assert(kSlipInputs == kNumUncertain, "one spread and two numbers per uncertain input");
 static_assert(kSlipPressureIncreases == kMaxPressureIncreases, "room for every pressure increase");
 
-void ResetSlipProbabilitySettings() {
+SlipProbabilitySettings InitialSlipProbabilitySettings() {
   SlipProbabilitySettings s;
   s.model.inputs[kInFriction] = {Spread::Normal, 30, 2};
   s.model.inputs[kInCohesion] = {Spread::Fixed, 0, 0};
@@ -17,7 +17,11 @@ void ResetSlipProbabilitySettings() {
   s.model.inputs[kInStrike] = {Spread::Fixed, 0, 0};
   s.model.inputs[kInDip] = {Spread::Fixed, 0, 0};
   s.model.pressureIncreases = {1, 2, 5};
-  gl_slipProbability = s;
+  return s;
+}
+
+void ResetSlipProbabilitySettings() {
+  gl_slipProbability = InitialSlipProbabilitySettings();
 }
 
 SlipProbabilitySettings SlipSettingsOfPage() {

@@ -19,7 +19,9 @@ struct SlipProbabilitySettings {
 };
 extern SlipProbabilitySettings gl_slipProbability;
 
-// The initial values (ResetParameterSet calls it).
+// The initial values.
+SlipProbabilitySettings InitialSlipProbabilitySettings();
+// Sets gl_slipProbability to the initial values (ResetParameterSet calls it).
 void ResetSlipProbabilitySettings();
 
 // The run's settings from the frame "Probability of slip" of page 8 (the gl_slip_ parameters of
