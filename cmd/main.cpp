@@ -180,7 +180,7 @@ class ArgReader {
   // others, those it leaves out take their initial values (not the values of an earlier
   // command), so a macro written before an argument was added runs as it always did. A token
   // that is not a number counts as left out too: such a macro may end in text that was ignored.
-  bool Trailing(const char* word) {
+  void Trailing(const char* word) {
     bool ended = false;
     for (const PageParam* p : TrailingArguments(word)) {
       bool wanted = p->onlyWith[0] == 0;
@@ -199,7 +199,6 @@ class ArgReader {
         reals_.push_back({p->real, v});
       }
     }
-    return true;
   }
 
   // The trend and plunge of the model X and Y axes; parallel or opposite axes define no frame
@@ -574,10 +573,11 @@ bool HandleCommand(char* commandString) {
 
   return Guarded(command->work, false, [&] {
     ArgReader args(&state, word);
-    if (!command->args(args) || !args.Trailing(command->word)) {
+    if (!command->args(args)) {
       args.ReportMissing();
       return false;
     }
+    args.Trailing(command->word);
     args.Commit();
     return command->run();
   });
