@@ -30,14 +30,20 @@ struct TargetVars {
   std::vector<int32_t> vars;
 };
 
+// The names of a target's variables in that order.
+std::vector<std::string> TargetNames(const SlipResults& results) {
+  std::vector<std::string> names;
+  for (double dp : gl_slipProbability.model.pressureIncreases)
+    names.push_back(slip_result_name(results.probability, dp));
+  for (ResultId id : results.percentile) names.push_back(ResultName(id));
+  return names;
+}
+
 TargetVars CreateTargetVars(const SlipResults& results, bool cell) {
   TargetVars t;
-  const auto create = [cell](const std::string& name) {
-    return cell ? Require_Var_Double_Cell(name.c_str()) : Require_Var_Double(name.c_str());
-  };
-  for (double dp : gl_slipProbability.model.pressureIncreases)
-    t.vars.push_back(create(slip_result_name(results.probability, dp)));
-  for (ResultId id : results.percentile) t.vars.push_back(create(ResultName(id)));
+  for (const std::string& name : TargetNames(results))
+    t.vars.push_back(cell ? Require_Var_Double_Cell(name.c_str())
+                          : Require_Var_Double(name.c_str()));
   return t;
 }
 
@@ -289,11 +295,7 @@ bool Slip_Probability(const RunContext& run) {
   SurfaceElements(sampler, stressVar, poreVar);
   std::vector<int32_t> changed;
   for (const SlipResults* r : {&kPlaneResults, &kOptimalResults, &kSurfaceResults}) {
-    std::vector<std::string> names;
-    for (double dp : s.model.pressureIncreases)
-      names.push_back(slip_result_name(r->probability, dp));
-    for (ResultId id : r->percentile) names.push_back(ResultName(id));
-    for (const std::string& name : names) {
+    for (const std::string& name : TargetNames(*r)) {
       const int32_t v = TecUtilVarGetNumByName(name.c_str());
       if (v > 0) changed.push_back(v);
     }
