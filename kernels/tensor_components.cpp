@@ -61,6 +61,12 @@ bool HasComponentLabels(const std::vector<std::string>& labels) {
   return false;
 }
 
+bool IsStressArrayName(const std::string& name) {
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("stress") != std::string::npos || lower.find("sigma") != std::string::npos;
+}
+
 bool MapTensorComponents(int count, const std::vector<std::string>& labels, ComponentSource& source,
                          std::string& error) {
   if (count != 6 && count != 9) {

@@ -39,4 +39,8 @@ bool MapTensorComponents(int count, const std::vector<std::string>& labels, Comp
 // True when at least one label is not empty.
 bool HasComponentLabels(const std::vector<std::string>& labels);
 
+// True when an array's name marks it as a stress tensor: it holds "stress" or "sigma" in any
+// letter case. Readers take such an array of 6 or 9 components as the stress when none is named.
+bool IsStressArrayName(const std::string& name);
+
 }  // namespace tensor_components

@@ -161,18 +161,28 @@ struct DemoArgs {
   std::string size;
 };
 
+// An option's whole number in lo..hi; false with the problem that says what it expects.
+bool WholeOption(const char* option, const std::string& text, int lo, int hi, int* out,
+                 std::string* problem) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (end == text.c_str() || *end != '\0' || v < lo || v > hi) {
+    *problem = std::string(option) + " expects a whole number from " + std::to_string(lo) + " to " +
+               std::to_string(hi) + ", not '" + text + "'";
+    return false;
+  }
+  *out = static_cast<int>(v);
+  return true;
+}
+
 // convert IN OUT: --pieces N, a whole number of at least 1, for a .pvtu.
 int RunConvertCommand(const std::vector<std::string>& files,
                       const minihost::DataFormatOptions& format, const std::string& pieces,
                       const std::function<int(const std::string&)>& usage) {
   int n = 0;
-  if (!pieces.empty()) {
-    char* end = nullptr;
-    const long v = std::strtol(pieces.c_str(), &end, 10);
-    if (end == pieces.c_str() || *end != '\0' || v < 1 || v > 4096)
-      return usage("--pieces expects a whole number from 1 to 4096, not '" + pieces + "'");
-    n = static_cast<int>(v);
-  }
+  std::string problem;
+  if (!pieces.empty() && !WholeOption("--pieces", pieces, 1, 4096, &n, &problem))
+    return usage(problem);
   return minihost::RunConvert(files[0], files[1], format, n);
 }
 
@@ -182,13 +192,9 @@ int RunDemo(const DemoArgs& a, const std::function<int(const std::string&)>& usa
   if (dir.find_first_of(",'\"") != std::string::npos)
     return usage("the demo folder '" + dir + "' must not contain commas or quotes");
   minihost::DemoOptions options;
-  if (!a.size.empty()) {
-    char* end = nullptr;
-    const long v = std::strtol(a.size.c_str(), &end, 10);
-    if (end == a.size.c_str() || *end != '\0' || v < 2 || v > 1000)
-      return usage("--size expects a whole number from 2 to 1000, not '" + a.size + "'");
-    options.size = static_cast<int>(v);
-  }
+  std::string problem;
+  if (!a.size.empty() && !WholeOption("--size", a.size, 2, 1000, &options.size, &problem))
+    return usage(problem);
 
   std::string error;
   if (!MakeFolder(dir, &error)) return FileError(error);

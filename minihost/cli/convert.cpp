@@ -30,6 +30,14 @@ std::string Plural(size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// "IN: zone Z of N (name), K variables written to OUT": the one zone a VTK grid holds.
+std::string ZoneWrittenText(const std::string& in, const std::string& out, const DataSet& data,
+                            int32_t z) {
+  return in + ": zone " + std::to_string(z + 1) + " of " + std::to_string(data.zones.size()) +
+         " (" + data.zones[static_cast<size_t>(z)].name + "), " +
+         Plural(data.varNames.size(), "variable", "variables") + " written to " + out;
+}
+
 // A partitioned grid by its extension, in any letter case.
 bool IsPvtuPath(const std::string& path) {
   if (path.size() < 5) return false;
@@ -49,18 +57,15 @@ std::string WrittenText(const std::string& in, const std::string& out, const Dat
       std::string error;
       const int32_t z = VtuZoneIndex(data, options.write.zone, error);
       if (z < 0) break;
-      return in + ": zone " + std::to_string(z + 1) + " of " + std::to_string(data.zones.size()) +
-             " (" + data.zones[static_cast<size_t>(z)].name + "), " + variables + " written to " +
-             out;
+      return ZoneWrittenText(in, out, data, z);
     }
     case DataFormat::Vtm: {
       // One block: the zone a .vtu would hold, in the folder named after the file.
       std::string error;
       const int32_t z = VtuZoneIndex(data, options.write.zone, error);
       if (z < 0) break;
-      return in + ": zone " + std::to_string(z + 1) + " of " + std::to_string(data.zones.size()) +
-             " (" + data.zones[static_cast<size_t>(z)].name + "), " + variables + " written to " +
-             out + " and its block " + PvdPartPaths(out, data)[static_cast<size_t>(z)];
+      return ZoneWrittenText(in, out, data, z) + " and its block " +
+             PvdPartPaths(out, data)[static_cast<size_t>(z)];
     }
     case DataFormat::Pvd: {
       const std::vector<std::string> parts = PvdPartPaths(out, data);
@@ -107,10 +112,8 @@ int RunConvert(const std::string& in, const std::string& out, const DataFormatOp
     std::string zoneError;
     const int32_t z = VtuZoneIndex(data, options.write.zone, zoneError);
     if (z >= 0)
-      written = in + ": zone " + std::to_string(z + 1) + " of " +
-                std::to_string(data.zones.size()) + " (" + data.zones[static_cast<size_t>(z)].name +
-                "), " + Plural(data.varNames.size(), "variable", "variables") + " written to " +
-                out + " in " + Plural(static_cast<size_t>(pieces ? pieces : 1), "piece", "pieces");
+      written = ZoneWrittenText(in, out, data, z) + " in " +
+                Plural(static_cast<size_t>(pieces ? pieces : 1), "piece", "pieces");
   }
 #endif
   std::fprintf(stderr, "%s\n", written.c_str());

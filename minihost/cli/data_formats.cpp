@@ -76,13 +76,21 @@ std::vector<std::string> AverageCellValuesToNodes(DataSet& data) {
                 c.faceNodes.begin() + c.faceNodeOffsets[f],
                 c.faceNodes.begin() + c.faceNodeOffsets[f + 1]);
     }
+    // The distinct nodes in the zone of each cell, found once for all its variables: cell e's
+    // are distinct[offsets[e] .. offsets[e + 1]).
     std::vector<double> count(static_cast<size_t>(numNodes), 0.0);
-    std::vector<int64_t> nodes;
+    std::vector<size_t> offsets{0};
+    std::vector<int64_t> distinct, nodes;
     for (int64_t e = 0; e < numElems; ++e) {
       nodesOf(e, nodes);
       for (int64_t n : nodes)
-        if (n >= 0 && n < numNodes) count[static_cast<size_t>(n)] += 1;
+        if (n >= 0 && n < numNodes) {
+          count[static_cast<size_t>(n)] += 1;
+          distinct.push_back(n);
+        }
+      offsets.push_back(distinct.size());
     }
+    cellNodes.clear();
     for (size_t v = 0; v < zone.vars.size(); ++v) {
       std::shared_ptr<FieldStore>& field = zone.vars[v].data;
       if (!field || field->location != ValueLocation_CellCentered) continue;
@@ -91,9 +99,10 @@ std::vector<std::string> AverageCellValuesToNodes(DataSet& data) {
       nodal->location = ValueLocation_Nodal;
       std::vector<double> sum(static_cast<size_t>(numNodes), 0.0);
       for (int64_t e = 0; e < numElems && e < static_cast<int64_t>(field->values.size()); ++e) {
-        nodesOf(e, nodes);
-        for (int64_t n : nodes)
-          if (n >= 0 && n < numNodes) sum[static_cast<size_t>(n)] += field->values[e];
+        const double value = field->values[e];
+        for (size_t k = offsets[static_cast<size_t>(e)]; k < offsets[static_cast<size_t>(e) + 1];
+             ++k)
+          sum[static_cast<size_t>(distinct[k])] += value;
       }
       nodal->values.resize(static_cast<size_t>(numNodes));
       for (int64_t n = 0; n < numNodes; ++n)

@@ -1189,10 +1189,6 @@ const Array* NamedArray(const Piece& p, const std::string& name, const std::stri
   return found[0];
 }
 
-bool IsStressName(const std::string& name) {
-  return ContainsNoCase(name, "stress") || ContainsNoCase(name, "sigma");
-}
-
 bool IsDisplacementName(const std::string& name) {
   return ContainsNoCase(name, "displacement") || EqualNoCase(name, "u") ||
          EqualNoCase(name, "disp");
@@ -1220,7 +1216,8 @@ Roles ChooseRoles(const Piece& p, const VtkReadOptions& options, const std::stri
            std::to_string(r.stress->components) + " components, expected 6 or 9");
   } else if (!haveStress) {
     const std::vector<const Array*> tensors = ArraysWhere(p, [](const Array& a) {
-      return (a.components == 6 || a.components == 9) && IsStressName(a.name);
+      return (a.components == 6 || a.components == 9) &&
+             tensor_components::IsStressArrayName(a.name);
     });
     if (tensors.size() > 1)
       Fail(file + ": " + std::to_string(tensors.size()) + " arrays could be the stress: " +

@@ -1,6 +1,5 @@
 #include "vtkSabreStressFilter.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -54,12 +53,6 @@ bool vtkSabreStressFilter::BuildFrame() {
 
 namespace {
 
-bool ContainsNoCase(const char* text, const char* word) {
-  std::string lower(text);
-  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return lower.find(word) != std::string::npos;
-}
-
 bool IsTensorSize(vtkDataArray* array) {
   return array && (array->GetNumberOfComponents() == 6 || array->GetNumberOfComponents() == 9);
 }
@@ -92,7 +85,7 @@ std::vector<Candidate> DefaultTensors(vtkDataSet* input) {
     for (int i = 0; i < data->GetNumberOfArrays(); ++i) {
       vtkDataArray* array = data->GetArray(i);
       if (IsTensorSize(array) && array->GetName() &&
-          (ContainsNoCase(array->GetName(), "stress") || ContainsNoCase(array->GetName(), "sigma")))
+          tensor_components::IsStressArrayName(array->GetName()))
         found.push_back({array, a});
     }
   }
