@@ -15,6 +15,13 @@ const DIVERGING: Stop[] = [
 ];
 export const NO_VALUE_COLOUR: Stop = [0x9a, 0x9a, 0x9a];
 
+// Writes the no-value grey (0..1) to out[at..at+2].
+export function noValueRgb(out: number[], at: number): void {
+  out[at] = NO_VALUE_COLOUR[0] / 255;
+  out[at + 1] = NO_VALUE_COLOUR[1] / 255;
+  out[at + 2] = NO_VALUE_COLOUR[2] / 255;
+}
+
 // The server's no-value rule (its markers and their tolerance), set from the data set's state.
 let rule: NoValueRule = { markers: [], tolerance: 0 };
 
@@ -71,12 +78,8 @@ export class ColourScale {
 
   // Red, green and blue in 0..1 of a value.
   rgb(v: number, out: number[], at: number): void {
-    let c: Stop;
     if (isNoValue(v)) {
-      c = NO_VALUE_COLOUR;
-      out[at] = c[0] / 255;
-      out[at + 1] = c[1] / 255;
-      out[at + 2] = c[2] / 255;
+      noValueRgb(out, at);
       return;
     }
     const t = Math.min(1, Math.max(0, (v - this.low) / (this.high - this.low)));

@@ -12,7 +12,7 @@ import { LineMaterial } from "three/examples/jsm/lines/LineMaterial.js";
 import { LineSegments2 } from "three/examples/jsm/lines/LineSegments2.js";
 import { LineSegmentsGeometry } from "three/examples/jsm/lines/LineSegmentsGeometry.js";
 import type { HostState, ZoneInfo } from "./api";
-import { ColourScale, formatValue, isDifference, isNoValue, NO_VALUE_COLOUR, setNoValueRule, type RangeChoice } from "./colormap";
+import { ColourScale, formatValue, isDifference, isNoValue, noValueRgb, setNoValueRule, type RangeChoice } from "./colormap";
 import { clear, el } from "./dom";
 import type { Panel } from "./panels";
 import { currentStressScale, isModelValue, scaleOf, unitOf, type Quantity } from "./units";
@@ -455,8 +455,8 @@ export class ViewPanel implements Panel {
     // Without a variable a light grey; a value of none, or no colour scale, is no value.
     const colour = (value: number | undefined, out: number[], at: number) => {
       if (scale && value !== undefined) scale.rgb(value, out, at);
-      else if (v) out.splice(at, 3, ...NO_VALUE_COLOUR.map((c) => c / 255));
-      else out.splice(at, 3, 0.75, 0.75, 0.75);
+      else if (v) noValueRgb(out, at);
+      else out[at] = out[at + 1] = out[at + 2] = 0.75;
     };
     if (g.triangles.length > 0) {
       const t = g.triangles;
@@ -757,7 +757,7 @@ export class ViewPanel implements Panel {
     const colours: number[] = new Array(s.values.length * 3);
     for (let i = 0; i < s.values.length; ++i) {
       if (this.scale) this.scale.rgb(s.values[i], colours, i * 3);
-      else colours.splice(i * 3, 3, ...NO_VALUE_COLOUR.map((c) => c / 255));
+      else noValueRgb(colours, i * 3);
     }
     const geometry = new THREE.BufferGeometry();
     geometry.setAttribute("position", new THREE.BufferAttribute(s.positions, 3));
