@@ -594,6 +594,9 @@ export class ViewPanel implements Panel {
       const m = o as THREE.Mesh;
       m.geometry?.dispose();
       (m.material as THREE.Material | undefined)?.dispose();
+      // A section's lines no longer follow the view's size.
+      const at = this.lineMaterials.indexOf(m.material as LineMaterial);
+      if (at >= 0) this.lineMaterials.splice(at, 1);
     }
     this.sectionObjects = [];
   }
