@@ -23,17 +23,22 @@ export function noValueRgb(out: number[], at: number): void {
 }
 
 // The server's no-value rule (its markers and their tolerance), set from the data set's state.
-let rule: NoValueRule = { markers: [], tolerance: 0 };
+// Each marker's tolerance is worked out once here, as isNoValue runs for every vertex. The
+// values come as 32-bit floats, so the tolerance is at least the float spacing at the marker.
+let markers: number[] = [];
+let tolerances: number[] = [];
 
 export function setNoValueRule(r: NoValueRule | undefined): void {
-  if (r) rule = r;
+  if (!r) return;
+  markers = r.markers;
+  tolerances = r.markers.map((m) => Math.max(r.tolerance, Math.abs(m) * 2 ** -23));
 }
 
-// Whether a value is no result: NaN, or within the tolerance of a marker. The values come as
-// 32-bit floats, so the tolerance is at least the float spacing at the marker.
+// Whether a value is no result: NaN, or within the tolerance of a marker.
 export function isNoValue(v: number): boolean {
   if (Number.isNaN(v)) return true;
-  return rule.markers.some((m) => Math.abs(v - m) <= Math.max(rule.tolerance, Math.abs(m) * 2 ** -23));
+  for (let i = 0; i < markers.length; ++i) if (Math.abs(v - markers[i]) <= tolerances[i]) return true;
+  return false;
 }
 
 // How the colour bar's ends are chosen: the data's range, symmetric about 0, or typed.
