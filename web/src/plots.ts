@@ -5,7 +5,7 @@
 // fills the Mohr and stereonet forms; inputs seldom changed are folded); the form writes the
 // options line, which can also be edited by hand, with the stress scaling factor and the axes
 // of the dialog's page 1. The picture can be zoomed, shown large and saved as SVG or PNG.
-import type { HostState } from "./api";
+import { VOLUME_TYPES, type HostState } from "./api";
 import { clear, el } from "./dom";
 import type { Panel } from "./panels";
 import { currentAxes, currentStressScale, DEFAULT_AXES, DEFAULT_SCALE, scaledStressUnit, scaleOf, type Quantity } from "./units";
@@ -405,7 +405,7 @@ export class PlotPanel implements Panel {
     }
     this.drawnKey = key;
     const zones = data.zones.map((z) => z.name);
-    const volumes = data.zones.filter((z) => ["FEBRICK", "FETETRAHEDRON", "FEPOLYHEDRON"].includes(z.type)).map((z) => z.name);
+    const volumes = data.zones.filter((z) => VOLUME_TYPES.includes(z.type)).map((z) => z.name);
     this.choices = {
       zones,
       volumes: volumes.length ? volumes : zones,

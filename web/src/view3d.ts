@@ -11,7 +11,7 @@ import { OrbitControls } from "three/examples/jsm/controls/OrbitControls.js";
 import { LineMaterial } from "three/examples/jsm/lines/LineMaterial.js";
 import { LineSegments2 } from "three/examples/jsm/lines/LineSegments2.js";
 import { LineSegmentsGeometry } from "three/examples/jsm/lines/LineSegmentsGeometry.js";
-import type { HostState, ZoneInfo } from "./api";
+import { VOLUME_TYPES, type HostState, type ZoneInfo } from "./api";
 import { ColourScale, formatValue, isDifference, isNoValue, noValueRgb, setNoValueRule, type RangeChoice } from "./colormap";
 import { clear, el } from "./dom";
 import type { Panel } from "./panels";
@@ -24,7 +24,6 @@ export interface PickedNode {
   node: number;
 }
 
-const VOLUME_TYPES = ["FEBRICK", "FETETRAHEDRON", "FEPOLYHEDRON"];
 const LINE_WIDTH = 5; // pixels of a polyline
 const CASING_WIDTH = 3; // pixels of the dark edge round a polyline, both sides together
 const TRACE_WIDTH = 3; // pixels of a surface's trace on a section
