@@ -15,7 +15,7 @@ import { VOLUME_TYPES, type HostState, type ZoneInfo } from "./api";
 import { ColourScale, formatValue, isDifference, isNoValue, noValueRgb, setNoValueRule, type RangeChoice } from "./colormap";
 import { clear, el } from "./dom";
 import type { Panel } from "./panels";
-import { currentStressScale, isModelValue, scaleOf, unitOf, type Quantity } from "./units";
+import { alteredOf, currentStressScale, isModelValue, quantitiesOf, scaleOf, unitOf, type Quantity } from "./units";
 import { nodeValues, zoneGeometry, zoneSection, zoneValues, type NodeValues, type Section, type ZoneGeometry, type ZoneValues } from "./view_api";
 
 // A node picked in the view, as the pictures' forms take it: the volume zone and its node.
@@ -242,8 +242,8 @@ export class ViewPanel implements Panel {
   update(state: HostState): void {
     const data = state.dataSet;
     setNoValueRule(data.noValue);
-    this.quantities = new Map(data.variables.map((v, i) => [v, data.quantities?.[i] ?? "model"]));
-    const altered = new Map(data.variables.map((v, i) => [v, data.altered?.[i] ?? 0]));
+    this.quantities = quantitiesOf(data);
+    const altered = alteredOf(data);
     const unitKey = JSON.stringify([currentStressScale(), [...altered]]);
     this.altered = altered;
     if (this.unitKey !== unitKey) {
