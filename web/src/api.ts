@@ -51,6 +51,9 @@ export interface ZoneInfo {
   time: number;
 }
 
+// The zone types that are volumes (the others are surfaces and lines).
+export const VOLUME_TYPES = ["FEBRICK", "FETETRAHEDRON", "FEPOLYHEDRON"];
+
 export interface NoValueRule {
   markers: number[]; // stored values that are no results
   tolerance: number; // a value this near a marker counts as it

@@ -15,18 +15,30 @@ const DIVERGING: Stop[] = [
 ];
 export const NO_VALUE_COLOUR: Stop = [0x9a, 0x9a, 0x9a];
 
-// The server's no-value rule (its markers and their tolerance), set from the data set's state.
-let rule: NoValueRule = { markers: [], tolerance: 0 };
-
-export function setNoValueRule(r: NoValueRule | undefined): void {
-  if (r) rule = r;
+// Writes the no-value grey (0..1) to out[at..at+2].
+export function noValueRgb(out: number[], at: number): void {
+  out[at] = NO_VALUE_COLOUR[0] / 255;
+  out[at + 1] = NO_VALUE_COLOUR[1] / 255;
+  out[at + 2] = NO_VALUE_COLOUR[2] / 255;
 }
 
-// Whether a value is no result: NaN, or within the tolerance of a marker. The values come as
-// 32-bit floats, so the tolerance is at least the float spacing at the marker.
+// The server's no-value rule (its markers and their tolerance), set from the data set's state.
+// Each marker's tolerance is worked out once here, as isNoValue runs for every vertex. The
+// values come as 32-bit floats, so the tolerance is at least the float spacing at the marker.
+let markers: number[] = [];
+let tolerances: number[] = [];
+
+export function setNoValueRule(r: NoValueRule | undefined): void {
+  if (!r) return;
+  markers = r.markers;
+  tolerances = r.markers.map((m) => Math.max(r.tolerance, Math.abs(m) * 2 ** -23));
+}
+
+// Whether a value is no result: NaN, or within the tolerance of a marker.
 export function isNoValue(v: number): boolean {
   if (Number.isNaN(v)) return true;
-  return rule.markers.some((m) => Math.abs(v - m) <= Math.max(rule.tolerance, Math.abs(m) * 2 ** -23));
+  for (let i = 0; i < markers.length; ++i) if (Math.abs(v - markers[i]) <= tolerances[i]) return true;
+  return false;
 }
 
 // How the colour bar's ends are chosen: the data's range, symmetric about 0, or typed.
@@ -71,12 +83,8 @@ export class ColourScale {
 
   // Red, green and blue in 0..1 of a value.
   rgb(v: number, out: number[], at: number): void {
-    let c: Stop;
     if (isNoValue(v)) {
-      c = NO_VALUE_COLOUR;
-      out[at] = c[0] / 255;
-      out[at + 1] = c[1] / 255;
-      out[at + 2] = c[2] / 255;
+      noValueRgb(out, at);
       return;
     }
     const t = Math.min(1, Math.max(0, (v - this.low) / (this.high - this.low)));

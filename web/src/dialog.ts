@@ -57,7 +57,6 @@ export class DialogView {
   private drawn = new Map<string, Drawn>();
   private shape = ""; // pages and controls drawn; a new shape is drawn afresh
   private done = 0; // the id of the last event the host carried out
-  private stressUnits: HTMLElement[] = []; // unit marks that follow the stress scaling factor
   // The unit of each field that has one (null: the scaled stress unit) and where it is written.
   private unitTitles = new Map<string, { text: string | null; kind: "beside" | "inside" | "label" }>();
 
@@ -104,7 +103,6 @@ export class DialogView {
     this.pages.clear();
     this.tabButtons.clear();
     this.drawn.clear();
-    this.stressUnits = [];
     this.unitTitles.clear();
     const tab = dialog.tab ?? { x: 0, y: 0, width: dialog.width, height: dialog.height };
     this.element.style.width = px(dialog.width);
@@ -195,7 +193,6 @@ export class DialogView {
       } else {
         continue;
       }
-      if (stress) this.stressUnits.push(mark);
       marks.push(mark);
     }
     return marks;
@@ -213,9 +210,9 @@ export class DialogView {
         input.style.paddingRight = kind === "inside" ? `${Math.ceil(textWidth(unit)) + 8}px` : "";
       }
     }
-    for (const u of this.stressUnits) u.textContent = u.classList.contains("after-label") ? `(${stressUnit})` : stressUnit;
-    for (const u of this.element.querySelectorAll<HTMLElement>(".field-unit.after-label")) {
-      if (!this.stressUnits.includes(u)) u.textContent = `(${this.unitTitles.get(u.dataset.fieldUnit!)!.text})`;
+    for (const u of this.element.querySelectorAll<HTMLElement>(".field-unit")) {
+      const unit = this.unitTitles.get(u.dataset.fieldUnit!)?.text ?? stressUnit;
+      u.textContent = u.classList.contains("after-label") ? `(${unit})` : unit;
     }
   }
 

@@ -5,10 +5,10 @@
 // fills the Mohr and stereonet forms; inputs seldom changed are folded); the form writes the
 // options line, which can also be edited by hand, with the stress scaling factor and the axes
 // of the dialog's page 1. The picture can be zoomed, shown large and saved as SVG or PNG.
-import type { HostState } from "./api";
+import { VOLUME_TYPES, type HostState } from "./api";
 import { clear, el } from "./dom";
 import type { Panel } from "./panels";
-import { currentAxes, currentStressScale, DEFAULT_AXES, DEFAULT_SCALE, scaledStressUnit, scaleOf, type Quantity } from "./units";
+import { alteredOf, currentAxes, currentStressScale, DEFAULT_AXES, DEFAULT_SCALE, quantitiesOf, scaledStressUnit, scaleOf, type Quantity } from "./units";
 import { plotSvg } from "./view_api";
 import type { PickedNode } from "./view3d";
 
@@ -390,8 +390,8 @@ export class PlotPanel implements Panel {
       ? "Open the dialog (Tools > Sabrevane) to take the inputs of its page 8"
       : "Take the inputs of the frame Probability of slip of the dialog's page 8";
     const data = state.dataSet;
-    this.quantities = new Map(data.variables.map((v, i) => [v, data.quantities?.[i] ?? "model"]));
-    this.altered = new Map(data.variables.map((v, i) => [v, data.altered?.[i] ?? 0]));
+    this.quantities = quantitiesOf(data);
+    this.altered = alteredOf(data);
     const frameKey = JSON.stringify([currentStressScale(), currentAxes(), data.altered ?? []]);
     const frameChanged = frameKey !== this.frameKey;
     if (frameChanged) {
@@ -405,7 +405,7 @@ export class PlotPanel implements Panel {
     }
     this.drawnKey = key;
     const zones = data.zones.map((z) => z.name);
-    const volumes = data.zones.filter((z) => ["FEBRICK", "FETETRAHEDRON", "FEPOLYHEDRON"].includes(z.type)).map((z) => z.name);
+    const volumes = data.zones.filter((z) => VOLUME_TYPES.includes(z.type)).map((z) => z.name);
     this.choices = {
       zones,
       volumes: volumes.length ? volumes : zones,

@@ -2,7 +2,7 @@
 // add-ons' results by their catalogue (stresses are the model's stress times the stress scaling
 // factor), the model's stress components, or other values of the model. Model stresses are in
 // pascal, results in the unit the scaling factor makes of pascal (MPa for the usual -1e-6).
-import type { DialogState } from "./api";
+import type { DataSetInfo, DialogState } from "./api";
 
 export type Quantity = "stress" | "length" | "angle" | "ratio" | "unit vector" | "model stress" | "model";
 
@@ -88,4 +88,14 @@ export function unitOf(quantity: Quantity | undefined, scale = stressScale): str
 // Whether the values are the model's (read from the data file) rather than the add-ons' results.
 export function isModelValue(quantity: Quantity | undefined): boolean {
   return quantity === undefined || quantity === "model" || quantity === "model stress";
+}
+
+// What each variable measures, by name ("model" where the server does not say).
+export function quantitiesOf(data: DataSetInfo): Map<string, Quantity> {
+  return new Map(data.variables.map((v, i) => [v, data.quantities?.[i] ?? "model"]));
+}
+
+// The revision at which the add-on last altered each variable, by name (0: as read).
+export function alteredOf(data: DataSetInfo): Map<string, number> {
+  return new Map(data.variables.map((v, i) => [v, data.altered?.[i] ?? 0]));
 }

@@ -11,11 +11,11 @@ import { OrbitControls } from "three/examples/jsm/controls/OrbitControls.js";
 import { LineMaterial } from "three/examples/jsm/lines/LineMaterial.js";
 import { LineSegments2 } from "three/examples/jsm/lines/LineSegments2.js";
 import { LineSegmentsGeometry } from "three/examples/jsm/lines/LineSegmentsGeometry.js";
-import type { HostState, ZoneInfo } from "./api";
-import { ColourScale, formatValue, isDifference, isNoValue, NO_VALUE_COLOUR, setNoValueRule, type RangeChoice } from "./colormap";
+import { VOLUME_TYPES, type HostState, type ZoneInfo } from "./api";
+import { ColourScale, formatValue, isDifference, isNoValue, noValueRgb, setNoValueRule, type RangeChoice } from "./colormap";
 import { clear, el } from "./dom";
 import type { Panel } from "./panels";
-import { currentStressScale, isModelValue, scaleOf, unitOf, type Quantity } from "./units";
+import { alteredOf, currentStressScale, isModelValue, quantitiesOf, scaleOf, unitOf, type Quantity } from "./units";
 import { nodeValues, zoneGeometry, zoneSection, zoneValues, type NodeValues, type Section, type ZoneGeometry, type ZoneValues } from "./view_api";
 
 // A node picked in the view, as the pictures' forms take it: the volume zone and its node.
@@ -24,7 +24,6 @@ export interface PickedNode {
   node: number;
 }
 
-const VOLUME_TYPES = ["FEBRICK", "FETETRAHEDRON", "FEPOLYHEDRON"];
 const LINE_WIDTH = 5; // pixels of a polyline
 const CASING_WIDTH = 3; // pixels of the dark edge round a polyline, both sides together
 const TRACE_WIDTH = 3; // pixels of a surface's trace on a section
@@ -243,8 +242,8 @@ export class ViewPanel implements Panel {
   update(state: HostState): void {
     const data = state.dataSet;
     setNoValueRule(data.noValue);
-    this.quantities = new Map(data.variables.map((v, i) => [v, data.quantities?.[i] ?? "model"]));
-    const altered = new Map(data.variables.map((v, i) => [v, data.altered?.[i] ?? 0]));
+    this.quantities = quantitiesOf(data);
+    const altered = alteredOf(data);
     const unitKey = JSON.stringify([currentStressScale(), [...altered]]);
     this.altered = altered;
     if (this.unitKey !== unitKey) {
@@ -455,8 +454,8 @@ export class ViewPanel implements Panel {
     // Without a variable a light grey; a value of none, or no colour scale, is no value.
     const colour = (value: number | undefined, out: number[], at: number) => {
       if (scale && value !== undefined) scale.rgb(value, out, at);
-      else if (v) out.splice(at, 3, ...NO_VALUE_COLOUR.map((c) => c / 255));
-      else out.splice(at, 3, 0.75, 0.75, 0.75);
+      else if (v) noValueRgb(out, at);
+      else out[at] = out[at + 1] = out[at + 2] = 0.75;
     };
     if (g.triangles.length > 0) {
       const t = g.triangles;
@@ -594,6 +593,9 @@ export class ViewPanel implements Panel {
       const m = o as THREE.Mesh;
       m.geometry?.dispose();
       (m.material as THREE.Material | undefined)?.dispose();
+      // A section's lines no longer follow the view's size.
+      const at = this.lineMaterials.indexOf(m.material as LineMaterial);
+      if (at >= 0) this.lineMaterials.splice(at, 1);
     }
     this.sectionObjects = [];
   }
@@ -757,7 +759,7 @@ export class ViewPanel implements Panel {
     const colours: number[] = new Array(s.values.length * 3);
     for (let i = 0; i < s.values.length; ++i) {
       if (this.scale) this.scale.rgb(s.values[i], colours, i * 3);
-      else colours.splice(i * 3, 3, ...NO_VALUE_COLOUR.map((c) => c / 255));
+      else noValueRgb(colours, i * 3);
     }
     const geometry = new THREE.BufferGeometry();
     geometry.setAttribute("position", new THREE.BufferAttribute(s.positions, 3));
